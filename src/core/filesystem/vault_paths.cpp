@@ -1,0 +1,55 @@
+#include "core/filesystem/vault_paths.h"
+
+#include <cstdlib>
+
+#include "core/filesystem/path_rules.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+fs::path ensureDir(const fs::path& dir) {
+  fs::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+fs::path VaultPaths::homeDir() {
+  if (const char* profile = std::getenv("USERPROFILE")) return fs::path(profile);
+  if (const char* home = std::getenv("HOME")) return fs::path(home);
+  return fs::current_path();
+}
+
+fs::path VaultPaths::getVaultRoot() { return ensureDir(homeDir() / ".kivo" / "ProjectVault"); }
+
+fs::path VaultPaths::getProjectsDir() { return ensureDir(getVaultRoot() / "projects"); }
+
+fs::path VaultPaths::getProjectDir(std::string_view projectId) {
+  requirePlainSegment(projectId, "project id");
+  return ensureDir(getProjectsDir() / fs::path(projectId));
+}
+
+fs::path VaultPaths::getVersionsDir(std::string_view projectId) {
+  return ensureDir(getProjectDir(projectId) / "versions");
+}
+
+fs::path VaultPaths::getVersionDir(std::string_view projectId, std::string_view version) {
+  requirePlainSegment(version, "version");
+  return ensureDir(getVersionsDir(projectId) / fs::path(version));
+}
+
+fs::path VaultPaths::getVersionFilesDir(std::string_view projectId, std::string_view version) {
+  return ensureDir(getVersionDir(projectId, version) / "files");
+}
+
+fs::path VaultPaths::getSettingsFile() { return getVaultRoot() / "settings.json"; }
+fs::path VaultPaths::getIndexFile() { return getVaultRoot() / "index.json"; }
+fs::path VaultPaths::getProjectMeta(std::string_view id) { return getProjectDir(id) / "meta.json"; }
+fs::path VaultPaths::getGoalsFile(std::string_view id) { return getProjectDir(id) / "goals.json"; }
+fs::path VaultPaths::getHistoryFile(std::string_view id) { return getProjectDir(id) / "history.jsonl"; }
+fs::path VaultPaths::getNotesFile(std::string_view id) { return getProjectDir(id) / "notes.md"; }
+fs::path VaultPaths::getCacheDir() { return ensureDir(getVaultRoot() / ".cache"); }
+
+}  // namespace kivo

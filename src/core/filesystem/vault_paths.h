@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kivo {
+
+// Every location in the vault. Each getter resolves the home directory again
+// (nothing is cached). Directory getters create the directory they return with
+// its missing ancestors; file getters create only the directory that holds the
+// file. Project ids and version texts must be one plain path segment, otherwise
+// the getter fails with GeneralError before touching the disk. File-system
+// errors propagate as std::filesystem::filesystem_error. Thread-safe.
+class VaultPaths {
+ public:
+  // USERPROFILE if set (even empty), else HOME if set, else the current directory.
+  static std::filesystem::path homeDir();
+
+  static std::filesystem::path getVaultRoot();
+  static std::filesystem::path getProjectsDir();
+  static std::filesystem::path getProjectDir(std::string_view projectId);
+  static std::filesystem::path getVersionsDir(std::string_view projectId);
+  static std::filesystem::path getVersionDir(std::string_view projectId, std::string_view version);
+  static std::filesystem::path getVersionFilesDir(std::string_view projectId, std::string_view version);
+
+  static std::filesystem::path getSettingsFile();
+  static std::filesystem::path getIndexFile();
+  static std::filesystem::path getProjectMeta(std::string_view projectId);
+  static std::filesystem::path getGoalsFile(std::string_view projectId);
+  static std::filesystem::path getHistoryFile(std::string_view projectId);
+  static std::filesystem::path getNotesFile(std::string_view projectId);
+
+  // The hidden folder at the vault root that holds data kept outside every
+  // project (never exported). Created on demand.
+  static std::filesystem::path getCacheDir();
+};
+
+}  // namespace kivo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/support/local_time.h"
+
+namespace kivo {
+
+// JSON values keep their keys in insertion (declaration) order.
+using Json = nlohmann::ordered_json;
+
+// Two-space indented form used for records ("meta.json", "goals.json", …).
+// Fails with GeneralError when a text is not valid UTF-8.
+std::string toPrettyJson(const Json& value);
+// One-line form without spaces ("index.json", history lines).
+std::string toCompactJson(const Json& value);
+// Decodes JSON text; fails with FormatError naming the position on malformed input.
+Json parseJson(std::string_view text);
+
+// Readers for record fields. Each fails with FormatError naming the key when
+// a required key is missing or null, or when a present value has the wrong type.
+namespace json_field {
+
+const Json& requireObject(const Json& value, std::string_view what);
+std::string requiredString(const Json& object, const char* key);
+std::optional<std::string> optionalString(const Json& object, const char* key);
+LocalDateTime requiredDate(const Json& object, const char* key);
+std::optional<LocalDateTime> optionalDate(const Json& object, const char* key);
+std::int64_t optionalInt(const Json& object, const char* key, std::int64_t fallback);
+bool optionalBool(const Json& object, const char* key, bool fallback);
+std::vector<std::string> optionalStringList(const Json& object, const char* key);
+
+// A JSON null for an absent value, the value's text otherwise.
+Json stringOrNull(const std::optional<std::string>& value);
+Json dateOrNull(const std::optional<LocalDateTime>& value);
+
+}  // namespace json_field
+}  // namespace kivo

@@ -1,0 +1,42 @@
+#include "core/filesystem/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+TEST(FileIoTest, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
+  test::TempDir dir;
+  const fs::path target = dir / "sub/meta.json";
+  atomicWrite(target, "first");  // target and parent do not exist yet
+  EXPECT_EQ(test::readText(target), "first");
+  atomicWrite(target, "second");
+  EXPECT_EQ(test::readText(target), "second");
+  EXPECT_FALSE(fs::exists(dir / "sub/meta.json.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);
+}
+
+TEST(FileIoTest, FailedWriteKeepsTheOldContent) {
+  test::TempDir dir;
+  const fs::path target = dir / "meta.json";
+  atomicWrite(target, "kept");
+  fs::create_directory(dir / "meta.json.tmp");  // the temporary file cannot be created
+  EXPECT_THROW(atomicWrite(target, "lost"), fs::filesystem_error);
+  EXPECT_EQ(test::readText(target), "kept");
+}
+
+TEST(FileIoTest, ReadAndAppend) {
+  test::TempDir dir;
+  EXPECT_FALSE(readFileIfExists(dir / "none").has_value());
+  EXPECT_THROW(readFile(dir / "none"), fs::filesystem_error);
+  appendAndSync(dir / "log", "a\n");
+  appendAndSync(dir / "log", "b\n");
+  EXPECT_EQ(readFileIfExists(dir / "log"), "a\nb\n");
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,77 @@
+#include "core/filesystem/vault_paths.h"
+
+#include <gtest/gtest.h>
+
+#include "core/filesystem/path_rules.h"
+#include "core/support/errors.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+TEST(HomeDirTest, UserProfileThenHomeThenCurrentDirectory) {
+  test::TempDir cwd;
+  const fs::path oldCwd = fs::current_path();
+  fs::current_path(cwd.path());
+  struct Case { std::optional<std::string> profile, home; fs::path expected; };
+  const Case cases[] = {
+      {"/p", "/h", "/p"},
+      {std::nullopt, "/home/u", "/home/u"},
+      {"", "/h", ""},  // set but empty still counts as set
+      {std::nullopt, std::nullopt, cwd.path()},
+  };
+  for (const auto& c : cases) {
+    test::ScopedEnv profile("USERPROFILE", c.profile);
+    test::ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(VaultPaths::homeDir(), c.expected);
+  }
+  {
+    test::ScopedEnv profile("USERPROFILE", std::nullopt);
+    test::ScopedEnv home("HOME", std::nullopt);
+    EXPECT_EQ(VaultPaths::getVaultRoot(), cwd.path() / ".kivo" / "ProjectVault");
+    EXPECT_TRUE(fs::is_directory(cwd.path() / ".kivo" / "ProjectVault"));
+  }
+  fs::current_path(oldCwd);
+}
+
+class VaultPathsTest : public test::VaultTest {};
+
+TEST_F(VaultPathsTest, GettersCreateDirectoriesButNeverFiles) {
+  EXPECT_FALSE(fs::exists(vaultRoot()));
+  EXPECT_EQ(VaultPaths::getSettingsFile(), vaultRoot() / "settings.json");
+  EXPECT_TRUE(fs::is_directory(vaultRoot()));
+  EXPECT_FALSE(fs::exists(vaultRoot() / "settings.json"));
+  EXPECT_FALSE(fs::exists(vaultRoot() / "projects"));
+
+  const fs::path meta = VaultPaths::getProjectMeta("p1");
+  EXPECT_EQ(meta, vaultRoot() / "projects" / "p1" / "meta.json");
+  EXPECT_FALSE(fs::exists(meta));
+  EXPECT_TRUE(fs::is_directory(vaultRoot() / "projects" / "p1"));
+
+  const fs::path files = VaultPaths::getVersionFilesDir("p1", "9.9.9");
+  EXPECT_EQ(files, vaultRoot() / "projects" / "p1" / "versions" / "9.9.9" / "files");
+  EXPECT_TRUE(fs::is_directory(files));
+  EXPECT_TRUE(fs::is_empty(files));
+}
+
+TEST_F(VaultPathsTest, RefusesIdsAndVersionsThatAreNotOnePlainSegment) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "C:evil"}) {
+    EXPECT_THROW(VaultPaths::getProjectDir(bad), GeneralError) << bad;
+    EXPECT_THROW(VaultPaths::getVersionDir("p", bad), GeneralError) << bad;
+  }
+  EXPECT_FALSE(fs::exists(vaultRoot() / "x"));
+}
+
+TEST(PathRulesTest, SafeRelativePaths) {
+  for (const char* good : {"a", "a/b.txt", "dir/sub/file", ".hidden/x", "a..b"}) {
+    EXPECT_TRUE(isSafeRelativePath(good)) << good;
+  }
+  for (const char* bad : {"", "/abs", "../x", "a/../b", "a//b", "a/", "./a", "a\\b", "C:/x", "c:x"}) {
+    EXPECT_FALSE(isSafeRelativePath(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,75 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/support/errors.h"
+#include "core/support/json.h"
+#include "core/support/sha256.h"
+#include "core/support/uuid.h"
+#include "test_support.h"
+
+namespace kivo {
+namespace {
+
+TEST(ErrorsTest, DisplayTextCarriesTheKindPrefix) {
+  EXPECT_EQ(displayText(StateError("There are no selected changes to commit.")),
+            "Bad state: There are no selected changes to commit.");
+  EXPECT_EQ(displayText(GeneralError("x")), "Exception: x");
+  EXPECT_EQ(displayText(FormatError("Invalid semantic version: 1.2")),
+            "FormatException: Invalid semantic version: 1.2");
+  const std::filesystem::filesystem_error fsError(
+      "open", "/nope", std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(displayText(fsError), "No such file or directory: /nope");
+}
+
+TEST(JsonTest, PrettyAndCompactFormsKeepDeclarationOrder) {
+  Json value = Json::object();
+  value["z"] = 1;
+  value["a"] = Json::array();
+  value["m"] = nullptr;
+  EXPECT_EQ(toPrettyJson(value), "{\n  \"z\": 1,\n  \"a\": [],\n  \"m\": null\n}");
+  EXPECT_EQ(toCompactJson(value), "{\"z\":1,\"a\":[],\"m\":null}");
+  EXPECT_THROW(toCompactJson(Json("\xff")), GeneralError);
+  EXPECT_THROW(parseJson("{\"a\":"), FormatError);
+}
+
+TEST(JsonTest, FieldReadersNameTheProblem) {
+  const Json object = parseJson(R"({"s":"x","n":3,"b":true,"l":["a"],"bad":[1],"d":"2024-01-02","z":null})");
+  EXPECT_EQ(json_field::requiredString(object, "s"), "x");
+  EXPECT_EQ(json_field::optionalInt(object, "n", 0), 3);
+  EXPECT_EQ(json_field::optionalInt(object, "z", 7), 7);
+  EXPECT_TRUE(json_field::optionalBool(object, "b", false));
+  EXPECT_EQ(json_field::optionalStringList(object, "l"), std::vector<std::string>{"a"});
+  EXPECT_EQ(json_field::requiredDate(object, "d"), LocalDateTime::fromParts(2024, 1, 2));
+  try {
+    json_field::requiredString(object, "missing");
+    FAIL();
+  } catch (const FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"missing\""), std::string::npos);
+  }
+  EXPECT_THROW(json_field::requiredString(object, "n"), FormatError);
+  EXPECT_THROW(json_field::optionalStringList(object, "bad"), FormatError);
+  EXPECT_THROW(json_field::requiredDate(object, "s"), FormatError);
+  EXPECT_THROW(json_field::requireObject(Json::array(), "record"), FormatError);
+}
+
+TEST(Sha256Test, KnownDigestsAndStreamingOverChunkBoundaries) {
+  EXPECT_EQ(sha256Text(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256Text("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  test::TempDir dir;
+  const std::string big(kFileChunkSize * 2 + 17, 'k');
+  test::writeFile(dir / "big", big);
+  EXPECT_EQ(sha256File(dir / "big"), sha256Text(big));
+  EXPECT_THROW(sha256File(dir / "missing"), std::filesystem::filesystem_error);
+}
+
+TEST(UuidTest, VersionFourTextForm) {
+  const std::string a = uuidV4();
+  ASSERT_EQ(a.size(), 36u);
+  EXPECT_EQ(a[14], '4');
+  EXPECT_NE(std::string("89ab").find(a[19]), std::string::npos);
+  EXPECT_NE(a, uuidV4());
+}
+
+}  // namespace
+}  // namespace kivo
