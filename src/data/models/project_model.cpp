@@ -1,0 +1,78 @@
+#include "data/models/project_model.h"
+
+#include "core/support/hash.h"
+
+namespace kivo {
+
+namespace {
+constexpr const char* kDefaultVersion = "1.0.0";
+}  // namespace
+
+ProjectModel ProjectModel::fromJson(const Json& json) {
+  using namespace json_field;
+  requireObject(json, "Project record");
+  ProjectModel project;
+  project.id = requiredString(json, "id");
+  project.name = requiredString(json, "name");
+  project.description = optionalString(json, "description").value_or("");
+  project.path = requiredString(json, "path");
+  project.createdAt = requiredDate(json, "created_at");
+  project.lastOpenedAt = requiredDate(json, "last_opened_at");
+  project.lastModifiedAt = optionalDate(json, "last_modified_at").value_or(project.lastOpenedAt);
+  project.currentVersion = optionalString(json, "current_version").value_or(kDefaultVersion);
+  project.tags = optionalStringList(json, "tags");
+  project.versionCount = optionalInt(json, "version_count", 0);
+  project.hasUncommittedChanges = optionalBool(json, "has_uncommitted_changes", false);
+  project.openGoalsCount = optionalInt(json, "open_goals_count", 0);
+  project.overdueGoalsCount = optionalInt(json, "overdue_goals_count", 0);
+  project.completedGoalsCount = optionalInt(json, "completed_goals_count", 0);
+  project.inProgressGoalsCount = optionalInt(json, "in_progress_goals_count", 0);
+  project.goalsDueThisWeekCount = optionalInt(json, "goals_due_this_week_count", 0);
+  return project;
+}
+
+Json ProjectModel::toJson() const {
+  Json json = Json::object();
+  json["id"] = id;
+  json["name"] = name;
+  json["description"] = description;
+  json["path"] = path;
+  json["created_at"] = createdAt.toIso();
+  json["last_opened_at"] = lastOpenedAt.toIso();
+  json["last_modified_at"] = lastModifiedAt.toIso();
+  json["current_version"] = currentVersion;
+  json["tags"] = tags;
+  json["version_count"] = versionCount;
+  json["has_uncommitted_changes"] = hasUncommittedChanges;
+  json["open_goals_count"] = openGoalsCount;
+  json["overdue_goals_count"] = overdueGoalsCount;
+  json["completed_goals_count"] = completedGoalsCount;
+  json["in_progress_goals_count"] = inProgressGoalsCount;
+  json["goals_due_this_week_count"] = goalsDueThisWeekCount;
+  return json;
+}
+
+ProjectModel ProjectModel::copyWith(const ProjectModelChanges& changes) const {
+  ProjectModel copy = *this;
+  copy.lastOpenedAt = changes.lastOpenedAt.value_or(lastOpenedAt);
+  copy.lastModifiedAt = changes.lastModifiedAt.value_or(lastModifiedAt);
+  copy.currentVersion = changes.currentVersion.value_or(currentVersion);
+  copy.tags = changes.tags.value_or(tags);
+  copy.versionCount = changes.versionCount.value_or(versionCount);
+  copy.hasUncommittedChanges = changes.hasUncommittedChanges.value_or(hasUncommittedChanges);
+  copy.openGoalsCount = changes.openGoalsCount.value_or(openGoalsCount);
+  copy.overdueGoalsCount = changes.overdueGoalsCount.value_or(overdueGoalsCount);
+  copy.completedGoalsCount = changes.completedGoalsCount.value_or(completedGoalsCount);
+  copy.inProgressGoalsCount = changes.inProgressGoalsCount.value_or(inProgressGoalsCount);
+  copy.goalsDueThisWeekCount = changes.goalsDueThisWeekCount.value_or(goalsDueThisWeekCount);
+  return copy;
+}
+
+}  // namespace kivo
+
+std::size_t std::hash<kivo::ProjectModel>::operator()(const kivo::ProjectModel& p) const noexcept {
+  return kivo::hashValues(p.id, p.name, p.description, p.path, p.createdAt, p.lastOpenedAt,
+                          p.lastModifiedAt, p.currentVersion, p.tags, p.versionCount,
+                          p.hasUncommittedChanges, p.openGoalsCount, p.overdueGoalsCount,
+                          p.completedGoalsCount, p.inProgressGoalsCount, p.goalsDueThisWeekCount);
+}

@@ -1,0 +1,229 @@
+#include "data/repositories/project_repository.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <utility>
+
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/errors.h"
+#include "core/support/json.h"
+#include "core/support/uuid.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+
+namespace {
+
+constexpr std::string_view kInitialNotes = "# Project Notes\n\n";
+
+// The ids of the index, or nullopt when "index.json" does not exist.
+std::optional<std::vector<std::string>> readIndex() {
+  const auto text = readFileIfExists(VaultPaths::getIndexFile());
+  if (!text) return std::nullopt;
+  const Json index = parseJson(*text);
+  json_field::requireObject(index, "Project index");
+  return json_field::optionalStringList(index, "projects");
+}
+
+void writeIndex(const std::vector<std::string>& ids) {
+  Json index = Json::object();
+  index["projects"] = ids;
+  atomicWrite(VaultPaths::getIndexFile(), toCompactJson(index));
+}
+
+bool isBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+std::optional<HistoryEntry> tryReadEntry(std::string_view line) {
+  try {
+    return HistoryEntry::fromJson(parseJson(line));
+  } catch (const std::exception&) {
+    return std::nullopt;  // damaged or foreign lines are skipped, never repaired
+  }
+}
+
+}  // namespace
+
+ProjectRepository::ProjectRepository(UncommittedDetector detectUncommitted, Clock now)
+    : detectUncommitted_(std::move(detectUncommitted)), now_(std::move(now)) {}
+
+ProjectModel ProjectRepository::createProject(const std::string& name, const std::string& path,
+                                              const std::string& description,
+                                              const std::string& version) const {
+  const std::vector<ProjectModel> existing = loadAllProjects();
+  const std::string absolutePath = fs::absolute(path).string();
+  for (const auto& project : existing) {
+    if (fs::absolute(project.path).string() == absolutePath) {
+      throw GeneralError("A Kivo project already tracks this folder.");
+    }
+  }
+
+  const LocalDateTime now = now_();
+  ProjectModel project;
+  project.id = uuidV4();
+  project.name = name;
+  project.description = description;
+  project.path = absolutePath;
+  project.createdAt = now;
+  project.lastOpenedAt = now;
+  project.lastModifiedAt = now;
+  project.currentVersion = version;
+
+  VaultPaths::getVersionsDir(project.id);  // creates the project directory too
+  atomicWrite(VaultPaths::getProjectMeta(project.id), toPrettyJson(project.toJson()));
+  saveGoals(project.id, {});
+  saveNotes(project.id, std::string(kInitialNotes));
+  appendAndSync(VaultPaths::getHistoryFile(project.id), "");  // creates it empty, keeps an existing one
+  addToIndex(project.id);
+  return project;
+}
+
+std::vector<ProjectModel> ProjectRepository::loadAllProjects() const {
+  std::vector<ProjectModel> projects;
+  try {
+    const auto ids = readIndex();
+    if (!ids) {
+      writeIndex({});
+      return projects;
+    }
+    for (const auto& id : *ids) {
+      if (auto project = loadProject(id)) projects.push_back(refreshDerivedState(*project));
+    }
+  } catch (const std::exception& error) {
+    throw GeneralError("Project index is corrupted: " + displayText(error));
+  }
+  std::stable_sort(projects.begin(), projects.end(), [](const ProjectModel& a, const ProjectModel& b) {
+    return a.lastOpenedAt > b.lastOpenedAt;
+  });
+  return projects;
+}
+
+std::optional<ProjectModel> ProjectRepository::loadProject(const std::string& id) const {
+  const auto text = readFileIfExists(VaultPaths::getProjectMeta(id));
+  if (!text) return std::nullopt;
+  return ProjectModel::fromJson(parseJson(*text));
+}
+
+ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const {
+  ProjectModel written = project.copyWith({.lastModifiedAt = now_()});
+  atomicWrite(VaultPaths::getProjectMeta(written.id), toPrettyJson(written.toJson()));
+  return written;
+}
+
+void ProjectRepository::deleteProject(const std::string& id) const {
+  fs::remove_all(VaultPaths::getProjectDir(id));
+  removeFromIndex(id);
+}
+
+ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project) const {
+  const std::vector<GoalModel> goals = loadGoals(project.id);
+
+  std::int64_t versionCount = 0;
+  for (const auto& entry : fs::directory_iterator(VaultPaths::getVersionsDir(project.id))) {
+    if (entry.is_directory()) ++versionCount;
+  }
+
+  const LocalDateTime now = now_();
+  const LocalDateTime today = now.startOfDay();
+  const LocalDateTime weekEnd = now + std::chrono::hours(7 * 24);
+  ProjectModelChanges counts{.versionCount = versionCount,
+                             .openGoalsCount = 0,
+                             .overdueGoalsCount = 0,
+                             .completedGoalsCount = 0,
+                             .inProgressGoalsCount = 0,
+                             .goalsDueThisWeekCount = 0};
+  for (const auto& goal : goals) {
+    if (goal.isActive()) ++*counts.openGoalsCount;
+    if (goal.isOverdue(now)) ++*counts.overdueGoalsCount;
+    if (goal.status == GoalStatus::completed) ++*counts.completedGoalsCount;
+    if (goal.status == GoalStatus::inProgress) ++*counts.inProgressGoalsCount;
+    if (goal.deadline && goal.isActive() && *goal.deadline >= today && *goal.deadline < weekEnd) {
+      ++*counts.goalsDueThisWeekCount;
+    }
+  }
+
+  if (detectUncommitted_) {
+    try {
+      counts.hasUncommittedChanges = detectUncommitted_(project);
+    } catch (const std::exception&) {
+      // Detection failed (for example the working folder is gone): keep the stored value.
+    }
+  }
+  return project.copyWith(counts);
+}
+
+std::vector<GoalModel> ProjectRepository::loadGoals(const std::string& id) const {
+  const auto text = readFileIfExists(VaultPaths::getGoalsFile(id));
+  if (!text) return {};
+  const Json list = parseJson(*text);
+  if (!list.is_array()) throw FormatError("Goals file must be a JSON array");
+  std::vector<GoalModel> goals;
+  goals.reserve(list.size());
+  for (const auto& item : list) goals.push_back(GoalModel::fromJson(item));
+  return goals;
+}
+
+void ProjectRepository::saveGoals(const std::string& id, const std::vector<GoalModel>& goals) const {
+  Json list = Json::array();
+  for (const auto& goal : goals) list.push_back(goal.toJson());
+  atomicWrite(VaultPaths::getGoalsFile(id), toPrettyJson(list));
+}
+
+void ProjectRepository::appendHistory(const std::string& id, const HistoryEntry& entry) const {
+  appendAndSync(VaultPaths::getHistoryFile(id), toCompactJson(entry.toJson()) + "\n");
+}
+
+std::vector<HistoryEntry> ProjectRepository::loadHistory(const std::string& id, std::size_t limit) const {
+  std::vector<HistoryEntry> entries;
+  const auto text = readFileIfExists(VaultPaths::getHistoryFile(id));
+  if (!text) return entries;
+  // Walk the lines from the last to the first; a trailing "\r" is white space
+  // to both the blank test and the JSON reader.
+  std::string_view rest(*text);
+  while (!rest.empty() && entries.size() < limit) {
+    const std::size_t cut = rest.rfind('\n');
+    const std::string_view line = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(0, cut);
+    if (isBlank(line)) continue;
+    if (auto entry = tryReadEntry(line)) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+std::string ProjectRepository::loadNotes(const std::string& id) const {
+  return readFileIfExists(VaultPaths::getNotesFile(id)).value_or("");
+}
+
+void ProjectRepository::saveNotes(const std::string& id, const std::string& text) const {
+  atomicWrite(VaultPaths::getNotesFile(id), text);
+}
+
+std::uintmax_t ProjectRepository::calculateVaultUsage() const {
+  std::uintmax_t total = 0;
+  // The iterator does not descend into linked directories; linked files are
+  // skipped by looking at the entry itself, not at what it points to.
+  for (const auto& entry : fs::recursive_directory_iterator(VaultPaths::getVaultRoot())) {
+    if (entry.symlink_status().type() == fs::file_type::regular) total += entry.file_size();
+  }
+  return total;
+}
+
+void ProjectRepository::addToIndex(const std::string& id) const {
+  std::vector<std::string> ids = readIndex().value_or(std::vector<std::string>{});
+  if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
+  ids.push_back(id);
+  writeIndex(ids);
+}
+
+void ProjectRepository::removeFromIndex(const std::string& id) const {
+  auto ids = readIndex();
+  if (!ids) return;
+  if (auto it = std::find(ids->begin(), ids->end(), id); it != ids->end()) ids->erase(it);
+  writeIndex(*ids);
+}
+
+}  // namespace kivo
