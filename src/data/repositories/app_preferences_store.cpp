@@ -1,0 +1,25 @@
+#include "data/repositories/app_preferences_store.h"
+
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/vault_paths.h"
+
+namespace kivo {
+
+AppPreferences AppPreferencesStore::load() {
+  try {
+    const auto text = readFileIfExists(VaultPaths::getSettingsFile());
+    if (!text) return kDefaultAppPreferences;
+    const Json json = parseJson(*text);
+    if (!json.is_object()) return kDefaultAppPreferences;
+    return AppPreferences::fromJson(json);
+  } catch (...) {
+    // Any damage means the defaults: the appearance must never block start-up.
+    return kDefaultAppPreferences;
+  }
+}
+
+void AppPreferencesStore::save(const AppPreferences& preferences) {
+  atomicWrite(VaultPaths::getSettingsFile(), toPrettyJson(preferences.toJson()), /*createParent=*/false);
+}
+
+}  // namespace kivo

@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kivo
+
+Page {
+    id: page
+
+    required property Item router
+    // The id of the project shown (text).
+    required property string projectId
+
+    title: "Project"
+    background: Rectangle { color: Theme.background }
+
+    Label {
+        anchors.centerIn: parent
+        text: page.title
+        color: Theme.text
+        font.pixelSize: 24
+        font.weight: Font.Bold
+    }
+}

@@ -1,0 +1,65 @@
+#include "data/repositories/app_preferences_store.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+class AppPreferencesStoreTest : public test::VaultTest {
+ protected:
+  fs::path settingsFile() const { return vaultRoot() / "settings.json"; }
+};
+
+TEST_F(AppPreferencesStoreTest, MissingFileLoadsDefaultsAndCreatesTheVaultRoot) {
+  EXPECT_EQ(AppPreferencesStore::load(), kDefaultAppPreferences);
+  EXPECT_TRUE(fs::is_directory(vaultRoot()));
+  EXPECT_FALSE(fs::exists(settingsFile()));
+}
+
+TEST_F(AppPreferencesStoreTest, LoadsWhatTheFileHoldsAndDefaultsForDamage) {
+  struct Case {
+    const char* content;
+    AppPreferences expected;
+  };
+  const Case cases[] = {
+      {R"({"theme_mode": "dark"})", {ThemeMode::dark, ColorTheme::orange, FontOption::system}},
+      {R"({"color_theme": "Ocean", "font": "serif"})", {ThemeMode::system, ColorTheme::orange, FontOption::serif}},
+      {R"(["theme_mode", "dark"])", kDefaultAppPreferences},
+      {R"({"theme_mode": "dark",)", kDefaultAppPreferences},
+      {"", kDefaultAppPreferences},
+      {"\xff\xfe{}", kDefaultAppPreferences},
+  };
+  for (const auto& c : cases) {
+    test::writeFile(settingsFile(), c.content);
+    EXPECT_EQ(AppPreferencesStore::load(), c.expected) << c.content;
+    EXPECT_EQ(test::readText(settingsFile()), c.content) << "a bad file is left as it is";
+  }
+}
+
+TEST_F(AppPreferencesStoreTest, SaveWritesPrettyJsonAndLeavesNoTemporaryFile) {
+  AppPreferencesStore::save(kDefaultAppPreferences);
+  EXPECT_EQ(test::readText(settingsFile()),
+            "{\n  \"theme_mode\": \"system\",\n  \"color_theme\": \"orange\",\n  \"font\": \"system\"\n}");
+
+  const AppPreferences dark{ThemeMode::dark, ColorTheme::monochrome, FontOption::mono};
+  AppPreferencesStore::save(dark);  // replaces the existing file
+  EXPECT_EQ(AppPreferencesStore::load(), dark);
+  for (const auto& entry : fs::directory_iterator(vaultRoot())) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+}
+
+TEST_F(AppPreferencesStoreTest, FailedSaveRaisesAndKeepsTheOldFile) {
+  AppPreferencesStore::save(kDefaultAppPreferences);
+  const std::string before = test::readText(settingsFile());
+  fs::create_directory(vaultRoot() / "settings.json.tmp");  // the temporary file cannot be written
+  EXPECT_THROW(AppPreferencesStore::save({ThemeMode::dark}), fs::filesystem_error);
+  EXPECT_EQ(test::readText(settingsFile()), before);
+}
+
+}  // namespace
+}  // namespace kivo
