@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
