@@ -128,8 +128,11 @@ TEST_F(IgnoreFileTest, FallsBackToDefaultsWithoutPatterns) {
   EXPECT_EQ(IgnoreRules::forDirectory(dir_.path()), defaults) << "a directory is not an ignore file";
 }
 
+TEST_F(IgnoreFileTest, TextThatIsNotUtf8FailsWithAReadError) {
+  EXPECT_THROW(load("ok\n\xFF\xFE bad\n"), fs::filesystem_error);
+}
+
 TEST_F(IgnoreFileTest, UnreadableFileFailsWithTheReadError) {
-  EXPECT_THROW(load("ok\n\xFF\xFE bad\n"), fs::filesystem_error) << "not UTF-8";
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   load("x\n");
   ::chmod((dir_ / ".vaultignore").c_str(), 0);
