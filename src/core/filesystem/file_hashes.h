@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,3 +65,14 @@ class FileHashes {
 };
 
 }  // namespace kivo
+
+// Consistent with ==: the entries in their order.
+template <>
+struct std::hash<kivo::FileHashes> {
+  std::size_t operator()(const kivo::FileHashes& hashes) const noexcept {
+    const std::hash<std::string> text;
+    std::size_t seed = hashes.size();
+    for (const auto& [path, digest] : hashes) seed = (seed * 31 + text(path)) * 31 + text(digest);
+    return seed;
+  }
+};

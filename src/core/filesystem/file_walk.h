@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kivo {
+
+class IgnoreRules;
+
+// What a walk reports about a regular file, from its lstat: enough to notice a
+// change without reading the file.
+struct FileStat {
+  std::int64_t sizeBytes = 0;
+  std::int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
+  std::uint64_t inode = 0;
+  std::uint64_t device = 0;
+  std::int64_t ctimeNs = 0;  // status change time, nanoseconds since the epoch
+
+  bool operator==(const FileStat&) const = default;
+};
+
+struct WalkedFile {
+  // Names from the root down joined by "/". The bytes are the names exactly as
+  // the file system holds them, so they need not be valid UTF-8.
+  std::string relativePath;
+  std::filesystem::path path;  // root joined with relativePath
+  FileStat stat;
+};
+
+// Calls `visit` for every regular file below `root`, depth first, each
+// directory in the file system's listing order. Symbolic links are never
+// followed (below the root) and never reported; directories, links and special
+// files are skipped. With `rules`, ignored files are not reported and wholly
+// ignored directories (IgnoreRules::isDirectoryIgnoredWholly) are not entered.
+// Entries that vanish while being walked are skipped. Fails with
+// std::filesystem::filesystem_error when the root or a directory below it
+// cannot be listed; an exception thrown by `visit` ends the walk and
+// propagates. Every directory handle is closed on return. Thread-safe.
+void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
+               const IgnoreRules* rules = nullptr);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
+// `text` with every byte that is not part of a well-formed UTF-8 sequence
+// replaced by U+FFFD, for showing file names in messages.
+std::string printableUtf8(std::string_view text);
+
+}  // namespace kivo

@@ -1,0 +1,214 @@
+#include "domain/services/background_file_tasks.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/filesystem/ignore_rules.h"
+#include "core/support/errors.h"
+#include "core/support/sha256.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+using Changes = std::vector<BackgroundFileChange>;
+using Problems = std::vector<std::string>;
+
+class BackgroundFileTasksTest : public ::testing::Test {
+ protected:
+  BackgroundFileTasksTest() { fs::create_directories(destination()); }
+
+  void write(const std::string& relative, const std::string& content) { test::writeFile(work_ / relative, content); }
+
+  ChangeScanResult scan(const FileHashes& baseline, std::vector<std::string> patterns = {}) {
+    return BackgroundFileTasks::scanChanges({work_.path(), baseline, std::move(patterns)});
+  }
+
+  SnapshotCopyResult copy(std::vector<std::string> excluded = {}, std::optional<fs::path> previous = std::nullopt,
+                          std::vector<std::string> patterns = IgnoreRules::defaults().patterns()) {
+    return BackgroundFileTasks::copySnapshotFiles(
+        {work_.path(), destination(), std::move(patterns), std::move(excluded), std::move(previous)});
+  }
+
+  fs::path destination() const { return vault_ / "files"; }
+
+  // Every regular file below `root` (links not followed) with its content.
+  static std::map<std::string, std::string> tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file() && !entry.is_symlink()) {
+        files[fs::relative(entry.path(), root).string()] = test::readText(entry.path());
+      }
+    }
+    return files;
+  }
+
+  test::TempDir work_, vault_, outside_;
+};
+
+TEST_F(BackgroundFileTasksTest, ScanReportsAddedModifiedAndDeletedAgainstTheBaseline) {
+  write("same.txt", "same");
+  write("changed.txt", "new content");
+  write("src/new.txt", "12345");
+  write("build/out.o", "ignored new file");
+  write("app.log", "ignored committed file");
+  write(outside_.path().string() + "/elsewhere.txt", "x");
+  fs::create_symlink(outside_ / "elsewhere.txt", work_ / "link.txt");
+  fs::create_directory_symlink(outside_.path(), work_ / "linkdir");
+  fs::last_write_time(work_ / "same.txt", fs::file_time_type::clock::now() - std::chrono::hours(5));
+
+  const FileHashes baseline{{"gone.txt", sha256Text("gone")},
+                            {"changed.txt", sha256Text("old content")},
+                            {"same.txt", sha256Text("same")},
+                            {"app.log", sha256Text("ignored committed file")}};
+  const ChangeScanResult result = scan(baseline, {"build/", "*.log"});
+  EXPECT_EQ(result.added, (Changes{{"src/new.txt", 5, std::nullopt}}));
+  EXPECT_EQ(result.modified, (Changes{{"changed.txt", 11, sha256Text("new content")}}));
+  // Baseline order; a committed file that is now ignored counts as deleted.
+  EXPECT_EQ(result.deleted, (Changes{{"gone.txt", std::nullopt, std::nullopt},
+                                     {"app.log", std::nullopt, std::nullopt}}));
+}
+
+TEST_F(BackgroundFileTasksTest, ScanOfAnEmptyFolderDeletesTheWholeBaseline) {
+  const ChangeScanResult result = scan({{"c.txt", "1"}, {"a/b.txt", "2"}, {"a.txt", "3"}});
+  EXPECT_TRUE(result.added.empty());
+  EXPECT_TRUE(result.modified.empty());
+  EXPECT_EQ(result.deleted, (Changes{{"c.txt", std::nullopt, std::nullopt},
+                                     {"a/b.txt", std::nullopt, std::nullopt},
+                                     {"a.txt", std::nullopt, std::nullopt}}));
+}
+
+TEST_F(BackgroundFileTasksTest, ScanOfAMissingFolderFails) {
+  const fs::path missing = work_ / "missing";
+  try {
+    BackgroundFileTasks::scanChanges({missing, {}, {}});
+    ADD_FAILURE() << "no error";
+  } catch (const GeneralError& error) {
+    EXPECT_EQ(error.message(), "Working directory does not exist: " + missing.string());
+  }
+}
+
+TEST_F(BackgroundFileTasksTest, CopyStoresEveryNonIgnoredFileWithItsDigest) {
+  write("a.txt", "0123456789");
+  write("deep/er/b.bin", std::string(20, 'b'));
+  write("node_modules/pkg/index.js", "ignored");
+  write("run.log", "ignored");
+  write(outside_.path().string() + "/secret.txt", "outside");
+  fs::create_symlink(outside_ / "secret.txt", work_ / "link.txt");
+  fs::create_directory_symlink(outside_.path(), work_ / "linkdir");
+  fs::permissions(work_ / "a.txt", fs::perms(0640));
+  const auto mtime = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  fs::last_write_time(work_ / "a.txt", mtime);
+
+  const SnapshotCopyResult result = copy();
+  EXPECT_EQ(tree(destination()), (std::map<std::string, std::string>{{"a.txt", "0123456789"},
+                                                                      {"deep/er/b.bin", std::string(20, 'b')}}));
+  EXPECT_TRUE(FileHashes::sameEntries(result.hashes, {{"a.txt", sha256Text("0123456789")},
+                                                      {"deep/er/b.bin", sha256Text(std::string(20, 'b'))}}));
+  EXPECT_EQ(result.fileCount, 2);
+  EXPECT_EQ(result.totalSizeBytes, 30);
+  EXPECT_EQ(fs::status(destination() / "a.txt").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::last_write_time(destination() / "a.txt"), mtime);
+}
+
+TEST_F(BackgroundFileTasksTest, ExcludedPathsCarryOverThePreviousCopy) {
+  test::TempDir previous;
+  test::writeFile(previous / "a/x.txt", "old x");
+  test::writeFile(previous / "kept.txt", "old kept");
+  write(outside_.path().string() + "/escape.txt", "outside the snapshot");
+  write("a/x.txt", "modified x");
+  write("b/new.txt", "new file");
+  write("kept.txt", "current kept");
+
+  const SnapshotCopyResult result =
+      copy({"a/x.txt", "b/new.txt", "a/x.txt", "../" + outside_.path().filename().string() + "/escape.txt"},
+           previous.path());
+  EXPECT_EQ(tree(destination()), (std::map<std::string, std::string>{{"a/x.txt", "old x"},
+                                                                      {"kept.txt", "current kept"}}));
+  EXPECT_EQ(result.hashes, (FileHashes{{"a/x.txt", sha256Text("old x")}, {"kept.txt", sha256Text("current kept")}}));
+  EXPECT_EQ(result.fileCount, 2);
+  EXPECT_EQ(result.totalSizeBytes, 17);
+}
+
+TEST_F(BackgroundFileTasksTest, ExcludedPathsWithoutPreviousSnapshotAreLeftOut) {
+  write("a/x.txt", "x");
+  write("b/new.txt", "new");
+  const SnapshotCopyResult result = copy({"a/x.txt", "b/new.txt"});
+  EXPECT_TRUE(tree(destination()).empty());
+  EXPECT_EQ(result, (SnapshotCopyResult{{}, 0, 0}));
+}
+
+// The record must describe the stored bytes even while the source grows.
+TEST_F(BackgroundFileTasksTest, CopyDigestMatchesTheStoredBytesWhileTheSourceChanges) {
+  write("growing.bin", std::string(8 * 1024 * 1024, 'a'));
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    std::ofstream out(work_ / "growing.bin", std::ios::binary | std::ios::app);
+    const std::string chunk(4096, 'z');
+    // Bounded, so the copy reaches the end even on a slow machine.
+    for (int i = 0; i < 16 * 1024 && !done; ++i) out.write(chunk.data(), chunk.size()).flush();
+  });
+  const SnapshotCopyResult result = copy();
+  done = true;
+  writer.join();
+  const fs::path stored = destination() / "growing.bin";
+  EXPECT_EQ(*result.hashes.find("growing.bin"), sha256File(stored));
+  EXPECT_EQ(result.totalSizeBytes, static_cast<std::int64_t>(fs::file_size(stored)));
+}
+
+TEST_F(BackgroundFileTasksTest, NamesThatCannotBeRecordedStopTheCopyButNotTheScan) {
+  write("caf\xE9.txt", "latin-1 name");
+  write("ok.txt", "ok");
+  EXPECT_EQ(scan({}).added.size(), 2u);
+  try {
+    copy();
+    ADD_FAILURE() << "no error";
+  } catch (const GeneralError& error) {
+    EXPECT_EQ(error.message(), "Unsupported file name: caf\xEF\xBF\xBD.txt");
+  }
+  fs::remove_all(destination());
+  fs::create_directories(destination());
+  // Deselecting the file lets the rest be stored.
+  EXPECT_EQ(copy({"caf\xE9.txt"}).hashes, (FileHashes{{"ok.txt", sha256Text("ok")}}));
+}
+
+TEST_F(BackgroundFileTasksTest, VerifyReportsProblemsInRecordOrder) {
+  test::writeFile(destination() / "edited.txt", "edited!");
+  test::writeFile(destination() / "sub/fine.txt", "fine");
+  test::writeFile(destination() / "extra.txt", "not recorded");
+  test::writeFile(outside_ / "target.txt", "same bytes");
+  fs::create_symlink(outside_ / "target.txt", destination() / "link.txt");
+  const FileHashes expected{{"sub/fine.txt", sha256Text("fine")},
+                            {"missing/file.txt", sha256Text("gone")},
+                            {"edited.txt", sha256Text("edited")},
+                            {"link.txt", sha256Text("same bytes")}};
+  EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({destination(), expected}),
+            (Problems{"missing missing/file.txt", "hash mismatch edited.txt", "missing link.txt"}));
+  EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({vault_ / "no-such-dir", {{"a", "b"}}}), (Problems{"missing a"}));
+  EXPECT_TRUE(BackgroundFileTasks::verifySnapshotFiles({destination(), {}}).empty());
+}
+
+TEST_F(BackgroundFileTasksTest, VerifyRefusesRecordedPathsOutsideTheSnapshot) {
+  test::writeFile(vault_ / "outside.txt", "x");
+  for (const char* path : {"../outside.txt", "/etc/passwd", "a//b", "./a", "a\\b", ""}) {
+    const FileHashes expected{{"fine.txt", "0"}, {path, sha256Text("x")}};
+    EXPECT_THROW(BackgroundFileTasks::verifySnapshotFiles({destination(), expected}), GeneralError) << path;
+  }
+}
+
+TEST_F(BackgroundFileTasksTest, UsageCountsFilesNotDirectories) {
+  write("one/ten.bin", std::string(10, '1'));
+  write("two/deeper/twenty.bin", std::string(20, '2'));
+  fs::create_directories(work_ / "empty/dir");
+  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{30, 2}));
+  EXPECT_THROW(BackgroundFileTasks::calculateDirectoryUsage(work_ / "missing"), fs::filesystem_error);
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,129 @@
+#include "core/filesystem/file_walk.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "core/filesystem/ignore_rules.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+std::map<std::string, WalkedFile> walkAll(const fs::path& root, const IgnoreRules* rules = nullptr) {
+  std::map<std::string, WalkedFile> files;
+  walkFiles(root, [&](const WalkedFile& file) { files.emplace(file.relativePath, file); }, rules);
+  return files;
+}
+
+std::set<std::string> keys(const std::map<std::string, WalkedFile>& files) {
+  std::set<std::string> paths;
+  for (const auto& [path, file] : files) paths.insert(path);
+  return paths;
+}
+
+TEST(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
+  test::TempDir root, outside;
+  test::writeFile(root / "top.txt", "12345");
+  test::writeFile(root / "a/b/deep.bin", "x");
+  fs::create_directories(root / "empty/dir");
+  test::writeFile(outside / "target.txt", "outside");
+  test::writeFile(outside / "dir/inner.txt", "outside");
+  fs::create_symlink(outside / "target.txt", root / "link.txt");
+  fs::create_symlink(outside / "dir", root / "a/linked_dir");
+  fs::create_symlink(root / "missing", root / "dangling");
+  ASSERT_EQ(::mkfifo((root / "a/pipe").c_str(), 0600), 0);
+
+  const auto files = walkAll(root.path());
+  EXPECT_EQ(keys(files), (std::set<std::string>{"top.txt", "a/b/deep.bin"}));
+
+  const WalkedFile& top = files.at("top.txt");
+  EXPECT_EQ(top.path, root / "top.txt");
+  struct stat info {};
+  ASSERT_EQ(::stat(top.path.c_str(), &info), 0);
+  EXPECT_EQ(top.stat.sizeBytes, 5);
+  EXPECT_EQ(top.stat.inode, info.st_ino);
+  EXPECT_EQ(top.stat.device, info.st_dev);
+  EXPECT_EQ(top.stat.mtimeNs, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec);
+  EXPECT_EQ(top.stat.ctimeNs, info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec);
+}
+
+TEST(FileWalkTest, RootMayBeALinkButMustExist) {
+  test::TempDir dir;
+  test::writeFile(dir / "real/f.txt", "f");
+  fs::create_directory_symlink(dir / "real", dir / "alias");
+  EXPECT_EQ(keys(walkAll(dir / "alias")), (std::set<std::string>{"f.txt"}));
+  EXPECT_THROW(walkAll(dir / "missing"), fs::filesystem_error);
+  EXPECT_THROW(walkAll(dir / "real/f.txt"), fs::filesystem_error);
+}
+
+TEST(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
+  test::TempDir root;
+  const std::string name = "caf\xE9.txt";  // Latin-1, not UTF-8
+  test::writeFile(root.path() / "d\xFF" / name, "x");
+  const auto files = walkAll(root.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string relative = files.begin()->first;
+  EXPECT_EQ(relative, "d\xFF/" + name);
+  EXPECT_TRUE(fs::exists(files.begin()->second.path));
+  EXPECT_FALSE(isValidUtf8(relative));
+  EXPECT_EQ(printableUtf8(relative), "d\xEF\xBF\xBD/caf\xEF\xBF\xBD.txt");
+}
+
+TEST(FileWalkTest, Utf8Validation) {
+  struct Case { std::string text; bool valid; };
+  const Case cases[] = {
+      {"", true}, {"plain/ascii.txt", true}, {"\xC3\xA9t\xC3\xA9", true}, {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true}, {"\xF4\x8F\xBF\xBF", true},
+      {"\xC0\xAF", false},          // overlong "/"
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xC3", false},              // truncated
+      {"\x80", false}, {"\xFF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
+}
+
+// Pruning wholly ignored directories must give exactly the files that the
+// per-file rule keeps.
+TEST(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
+  const IgnoreRules rules({"build/", "node_modules/", "*.log", "*.tmp", ".DS_Store", "docs/*.md", "secret", "a/b",
+                           "*.egg-info/", "/build", "out\\bin\\", "Thumbs.db"});
+  test::TempDir fixed, generated;
+  for (const char* path : {"build/app.js", "src/build/x.o", "builder/x", "build.gradle", "node_modules/a/b.js",
+                           "web/node_modules/c.js", "node_modules_old/x", "debug.log", "logs/2024/run.log",
+                           "ERROR.LOG", "debug.log.1", "x/y/z.tmp", "a.tmp.bak", "photos/.DS_Store",
+                           "x.DS_Store", "docs/a.md", "docs/sub/b.md", "readme.md", "src/docs/a.md",
+                           "secret/key.txt", "a/secret/b", "secrets/x", "mysecret", "a/b/c", "x/a/b/c", "a/bc",
+                           "xa/b", "*.egg-info/x", "pkg.egg-info/x", "out/bin/x.exe", "out/binary", "tools/build"}) {
+    test::writeFile(fixed / path, "x");
+  }
+  const char* names[] = {"build", "node_modules", "a", "b", "docs", "secret", "x", "out", "bin", "*.egg-info",
+                         "run.log", "Build", "z.tmp", "notes.md", "Thumbs.db", "keep.txt"};
+  std::mt19937 random(42);
+  for (int i = 0; i < 150; ++i) {
+    std::string path;
+    const int depth = 1 + static_cast<int>(random() % 5);
+    for (int d = 0; d < depth; ++d) path += std::string(d ? "/" : "") + names[random() % std::size(names)];
+    path += "/f" + std::to_string(i) + (i % 3 ? ".txt" : ".log");
+    test::writeFile(generated / path, "x");
+  }
+  for (const test::TempDir* root : {&fixed, &generated}) {
+    std::set<std::string> expected;
+    for (const auto& path : keys(walkAll(root->path()))) {
+      if (!rules.isIgnored(path)) expected.insert(path);
+    }
+    EXPECT_EQ(keys(walkAll(root->path(), &rules)), expected);
+    EXPECT_LT(expected.size(), walkAll(root->path()).size());
+  }
+}
+
+}  // namespace
+}  // namespace kivo
