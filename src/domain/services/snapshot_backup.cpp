@@ -35,39 +35,52 @@ Json manifestOf(const WorkingTreeBackup& backup) {
   return manifest;
 }
 
-// Fills `backup`'s lists and its "files" directory below `staging`.
-void copyChangedFiles(const FileHashes& baseHashes, const ChangeSummary& changes, const fs::path& workingPath,
-                      const fs::path& filesDir, WorkingTreeBackup& backup) {
-  std::unordered_set<std::string> changed;
-  for (const auto* list : {&changes.modified, &changes.deleted}) {
-    for (const auto& change : *list) changed.insert(change.path);
+// What a backup must hold, decided before anything is written.
+struct BackupPlan {
+  std::vector<std::string> unchanged;     // version files the working folder holds as they are
+  std::vector<std::string> ignoredEdited;  // version files ignored now whose content differs
+  std::vector<std::string> deleted;        // version files gone from the folder
+  bool empty(const ChangeSummary& changes) const {
+    return changes.added.empty() && changes.modified.empty() && ignoredEdited.empty() && deleted.empty();
   }
-  std::vector<std::string> unchanged;
-  for (const auto& [path, digest] : baseHashes) {
-    if (!changed.contains(path)) unchanged.push_back(path);
-  }
+};
 
-  // The copy job stores every non-ignored file except the unchanged ones: the
-  // added and modified files as they are now, and it refuses names that no
-  // manifest could hold.
+BackupPlan planBackup(const FileHashes& baseHashes, const ChangeSummary& changes, const fs::path& workingPath) {
+  BackupPlan plan;
+  std::unordered_set<std::string> changed;
+  for (const auto& change : changes.modified) changed.insert(change.path);
+  // A version file the scan reports deleted may still be there, ignored by the
+  // present rules. A restore writes the version's copy over it, so it is kept
+  // when its content differs.
+  for (const auto& change : changes.deleted) {
+    const fs::path file = workingPath / change.path;
+    changed.insert(change.path);
+    if (!fs::is_regular_file(fs::symlink_status(file))) {
+      plan.deleted.push_back(change.path);
+    } else if (BackgroundFileTasks::hashFile(file) != *baseHashes.find(change.path)) {
+      plan.ignoredEdited.push_back(change.path);
+    }
+  }
+  for (const auto& [path, digest] : baseHashes) {
+    if (!changed.contains(path)) plan.unchanged.push_back(path);
+  }
+  return plan;
+}
+
+// Fills the "files" directory of a backup and its added and modified lists.
+void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, const fs::path& workingPath,
+                      const fs::path& filesDir, WorkingTreeBackup& backup) {
+  // The copy job stores every non-ignored file but the unchanged ones, as they
+  // are now, and refuses names that no manifest could hold.
   const SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(
-      {workingPath, filesDir, IgnoreRules::forDirectory(workingPath).patterns(), unchanged, std::nullopt});
+      {workingPath, filesDir, IgnoreRules::forDirectory(workingPath).patterns(), plan.unchanged, std::nullopt});
   for (const auto& [path, digest] : copied.hashes) {
     (baseHashes.contains(path) ? backup.modified : backup.added).push_back(path);
   }
-
-  // A version file reported deleted may still be there, ignored by the present
-  // rules; a restore overwrites it, so its content is kept when it differs.
-  for (const auto& change : changes.deleted) {
-    if (copied.hashes.contains(change.path)) continue;
-    const fs::path file = workingPath / change.path;
-    if (!fs::is_regular_file(fs::symlink_status(file))) {
-      backup.deleted.push_back(change.path);
-    } else if (BackgroundFileTasks::hashFile(file) != *baseHashes.find(change.path)) {
-      fs::create_directories((filesDir / change.path).parent_path());
-      fs::copy_file(file, filesDir / change.path);
-      backup.modified.push_back(change.path);
-    }
+  for (const auto& path : plan.ignoredEdited) {
+    fs::create_directories((filesDir / path).parent_path());
+    fs::copy_file(workingPath / path, filesDir / path);
+    backup.modified.push_back(path);
   }
 }
 
@@ -79,15 +92,17 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
   if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
   const std::optional<VersionModel> base = VersionService().loadVersion(projectId, baseVersion);
   const ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath);
-  if (!changes.hasChanges()) return std::nullopt;
+  const FileHashes baseHashes = base ? base->fileHashes : FileHashes{};
+  const BackupPlan plan = planBackup(baseHashes, changes, workingPath);
+  if (plan.empty(changes)) return std::nullopt;
 
   const fs::path backupsDir = VaultPaths::getProjectDir(projectId) / kBackupsDirName;
   const std::string name = backupName(now);
   const fs::path staging = backupsDir / ("." + name + "." + uuidV4() + ".tmp");
-  WorkingTreeBackup backup{backupsDir / name, baseVersion, now, {}, {}, {}};
+  WorkingTreeBackup backup{backupsDir / name, baseVersion, now, {}, {}, plan.deleted};
   try {
     fs::create_directories(staging / "files");
-    copyChangedFiles(base ? base->fileHashes : FileHashes{}, changes, workingPath, staging / "files", backup);
+    copyChangedFiles(baseHashes, plan, workingPath, staging / "files", backup);
     if (backup.added.empty() && backup.modified.empty() && backup.deleted.empty()) {
       fs::remove_all(staging);  // the changes were undone while the backup ran
       return std::nullopt;
