@@ -6,47 +6,19 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/filesystem/posix_file.h"
+
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
 
-[[noreturn]] void fail(const char* what, const fs::path& file) {
-  throw fs::filesystem_error(what, file, std::error_code(errno, std::generic_category()));
-}
-
-// Owns a file descriptor; closes it on every path out.
-class Fd {
- public:
-  Fd(const fs::path& file, int flags, mode_t mode = 0644) : fd_(::open(file.c_str(), flags | O_CLOEXEC, mode)) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-void writeAll(int fd, std::string_view text, const fs::path& file) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot write file", file);
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
+UniqueFd openFile(const fs::path& file, int flags, mode_t mode = 0644) {
+  return UniqueFd(::open(file.c_str(), flags | O_CLOEXEC, mode));
 }
 
 void syncDirectory(const fs::path& dir) {
-  Fd fd(dir.empty() ? fs::path(".") : dir, O_RDONLY | O_DIRECTORY);
+  UniqueFd fd = openFile(dir.empty() ? fs::path(".") : dir, O_RDONLY | O_DIRECTORY);
   if (fd.ok()) ::fsync(fd.get());  // best effort: some file systems refuse it
 }
 
@@ -57,29 +29,22 @@ void atomicWrite(const fs::path& file, std::string_view text, bool createParent)
   fs::path temp = file;
   temp += ".tmp";
   {
-    Fd fd(temp, O_WRONLY | O_CREAT | O_TRUNC);
-    if (!fd.ok()) fail("cannot create file", temp);
-    writeAll(fd.get(), text, temp);
-    if (::fsync(fd.get()) != 0) fail("cannot flush file", temp);
+    UniqueFd fd = openFile(temp, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!fd.ok()) throwErrno("cannot create file", temp);
+    writeAll(fd.get(), text.data(), text.size(), temp);
+    if (::fsync(fd.get()) != 0) throwErrno("cannot flush file", temp);
+    fd.close(temp);
   }
   fs::rename(temp, file);
   syncDirectory(file.parent_path());
 }
 
 std::string readFile(const fs::path& file) {
-  Fd fd(file, O_RDONLY);
-  if (!fd.ok()) fail("cannot open file", file);
+  UniqueFd fd = openFile(file, O_RDONLY);
+  if (!fd.ok()) throwErrno("cannot open file", file);
   std::string content;
   char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot read file", file);
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
+  while (const std::size_t n = readUpTo(fd.get(), buffer, sizeof buffer, file)) content.append(buffer, n);
   return content;
 }
 
@@ -93,10 +58,11 @@ std::optional<std::string> readFileIfExists(const fs::path& file) {
 }
 
 void appendAndSync(const fs::path& file, std::string_view text) {
-  Fd fd(file, O_WRONLY | O_CREAT | O_APPEND);
-  if (!fd.ok()) fail("cannot open file", file);
-  writeAll(fd.get(), text, file);
-  if (::fsync(fd.get()) != 0) fail("cannot flush file", file);
+  UniqueFd fd = openFile(file, O_WRONLY | O_CREAT | O_APPEND);
+  if (!fd.ok()) throwErrno("cannot open file", file);
+  writeAll(fd.get(), text.data(), text.size(), file);
+  if (::fsync(fd.get()) != 0) throwErrno("cannot flush file", file);
+  fd.close(file);
 }
 
 }  // namespace kivo

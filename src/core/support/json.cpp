@@ -1,5 +1,8 @@
 #include "core/support/json.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "core/support/errors.h"
 
 namespace kivo {
@@ -29,12 +32,113 @@ const Json* member(const Json& object, const char* key) {
 std::string toPrettyJson(const Json& value) { return dumpChecked(value, 2); }
 std::string toCompactJson(const Json& value) { return dumpChecked(value, -1); }
 
-Json parseJson(std::string_view text) {
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& error) {
+namespace {
+
+// Builds an ordered JSON value from parser events. The library's own builder
+// checks every new key against all earlier keys of its object, which makes a
+// version record with 100,000 file digests take seconds to read; here keys are
+// appended and looked up through an index only when an object grows large.
+class OrderedBuilder {
+ public:
+  explicit OrderedBuilder(Json& root) : root_(root) {}
+
+  bool null() { return store(Json(nullptr)); }
+  bool boolean(bool value) { return store(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return store(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return store(Json(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return store(Json(value)); }
+  bool string(Json::string_t& value) { return store(Json(std::move(value))); }
+  bool binary(Json::binary_t& value) { return store(Json::binary(std::move(value))); }
+
+  bool start_object(std::size_t) {
+    open(place(Json::object()));
+    return true;
+  }
+  bool start_array(std::size_t) {
+    open(place(Json::array()));
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(Json::string_t& name) {
+    Frame& frame = frames_.back();
+    auto& members = memberList(*frame.value);
+    if (members.size() >= kIndexThreshold && frame.index.empty()) {
+      for (std::size_t i = 0; i < members.size(); ++i) frame.index.emplace(members[i].first, i);
+    }
+    std::size_t existing = members.size();
+    if (!frame.index.empty()) {
+      if (auto it = frame.index.find(name); it != frame.index.end()) existing = it->second;
+    } else {
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i].first == name) existing = i;
+      }
+    }
+    if (existing == members.size()) {
+      if (!frame.index.empty()) frame.index.emplace(name, existing);
+      members.emplace_back(std::move(name), nullptr);
+    }
+    frame.pendingMember = existing;  // a repeated key keeps its place; the last value wins
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
     throw FormatError(error.what());
   }
+
+ private:
+  static constexpr std::size_t kIndexThreshold = 16;
+  struct Frame {
+    Json* value;
+    std::size_t pendingMember = 0;
+    std::unordered_map<std::string, std::size_t> index;
+  };
+
+  // The members of an object as the vector they are kept in.
+  static Json::object_t::Container& memberList(Json& object) {
+    return object.get_ref<Json::object_t&>();
+  }
+
+  // Stores a finished value where the parser is and returns its address.
+  // Addresses stay valid while the value is open: its parent only grows
+  // after it is closed.
+  Json* place(Json&& value) {
+    if (frames_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Frame& frame = frames_.back();
+    if (frame.value->is_array()) {
+      auto& items = frame.value->get_ref<Json::array_t&>();
+      items.push_back(std::move(value));
+      return &items.back();
+    }
+    Json& slot = memberList(*frame.value)[frame.pendingMember].second;
+    slot = std::move(value);
+    return &slot;
+  }
+  bool store(Json&& value) {
+    place(std::move(value));
+    return true;
+  }
+  void open(Json* container) { frames_.push_back(Frame{container, 0, {}}); }
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace
+
+Json parseJson(std::string_view text) {
+  Json root;
+  OrderedBuilder builder(root);
+  Json::sax_parse(text.begin(), text.end(), &builder);
+  return root;
 }
 
 namespace json_field {

@@ -10,6 +10,8 @@
 
 #include <openssl/evp.h>
 
+#include "core/filesystem/posix_file.h"
+
 namespace kivo {
 
 struct Sha256::State {
@@ -44,26 +46,11 @@ std::string Sha256::hexDigest() {
 }
 
 std::string sha256File(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    throw std::filesystem::filesystem_error("cannot open file", file,
-                                            std::error_code(errno, std::generic_category()));
-  }
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) throwErrno("cannot open file", file);
   Sha256 hash;
   std::vector<char> buffer(kFileChunkSize);
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw std::filesystem::filesystem_error("cannot read file", file,
-                                              std::error_code(error, std::generic_category()));
-    }
-    hash.update(buffer.data(), static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  while (const std::size_t n = readUpTo(fd.get(), buffer.data(), buffer.size(), file)) hash.update(buffer.data(), n);
   return hash.hexDigest();
 }
 

@@ -10,6 +10,8 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "domain/services/change_detection_service.h"
+#include "domain/services/version_service.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +52,15 @@ std::optional<HistoryEntry> tryReadEntry(std::string_view line) {
 
 ProjectRepository::ProjectRepository(UncommittedDetector detectUncommitted, Clock now)
     : detectUncommitted_(std::move(detectUncommitted)), now_(std::move(now)) {}
+
+std::optional<bool> ProjectRepository::detectAgainstCurrentVersion(const ProjectModel& project) {
+  try {
+    const auto current = VersionService().loadVersion(project.id, project.currentVersion);
+    return ChangeDetectionService().detectChanges(current, project.path).hasChanges();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
 
 ProjectModel ProjectRepository::createProject(const std::string& name, const std::string& path,
                                               const std::string& description,

@@ -38,8 +38,15 @@ class ProjectRepository {
   // `detectUncommitted` is used by refreshDerivedState; when empty, the stored
   // `hasUncommittedChanges` is kept. `now` supplies the current local
   // date-time for new records, record updates and the goal counts.
-  explicit ProjectRepository(UncommittedDetector detectUncommitted = nullptr,
+  explicit ProjectRepository(UncommittedDetector detectUncommitted = &detectAgainstCurrentVersion,
                              Clock now = &LocalDateTime::now);
+
+  // The default detector: loads the record of the project's current version
+  // and compares the working folder with it (every file counts as added when
+  // the version has no record). Returns whether anything changed, or nullopt
+  // when the record or the folder cannot be read (the folder is gone, the
+  // record is damaged, …). Never throws. Thread-safe.
+  static std::optional<bool> detectAgainstCurrentVersion(const ProjectModel& project);
 
   // Registers `path` (made absolute against the current directory, not
   // otherwise normalised) as a new project with a fresh UUID, writes its

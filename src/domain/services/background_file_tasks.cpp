@@ -13,6 +13,7 @@
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/posix_file.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
 
@@ -21,43 +22,15 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-[[noreturn]] void fail(const char* what, const fs::path& path, int error = errno) {
-  throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
-// Owns a file descriptor; closes it on every way out.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  // Closes now, reporting a failed close (the last chance to see a write error).
-  void close(const fs::path& path) {
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) fail("cannot write file", path);
-  }
-
- private:
-  int fd_;
-};
-
 // Opens a regular file for reading without following a symbolic link in its
 // last component, and without blocking on a special file swapped in for it.
 // Returns the file and its status. Fails with filesystem_error naming `path`.
 std::pair<UniqueFd, struct stat> openRegular(int dirFd, const char* name, const fs::path& path) {
   UniqueFd fd(::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.ok()) fail("cannot open file", path);
+  if (!fd.ok()) throwErrno("cannot open file", path);
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) fail("cannot read file status", path);
-  if (!S_ISREG(info.st_mode)) fail("not a regular file", path, EINVAL);
+  if (::fstat(fd.get(), &info) != 0) throwErrno("cannot read file status", path);
+  if (!S_ISREG(info.st_mode)) throwErrno("not a regular file", path, EINVAL);
   return {std::move(fd), info};
 }
 
@@ -70,7 +43,7 @@ std::optional<std::pair<UniqueFd, struct stat>> openRegularBelow(const fs::path&
   UniqueFd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.ok()) {
     if (absent(errno)) return std::nullopt;
-    fail("cannot open directory", root);
+    throwErrno("cannot open directory", root);
   }
   std::size_t start = 0;
   for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
@@ -78,7 +51,7 @@ std::optional<std::pair<UniqueFd, struct stat>> openRegularBelow(const fs::path&
     UniqueFd next(::openat(dir.get(), segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next.ok()) {
       if (absent(errno)) return std::nullopt;
-      fail("cannot open directory", root / relative.substr(0, slash));
+      throwErrno("cannot open directory", root / relative.substr(0, slash));
     }
     dir = std::move(next);
     start = slash + 1;
@@ -87,24 +60,12 @@ std::optional<std::pair<UniqueFd, struct stat>> openRegularBelow(const fs::path&
   UniqueFd fd(::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.ok()) {
     if (absent(errno)) return std::nullopt;
-    fail("cannot open file", root / relative);
+    throwErrno("cannot open file", root / relative);
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) fail("cannot read file status", root / relative);
+  if (::fstat(fd.get(), &info) != 0) throwErrno("cannot read file status", root / relative);
   if (!S_ISREG(info.st_mode)) return std::nullopt;
   return std::make_pair(std::move(fd), info);
-}
-
-void writeAll(int fd, const char* data, std::size_t size, const fs::path& path) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot write file", path);
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
 }
 
 struct Streamed {
@@ -118,16 +79,10 @@ Streamed stream(int source, const fs::path& sourcePath, int target = -1, const f
   Sha256 hash;
   std::vector<char> buffer(kFileChunkSize);
   Streamed result;
-  for (;;) {
-    const ssize_t n = ::read(source, buffer.data(), buffer.size());
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot read file", sourcePath);
-    }
-    hash.update(buffer.data(), static_cast<std::size_t>(n));
-    if (target >= 0) writeAll(target, buffer.data(), static_cast<std::size_t>(n), targetPath);
-    result.bytes += n;
+  while (const std::size_t n = readUpTo(source, buffer.data(), buffer.size(), sourcePath)) {
+    hash.update(buffer.data(), n);
+    if (target >= 0) writeAll(target, buffer.data(), n, targetPath);
+    result.bytes += static_cast<std::int64_t>(n);
   }
   result.digest = hash.hexDigest();
   return result;
@@ -140,11 +95,11 @@ Streamed copyHashing(const UniqueFd& source, const struct stat& info, const fs::
                      const fs::path& target) {
   fs::create_directories(target.parent_path());
   UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!out.ok()) fail("cannot create file", target);
+  if (!out.ok()) throwErrno("cannot create file", target);
   Streamed copied = stream(source.get(), sourcePath, out.get(), target);
-  if (::fchmod(out.get(), info.st_mode & 0777) != 0) fail("cannot set file permissions", target);
+  if (::fchmod(out.get(), info.st_mode & 0777) != 0) throwErrno("cannot set file permissions", target);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
-  if (::futimens(out.get(), times) != 0) fail("cannot set file times", target);
+  if (::futimens(out.get(), times) != 0) throwErrno("cannot set file times", target);
   out.close(target);
   return copied;
 }

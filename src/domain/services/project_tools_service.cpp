@@ -19,6 +19,7 @@
 
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/posix_file.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
@@ -75,10 +76,6 @@ Archive openArchive(const fs::path& path, int flags, const std::string& action) 
     throwZipError(&error, action, path);
   }
   return Archive(archive);
-}
-
-[[noreturn]] void throwErrno(const std::string& action, const fs::path& path) {
-  throw fs::filesystem_error(action, path, std::error_code(errno, std::generic_category()));
 }
 
 // ---- export ----
@@ -192,39 +189,13 @@ void applyMetadata(int fd, const EntryMetadata& metadata, const fs::path& path) 
   }
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-void writeAll(int fd, const char* data, std::size_t size, const fs::path& path) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throwErrno("cannot write file", path);
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 // Streams entry `index` into a new file at `target` in chunks, then applies
 // its metadata. Never follows a link at `target`.
 void extractFile(zip_t* archive, zip_uint64_t index, const fs::path& target, const EntryMetadata& metadata,
                  const fs::path& archivePath) {
   ArchiveFile entry(zip_fopen_index(archive, index, 0));
   if (!entry) throwZipError(zip_get_error(archive), "cannot read archive", archivePath);
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.get() < 0) throwErrno("cannot create file", target);
   std::vector<char> chunk(kUnpackChunkSize);
   for (;;) {
@@ -273,7 +244,7 @@ void unpack(const fs::path& archivePath, const fs::path& staging) {
   std::sort(directories.begin(), directories.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [path, metadata] : directories) {
-    Fd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0) throwErrno("cannot open directory", path);
     applyMetadata(dir.get(), metadata, path);
   }

@@ -73,3 +73,25 @@ TEST(UuidTest, VersionFourTextForm) {
 
 }  // namespace
 }  // namespace kivo
+
+namespace kivo {
+namespace {
+
+TEST(JsonTest, ParsingKeepsKeyOrderAndLastDuplicateWins) {
+  std::string text = "{\"b\":1,\"a\":{\"y\":[1,{\"k\":null}],\"x\":2.5},\"b\":3";
+  for (int i = 0; i < 40; ++i) text += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+  text += ",\"k7\":\"again\"}";
+  const Json value = parseJson(text);
+  EXPECT_EQ(value.begin().key(), "b");
+  EXPECT_EQ(value["b"], 3);
+  EXPECT_EQ(value["k7"], "again");
+  EXPECT_EQ(value.size(), 42u);
+  EXPECT_EQ(toCompactJson(value["a"]), "{\"y\":[1,{\"k\":null}],\"x\":2.5}");
+  EXPECT_EQ(parseJson("[]"), Json::array());
+  EXPECT_EQ(parseJson(" 7 "), 7);
+  EXPECT_THROW(parseJson("{\"a\":1,}"), FormatError);
+  EXPECT_THROW(parseJson(""), FormatError);
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,43 @@
+// Removing snapshots: one, all after a version, or old ones in bulk.
+#include "domain/services/version_service.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+
+std::vector<VersionModel> VersionService::discardVersionsAfter(const std::string& projectId,
+                                                               const std::string& version) const {
+  const SemanticVersion limit = SemanticVersion::parse(version);
+  for (const auto& record : listVersions(projectId)) {
+    if (SemanticVersion::parse(record.version) > limit) deleteVersion(projectId, record.version);
+  }
+  return listVersions(projectId);
+}
+
+void VersionService::deleteVersion(const std::string& projectId, const std::string& version) const {
+  fs::remove_all(versionDir(projectId, version));
+}
+
+void VersionService::pruneVersions(const std::string& projectId, int keep,
+                                   const std::string& protectedVersion) const {
+  const std::vector<VersionModel> versions = listVersions(projectId);
+  const auto count = static_cast<std::int64_t>(versions.size());
+  if (count <= keep) return;
+  std::int64_t toDelete = count - keep;
+  for (const auto& record : versions) {
+    if (toDelete == 0) break;
+    if (record.version == protectedVersion) continue;
+    deleteVersion(projectId, record.version);
+    --toDelete;
+  }
+}
+
+void VersionService::pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
+                                            const std::string& protectedVersion) const {
+  const LocalDateTime cutoff = now_() - maxAge;
+  for (const auto& record : listVersions(projectId)) {
+    if (record.version != protectedVersion && record.createdAt < cutoff) deleteVersion(projectId, record.version);
+  }
+}
+
+}  // namespace kivo

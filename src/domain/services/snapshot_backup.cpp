@@ -1,0 +1,123 @@
+#include "domain/services/snapshot_backup.h"
+
+#include <cstdio>
+#include <unordered_set>
+
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/ignore_rules.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/hash.h"
+#include "core/support/json.h"
+#include "core/support/uuid.h"
+#include "domain/services/background_file_tasks.h"
+#include "domain/services/change_detection_service.h"
+#include "domain/services/version_service.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+// 20261215-093012-123456: sorts by time and is one plain path segment.
+std::string backupName(LocalDateTime time) {
+  char micros[8];
+  std::snprintf(micros, sizeof micros, "%06d", time.microsecond());
+  return time.format("yyyyMMdd-HHmmss") + "-" + micros;
+}
+
+Json manifestOf(const WorkingTreeBackup& backup) {
+  Json manifest = Json::object();
+  manifest["base_version"] = backup.baseVersion;
+  manifest["created_at"] = backup.createdAt.toIso();
+  manifest["added"] = backup.added;
+  manifest["modified"] = backup.modified;
+  manifest["deleted"] = backup.deleted;
+  return manifest;
+}
+
+// What a backup must hold, decided before anything is written.
+struct BackupPlan {
+  std::vector<std::string> unchanged;     // version files the working folder holds as they are
+  std::vector<std::string> ignoredEdited;  // version files ignored now whose content differs
+  std::vector<std::string> deleted;        // version files gone from the folder
+  bool empty(const ChangeSummary& changes) const {
+    return changes.added.empty() && changes.modified.empty() && ignoredEdited.empty() && deleted.empty();
+  }
+};
+
+BackupPlan planBackup(const FileHashes& baseHashes, const ChangeSummary& changes, const fs::path& workingPath) {
+  BackupPlan plan;
+  std::unordered_set<std::string> changed;
+  for (const auto& change : changes.modified) changed.insert(change.path);
+  // A version file the scan reports deleted may still be there, ignored by the
+  // present rules. A restore writes the version's copy over it, so it is kept
+  // when its content differs.
+  for (const auto& change : changes.deleted) {
+    const fs::path file = workingPath / change.path;
+    changed.insert(change.path);
+    if (!fs::is_regular_file(fs::symlink_status(file))) {
+      plan.deleted.push_back(change.path);
+    } else if (BackgroundFileTasks::hashFile(file) != *baseHashes.find(change.path)) {
+      plan.ignoredEdited.push_back(change.path);
+    }
+  }
+  for (const auto& [path, digest] : baseHashes) {
+    if (!changed.contains(path)) plan.unchanged.push_back(path);
+  }
+  return plan;
+}
+
+// Fills the "files" directory of a backup and its added and modified lists.
+void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, const fs::path& workingPath,
+                      const fs::path& filesDir, WorkingTreeBackup& backup) {
+  // The copy job stores every non-ignored file but the unchanged ones, as they
+  // are now, and refuses names that no manifest could hold.
+  const SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(
+      {workingPath, filesDir, IgnoreRules::forDirectory(workingPath).patterns(), plan.unchanged, std::nullopt});
+  for (const auto& [path, digest] : copied.hashes) {
+    (baseHashes.contains(path) ? backup.modified : backup.added).push_back(path);
+  }
+  for (const auto& path : plan.ignoredEdited) {
+    fs::create_directories((filesDir / path).parent_path());
+    fs::copy_file(workingPath / path, filesDir / path);
+    backup.modified.push_back(path);
+  }
+}
+
+}  // namespace
+
+std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
+                                                   const fs::path& workingPath, LocalDateTime now) {
+  std::error_code ignored;
+  if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
+  const std::optional<VersionModel> base = VersionService().loadVersion(projectId, baseVersion);
+  const ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath);
+  const FileHashes baseHashes = base ? base->fileHashes : FileHashes{};
+  const BackupPlan plan = planBackup(baseHashes, changes, workingPath);
+  if (plan.empty(changes)) return std::nullopt;
+
+  const fs::path backupsDir = VaultPaths::getProjectDir(projectId) / kBackupsDirName;
+  const std::string name = backupName(now);
+  const fs::path staging = backupsDir / ("." + name + "." + uuidV4() + ".tmp");
+  WorkingTreeBackup backup{backupsDir / name, baseVersion, now, {}, {}, plan.deleted};
+  try {
+    fs::create_directories(staging / "files");
+    copyChangedFiles(baseHashes, plan, workingPath, staging / "files", backup);
+    if (backup.added.empty() && backup.modified.empty() && backup.deleted.empty()) {
+      fs::remove_all(staging);  // the changes were undone while the backup ran
+      return std::nullopt;
+    }
+    atomicWrite(staging / "manifest.json", toPrettyJson(manifestOf(backup)), false);
+    fs::rename(staging, backup.directory);
+  } catch (...) {
+    fs::remove_all(staging, ignored);
+    throw;
+  }
+  return backup;
+}
+
+}  // namespace kivo
+
+std::size_t std::hash<kivo::WorkingTreeBackup>::operator()(const kivo::WorkingTreeBackup& b) const noexcept {
+  return kivo::hashValues(b.directory.native(), b.baseVersion, b.createdAt, b.added, b.modified, b.deleted);
+}

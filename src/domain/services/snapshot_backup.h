@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/support/local_time.h"
+
+namespace kivo {
+
+// Name of the directory in a project's vault directory (beside "versions",
+// never inside it) that holds the backups of uncommitted work.
+inline constexpr std::string_view kBackupsDirName = "backups";
+
+// A kept copy of a working folder's uncommitted state, stored as
+// "<project dir>/backups/<yyyyMMdd-HHmmss-micros>/": "files/" holds every
+// added or modified file at its relative path, and "manifest.json" (pretty
+// JSON) the keys "base_version", "created_at", "added", "modified" and
+// "deleted" (paths relative to the working folder). Putting "files/" back over
+// the working folder and deleting the "deleted" paths gives the state from
+// before the backup. Immutable value.
+struct WorkingTreeBackup {
+  std::filesystem::path directory;
+  std::string baseVersion;
+  LocalDateTime createdAt;
+  std::vector<std::string> added;     // not in the base version
+  std::vector<std::string> modified;  // in the base version with other content
+  std::vector<std::string> deleted;   // in the base version, gone from the folder
+
+  bool operator==(const WorkingTreeBackup&) const = default;
+};
+
+// Backs up what in `workingPath` differs from version `baseVersion` of the
+// project (against a version without record every file counts as added) and
+// returns the backup, or nullopt when nothing differs or the folder does not
+// exist; then no directory is made. Non-ignored files are compared; a file the
+// version holds that is ignored now is kept too when its content differs,
+// since a restore writes the version's copy over it. The backup is assembled
+// under a hidden name in "backups" and renamed into place only when complete;
+// on failure that directory is removed and the error propagates:
+// GeneralError "Unsupported file name: <name>" for a changed file whose name
+// is not valid UTF-8 (no manifest could name it), the errors of reading the
+// version record and the ignore file, and file-system errors.
+// Thread-safe; two backups made in the same microsecond collide and the
+// second fails.
+std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
+                                                   const std::filesystem::path& workingPath, LocalDateTime now);
+
+}  // namespace kivo
+
+template <>
+struct std::hash<kivo::WorkingTreeBackup> {
+  std::size_t operator()(const kivo::WorkingTreeBackup& backup) const noexcept;
+};

@@ -1,0 +1,56 @@
+// VersionService::createSnapshot: a new immutable snapshot of a working folder.
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/ignore_rules.h"
+#include "core/support/errors.h"
+#include "core/support/json.h"
+#include "core/support/uuid.h"
+#include "domain/services/background_file_tasks.h"
+#include "domain/services/version_service.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+
+VersionModel VersionService::createSnapshot(const std::string& projectId, const fs::path& workingPath,
+                                            const std::string& version, const std::string& message,
+                                            const std::vector<std::string>& completedGoalIds,
+                                            const SnapshotOptions& options) const {
+  SemanticVersion::parse(version);
+  const fs::path finalDir = versionDir(projectId, version);
+  if (fs::exists(fs::symlink_status(finalDir))) {
+    throw StateError("Version " + version + " already exists. Versions are immutable.");
+  }
+
+  // Hidden until complete; every failure from here on removes it again.
+  const fs::path staging = finalDir.parent_path() / ("." + version + "." + uuidV4() + ".tmp");
+  try {
+    fs::create_directories(staging / "files");
+    const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
+    const std::vector<VersionModel> versions = listVersions(projectId);
+    const VersionModel* previous = versions.empty() ? nullptr : &versions.back();
+    std::optional<fs::path> previousFiles;
+    if (previous != nullptr && !options.excludedPaths.empty()) {
+      previousFiles = versionDir(projectId, previous->version) / "files";
+    }
+
+    SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(
+        {workingPath, staging / "files", rules.patterns(), options.excludedPaths, previousFiles});
+    if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
+      throw StateError("There are no selected changes to commit.");
+    }
+
+    VersionModel record{version,       message,          now_(),           completedGoalIds,
+                        options.tags,  options.authorNote, copied.fileCount, copied.totalSizeBytes,
+                        std::move(copied.hashes)};
+    // Encoding fails on text that is not UTF-8, before anything is written.
+    atomicWrite(staging / "meta.json", toPrettyJson(record.toJson()), false);
+    fs::rename(staging, finalDir);
+    return record;
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    throw;
+  }
+}
+
+}  // namespace kivo

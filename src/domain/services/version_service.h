@@ -1,0 +1,151 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/support/local_time.h"
+#include "data/models/semantic_version.h"
+#include "data/models/version_model.h"
+#include "domain/services/disk_usage.h"
+#include "domain/services/integrity_report.h"
+#include "domain/services/snapshot_backup.h"
+
+namespace kivo {
+
+// The optional inputs of a snapshot (see VersionService::createSnapshot).
+struct SnapshotOptions {
+  std::vector<std::string> tags{};
+  std::optional<std::string> authorNote{};
+  // Paths whose working-folder state must not be stored (deselected changes):
+  // the previous snapshot's copy is carried over where it has one.
+  std::vector<std::string> excludedPaths{};
+};
+
+// The snapshots of a project: creating them, reading the catalogue, checking
+// and measuring them, restoring one into the working folder, and removing them.
+//
+// The vault's "versions" directory is the catalogue; every call reads it
+// again. A snapshot is assembled under a hidden name and appears by one
+// rename, so readers never see half a snapshot. No operation here touches the
+// project record or the history log; callers update those afterwards.
+//
+// Version texts and project ids are joined onto vault paths only when they are
+// one plain path segment (GeneralError otherwise, before anything is touched).
+// Reading, restoring and verifying never reach outside a snapshot's "files"
+// directory and the working folder: records whose file paths are not safe
+// relative paths are refused when they are read.
+//
+// Errors: StateError and GeneralError with the messages given below,
+// FormatError for invalid version texts and undecodable records, and
+// std::filesystem::filesystem_error for file-system failures.
+//
+// Thread-safety: holds only its clock; every method may run concurrently from
+// any thread (each call is synchronous; run it on a worker). Nothing locks a
+// project against two writers.
+class VersionService {
+ public:
+  using Clock = std::function<LocalDateTime()>;
+
+  // `now` supplies the current local date-time for new records, backups and
+  // the age rule of pruneVersionsOlderThan.
+  explicit VersionService(Clock now = &LocalDateTime::now);
+
+  // The version a commit of kind `bump` gives after `current` (see nextVersion
+  // in next_version.h): FormatError when `current` is not a valid version.
+  static SemanticVersion nextVersion(std::string_view current, VersionBump bump);
+
+  // Copies the non-ignored files of `workingPath` into a new snapshot named
+  // `version` (exactly as passed) and returns the record written as its
+  // "meta.json". The snapshot is built in "versions/.<version>.<uuid>.tmp" and
+  // renamed into place at the end; on any failure that directory is removed
+  // and the error propagates unchanged, so nothing of the attempt remains.
+  // Excluded paths keep their previous snapshot copy, or stay out when the
+  // previous snapshot has none. Fails with FormatError "Invalid semantic
+  // version: <text>"; StateError "Version <version> already exists. Versions
+  // are immutable."; StateError "There are no selected changes to commit."
+  // when the files equal those of the highest existing version (the first
+  // snapshot is always made, even of an empty folder); GeneralError
+  // "Unsupported file name: <name>" for a file whose name is not valid UTF-8
+  // (no record is written that could not be read back); the errors of the
+  // ignore file and of listVersions; file-system errors (a missing working
+  // folder included).
+  VersionModel createSnapshot(const std::string& projectId, const std::filesystem::path& workingPath,
+                              const std::string& version, const std::string& message,
+                              const std::vector<std::string>& completedGoalIds,
+                              const SnapshotOptions& options = {}) const;
+
+  // The record in "versions/<version>/meta.json", or nullopt when that file
+  // does not exist. Creates nothing below "versions". Fails with FormatError
+  // when the record cannot be decoded and GeneralError when it names an unsafe
+  // file path.
+  std::optional<VersionModel> loadVersion(const std::string& projectId, const std::string& version) const;
+
+  // Every finished snapshot, ascending by version number (taken from each
+  // record). Hidden directories (snapshots under construction) and directories
+  // without "meta.json" are left out. A damaged record or one whose version is
+  // not valid fails the whole listing with that error.
+  std::vector<VersionModel> listVersions(const std::string& projectId) const;
+
+  // Checks every recorded file of every listed snapshot, in catalogue order.
+  // Missing files and digest mismatches are problems in the report, not
+  // errors; fails with listVersions' errors or when a stored file cannot be read.
+  IntegrityReport verifyIntegrity(const std::string& projectId) const;
+
+  // Files and bytes below the project's vault directory: snapshots, records,
+  // backups and leftovers alike. Fails with file-system errors.
+  DiskUsage calculateProjectUsage(const std::string& projectId) const;
+
+  // Makes `workingPath` equal to snapshot `version` for every file the
+  // working folder's present ignore rules do not exclude. The snapshot is
+  // verified first; then non-ignored files that are not in it are deleted
+  // (failures to delete are ignored; directories stay) and its files are
+  // copied in, replacing what is there. A symbolic link in the way is replaced
+  // by the real directory or file, so nothing outside the working folder is
+  // written. Creates a missing working folder. Fails with GeneralError
+  // "Version metadata not found for <version>" or "Snapshot integrity check
+  // failed: <first problem>" with the working folder untouched; a failure
+  // while copying leaves it partly restored.
+  void restoreSnapshot(const std::string& projectId, const std::string& version,
+                       const std::filesystem::path& workingPath) const;
+
+  // Throws away uncommitted work: backs up what differs from `version` (see
+  // backupWorkingTree), then restoreSnapshot. Returns the backup, or nullopt
+  // when the folder had no change to keep. When the version has no record or
+  // the backup cannot be made, fails with that error and the working folder is
+  // untouched.
+  std::optional<WorkingTreeBackup> cleanWorkingTree(const std::string& projectId, const std::string& version,
+                                                    const std::filesystem::path& workingPath) const;
+
+  // Deletes every snapshot higher than `version` and returns the rest,
+  // ascending. Fails with FormatError before deleting anything when `version`
+  // is not valid; a listing failure leaves earlier deletions done.
+  std::vector<VersionModel> discardVersionsAfter(const std::string& projectId, const std::string& version) const;
+
+  // Deletes "versions/<version>" with everything in it (links are removed, not
+  // followed); a version that does not exist is not an error. The current
+  // version is not protected here.
+  void deleteVersion(const std::string& projectId, const std::string& version) const;
+
+  // Keeps the newest `keep` versions (the protected version counts among the
+  // kept ones and is never deleted), deleting the oldest others first.
+  void pruneVersions(const std::string& projectId, int keep, const std::string& protectedVersion) const;
+
+  // Deletes every version other than the protected one created strictly
+  // before now minus `maxAge`.
+  void pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
+                              const std::string& protectedVersion) const;
+
+ private:
+  // "versions/<version>" of the project, not created; GeneralError unless
+  // `version` is one plain path segment.
+  static std::filesystem::path versionDir(const std::string& projectId, const std::string& version);
+
+  Clock now_;
+};
+
+}  // namespace kivo

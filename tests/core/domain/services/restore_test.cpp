@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "core/support/errors.h"
+#include "version_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+class RestoreTest : public test::VersionServiceTest {
+ protected:
+  // 1.0.0 holds a.txt, src/b.txt and c.txt.
+  void SetUp() override {
+    write("a.txt", "alpha");
+    write("src/b.txt", "bravo");
+    write("c.txt", "charlie");
+    snapshot("1.0.0");
+  }
+  const Tree committed{{"a.txt", "alpha"}, {"c.txt", "charlie"}, {"src/b.txt", "bravo"}};
+};
+
+TEST_F(RestoreTest, RestoreRemovesStrayFilesKeepsIgnoredOnesAndRewritesCommittedOnes) {
+  write("a.txt", "edited");
+  fs::remove(work / "c.txt");
+  write("notes.txt", "stray");
+  write("extra/deep/stray.txt", "stray");
+  write("build/out.bin", "ignored output");
+  write("run.log", "ignored log");
+
+  service.restoreSnapshot(kProject, "1.0.0", work.path());
+
+  Tree expected = committed;
+  expected["build/out.bin"] = "ignored output";
+  expected["run.log"] = "ignored log";
+  EXPECT_EQ(test::fileTree(work.path()), expected);
+  EXPECT_TRUE(fs::is_directory(work / "extra" / "deep"));  // emptied directories stay
+}
+
+TEST_F(RestoreTest, RestoreIntoAMissingFolderCreatesAndFillsIt) {
+  const fs::path target = work / "new" / "place";
+  service.restoreSnapshot(kProject, "1.0.0", target);
+  EXPECT_EQ(test::fileTree(target), committed);
+}
+
+TEST_F(RestoreTest, ADamagedSnapshotOrMissingRecordChangesNothing) {
+  write("a.txt", "edited");
+  write("notes.txt", "stray");
+  const Tree before = test::fileTree(work.path());
+  fs::remove(filesDir("1.0.0") / "src/b.txt");
+  struct Case {
+    const char* label;
+    std::string version;
+    std::string display;
+  };
+  const Case cases[] = {
+      {"damaged", "1.0.0", "Exception: Snapshot integrity check failed: missing src/b.txt"},
+      {"no record", "9.9.9", "Exception: Version metadata not found for 9.9.9"},
+  };
+  for (const auto& c : cases) {
+    try {
+      service.restoreSnapshot(kProject, c.version, work.path());
+      ADD_FAILURE() << c.label << ": no error";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(displayText(error), c.display) << c.label;
+    }
+    EXPECT_EQ(test::fileTree(work.path()), before) << c.label;
+  }
+}
+
+TEST_F(RestoreTest, RestoreNeverWritesThroughLinksOutOfTheWorkingFolder) {
+  test::TempDir outside;
+  test::writeFile(outside / "dir/b.txt", "outside b");
+  test::writeFile(outside / "a.txt", "outside a");
+  test::writeFile(outside / "c.txt", "outside c");
+  fs::remove_all(work / "src");
+  fs::create_directory_symlink(outside / "dir", work / "src");  // a directory link where src/ was
+  fs::remove(work / "a.txt");
+  fs::create_symlink(outside / "a.txt", work / "a.txt");  // a file link
+  fs::remove(work / "c.txt");
+  fs::create_hard_link(outside / "c.txt", work / "c.txt");  // a file shared with the outside
+
+  service.restoreSnapshot(kProject, "1.0.0", work.path());
+
+  EXPECT_EQ(test::fileTree(work.path()), committed);
+  EXPECT_FALSE(fs::is_symlink(work / "src"));
+  EXPECT_EQ(test::fileTree(outside.path()),
+            (Tree{{"a.txt", "outside a"}, {"c.txt", "outside c"}, {"dir/b.txt", "outside b"}}));
+}
+
+TEST_F(RestoreTest, CleanKeepsABackupFromWhichThePreviousStateComesBack) {
+  write("a.txt", "uncommitted edit");
+  fs::remove(work / "c.txt");
+  write("new/idea.txt", "new work");
+  write("build/cache.bin", "ignored");
+  const Tree before = test::fileTree(work.path());
+  const auto versionsBefore = test::entryNames(versionsDir());
+
+  const std::optional<WorkingTreeBackup> backup = service.cleanWorkingTree(kProject, "1.0.0", work.path());
+
+  Tree cleaned = committed;
+  cleaned["build/cache.bin"] = "ignored";
+  EXPECT_EQ(test::fileTree(work.path()), cleaned);
+  ASSERT_TRUE(backup.has_value());
+  EXPECT_EQ(backup->directory, projectDir() / "backups" / "20261215-093012-123456");
+  EXPECT_EQ(backup->added, std::vector<std::string>{"new/idea.txt"});
+  EXPECT_EQ(backup->modified, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(backup->deleted, std::vector<std::string>{"c.txt"});
+  EXPECT_EQ(test::entryNames(projectDir() / "backups"), std::vector<std::string>{"20261215-093012-123456"});
+  // The backup is no version.
+  EXPECT_EQ(test::entryNames(versionsDir()), versionsBefore);
+  EXPECT_EQ(listed(), std::vector<std::string>{"1.0.0"});
+
+  // Getting the work back: copy files/ over the folder, delete what was deleted.
+  fs::copy(backup->directory / "files", work.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  for (const auto& path : backup->deleted) fs::remove(work / path);
+  EXPECT_EQ(test::fileTree(work.path()), before);
+}
+
+TEST_F(RestoreTest, CleanOfAnUnchangedFolderMakesNoBackup) {
+  write("build/cache.bin", "ignored");
+  EXPECT_EQ(service.cleanWorkingTree(kProject, "1.0.0", work.path()), std::nullopt);
+  EXPECT_FALSE(fs::exists(projectDir() / "backups"));
+  EXPECT_EQ(test::fileTree(work / "src"), (Tree{{"b.txt", "bravo"}}));
+}
+
+TEST_F(RestoreTest, CleanRestoresNothingWhenTheBackupCannotBeMade) {
+  write("a.txt", "uncommitted edit");
+  write(std::string("odd") + char(0xFE) + ".txt", "a name no manifest can hold");
+  const Tree before = test::fileTree(work.path());
+  EXPECT_THROW(service.cleanWorkingTree(kProject, "1.0.0", work.path()), GeneralError);
+  EXPECT_EQ(test::fileTree(work.path()), before);
+  EXPECT_TRUE(test::entryNames(projectDir() / "backups").empty());  // no half-made backup
+
+  EXPECT_THROW(service.cleanWorkingTree(kProject, "9.9.9", work.path()), GeneralError);
+  EXPECT_TRUE(test::entryNames(projectDir() / "backups").empty());
+}
+
+}  // namespace
+}  // namespace kivo

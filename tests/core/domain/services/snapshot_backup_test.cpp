@@ -1,0 +1,104 @@
+#include "domain/services/snapshot_backup.h"
+
+#include <gtest/gtest.h>
+
+#include "core/support/json.h"
+#include "version_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+using Names = std::vector<std::string>;
+using Tree = std::map<std::string, std::string>;
+
+class SnapshotBackupTest : public test::VersionServiceTest {
+ protected:
+  // 1.0.0 holds a.txt and b.dat; afterwards the folder's own rules ignore
+  // b.dat (and themselves), so a scan reports b.dat deleted although it is there.
+  void SetUp() override {
+    write("a.txt", "alpha");
+    write("b.dat", "data v1");
+    snapshot("1.0.0");
+    write(".vaultignore", "build/\n*.dat\n.vaultignore\n");
+  }
+  std::optional<WorkingTreeBackup> backup(const std::string& version = "1.0.0") const {
+    return backupWorkingTree(kProject, version, work.path(), now);
+  }
+  fs::path backupsDir() const { return projectDir() / "backups"; }
+};
+
+TEST_F(SnapshotBackupTest, BackupHoldsChangedFilesAndAManifest) {
+  write("a.txt", "alpha edited");
+  write("docs/new.md", "new");
+  write("build/out.o", "ignored, never backed up");
+  write("b.dat", "data v2");  // ignored now, but a restore would overwrite it
+
+  const std::optional<WorkingTreeBackup> made = backup();
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(*made, (WorkingTreeBackup{backupsDir() / "20261215-093012-123456", "1.0.0", now, {"docs/new.md"},
+                                      {"a.txt", "b.dat"}, {}}));
+  EXPECT_EQ(test::fileTree(made->directory / "files"),
+            (Tree{{"a.txt", "alpha edited"}, {"b.dat", "data v2"}, {"docs/new.md", "new"}}));
+  EXPECT_EQ(test::readText(made->directory / "manifest.json"),
+            "{\n"
+            "  \"base_version\": \"1.0.0\",\n"
+            "  \"created_at\": \"2026-12-15T09:30:12.123456\",\n"
+            "  \"added\": [\n    \"docs/new.md\"\n  ],\n"
+            "  \"modified\": [\n    \"a.txt\",\n    \"b.dat\"\n  ],\n"
+            "  \"deleted\": []\n"
+            "}");
+  EXPECT_EQ(test::entryNames(backupsDir()), Names{"20261215-093012-123456"});
+}
+
+TEST_F(SnapshotBackupTest, WhatCountsAsAChange) {
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+    std::string version;
+    std::optional<Names> added, modified, deleted;  // all empty: no backup expected
+  };
+  const Case cases[] = {
+      {"nothing changed, the ignored version file included", [] {}, "1.0.0", {}, {}, {}},
+      {"only ignored files changed", [&] { write("build/x.o", "x"); }, "1.0.0", {}, {}, {}},
+      {"a deletion only", [&] { fs::remove(work / "a.txt"); }, "1.0.0", Names{}, Names{}, Names{"a.txt"}},
+      {"ignored version file removed", [&] { fs::remove(work / "b.dat"); }, "1.0.0", Names{}, Names{},
+       Names{"b.dat"}},
+      {"base version without record", [] {}, "7.0.0", Names{"a.txt"}, Names{}, Names{}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(backupsDir());
+    service.restoreSnapshot(kProject, "1.0.0", work.path());
+    c.change();
+    const std::optional<WorkingTreeBackup> made = backup(c.version);
+    if (!c.added) {
+      EXPECT_EQ(made, std::nullopt) << c.label;
+      EXPECT_FALSE(fs::exists(backupsDir())) << c.label;
+      continue;
+    }
+    ASSERT_TRUE(made.has_value()) << c.label;
+    Names added = made->added;
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, *c.added) << c.label;
+    EXPECT_EQ(made->modified, *c.modified) << c.label;
+    EXPECT_EQ(made->deleted, *c.deleted) << c.label;
+  }
+}
+
+TEST_F(SnapshotBackupTest, AMissingFolderHasNothingToBackUp) {
+  EXPECT_EQ(backupWorkingTree(kProject, "1.0.0", work / "gone", now), std::nullopt);
+  EXPECT_FALSE(fs::exists(backupsDir()));
+}
+
+TEST_F(SnapshotBackupTest, TwoBackupsInTheSameMicrosecondDoNotMix) {
+  write("a.txt", "first");
+  const auto first = backup();
+  write("a.txt", "second");
+  EXPECT_THROW(backup(), fs::filesystem_error);
+  EXPECT_EQ(test::entryNames(backupsDir()), Names{first->directory.filename().string()});
+  EXPECT_EQ(test::readText(first->directory / "files" / "a.txt"), "first");
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "core/support/errors.h"
+#include "core/support/json.h"
+#include "core/support/sha256.h"
+#include "version_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class SnapshotCreationTest : public test::VersionServiceTest {};
+
+TEST_F(SnapshotCreationTest, FirstSnapshotStoresEveryNonIgnoredFileAndItsRecord) {
+  write("a.txt", "alpha");
+  write("src/b.txt", "bravo!");
+  write("build/out.o", "ignored");
+  write("debug.log", "ignored");
+
+  const VersionModel record = service.createSnapshot(kProject, work.path(), "1.0.0", "Initial project snapshot",
+                                                     {"g1"}, {.tags = {"first"}, .authorNote = "note"});
+  EXPECT_EQ(record.version, "1.0.0");
+  EXPECT_EQ(record.message, "Initial project snapshot");
+  EXPECT_EQ(record.createdAt, now);
+  EXPECT_EQ(record.completedGoalIds, Names{"g1"});
+  EXPECT_EQ(record.tags, Names{"first"});
+  EXPECT_EQ(record.authorNote, "note");
+  EXPECT_EQ(record.fileCount, 2);
+  EXPECT_EQ(record.totalSizeBytes, 11);
+  EXPECT_EQ(record.fileHashes.size(), 2u);
+  EXPECT_EQ(*record.fileHashes.find("src/b.txt"), sha256Text("bravo!"));
+
+  EXPECT_EQ(test::fileTree(filesDir("1.0.0")), (std::map<std::string, std::string>{{"a.txt", "alpha"},
+                                                                                  {"src/b.txt", "bravo!"}}));
+  EXPECT_EQ(test::readText(versionsDir() / "1.0.0" / "meta.json"), toPrettyJson(record.toJson()));
+  EXPECT_EQ(service.loadVersion(kProject, "1.0.0"), record);
+  EXPECT_EQ(test::entryNames(versionsDir()), Names{"1.0.0"});  // nothing hidden left behind
+  EXPECT_EQ(test::entryNames(versionsDir() / "1.0.0"), (Names{"files", "meta.json"}));
+}
+
+TEST_F(SnapshotCreationTest, FirstSnapshotOfAnEmptyFolderIsMade) {
+  const VersionModel record = snapshot("0.1.0");
+  EXPECT_EQ(record.fileCount, 0);
+  EXPECT_EQ(record.totalSizeBytes, 0);
+  EXPECT_TRUE(record.fileHashes.empty());
+  EXPECT_EQ(listed(), Names{"0.1.0"});
+}
+
+TEST_F(SnapshotCreationTest, DeselectedChangesKeepThePreviousCopies) {
+  write("a/x.txt", "old x");
+  write("keep.txt", "old keep");
+  write("gone.txt", "old gone");
+  const VersionModel first = snapshot("1.0.0");
+
+  write("a/x.txt", "new x");
+  write("keep.txt", "new keep");
+  write("b/new.txt", "brand new");
+  fs::remove(work / "gone.txt");
+  const VersionModel second = snapshot("1.1.0", {.excludedPaths = {"a/x.txt", "b/new.txt", "gone.txt"}});
+
+  // The modified and the deleted file keep their earlier content; the new file stays out.
+  EXPECT_EQ(test::fileTree(filesDir("1.1.0")), (std::map<std::string, std::string>{
+                                                   {"a/x.txt", "old x"}, {"gone.txt", "old gone"},
+                                                   {"keep.txt", "new keep"}}));
+  EXPECT_EQ(*second.fileHashes.find("a/x.txt"), *first.fileHashes.find("a/x.txt"));
+  EXPECT_FALSE(second.fileHashes.contains("b/new.txt"));
+}
+
+TEST_F(SnapshotCreationTest, ExcludedPathsWithoutAnEarlierVersionAreLeftOut) {
+  write("a.txt", "a");
+  write("b.txt", "b");
+  EXPECT_EQ(snapshot("1.0.0", {.excludedPaths = {"b.txt"}}).fileHashes, (FileHashes{{"a.txt", sha256Text("a")}}));
+}
+
+TEST_F(SnapshotCreationTest, RefusalsLeaveTheVersionsDirectoryAsItWas) {
+  write("a.txt", "a");
+  snapshot("1.0.0");
+  write("b.txt", "b");
+  struct Case {
+    const char* label;
+    std::string version;
+    std::vector<std::string> excluded;
+    std::string display;
+  };
+  const Case cases[] = {
+      {"existing version", "1.0.0", {}, "Bad state: Version 1.0.0 already exists. Versions are immutable."},
+      {"every change deselected", "1.1.0", {"b.txt"}, "Bad state: There are no selected changes to commit."},
+      {"invalid version", "1.1", {}, "FormatException: Invalid semantic version: 1.1"},
+  };
+  for (const auto& c : cases) {
+    try {
+      snapshot(c.version, {.excludedPaths = c.excluded});
+      ADD_FAILURE() << c.label << ": no error";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(displayText(error), c.display) << c.label;
+    }
+    EXPECT_EQ(test::entryNames(versionsDir()), Names{"1.0.0"}) << c.label;
+  }
+
+  fs::remove(work / "b.txt");
+  EXPECT_THROW(snapshot("1.1.0"), StateError) << "unchanged folder";
+  EXPECT_EQ(test::entryNames(versionsDir()), Names{"1.0.0"});
+}
+
+TEST_F(SnapshotCreationTest, NoChangeTestComparesWithTheHighestVersion) {
+  write("a.txt", "one");
+  snapshot("1.0.0");
+  write("a.txt", "two");
+  snapshot("2.0.0");
+  write("a.txt", "one");  // equal to 1.0.0 but not to the highest, 2.0.0
+  EXPECT_NO_THROW(snapshot("1.5.0"));
+}
+
+TEST_F(SnapshotCreationTest, FailuresAfterTheStagingDirectoryExistsRemoveIt) {
+  struct Case {
+    const char* label;
+    std::function<void()> prepare;
+    std::function<void()> create;
+    std::string display;  // empty: any error
+  };
+  const std::string badName = std::string("bad") + char(0xFF) + ".txt";
+  const Case cases[] = {
+      {"file name that is not UTF-8", [&] { write(badName, "x"); }, [&] { snapshot("1.0.0"); },
+       "Exception: Unsupported file name: bad\xEF\xBF\xBD.txt"},
+      {"ignore file that is not UTF-8", [&] { write(".vaultignore", std::string(1, char(0xC3))); },
+       [&] { snapshot("1.0.0"); }, ""},
+      {"message that is not UTF-8", [] {},
+       [&] { service.createSnapshot(kProject, work.path(), "1.0.0", std::string(1, char(0xFF)), {}); }, ""},
+      {"missing working folder", [] {},
+       [&] { service.createSnapshot(kProject, work / "missing", "1.0.0", "m", {}); }, ""},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(work.path());
+    fs::create_directories(work.path());
+    write("ok.txt", "fine");
+    c.prepare();
+    try {
+      c.create();
+      ADD_FAILURE() << c.label << ": no error";
+    } catch (const std::exception& error) {
+      if (!c.display.empty()) EXPECT_EQ(displayText(error), c.display) << c.label;
+    }
+    EXPECT_TRUE(test::entryNames(versionsDir()).empty()) << c.label;
+  }
+}
+
+TEST_F(SnapshotCreationTest, VersionTextIsUsedExactlyAsPassed) {
+  write("a.txt", "a");
+  EXPECT_EQ(snapshot(" 1.0.0 ").version, " 1.0.0 ");
+  EXPECT_EQ(test::entryNames(versionsDir()), Names{" 1.0.0 "});
+  EXPECT_EQ(listed(), Names{" 1.0.0 "});
+}
+
+}  // namespace
+}  // namespace kivo

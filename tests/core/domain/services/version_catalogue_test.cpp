@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "core/support/errors.h"
+#include "version_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class VersionCatalogueTest : public test::VersionServiceTest {
+ protected:
+  // A version directory holding `meta` as its record, written by hand.
+  void writeRecord(const std::string& directory, const std::string& meta) const {
+    test::writeFile(versionsDir() / directory / "meta.json", meta);
+  }
+};
+
+TEST_F(VersionCatalogueTest, ListingOrdersNumericallyAndSkipsHiddenAndRecordlessDirectories) {
+  snapshots({"1.0.0", "1.10.0", "1.2.0"});
+  const std::string hidden = ".1.3.0.0b0d8c47-6a4e-4a53-9d2e-5a0f3c1b2e7d.tmp";
+  fs::create_directories(versionsDir() / hidden / "files");
+  writeRecord(hidden, R"({"version":"1.3.0","message":"m","created_at":"2024-01-01T00:00:00.000"})");
+  fs::create_directories(filesDir("2.0.0"));  // no record
+  test::writeFile(versionsDir() / "3.0.0", "a file, not a version");
+
+  EXPECT_EQ(listed(), (Names{"1.0.0", "1.2.0", "1.10.0"}));
+  EXPECT_EQ(service.verifyIntegrity(kProject), (IntegrityReport{3, {}}));
+}
+
+TEST_F(VersionCatalogueTest, OrderComesFromTheRecordNotTheDirectoryName) {
+  writeRecord("a", R"({"version":"2.0.0","message":"m","created_at":"2024-01-01"})");
+  writeRecord("b", R"({"version":"1.0.0","message":"m","created_at":"2024-01-01"})");
+  EXPECT_EQ(listed(), (Names{"1.0.0", "2.0.0"}));
+}
+
+TEST_F(VersionCatalogueTest, AProjectWithoutSnapshotsListsNothingAndIsValid) {
+  EXPECT_TRUE(listed().empty());
+  const IntegrityReport report = service.verifyIntegrity(kProject);
+  EXPECT_EQ(report.versionsVerified, 0);
+  EXPECT_TRUE(report.isValid());
+}
+
+TEST_F(VersionCatalogueTest, LoadingAnUnknownVersionIsAbsentAndCreatesNothing) {
+  EXPECT_EQ(service.loadVersion(kProject, "9.9.9"), std::nullopt);
+  EXPECT_TRUE(test::entryNames(versionsDir()).empty());
+}
+
+TEST_F(VersionCatalogueTest, DamagedRecordsFailTheWholeListing) {
+  struct Case {
+    const char* label;
+    std::string meta;
+    std::string displayStart;
+  };
+  const Case cases[] = {
+      {"invalid version", R"({"version":"1.0","message":"m","created_at":"2024-01-01"})",
+       "FormatException: Invalid semantic version: 1.0"},
+      {"not JSON", "{", "FormatException: "},
+      {"missing message", R"({"version":"1.0.0","created_at":"2024-01-01"})", "FormatException: "},
+  };
+  snapshots({"1.0.0"});
+  for (const auto& c : cases) {
+    writeRecord("1.1.0", c.meta);
+    try {
+      service.listVersions(kProject);
+      ADD_FAILURE() << c.label << ": no error";
+    } catch (const std::exception& error) {
+      EXPECT_TRUE(displayText(error).starts_with(c.displayStart)) << c.label << ": " << displayText(error);
+    }
+  }
+}
+
+TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
+  write("a.txt", "a");
+  write("b.txt", "b");
+  write("c.txt", "c");
+  snapshots({"1.0.0", "1.1.0"});
+  // The later version's problems are made first: the report follows the catalogue, not the damage.
+  test::writeFile(filesDir("1.1.0") / "counter.txt", "1.1.0 and more");
+  const VersionModel first = *service.loadVersion(kProject, "1.0.0");
+  std::vector<std::string> expected;
+  for (const auto& [path, digest] : first.fileHashes) {
+    if (path == "counter.txt") continue;
+    if (path == "b.txt") {
+      test::writeFile(filesDir("1.0.0") / path, "b edited");
+      expected.push_back("1.0.0: hash mismatch b.txt");
+    } else {
+      fs::remove(filesDir("1.0.0") / path);
+      expected.push_back("1.0.0: missing " + path);
+    }
+  }
+  expected.push_back("1.1.0: hash mismatch counter.txt");
+
+  const IntegrityReport report = service.verifyIntegrity(kProject);
+  EXPECT_EQ(report.versionsVerified, 2);
+  EXPECT_EQ(report.problems, expected);
+  EXPECT_FALSE(report.isValid());
+}
+
+TEST_F(VersionCatalogueTest, ASnapshotWithoutFilesDirectoryReportsEveryFileMissing) {
+  write("a.txt", "a");
+  snapshot("1.0.0");
+  fs::remove_all(filesDir("1.0.0"));
+  EXPECT_EQ(service.verifyIntegrity(kProject).problems, Names{"1.0.0: missing a.txt"});
+  EXPECT_FALSE(fs::exists(filesDir("1.0.0")));
+}
+
+TEST_F(VersionCatalogueTest, ARecordNamingAPathOutsideTheSnapshotIsRefusedByEveryReader) {
+  test::TempDir outside;
+  test::writeFile(outside / "secret.txt", "keep me");
+  const std::string escape = fs::relative(outside / "secret.txt", filesDir("1.0.0")).generic_string();
+  ASSERT_TRUE(escape.starts_with("../"));
+  fs::create_directories(filesDir("1.0.0"));
+  writeRecord("1.0.0", R"({"version":"1.0.0","message":"m","created_at":"2024-01-01","file_hashes":{")" +
+                           escape + R"(":"0000"}})");
+  write("mine.txt", "working file");
+
+  const std::function<void()> readers[] = {
+      [&] { service.loadVersion(kProject, "1.0.0"); },
+      [&] { service.listVersions(kProject); },
+      [&] { service.verifyIntegrity(kProject); },
+      [&] { service.restoreSnapshot(kProject, "1.0.0", work.path()); },
+      [&] { service.cleanWorkingTree(kProject, "1.0.0", work.path()); },
+  };
+  for (const auto& read : readers) {
+    try {
+      read();
+      ADD_FAILURE() << "no error";
+    } catch (const GeneralError& error) {
+      EXPECT_EQ(error.message(), "Unsafe file path in version record: " + escape);
+    }
+  }
+  EXPECT_EQ(test::readText(outside / "secret.txt"), "keep me");
+  EXPECT_EQ(test::fileTree(work.path()), (std::map<std::string, std::string>{{"mine.txt", "working file"}}));
+}
+
+TEST_F(VersionCatalogueTest, VersionTextsThatAreNotOnePathSegmentAreRefused) {
+  snapshots({"1.0.0"});
+  fs::create_directories(projectDir() / "elsewhere");
+  for (const std::string version : {"..", "../1.0.0", "a/b", ""}) {
+    EXPECT_THROW(service.loadVersion(kProject, version), GeneralError) << version;
+    EXPECT_THROW(service.deleteVersion(kProject, version), GeneralError) << version;
+    EXPECT_THROW(service.restoreSnapshot(kProject, version, work.path()), GeneralError) << version;
+  }
+  EXPECT_EQ(listed(), Names{"1.0.0"});
+  EXPECT_TRUE(fs::exists(projectDir() / "elsewhere"));
+}
+
+TEST_F(VersionCatalogueTest, ProjectUsageCountsEverythingInTheProjectDirectory) {
+  write("a/one.txt", std::string(10, 'x'));
+  write("b/c/two.txt", std::string(20, 'y'));
+  snapshot("1.0.0");
+  test::writeFile(projectDir() / "notes.md", "12345");
+  const auto metaSize = static_cast<std::int64_t>(fs::file_size(versionsDir() / "1.0.0" / "meta.json"));
+  EXPECT_EQ(service.calculateProjectUsage(kProject), (DiskUsage{30 + 5 + metaSize, 4}));
+}
+
+}  // namespace
+}  // namespace kivo

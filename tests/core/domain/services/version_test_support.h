@@ -1,0 +1,68 @@
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "domain/services/version_service.h"
+#include "test_support.h"
+
+namespace kivo::test {
+
+// A vault in a temporary home, one project "p1" tracking a temporary working
+// folder, and a VersionService whose clock the test sets.
+class VersionServiceTest : public VaultTest {
+ protected:
+  static constexpr const char* kProject = "p1";
+
+  void write(const std::string& relative, const std::string& content) const { writeFile(work / relative, content); }
+
+  VersionModel snapshot(const std::string& version, const SnapshotOptions& options = {}) const {
+    return service.createSnapshot(kProject, work.path(), version, "commit " + version, {}, options);
+  }
+
+  // Snapshots `versions` in order, changing one file before each.
+  void snapshots(const std::vector<std::string>& versions) const {
+    for (const auto& version : versions) {
+      write("counter.txt", version);
+      snapshot(version);
+    }
+  }
+
+  std::filesystem::path projectDir() const { return vaultRoot() / "projects" / kProject; }
+  std::filesystem::path versionsDir() const { return projectDir() / "versions"; }
+  std::filesystem::path filesDir(const std::string& version) const { return versionsDir() / version / "files"; }
+
+  std::vector<std::string> listed() const {
+    std::vector<std::string> versions;
+    for (const auto& record : service.listVersions(kProject)) versions.push_back(record.version);
+    return versions;
+  }
+
+  LocalDateTime now = LocalDateTime::fromParts(2026, 12, 15, 9, 30, 12, 123456);
+  VersionService service{[this] { return now; }};
+  TempDir work;
+};
+
+// The names directly inside `dir`, sorted.
+inline std::vector<std::string> entryNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every regular file below `root` (links not followed) with its content.
+inline std::map<std::string, std::string> fileTree(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      files[std::filesystem::relative(entry.path(), root).generic_string()] = readText(entry.path());
+    }
+  }
+  return files;
+}
+
+}  // namespace kivo::test
