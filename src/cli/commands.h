@@ -14,7 +14,8 @@ const std::vector<CommandSpec>& commandTable();
 ProjectRepository makeRepository();
 
 // The commands, grouped by what they work on (project_commands.cpp,
-// goal_commands.cpp). Each returns the exit status and throws on failure.
+// goal_commands.cpp, version_commands.cpp). Each returns the exit status and
+// throws on failure.
 int runProjects(const Invocation& call);
 int runShow(const Invocation& call);
 int runDelete(const Invocation& call);
@@ -26,5 +27,15 @@ int runNotifications(const Invocation& call);
 int runGoals(const Invocation& call);
 int runGoalAdd(const Invocation& call);
 int runGoalEdit(const Invocation& call);
+int runCreate(const Invocation& call);
+int runStatus(const Invocation& call);
+int runCommit(const Invocation& call);
+int runLog(const Invocation& call);
+int runDiff(const Invocation& call);
+int runRollback(const Invocation& call);
+int runClean(const Invocation& call);
+int runVerify(const Invocation& call);
+int runDu(const Invocation& call);
+int runPrune(const Invocation& call);
 
 }  // namespace kivo::cli

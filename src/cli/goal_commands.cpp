@@ -6,7 +6,7 @@
 #include "cli/commands.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
-#include "cli/project_lookup.h"
+#include "cli/lookup.h"
 #include "cli/terminal.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
@@ -15,8 +15,6 @@
 namespace kivo::cli {
 
 namespace {
-
-constexpr std::size_t kMinimumGoalPrefix = 4;
 
 // The editor's values changed by the options given.
 GoalDraft applyGoalOptions(const Invocation& call, GoalDraft draft) {
@@ -27,17 +25,6 @@ GoalDraft applyGoalOptions(const Invocation& call, GoalDraft draft) {
   if (auto status = call.value("--status")) draft.status = parseGoalStatus(*status);
   if (auto deadline = call.value("--deadline")) draft.deadline = parseDay(*deadline, "--deadline");
   return draft;
-}
-
-// The goal with id `selector`, or the only one whose id starts with it.
-const GoalModel& findGoal(const std::vector<GoalModel>& goals, const std::string& selector) {
-  std::vector<const GoalModel*> matches;
-  for (const GoalModel& goal : goals) {
-    if (goal.id == selector) return goal;
-    if (selector.size() >= kMinimumGoalPrefix && goal.id.starts_with(selector)) matches.push_back(&goal);
-  }
-  if (matches.size() == 1) return *matches.front();
-  throw InputError((matches.empty() ? "No goal matches \"" : "Several goals match \"") + selector + "\".");
 }
 
 int printSaved(const Invocation& call, const GoalSaveResult& saved) {

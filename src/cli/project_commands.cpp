@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
-#include "cli/project_lookup.h"
+#include "cli/lookup.h"
 #include "cli/terminal.h"
 #include "core/filesystem/file_io.h"
 #include "domain/services/project_tools_service.h"

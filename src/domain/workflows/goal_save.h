@@ -13,12 +13,12 @@ namespace kivo {
 // What the goal editor holds when the user saves. A new goal starts as
 // development, medium, open, without deadline.
 struct GoalDraft {
-  std::string title;
-  std::string description;
+  std::string title{};
+  std::string description{};
   GoalType type = GoalType::development;
   GoalPriority priority = GoalPriority::medium;
   GoalStatus status = GoalStatus::open;
-  std::optional<LocalDateTime> deadline;
+  std::optional<LocalDateTime> deadline{};
 
   // The editor's values for an existing goal.
   static GoalDraft of(const GoalModel& goal);

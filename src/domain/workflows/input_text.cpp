@@ -13,7 +13,7 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::vector<std::string> splitTags(std::string_view text) {
+std::vector<std::string> splitCommaList(std::string_view text) {
   std::vector<std::string> tags;
   while (true) {
     const std::size_t comma = text.find(',');

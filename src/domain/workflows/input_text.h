@@ -20,9 +20,9 @@ class InputError : public KivoError {
 // vertical tab, form feed). Thread-safe.
 std::string trimmed(std::string_view text);
 
-// The tags of a comma-separated field: every piece trimmed, empty pieces
-// dropped, order and duplicates kept (" ui, ,desktop,ui " gives ui, desktop,
-// ui). Thread-safe.
-std::vector<std::string> splitTags(std::string_view text);
+// The items of a comma-separated field (tags, version lists): every piece
+// trimmed, empty pieces dropped, order and duplicates kept (" ui, ,desktop,ui "
+// gives ui, desktop, ui). Thread-safe.
+std::vector<std::string> splitCommaList(std::string_view text);
 
 }  // namespace kivo

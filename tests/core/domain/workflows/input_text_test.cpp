@@ -20,7 +20,7 @@ TEST(InputTextTest, SplitTags) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(splitTags(c.text), c.tags);
+    EXPECT_EQ(splitCommaList(c.text), c.tags);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "cli/project_lookup.h"
+#include "cli/lookup.h"
 
 #include <vector>
 
@@ -8,6 +8,7 @@ namespace kivo::cli {
 
 namespace {
 
+// The shortest id prefix that selects a project or a goal.
 constexpr std::size_t kMinimumPrefix = 4;
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -16,7 +17,7 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 ProjectModel findProject(const ProjectRepository& repository, std::string_view selector) {
   // Listing without change detection: only ids and names matter here.
-  const std::vector<ProjectModel> projects = ProjectRepository().loadAllProjects();
+  const std::vector<ProjectModel> projects = ProjectRepository(nullptr).loadAllProjects();
   std::vector<const ProjectModel*> byName;
   std::vector<const ProjectModel*> byPrefix;
   const ProjectModel* byId = nullptr;
@@ -39,6 +40,16 @@ ProjectModel findProject(const ProjectRepository& repository, std::string_view s
   }
   if (auto stored = repository.loadProject(match->id)) return *stored;
   throw InputError("No project matches " + quoted(selector) + ".");
+}
+
+const GoalModel& findGoal(const std::vector<GoalModel>& goals, std::string_view selector) {
+  std::vector<const GoalModel*> matches;
+  for (const GoalModel& goal : goals) {
+    if (goal.id == selector) return goal;
+    if (selector.size() >= kMinimumPrefix && goal.id.starts_with(selector)) matches.push_back(&goal);
+  }
+  if (matches.size() == 1) return *matches.front();
+  throw InputError((matches.empty() ? "No goal matches " : "Several goals match ") + quoted(selector) + ".");
 }
 
 }  // namespace kivo::cli
