@@ -32,6 +32,10 @@ void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
   }
 }
 
+std::string counted(std::int64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string shortId(std::string_view id) { return std::string(id.substr(0, kShortIdLength)); }
 
 Json notificationJson(const AppNotification& notification) {

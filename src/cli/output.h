@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ void printJson(std::ostream& out, const Json& value);
 // Rows printed as columns separated by two spaces, each column as wide as its
 // widest cell (counted in code points); the last column is not padded.
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows);
+
+// "1 file", "2 files": the number and the noun, with "s" unless it is 1.
+std::string counted(std::int64_t count, std::string_view noun);
 
 // The first kShortIdLength characters of an id.
 std::string shortId(std::string_view id);

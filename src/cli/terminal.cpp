@@ -12,7 +12,7 @@ namespace kivo::cli {
 bool Terminal::confirm(const Confirmation& question, bool assumeYes) const {
   if (assumeYes) return true;
   if (!inputIsTerminal_) {
-    throw UsageError(question.title + " needs confirmation: pass --yes when the input is not a terminal");
+    throw UsageError("confirmation needed (" + question.title + "): pass --yes when the input is not a terminal");
   }
   err_ << question.title << "\n" << question.message << "\nContinue? [y/N] " << std::flush;
   std::string answer;

@@ -171,7 +171,7 @@ int runCommit(const Invocation& call) {
   if (call.json) {
     printJson(call.terminal->out(), result.version.toJson());
   } else {
-    call.terminal->out() << result.entry.message << " (" << result.version.fileCount << " files, "
+    call.terminal->out() << result.entry.message << " (" << counted(result.version.fileCount, "file") << ", "
                          << sizeText(result.version.totalSizeBytes) << ")\n";
   }
   return 0;
@@ -190,7 +190,7 @@ int runLog(const Invocation& call) {
   std::vector<std::vector<std::string>> rows;
   for (const VersionModel& version : list) {
     rows.push_back({version.version == project.currentVersion ? "*" : " ", "v" + version.version,
-                    version.createdAt.format(kVersionDatePattern), std::to_string(version.fileCount) + " files",
+                    version.createdAt.format(kVersionDatePattern), counted(version.fileCount, "file"),
                     sizeText(version.totalSizeBytes), version.message});
   }
   printTable(out, rows);
@@ -264,7 +264,8 @@ int runRollback(const Invocation& call) {
     printJson(out, result.project.toJson());
     return 0;
   }
-  out << result.entry.message << "; " << result.remaining.size() << " version(s) remain.\n";
+  out << result.entry.message << "; " << counted(static_cast<std::int64_t>(result.remaining.size()), "version")
+      << " left.\n";
   printBackup(out, result.backup);
   return 0;
 }
@@ -384,7 +385,7 @@ int runPrune(const Invocation& call) {
   if (call.json) {
     printJson(call.terminal->out(), versionList(left));
   } else {
-    call.terminal->out() << notice << " " << left.size() << " version(s) remain.\n";
+    call.terminal->out() << notice << " " << counted(static_cast<std::int64_t>(left.size()), "version") << " left.\n";
   }
   return 0;
 }
