@@ -6,10 +6,6 @@
 #include "core/support/errors.h"
 #include "domain/workflows/input_text.h"
 
-#ifndef KIVO_VERSION
-#define KIVO_VERSION "0.0.0"
-#endif
-
 namespace kivo::cli {
 
 namespace {
