@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "data/models/goal_counts.h"
 #include "core/support/errors.h"
 #include "core/support/uuid.h"
 #include "domain/workflows/input_text.h"
@@ -58,20 +59,15 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
   }
   repository.saveGoals(project.id, goals);
 
-  ProjectModelChanges record{.lastOpenedAt = now,
-                              .currentVersion = version,
-                              .versionCount = project.versionCount + 1,
-                              .hasUncommittedChanges = false,
-                              .openGoalsCount = 0,
-                              .overdueGoalsCount = 0,
-                              .completedGoalsCount = 0,
-                              .inProgressGoalsCount = 0};
-  for (const GoalModel& goal : goals) {
-    if (goal.isActive()) ++*record.openGoalsCount;
-    if (goal.isOverdue(now)) ++*record.overdueGoalsCount;
-    if (goal.status == GoalStatus::completed) ++*record.completedGoalsCount;
-    if (goal.status == GoalStatus::inProgress) ++*record.inProgressGoalsCount;
-  }
+  const GoalCounts counts = countGoals(goals, now);
+  const ProjectModelChanges record{.lastOpenedAt = now,
+                                   .currentVersion = version,
+                                   .versionCount = project.versionCount + 1,
+                                   .hasUncommittedChanges = false,
+                                   .openGoalsCount = counts.open,
+                                   .overdueGoalsCount = counts.overdue,
+                                   .completedGoalsCount = counts.completed,
+                                   .inProgressGoalsCount = counts.inProgress};
   const ProjectModel stored = repository.updateProject(project.copyWith(record));
 
   Json metadata = Json::object();
