@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
@@ -126,6 +127,14 @@ ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const
 }
 
 void ProjectRepository::deleteProject(const std::string& id) const {
+  // The digest cache of its working folder goes too (it lists the folder's
+  // file names); a record that cannot be read leaves it, unused.
+  try {
+    if (const auto project = loadProject(id)) {
+      if (const auto cacheFile = DigestCache::locationFor(project->path)) fs::remove(*cacheFile);
+    }
+  } catch (const std::exception&) {
+  }
   fs::remove_all(VaultPaths::getProjectDir(id));
   removeFromIndex(id);
 }

@@ -206,7 +206,11 @@ TEST_F(BackgroundFileTasksTest, UsageCountsFilesNotDirectories) {
   write("one/ten.bin", std::string(10, '1'));
   write("two/deeper/twenty.bin", std::string(20, '2'));
   fs::create_directories(work_ / "empty/dir");
-  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{30, 2}));
+  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{30, 2, 30}));
+  // A file under two more names counts three times, but takes its space once.
+  fs::create_hard_link(work_ / "one/ten.bin", work_ / "two/ten-again.bin");
+  fs::create_hard_link(work_ / "one/ten.bin", work_ / "ten-thrice.bin");
+  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{50, 4, 30}));
   EXPECT_THROW(BackgroundFileTasks::calculateDirectoryUsage(work_ / "missing"), fs::filesystem_error);
 }
 
