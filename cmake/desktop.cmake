@@ -3,7 +3,7 @@
 # Files are picked up by glob: add a .qml or .cpp/.h under the directories
 # below and re-run the build; no edit here is needed.
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 QuickTest)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 QuickTest Test)
 qt_standard_project_setup()
 
 file(GLOB_RECURSE KIVO_DESKTOP_SOURCES CONFIGURE_DEPENDS
@@ -80,3 +80,14 @@ target_compile_definitions(kivo_qml_tests PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE
 target_link_libraries(kivo_qml_tests PRIVATE kivo_desktop kivo_desktopplugin Qt6::QuickTest)
 add_test(NAME kivo_qml_tests COMMAND kivo_qml_tests)
 set_tests_properties(kivo_qml_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# C++ tests of the bridge objects: every tests/qml/*_test.cpp is one QtTest
+# executable, run offscreen.
+file(GLOB KIVO_DESKTOP_CPP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/qml/*_test.cpp)
+foreach(test_source IN LISTS KIVO_DESKTOP_CPP_TESTS)
+  get_filename_component(test_name ${test_source} NAME_WE)
+  qt_add_executable(kivo_${test_name} ${test_source})
+  target_link_libraries(kivo_${test_name} PRIVATE kivo_desktop Qt6::Test)
+  add_test(NAME kivo_${test_name} COMMAND kivo_${test_name})
+  set_tests_properties(kivo_${test_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endforeach()

@@ -11,6 +11,7 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "data/models/goal_counts.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/version_service.h"
 
@@ -147,24 +148,13 @@ ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project)
     if (entry.is_directory()) ++versionCount;
   }
 
-  const LocalDateTime now = now_();
-  const LocalDateTime today = now.startOfDay();
-  const LocalDateTime weekEnd = now + std::chrono::hours(7 * 24);
+  const GoalCounts goalCounts = countGoals(goals, now_());
   ProjectModelChanges counts{.versionCount = versionCount,
-                             .openGoalsCount = 0,
-                             .overdueGoalsCount = 0,
-                             .completedGoalsCount = 0,
-                             .inProgressGoalsCount = 0,
-                             .goalsDueThisWeekCount = 0};
-  for (const auto& goal : goals) {
-    if (goal.isActive()) ++*counts.openGoalsCount;
-    if (goal.isOverdue(now)) ++*counts.overdueGoalsCount;
-    if (goal.status == GoalStatus::completed) ++*counts.completedGoalsCount;
-    if (goal.status == GoalStatus::inProgress) ++*counts.inProgressGoalsCount;
-    if (goal.deadline && goal.isActive() && *goal.deadline >= today && *goal.deadline < weekEnd) {
-      ++*counts.goalsDueThisWeekCount;
-    }
-  }
+                             .openGoalsCount = goalCounts.open,
+                             .overdueGoalsCount = goalCounts.overdue,
+                             .completedGoalsCount = goalCounts.completed,
+                             .inProgressGoalsCount = goalCounts.inProgress,
+                             .goalsDueThisWeekCount = goalCounts.dueThisWeek};
 
   if (detectUncommitted_) {
     try {

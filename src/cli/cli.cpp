@@ -1,0 +1,64 @@
+#include "cli/cli.h"
+
+#include <ostream>
+
+#include "cli/commands.h"
+#include "core/support/errors.h"
+#include "domain/workflows/input_text.h"
+
+namespace kivo::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "kivo-cli: ";
+
+// Where to read more after a usage error: the help of the command named in
+// `args`, else the tool's.
+std::string helpHint(const std::vector<std::string>& args, const std::vector<CommandSpec>& commands) {
+  for (const std::string& arg : args) {
+    for (const CommandSpec& command : commands) {
+      if (command.name == arg) return "Try 'kivo-cli " + arg + " --help'.";
+    }
+  }
+  return "Try 'kivo-cli --help'.";
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, const Terminal& terminal) {
+  const std::vector<CommandSpec>& commands = commandTable();
+  Invocation call;
+  try {
+    call = parseCommandLine(args, commands);
+  } catch (const UsageError& error) {
+    terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";
+    return 2;
+  }
+  if (call.help) {
+    terminal.out() << (call.command ? commandHelp(*call.command) : toolHelp(commands));
+    return 0;
+  }
+  if (call.version) {
+    terminal.out() << "kivo-cli " << KIVO_VERSION << "\n";
+    return 0;
+  }
+  if (call.command == nullptr) {
+    terminal.err() << toolHelp(commands);
+    return 2;
+  }
+
+  call.terminal = &terminal;
+  try {
+    return call.command->run(call);
+  } catch (const UsageError& error) {
+    terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";
+    return 2;
+  } catch (const InputError& error) {
+    terminal.err() << kProgram << error.message() << "\n";
+  } catch (const std::exception& error) {
+    terminal.err() << kProgram << call.command->failurePrefix << displayText(error) << "\n";
+  }
+  return 1;
+}
+
+}  // namespace kivo::cli

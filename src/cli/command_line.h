@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo::cli {
+
+class Terminal;
+struct Invocation;
+
+// Wrong use of the command line (unknown command or option, a missing or
+// surplus argument, a malformed value). The tool exits with status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One option of a command. A flag has no value name.
+struct OptionSpec {
+  std::string_view name;       // "--message"
+  char shortName = 0;          // 'm' for "-m", or 0
+  std::string_view valueName;  // "MESSAGE"; empty for a flag
+  std::string_view help;
+  bool required = false;
+  bool repeatable = false;
+};
+
+// One command of the tool: its arguments ("<project>" required, "[PATH]"
+// optional, in order), its options, its one-line summary, the prefix put
+// before the text of an operation's failure ("Commit failed: "), and the code
+// that runs it (returns the exit status).
+struct CommandSpec {
+  std::string_view name;
+  std::vector<std::string_view> arguments;
+  std::vector<OptionSpec> options;
+  std::string_view summary;
+  std::string_view failurePrefix;
+  std::function<int(const Invocation&)> run;
+};
+
+// A parsed command line.
+struct Invocation {
+  const CommandSpec* command = nullptr;  // null when only global flags were given
+  std::vector<std::string> arguments;
+  std::map<std::string, std::vector<std::string>, std::less<>> options;
+  bool json = false;
+  bool help = false;
+  bool version = false;
+  const Terminal* terminal = nullptr;
+
+  bool has(std::string_view option) const { return options.count(option) != 0; }
+  // The value of a single-valued option, or nothing when it was not given.
+  std::optional<std::string> value(std::string_view option) const;
+  // Every value of a repeatable option, in the order given.
+  std::vector<std::string> values(std::string_view option) const;
+  // The argument at `index`, or nothing when that optional argument is absent.
+  std::optional<std::string> argument(std::size_t index) const;
+};
+
+// Reads `args` (without the program name) against `commands`. Global flags
+// --json, --help and --version may stand anywhere; "--name=value" and "--"
+// (end of options) are understood. With --help nothing else is checked.
+// Fails with UsageError.
+Invocation parseCommandLine(const std::vector<std::string>& args, const std::vector<CommandSpec>& commands);
+
+// "Usage: kivo-cli commit <project> -m MESSAGE [--bump …]…" with the summary and
+// every option's help.
+std::string commandHelp(const CommandSpec& command);
+// The tool's usage with the list of commands.
+std::string toolHelp(const std::vector<CommandSpec>& commands);
+
+}  // namespace kivo::cli

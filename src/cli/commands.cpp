@@ -1,0 +1,83 @@
+#include "cli/commands.h"
+
+namespace kivo::cli {
+
+namespace {
+
+const OptionSpec kYes{"--yes", 'y', "", "do not ask for confirmation"};
+
+std::vector<OptionSpec> goalOptions(bool titleRequired) {
+  return {
+      {"--title", 0, "T", "the goal's title", titleRequired},
+      {"--description", 0, "D", "free text"},
+      {"--type", 0, "T", "newFeature, development, bugFix, refactor, documentation or other"},
+      {"--priority", 0, "P", "critical, high, medium or low"},
+      {"--status", 0, "S", "open, inProgress, completed or cancelled"},
+      {"--deadline", 0, "YYYY-MM-DD", "the day the goal is due"},
+  };
+}
+
+}  // namespace
+
+ProjectRepository makeRepository() { return ProjectRepository(); }
+
+const std::vector<CommandSpec>& commandTable() {
+  static const std::vector<CommandSpec> commands{
+      {"projects", {}, {}, "List every project, most recently opened first.", "", runProjects},
+      {"create",
+       {"<folder>"},
+       {{"--name", 0, "N", "the project's name (default: the folder's name)"},
+        {"--description", 0, "D", "free text"},
+        {"--version", 0, "V", "the first version (default 1.0.0)"},
+        {"--tags", 0, "a,b", "comma-separated tags"}},
+       "Register a folder as a project and take its first snapshot.", "", runCreate},
+      {"show", {"<project>"}, {}, "Show one project's record and counts.", "", runShow},
+      {"status", {"<project>"}, {}, "List uncommitted changes: A added, M modified, D deleted.", "", runStatus},
+      {"commit",
+       {"<project>"},
+       {{"--message", 'm', "MESSAGE", "what changed", true},
+        {"--bump", 0, "patch|minor|major", "the increment (default patch, minor for feature goals)"},
+        {"--exclude", 0, "PATH", "leave this changed file out", false, true},
+        {"--tags", 0, "a,b", "comma-separated tags"},
+        {"--note", 0, "TEXT", "a longer author note"},
+        {"--complete", 0, "GOAL_ID", "mark this open goal completed", false, true}},
+       "Commit the working folder's changes as the next version.", "Commit failed: ", runCommit},
+      {"log", {"<project>"}, {}, "List the versions, newest first (* marks the current one).", "", runLog},
+      {"diff", {"<project>", "<from>", "<to>", "[PATH]"}, {},
+       "Compare two versions: the changed files, or one file line by line.", "", runDiff},
+      {"rollback", {"<project>", "<version>"}, {kYes},
+       "Restore an earlier version and discard the newer ones (uncommitted work is backed up).",
+       "Rollback failed: ", runRollback},
+      {"clean", {"<project>"}, {kYes}, "Back up uncommitted changes, then restore the current version.",
+       "Clean failed: ", runClean},
+      {"verify", {"<project>"}, {}, "Check every snapshot against its recorded digests.", "", runVerify},
+      {"du", {"[project]"}, {{"--vault", 0, "", "measure the whole vault"}},
+       "Show the disk usage of a project's vault data, or of the whole vault.", "", runDu},
+      {"prune",
+       {"<project>"},
+       {{"--keep", 0, "N", "keep the newest N versions"},
+        {"--older-than", 0, "DAYS", "delete versions older than DAYS days"},
+        {"--versions", 0, "V[,V...]", "delete these versions"},
+        kYes},
+       "Delete old versions; the current version is always kept.", "", runPrune},
+      {"history", {"<project>"}, {{"--limit", 0, "N", "show at most N entries (default 50)"}},
+       "Show the project's activity, newest first.", "", runHistory},
+      {"goals", {"<project>"}, {}, "List the project's goals.", "", runGoals},
+      {"goal-add", {"<project>"}, goalOptions(true), "Add a goal.", "", runGoalAdd},
+      {"goal-edit", {"<project>", "<goal-id>"}, goalOptions(false),
+       "Change a goal; options not given keep their values.", "", runGoalEdit},
+      {"notes", {"<project>"},
+       {{"--set", 0, "TEXT", "replace the notes with TEXT"}, {"--file", 0, "F", "replace the notes with F's content"}},
+       "Print the project's notes, or replace them.", "", runNotes},
+      {"notifications", {}, {}, "List deadlines, uncommitted changes and recent activity of all projects.", "",
+       runNotifications},
+      {"export", {"<project>", "<archive.zip>"}, {}, "Write the project's vault data to a zip archive.",
+       "Export failed: ", runExport},
+      {"import", {"<archive.zip>"}, {}, "Add a project from an exported archive.", "Import failed: ", runImport},
+      {"delete", {"<project>"}, {kYes}, "Remove the project from the vault (the working folder stays).", "",
+       runDelete},
+  };
+  return commands;
+}
+
+}  // namespace kivo::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "cli/command_line.h"
+#include "data/repositories/project_repository.h"
+
+namespace kivo::cli {
+
+// Every command of the tool, in the order the help lists them.
+const std::vector<CommandSpec>& commandTable();
+
+// The repository the commands read and write through.
+ProjectRepository makeRepository();
+
+// The commands, grouped by what they work on (project_commands.cpp,
+// goal_commands.cpp, version_commands.cpp). Each returns the exit status and
+// throws on failure.
+int runProjects(const Invocation& call);
+int runShow(const Invocation& call);
+int runDelete(const Invocation& call);
+int runExport(const Invocation& call);
+int runImport(const Invocation& call);
+int runNotes(const Invocation& call);
+int runHistory(const Invocation& call);
+int runNotifications(const Invocation& call);
+int runGoals(const Invocation& call);
+int runGoalAdd(const Invocation& call);
+int runGoalEdit(const Invocation& call);
+int runCreate(const Invocation& call);
+int runStatus(const Invocation& call);
+int runCommit(const Invocation& call);
+int runLog(const Invocation& call);
+int runDiff(const Invocation& call);
+int runRollback(const Invocation& call);
+int runClean(const Invocation& call);
+int runVerify(const Invocation& call);
+int runDu(const Invocation& call);
+int runPrune(const Invocation& call);
+
+}  // namespace kivo::cli

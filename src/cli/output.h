@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/support/json.h"
+#include "domain/workflows/notifications.h"
+
+namespace kivo::cli {
+
+// The display patterns of dates.
+inline constexpr std::string_view kDayPattern = "MMM d, yyyy";
+inline constexpr std::string_view kVersionDatePattern = "MMM d, yyyy · HH:mm";
+inline constexpr std::string_view kShortDatePattern = "MMM d, HH:mm";
+inline constexpr std::string_view kActivityDatePattern = "MMM d, yyyy · HH:mm:ss";
+
+// How many characters of an id the tables show.
+inline constexpr std::size_t kShortIdLength = 8;
+
+// `value` pretty-printed with a two-space indent and a final line feed.
+void printJson(std::ostream& out, const Json& value);
+
+// Rows printed as columns separated by two spaces, each column as wide as its
+// widest cell (counted in code points); the last column is not padded.
+void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows);
+
+// "1 file", "2 files": the number and the noun, with "s" unless it is 1.
+std::string counted(std::int64_t count, std::string_view noun);
+
+// The first kShortIdLength characters of an id.
+std::string shortId(std::string_view id);
+
+// {"kind","title","message","project_id","project_name","date"}.
+Json notificationJson(const AppNotification& notification);
+
+}  // namespace kivo::cli

@@ -1,0 +1,206 @@
+// The commands about whole projects: listing, showing, notes, history,
+// notifications, transfer and deletion.
+
+#include <filesystem>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "cli/option_values.h"
+#include "cli/output.h"
+#include "cli/lookup.h"
+#include "cli/terminal.h"
+#include "core/filesystem/file_io.h"
+#include "domain/services/project_tools_service.h"
+#include "domain/workflows/import_project.h"
+#include "domain/workflows/input_text.h"
+#include "domain/workflows/maintenance.h"
+#include "domain/workflows/notifications.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo::cli {
+
+namespace {
+
+constexpr std::size_t kDefaultHistoryLimit = 50;
+
+std::string goalCounts(const ProjectModel& p) {
+  return std::to_string(p.openGoalsCount) + " open · " + std::to_string(p.overdueGoalsCount) + " overdue · " +
+         std::to_string(p.inProgressGoalsCount) + " in progress · " + std::to_string(p.completedGoalsCount) +
+         " completed · " + std::to_string(p.goalsDueThisWeekCount) + " due this week";
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+}  // namespace
+
+int runProjects(const Invocation& call) {
+  std::ostream& out = call.terminal->out();
+  std::vector<ProjectModel> projects;
+  {
+    const Progress progress(*call.terminal, "Scanning working folders");
+    projects = makeRepository().loadAllProjects();
+  }
+  if (call.json) {
+    Json list = Json::array();
+    for (const auto& project : projects) list.push_back(project.toJson());
+    printJson(out, list);
+    return 0;
+  }
+  if (projects.empty()) {
+    out << "No projects yet. Register a folder with 'kivo-cli create <folder>'.\n";
+    return 0;
+  }
+  std::vector<std::vector<std::string>> rows{{"ID", "NAME", "VERSION", "VERSIONS", "STATUS", "LAST OPENED", "PATH"}};
+  for (const auto& p : projects) {
+    rows.push_back({shortId(p.id), p.name, p.currentVersion, std::to_string(p.versionCount),
+                    p.hasUncommittedChanges ? "uncommitted" : "clean",
+                    p.lastOpenedAt.format(kShortDatePattern), p.path});
+  }
+  printTable(out, rows);
+  return 0;
+}
+
+int runShow(const Invocation& call) {
+  const ProjectRepository repository = makeRepository();
+  const ProjectModel project = repository.refreshDerivedState(findProject(repository, call.arguments[0]));
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJson(out, project.toJson());
+    return 0;
+  }
+  out << project.name << "\n";
+  printTable(out, {
+                      {"  id", project.id},
+                      {"  path", project.path},
+                      {"  description", project.description},
+                      {"  version", "v" + project.currentVersion + " (" + std::to_string(project.versionCount) +
+                                        " versions)"},
+                      {"  tags", joined(project.tags)},
+                      {"  status", project.hasUncommittedChanges ? "uncommitted changes" : "clean"},
+                      {"  goals", goalCounts(project)},
+                      {"  created", project.createdAt.format(kVersionDatePattern)},
+                      {"  last opened", project.lastOpenedAt.format(kVersionDatePattern)},
+                  });
+  return 0;
+}
+
+int runNotes(const Invocation& call) {
+  if (call.has("--set") && call.has("--file")) throw UsageError("give either --set or --file, not both");
+  const ProjectRepository repository = makeRepository();
+  const ProjectModel project = findProject(repository, call.arguments[0]);
+  std::ostream& out = call.terminal->out();
+  if (auto text = call.value("--set")) {
+    repository.saveNotes(project.id, *text);
+  } else if (auto file = call.value("--file")) {
+    repository.saveNotes(project.id, readFile(*file));
+  } else if (!call.json) {
+    out << repository.loadNotes(project.id);
+    return 0;
+  }
+  if (call.json) printJson(out, Json{{"text", repository.loadNotes(project.id)}});
+  return 0;
+}
+
+int runHistory(const Invocation& call) {
+  const auto limit = call.value("--limit");
+  const std::size_t count =
+      limit ? static_cast<std::size_t>(parsePositiveNumber(*limit, "--limit")) : kDefaultHistoryLimit;
+  const ProjectRepository repository = makeRepository();
+  const ProjectModel project = findProject(repository, call.arguments[0]);
+  const std::vector<HistoryEntry> entries = repository.loadHistory(project.id, count);
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    Json list = Json::array();
+    for (const auto& entry : entries) list.push_back(entry.toJson());
+    printJson(out, list);
+    return 0;
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& entry : entries) {
+    rows.push_back({entry.timestamp.format(kActivityDatePattern), std::string(name(entry.type)), entry.message});
+  }
+  if (rows.empty()) out << "No activity yet.\n";
+  printTable(out, rows);
+  return 0;
+}
+
+int runNotifications(const Invocation& call) {
+  std::vector<AppNotification> notifications;
+  {
+    const Progress progress(*call.terminal, "Scanning working folders");
+    notifications = deriveNotifications(makeRepository());
+  }
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    Json list = Json::array();
+    for (const auto& notification : notifications) list.push_back(notificationJson(notification));
+    printJson(out, list);
+    return 0;
+  }
+  if (notifications.empty()) {
+    out << "You\u2019re all caught up\nNo active deadlines or project alerts.\n";
+    return 0;
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& n : notifications) {
+    rows.push_back({std::string(label(n.kind)), n.title, n.message,
+                    n.projectName + " · " + n.date.format(kShortDatePattern)});
+  }
+  printTable(out, rows);
+  return 0;
+}
+
+int runExport(const Invocation& call) {
+  const ProjectRepository repository = makeRepository();
+  const ProjectModel project = findProject(repository, call.arguments[0]);
+  fs::path destination = call.arguments[1];
+  // A folder as destination gets the proposed file name inside it.
+  if (fs::is_directory(destination)) destination /= proposedExportFileName(project.name);
+  {
+    const Progress progress(*call.terminal, "Writing archive");
+    ProjectToolsService().exportVaultProject(project.id, destination);
+  }
+  if (call.json) {
+    printJson(call.terminal->out(), Json{{"path", destination.string()}});
+  } else {
+    call.terminal->out() << "Exported to " << destination.string() << "\n";
+  }
+  return 0;
+}
+
+int runImport(const Invocation& call) {
+  std::string id;
+  {
+    const Progress progress(*call.terminal, "Unpacking archive");
+    id = importProject(makeRepository(), call.arguments[0]);
+  }
+  if (call.json) {
+    printJson(call.terminal->out(), Json{{"id", id}});
+  } else {
+    call.terminal->out() << "Imported project " << id << ".\n";
+  }
+  return 0;
+}
+
+int runDelete(const Invocation& call) {
+  const ProjectRepository repository = makeRepository();
+  const ProjectModel project = findProject(repository, call.arguments[0]);
+  if (!call.terminal->confirm(deleteProjectConfirmation(), call.has("--yes"))) {
+    throw InputError("Cancelled; nothing was deleted.");
+  }
+  deleteProject(repository, project.id);
+  if (call.json) {
+    printJson(call.terminal->out(), Json{{"id", project.id}});
+  } else {
+    call.terminal->out() << "Deleted project " << project.name << " (" << project.id << "). The working folder "
+                         << project.path << " was not touched.\n";
+  }
+  return 0;
+}
+
+}  // namespace kivo::cli

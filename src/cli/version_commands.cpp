@@ -1,0 +1,393 @@
+// The commands about a project's versions and working folder: create, status,
+// commit, log, diff, rollback, clean, verify, disk usage and pruning.
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "cli/option_values.h"
+#include "cli/output.h"
+#include "cli/lookup.h"
+#include "cli/terminal.h"
+#include "core/filesystem/vault_paths.h"
+#include "domain/services/background_file_tasks.h"
+#include "domain/services/change_detection_service.h"
+#include "domain/services/version_service.h"
+#include "domain/workflows/commit.h"
+#include "domain/workflows/create_project.h"
+#include "domain/workflows/input_text.h"
+#include "domain/workflows/maintenance.h"
+#include "domain/workflows/rollback.h"
+#include "domain/workflows/version_diff.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo::cli {
+
+namespace {
+
+// A version as typed: "1.2.0" or "v1.2.0".
+std::string versionArgument(std::string_view text) {
+  if (text.size() > 1 && (text[0] == 'v' || text[0] == 'V') && std::isdigit(static_cast<unsigned char>(text[1]))) {
+    text.remove_prefix(1);
+  }
+  return std::string(text);
+}
+
+// A path as typed, in the form changes are listed in ("./src//a.txt" is "src/a.txt").
+std::string relativePathArgument(std::string_view text) {
+  std::string path = fs::path(text).lexically_normal().generic_string();
+  while (path.starts_with("./")) path.erase(0, 2);
+  return path;
+}
+
+VersionModel requireVersion(const VersionService& versions, const ProjectModel& project, const std::string& text) {
+  if (auto record = versions.loadVersion(project.id, text)) return *record;
+  throw InputError("Version " + text + " does not exist.");
+}
+
+Json versionList(const std::vector<VersionModel>& list) {
+  Json json = Json::array();
+  for (const auto& version : list) json.push_back(version.toJson());
+  return json;
+}
+
+std::string sizeText(std::int64_t bytes) { return DiskUsage{bytes, 0}.readable(); }
+
+void printBackup(std::ostream& out, const std::optional<WorkingTreeBackup>& backup) {
+  if (backup) out << "Uncommitted changes were backed up to " << backup->directory.string() << "\n";
+}
+
+// The ids of the goals to complete (exact or a unique prefix of an active goal).
+std::vector<std::string> goalsToComplete(const std::vector<GoalModel>& goals, const std::vector<std::string>& given,
+                                         VersionBump& bump, bool bumpChosen) {
+  std::vector<std::string> ids;
+  for (const std::string& selector : given) {
+    const GoalModel& goal = findGoal(goals, selector);
+    if (goal.isClosed()) throw InputError("Goal \"" + goal.title + "\" is not open.");
+    if (std::find(ids.begin(), ids.end(), goal.id) != ids.end()) continue;
+    ids.push_back(goal.id);
+    if (!bumpChosen) bump = bumpAfterCheckingGoal(bump, goal);
+  }
+  return ids;
+}
+
+Json changesJson(const ChangeSummary& summary) {
+  Json added = Json::array(), modified = Json::array(), deleted = Json::array();
+  for (const auto& c : summary.added) added.push_back({{"path", c.path}, {"size_bytes", c.sizeBytes.value_or(0)}});
+  for (const auto& c : summary.modified) {
+    modified.push_back({{"path", c.path}, {"size_bytes", c.sizeBytes.value_or(0)}, {"hash", c.hash.value_or("")}});
+  }
+  for (const auto& c : summary.deleted) deleted.push_back({{"path", c.path}});
+  return {{"added", added}, {"modified", modified}, {"deleted", deleted}};
+}
+
+char changeLetter(FileChangeType type) {
+  switch (type) {
+    case FileChangeType::added: return 'A';
+    case FileChangeType::modified: return 'M';
+    case FileChangeType::deleted: break;
+  }
+  return 'D';
+}
+
+}  // namespace
+
+int runCreate(const Invocation& call) {
+  const std::string folder = call.arguments[0];
+  NewProjectForm form{
+      .name = call.value("--name").value_or(suggestedProjectName(fs::absolute(folder).lexically_normal().string())),
+      .description = call.value("--description").value_or(""),
+      .location = folder,
+      .initialVersion = call.value("--version").value_or("1.0.0"),
+      .tags = call.value("--tags").value_or("")};
+  ProjectModel project;
+  {
+    const Progress progress(*call.terminal, "Taking the first snapshot");
+    project = createProject(makeRepository(), VersionService(), form);
+  }
+  if (call.json) {
+    printJson(call.terminal->out(), project.toJson());
+  } else {
+    call.terminal->out() << "Created project " << project.name << " (" << project.id << ") at v"
+                         << project.currentVersion << ", tracking " << project.path << "\n";
+  }
+  return 0;
+}
+
+int runStatus(const Invocation& call) {
+  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
+  ChangeSummary summary;
+  {
+    const Progress progress(*call.terminal, "Scanning the working folder");
+    const VersionService versions;
+    summary = ChangeDetectionService().detectChanges(versions.loadVersion(project.id, project.currentVersion),
+                                                     project.path);
+  }
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJson(out, changesJson(summary));
+    return 0;
+  }
+  if (!summary.hasChanges()) {
+    out << "No changes against v" << project.currentVersion << ".\n";
+    return 0;
+  }
+  for (const FileChange& change : summary.all()) out << changeLetter(change.type) << ' ' << change.path << "\n";
+  return 0;
+}
+
+int runCommit(const Invocation& call) {
+  const ProjectRepository repository = makeRepository();
+  const VersionService versions;
+  const ProjectModel project = findProject(repository, call.arguments[0]);
+
+  CommitRequest request{.message = *call.value("--message"),
+                        .tags = call.value("--tags").value_or(""),
+                        .authorNote = call.value("--note").value_or("")};
+  const auto bump = call.value("--bump");
+  if (bump) request.bump = parseBump(*bump);
+  for (const std::string& path : call.values("--exclude")) request.excludedPaths.push_back(relativePathArgument(path));
+  if (call.has("--complete")) {
+    request.goalsToComplete =
+        goalsToComplete(repository.loadGoals(project.id), call.values("--complete"), request.bump, bump.has_value());
+  }
+  checkCommitMessage(request);
+
+  const CommitResult result = [&] {
+    Progress progress(*call.terminal, "Scanning the working folder");
+    const ChangeSummary fresh = scanForCommit(versions, project);
+    const std::vector<FileChange> changes = fresh.all();
+    for (const std::string& path : request.excludedPaths) {
+      if (std::none_of(changes.begin(), changes.end(), [&](const FileChange& c) { return c.path == path; })) {
+        throw InputError("--exclude " + path + ": not a changed file (see 'kivo-cli status').");
+      }
+    }
+    progress.phase("Copying files");
+    return commitScannedChanges(repository, versions, project, request, fresh);
+  }();
+  if (call.json) {
+    printJson(call.terminal->out(), result.version.toJson());
+  } else {
+    call.terminal->out() << result.entry.message << " (" << counted(result.version.fileCount, "file") << ", "
+                         << sizeText(result.version.totalSizeBytes) << ")\n";
+  }
+  return 0;
+}
+
+int runLog(const Invocation& call) {
+  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
+  std::vector<VersionModel> list = VersionService().listVersions(project.id);
+  std::reverse(list.begin(), list.end());
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJson(out, versionList(list));
+    return 0;
+  }
+  if (list.empty()) out << "No versions yet.\n";
+  std::vector<std::vector<std::string>> rows;
+  for (const VersionModel& version : list) {
+    rows.push_back({version.version == project.currentVersion ? "*" : " ", "v" + version.version,
+                    version.createdAt.format(kVersionDatePattern), counted(version.fileCount, "file"),
+                    sizeText(version.totalSizeBytes), version.message});
+  }
+  printTable(out, rows);
+  return 0;
+}
+
+int runDiff(const Invocation& call) {
+  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
+  const VersionService versions;
+  const VersionModel from = requireVersion(versions, project, versionArgument(call.arguments[1]));
+  const VersionModel to = requireVersion(versions, project, versionArgument(call.arguments[2]));
+  std::ostream& out = call.terminal->out();
+
+  if (const auto argument = call.argument(3)) {
+    const std::string path = relativePathArgument(*argument);
+    if (!from.fileHashes.contains(path) && !to.fileHashes.contains(path)) {
+      throw InputError("Neither v" + from.version + " nor v" + to.version + " holds " + path + ".");
+    }
+    const std::string rows = compareSnapshotFile(project.id, from.version, to.version, path);
+    if (call.json) {
+      Json list = Json::array();
+      for (std::size_t start = 0;;) {
+        const std::size_t end = rows.find('\n', start);
+        list.push_back(rows.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+      printJson(out, Json{{"rows", list}});
+    } else {
+      out << rows << "\n";
+    }
+    return 0;
+  }
+
+  Json files = Json::array();
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& path : compareFileList(from.fileHashes, to.fileHashes)) {
+    const std::string* before = from.fileHashes.find(path);
+    const std::string* after = to.fileHashes.find(path);
+    const auto [letter, status] = !before                ? std::pair{"A", "added"}
+                                  : !after               ? std::pair{"D", "deleted"}
+                                  : *before != *after    ? std::pair{"M", "modified"}
+                                                         : std::pair{" ", "unchanged"};
+    files.push_back({{"path", path}, {"status", status}});
+    rows.push_back({letter, path});
+  }
+  if (call.json) {
+    printJson(out, Json{{"files", files}});
+  } else {
+    printTable(out, rows);
+  }
+  return 0;
+}
+
+int runRollback(const Invocation& call) {
+  const ProjectRepository repository = makeRepository();
+  const VersionService versions;
+  const ProjectModel found = findProject(repository, call.arguments[0]);
+  const std::string target = versionArgument(call.arguments[1]);
+  const ProjectModel project = checkRollbackTarget(repository, versions, found.id, target);
+  if (!call.terminal->confirm(rollbackConfirmation(target), call.has("--yes"))) {
+    throw InputError("Cancelled; nothing was changed.");
+  }
+  RollbackResult result;
+  {
+    const Progress progress(*call.terminal, "Restoring v" + target);
+    result = rollback(repository, versions, project, target);
+  }
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJson(out, result.project.toJson());
+    return 0;
+  }
+  out << result.entry.message << "; " << counted(static_cast<std::int64_t>(result.remaining.size()), "version")
+      << " left.\n";
+  printBackup(out, result.backup);
+  return 0;
+}
+
+int runClean(const Invocation& call) {
+  const ProjectRepository repository = makeRepository();
+  const ProjectModel project = findProject(repository, call.arguments[0]);
+  if (!call.terminal->confirm(cleanWorkingTreeConfirmation(), call.has("--yes"))) {
+    throw InputError("Cancelled; nothing was changed.");
+  }
+  CleanResult result;
+  {
+    const Progress progress(*call.terminal, "Restoring v" + project.currentVersion);
+    result = cleanWorkingTree(repository, VersionService(), project);
+  }
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJson(out, Json{{"version", project.currentVersion},
+                        {"backup", result.backup ? Json(result.backup->directory.string()) : Json(nullptr)}});
+    return 0;
+  }
+  out << "Working tree restored.\n";
+  if (result.backup) {
+    printBackup(out, result.backup);
+  } else {
+    out << "There were no uncommitted changes to back up.\n";
+  }
+  return 0;
+}
+
+int runVerify(const Invocation& call) {
+  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
+  IntegrityReport report;
+  {
+    const Progress progress(*call.terminal, "Verifying snapshots");
+    report = VersionService().verifyIntegrity(project.id);
+  }
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJson(out, Json{{"versions_verified", report.versionsVerified}, {"problems", report.problems}});
+  } else {
+    out << integritySummary(report) << "\n";
+    if (report.problems.size() > 3) {
+      for (const std::string& problem : report.problems) out << "  " << problem << "\n";
+    }
+  }
+  return report.isValid() ? 0 : 1;
+}
+
+int runDu(const Invocation& call) {
+  const bool vault = call.has("--vault");
+  if (vault == call.argument(0).has_value()) throw UsageError("give either <project> or --vault");
+  DiskUsage usage;
+  {
+    const Progress progress(*call.terminal, "Measuring");
+    if (vault) {
+      const DirectoryUsageResult result = BackgroundFileTasks::calculateDirectoryUsage(VaultPaths::getVaultRoot());
+      usage = {result.bytes, result.files};
+    } else {
+      usage = VersionService().calculateProjectUsage(findProject(makeRepository(), *call.argument(0)).id);
+    }
+  }
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJson(out, Json{{"bytes", usage.bytes}, {"files", usage.files}, {"readable", usage.readable()}});
+  } else if (vault) {
+    out << usage.readable() << " used by the local Kivo vault (" << usage.files << " files).\n";
+  } else {
+    out << usage.readable() << "\n" << usage.files << " files in the Kivo vault.\n";
+  }
+  return 0;
+}
+
+int runPrune(const Invocation& call) {
+  const int modes = call.has("--keep") + call.has("--older-than") + call.has("--versions");
+  if (modes != 1) throw UsageError("give exactly one of --keep, --older-than and --versions");
+  const ProjectRepository repository = makeRepository();
+  const VersionService versions;
+  const ProjectModel project = findProject(repository, call.arguments[0]);
+  const bool yes = call.has("--yes");
+
+  std::vector<VersionModel> left;
+  std::string notice;
+  if (auto keep = call.value("--keep")) {
+    const std::int64_t n = parsePositiveNumber(*keep, "--keep");
+    if (!call.terminal->confirm({"Keep newest versions", "Delete every version but the newest " + std::to_string(n) +
+                                                             "? The current version v" + project.currentVersion +
+                                                             " is always kept."},
+                                yes)) {
+      throw InputError("Cancelled; nothing was deleted.");
+    }
+    left = keepNewestVersions(repository, versions, project, n);
+    notice = "Kept newest " + std::to_string(n) + " versions.";
+  } else if (auto days = call.value("--older-than")) {
+    const std::int64_t n = parsePositiveNumber(*days, "--older-than");
+    if (!call.terminal->confirm({"Prune by age", "Delete every version older than " + std::to_string(n) +
+                                                     " days? The current version v" + project.currentVersion +
+                                                     " is always kept."},
+                                yes)) {
+      throw InputError("Cancelled; nothing was deleted.");
+    }
+    left = pruneVersionsOlderThan(repository, versions, project, n);
+    notice = "Removed versions older than " + std::to_string(n) + " days.";
+  } else {
+    std::vector<std::string> selected;
+    for (const std::string& item : splitCommaList(*call.value("--versions"))) {
+      const std::string version = versionArgument(item);
+      if (std::find(selected.begin(), selected.end(), version) == selected.end()) selected.push_back(version);
+    }
+    if (selected.empty()) throw UsageError("--versions needs at least one version");
+    if (!call.terminal->confirm(pruneSelectedConfirmation(selected.size()), yes)) {
+      throw InputError("Cancelled; nothing was deleted.");
+    }
+    left = deleteSelectedVersions(repository, versions, project, selected);
+    notice = "Removed " + std::to_string(selected.size()) + " version(s).";
+  }
+  if (call.json) {
+    printJson(call.terminal->out(), versionList(left));
+  } else {
+    call.terminal->out() << notice << " " << counted(static_cast<std::int64_t>(left.size()), "version") << " left.\n";
+  }
+  return 0;
+}
+
+}  // namespace kivo::cli

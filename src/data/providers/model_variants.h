@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/support/json.h"
+#include "core/support/local_time.h"
+#include "data/models/goal_model.h"
+#include "data/models/history_model.h"
+#include "data/models/project_model.h"
+#include "data/models/version_model.h"
+
+namespace kivo {
+
+// The engine's records as the values QML reads: one QVariantMap per record
+// with the records' field names in lowerCamelCase (`currentVersion`,
+// `versionCount`, `hasUncommittedChanges`, …); enumerations as their stored
+// names ("inProgress", "rollback"); absent values as null.
+//
+// Dates are ISO-8601 text in the storage form ("2024-03-05T14:07:09.120"): it
+// is lossless, orders correctly as plain text, and is shown through
+// `DateText.format(text, pattern)`.
+//
+// A version's per-file digests are not converted (a snapshot can list
+// thousands of files); screens that need files ask an action for them.
+//
+// Pure functions; callable from any thread.
+
+QString toQString(std::string_view text);
+QString toDateText(const LocalDateTime& dateTime);
+
+QVariantMap toVariant(const ProjectModel& project);
+// The record, or null when the project has no record.
+QVariant toVariant(const std::optional<ProjectModel>& project);
+QVariantMap toVariant(const VersionModel& version);
+QVariantMap toVariant(const GoalModel& goal);
+QVariantMap toVariant(const HistoryEntry& entry);
+// Objects become maps (keys sorted), arrays lists, null a QML null.
+QVariant toVariant(const Json& json);
+
+template <class Record>
+QVariantList toVariantList(const std::vector<Record>& records) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(records.size()));
+  for (const Record& record : records) list.append(toVariant(record));
+  return list;
+}
+
+}  // namespace kivo

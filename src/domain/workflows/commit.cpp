@@ -1,0 +1,90 @@
+#include "domain/workflows/commit.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "data/models/goal_counts.h"
+#include "core/support/errors.h"
+#include "core/support/uuid.h"
+#include "domain/workflows/input_text.h"
+
+namespace kivo {
+
+VersionBump bumpAfterCheckingGoal(VersionBump current, const GoalModel& goal) {
+  const bool minorWork = goal.type == GoalType::newFeature || goal.type == GoalType::refactor ||
+                         goal.priority == GoalPriority::critical;
+  return current == VersionBump::patch && minorWork ? VersionBump::minor : current;
+}
+
+void checkCommitMessage(const CommitRequest& request) {
+  if (trimmed(request.message).empty()) throw InputError("A commit message is required.");
+}
+
+ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& project) {
+  const auto current = versions.loadVersion(project.id, project.currentVersion);
+  if (!current) {
+    throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
+  }
+  return ChangeDetectionService().detectChanges(current, project.path);
+}
+
+CommitResult commitScannedChanges(const ProjectRepository& repository, const VersionService& versions,
+                                  const ProjectModel& project, const CommitRequest& request,
+                                  const ChangeSummary& fresh) {
+  checkCommitMessage(request);
+  const std::unordered_set<std::string> excluded(request.excludedPaths.begin(), request.excludedPaths.end());
+  const std::vector<FileChange> changes = fresh.all();
+  if (std::all_of(changes.begin(), changes.end(), [&](const FileChange& c) { return excluded.count(c.path); })) {
+    throw InputError("There are no selected changes left to commit. Scan again and try once files change.");
+  }
+
+  const std::string version = VersionService::nextVersion(project.currentVersion, request.bump).toString();
+  const std::vector<std::string> tags = splitCommaList(request.tags);
+  const std::string message = trimmed(request.message);
+  std::optional<std::string> authorNote = trimmed(request.authorNote);
+  if (authorNote->empty()) authorNote.reset();
+
+  const VersionModel snapshot = versions.createSnapshot(
+      project.id, project.path, version, message, request.goalsToComplete,
+      {.tags = tags, .authorNote = authorNote, .excludedPaths = request.excludedPaths});
+
+  const LocalDateTime now = LocalDateTime::now();
+  const std::unordered_set<std::string> completing(request.goalsToComplete.begin(), request.goalsToComplete.end());
+  std::vector<GoalModel> goals = repository.loadGoals(project.id);
+  for (GoalModel& goal : goals) {
+    if (!completing.count(goal.id)) continue;
+    std::vector<std::string> linked = goal.linkedCommitVersions;
+    linked.push_back(version);
+    goal = goal.copyWith(GoalStatus::completed, {.linkedCommitVersions = linked, .completedAt = now});
+  }
+  repository.saveGoals(project.id, goals);
+
+  const GoalCounts counts = countGoals(goals, now);
+  const ProjectModelChanges record{.lastOpenedAt = now,
+                                   .currentVersion = version,
+                                   .versionCount = project.versionCount + 1,
+                                   .hasUncommittedChanges = false,
+                                   .openGoalsCount = counts.open,
+                                   .overdueGoalsCount = counts.overdue,
+                                   .completedGoalsCount = counts.completed,
+                                   .inProgressGoalsCount = counts.inProgress};
+  const ProjectModel stored = repository.updateProject(project.copyWith(record));
+
+  Json metadata = Json::object();
+  metadata["version"] = version;
+  metadata["completed_goals"] = request.goalsToComplete;
+  metadata["tags"] = tags;
+  metadata["excluded_files"] = request.excludedPaths;
+  HistoryEntry entry{uuidV4(), HistoryEventType::commit, LocalDateTime::now(),
+                     "Committed v" + version + ": " + message, std::move(metadata)};
+  repository.appendHistory(project.id, entry);
+  return {snapshot, stored, std::move(entry)};
+}
+
+CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
+                           const ProjectModel& project, const CommitRequest& request) {
+  checkCommitMessage(request);
+  return commitScannedChanges(repository, versions, project, request, scanForCommit(versions, project));
+}
+
+}  // namespace kivo

@@ -1,0 +1,56 @@
+#include "domain/workflows/create_project.h"
+
+#include <filesystem>
+
+#include "core/support/errors.h"
+#include "core/support/uuid.h"
+#include "domain/workflows/input_text.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+
+std::vector<FormFieldError> validateNewProject(const NewProjectForm& form) {
+  std::vector<FormFieldError> errors;
+  if (trimmed(form.name).empty()) errors.push_back({"name", "Name is required"});
+  if (trimmed(form.location).empty()) errors.push_back({"location", "Folder is required"});
+  try {
+    SemanticVersion::parse(trimmed(form.initialVersion));
+  } catch (const FormatError&) {
+    errors.push_back({"initialVersion", "Use MAJOR.MINOR.PATCH"});
+  }
+  return errors;
+}
+
+std::string suggestedProjectName(std::string_view folderPath) {
+  std::string_view rest = folderPath;
+  while (!rest.empty() && (rest.back() == '\\' || rest.back() == '/')) rest.remove_suffix(1);
+  const std::size_t cut = rest.find_last_of("\\/");
+  return std::string(cut == std::string_view::npos ? rest : rest.substr(cut + 1));
+}
+
+ProjectModel createProject(const ProjectRepository& repository, const VersionService& versions,
+                           const NewProjectForm& form) {
+  if (const auto errors = validateNewProject(form); !errors.empty()) throw InputError(errors.front().message);
+
+  const fs::path folder = trimmed(form.location);
+  if (!fs::exists(folder)) throw GeneralError("Selected path does not exist.");
+  if (!fs::is_directory(folder)) throw GeneralError("Selected path is not a folder.");
+  const std::string version = SemanticVersion::parse(trimmed(form.initialVersion)).toString();
+  const std::vector<std::string> tags = splitCommaList(form.tags);
+
+  ProjectModel project = repository.createProject(trimmed(form.name), fs::absolute(folder).string(),
+                                                  trimmed(form.description), version);
+  if (!tags.empty()) project = repository.updateProject(project.copyWith({.tags = tags}));
+
+  versions.createSnapshot(project.id, project.path, version, "Initial project snapshot", {});
+  project = repository.updateProject(project.copyWith({.currentVersion = version, .versionCount = 1}));
+
+  Json metadata = Json::object();
+  metadata["version"] = version;
+  repository.appendHistory(project.id, {uuidV4(), HistoryEventType::projectCreated, LocalDateTime::now(),
+                                        "Created project " + version, std::move(metadata)});
+  return project;
+}
+
+}  // namespace kivo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/support/errors.h"
+
+namespace kivo {
+
+// A form value the sequence refuses before it does anything ("A commit message
+// is required."). Shown as the bare message, under the field it concerns.
+class InputError : public KivoError {
+ public:
+  using KivoError::KivoError;
+  std::string prefix() const override { return ""; }
+};
+
+// `text` without leading and trailing white space (space, tab, line breaks,
+// vertical tab, form feed). Thread-safe.
+std::string trimmed(std::string_view text);
+
+// The items of a comma-separated field (tags, version lists): every piece
+// trimmed, empty pieces dropped, order and duplicates kept (" ui, ,desktop,ui "
+// gives ui, desktop, ui). Thread-safe.
+std::vector<std::string> splitCommaList(std::string_view text);
+
+}  // namespace kivo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/models/history_model.h"
+#include "data/models/project_model.h"
+#include "data/models/version_model.h"
+#include "data/repositories/project_repository.h"
+#include "domain/services/integrity_report.h"
+#include "domain/services/snapshot_backup.h"
+#include "domain/services/version_service.h"
+#include "domain/workflows/confirmation.h"
+
+namespace kivo {
+
+// The less frequent operations on one project: export name, deletion,
+// cleaning the working tree, pruning versions and the integrity summary.
+// Each operation that changes the vault appends its history entry last; a
+// failure stops it where it is and leaves earlier steps done. Thread-safe as
+// the repository and the version service are.
+
+// The file name proposed for an export: the project's name with every space
+// replaced by "_", then ".kivo.zip" ("My App" gives "My_App.kivo.zip"). No
+// other character is changed. Pure.
+std::string proposedExportFileName(std::string_view projectName);
+
+// "Delete project" / "This permanently removes Kivo metadata, …".
+Confirmation deleteProjectConfirmation();
+
+// Removes the project's vault directory (snapshots, goals, notes, history)
+// and its index entry; the working folder is never touched, and no history
+// entry is written (the log goes with the project). Fails with the
+// repository's errors; what was removed before a failure stays removed.
+void deleteProject(const ProjectRepository& repository, const std::string& projectId);
+
+// "Integrity OK — <n> versions checked." for a valid report, otherwise
+// "Integrity problems: " and the first three problems joined by ", ". Pure.
+std::string integritySummary(const IntegrityReport& report);
+
+// "Clean working tree" / "Uncommitted changes will be replaced by the current
+// committed version. A backup will be created first."
+Confirmation cleanWorkingTreeConfirmation();
+
+// What cleaning the working tree wrote.
+struct CleanResult {
+  std::optional<WorkingTreeBackup> backup;  // nothing when the folder had no change to keep
+  HistoryEntry entry;
+};
+
+// Backs up the uncommitted work of the project's working folder and restores
+// its current version (VersionService::cleanWorkingTree), then appends
+// "Restored working tree to v<version>" with {"version", "backup": true}. The
+// project record is not rewritten. Fails with the clean-up's errors (no backup
+// made, working folder untouched) or the history append's.
+CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
+                             const ProjectModel& project);
+
+// "Confirm prune" / "Delete <n> selected version(s)? History entries will
+// remain, but the selected snapshot data cannot be recovered from Kivo."
+Confirmation pruneSelectedConfirmation(std::size_t count);
+
+// Deletes the selected versions one after the other, in the given order, then
+// appends "Pruned selected versions" with {"versions", "protected_version"}.
+// Returns the versions left, ascending. Fails with InputError, before
+// anything is deleted, when the selection is empty, names the current version
+// ("v<version> is the current version and cannot be pruned.") or a version the
+// catalogue does not list ("Version <version> does not exist.").
+std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,
+                                                 const VersionService& versions, const ProjectModel& project,
+                                                 const std::vector<std::string>& selected);
+
+// Keeps the newest `keep` versions (the current one always stays) and appends
+// "Pruned versions, keeping newest <keep>" with {"keep_latest",
+// "protected_version"}, also when nothing was deleted. Returns the versions
+// left. Fails with InputError "Enter a whole number above 0." for keep < 1.
+std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const VersionService& versions,
+                                             const ProjectModel& project, std::int64_t keep);
+
+// Deletes every version but the current one created more than `days` days
+// (of 24 hours) ago and appends "Pruned versions older than <days> days" with
+// {"older_than_days", "protected_version"}, also when nothing was deleted.
+// Returns the versions left. Fails with InputError "Enter a whole number above
+// 0." for days < 1.
+std::vector<VersionModel> pruneVersionsOlderThan(const ProjectRepository& repository,
+                                                 const VersionService& versions, const ProjectModel& project,
+                                                 std::int64_t days);
+
+}  // namespace kivo

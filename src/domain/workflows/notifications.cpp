@@ -1,0 +1,132 @@
+#include "domain/workflows/notifications.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include "core/support/hash.h"
+
+namespace kivo {
+
+namespace {
+
+struct KindRow {
+  std::string_view name;
+  std::string_view label;
+  int sortRank;
+  std::optional<std::string_view> color;
+};
+
+// Indexed by NotificationKind.
+constexpr std::array<KindRow, 4> kKinds{{
+    {"overdue", "Overdue", 0, "#EF4444"},
+    {"upcoming", "Upcoming", 2, "#F59E0B"},
+    {"important", "Important", 1, std::nullopt},
+    {"informational", "Informational", 3, "#3B82F6"},
+}};
+
+const KindRow& row(NotificationKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+struct HistoryRow {
+  std::string_view title;
+  std::string_view icon;
+  NotificationKind kind;
+};
+
+HistoryRow historyRow(HistoryEventType type) {
+  switch (type) {
+    case HistoryEventType::rollback:
+      return {"Rollback completed", "restore", NotificationKind::important};
+    case HistoryEventType::versionPruned:
+      return {"Version history changed", "layers_clear", NotificationKind::important};
+    case HistoryEventType::commit:
+    case HistoryEventType::versionCreated:
+      return {"New snapshot created", "commit", NotificationKind::informational};
+    case HistoryEventType::goalCompleted:
+      return {"Goal completed", "task_alt", NotificationKind::informational};
+    case HistoryEventType::goalCancelled:
+      return {"Goal cancelled", "cancel", NotificationKind::informational};
+    case HistoryEventType::goalCreated:
+      return {"Goal added", "flag", NotificationKind::informational};
+    default:
+      return {"Project activity", "info", NotificationKind::informational};
+  }
+}
+
+constexpr std::string_view kDayPattern = "MMM d, yyyy";
+constexpr std::size_t kHistoryEntriesRead = 3;
+
+}  // namespace
+
+std::string_view name(NotificationKind kind) { return row(kind).name; }
+std::string_view label(NotificationKind kind) { return row(kind).label; }
+int sortRank(NotificationKind kind) { return row(kind).sortRank; }
+std::optional<std::string_view> fixedColor(NotificationKind kind) { return row(kind).color; }
+
+std::string_view historyTitle(HistoryEventType type) { return historyRow(type).title; }
+std::string_view historyIcon(HistoryEventType type) { return historyRow(type).icon; }
+NotificationKind historyKind(HistoryEventType type) { return historyRow(type).kind; }
+
+std::vector<AppNotification> projectNotifications(const ProjectModel& project,
+                                                  const std::vector<GoalModel>& goals,
+                                                  const std::optional<HistoryEntry>& newestEntry,
+                                                  LocalDateTime now) {
+  const LocalDateTime today = now.startOfDay();
+  const LocalDateTime weekEnd = today + std::chrono::hours(7 * 24);
+  std::vector<AppNotification> notifications;
+  auto add = [&](NotificationKind kind, std::string title, std::string message, LocalDateTime date,
+                 std::string_view icon) {
+    notifications.push_back({kind, std::move(title), std::move(message), project.id, project.name, date,
+                             std::string(icon)});
+  };
+
+  for (const GoalModel& goal : goals) {
+    if (!goal.deadline || goal.isClosed()) continue;
+    const LocalDateTime dueDay = goal.deadline->startOfDay();
+    const std::string day = dueDay.format(kDayPattern);
+    if (dueDay < today) {
+      add(NotificationKind::overdue, goal.title, "Deadline passed on " + day + ".", dueDay, "warning_amber");
+    } else if (dueDay <= weekEnd) {
+      add(NotificationKind::upcoming, goal.title, "Due " + day + ".", dueDay, "event_available");
+    }
+  }
+  if (project.hasUncommittedChanges) {
+    add(NotificationKind::important, "Working tree needs attention",
+        "Uncommitted changes are waiting in " + project.name + ".", project.lastModifiedAt, "edit_note");
+  }
+  if (newestEntry) {
+    const HistoryRow history = historyRow(newestEntry->type);
+    add(history.kind, std::string(history.title), newestEntry->message, newestEntry->timestamp, history.icon);
+  }
+  return notifications;
+}
+
+void sortNotifications(std::vector<AppNotification>& notifications) {
+  std::stable_sort(notifications.begin(), notifications.end(),
+                   [](const AppNotification& a, const AppNotification& b) {
+                     if (sortRank(a.kind) != sortRank(b.kind)) return sortRank(a.kind) < sortRank(b.kind);
+                     return a.date > b.date;
+                   });
+}
+
+std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository, LocalDateTime now) {
+  std::vector<AppNotification> all;
+  for (const ProjectModel& project : repository.loadAllProjects()) {
+    const std::vector<GoalModel> goals = repository.loadGoals(project.id);
+    const std::vector<HistoryEntry> history = repository.loadHistory(project.id, kHistoryEntriesRead);
+    std::optional<HistoryEntry> newest;
+    if (!history.empty()) newest = history.front();
+    for (auto& notification : projectNotifications(project, goals, newest, now)) {
+      all.push_back(std::move(notification));
+    }
+  }
+  sortNotifications(all);
+  return all;
+}
+
+}  // namespace kivo
+
+std::size_t std::hash<kivo::AppNotification>::operator()(const kivo::AppNotification& n) const noexcept {
+  return kivo::hashValues(static_cast<int>(n.kind), n.title, n.message, n.projectId, n.projectName, n.date,
+                          n.icon);
+}

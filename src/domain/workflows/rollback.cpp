@@ -1,0 +1,84 @@
+#include "domain/workflows/rollback.h"
+
+#include <algorithm>
+
+#include "core/support/errors.h"
+#include "core/support/uuid.h"
+#include "data/models/semantic_version.h"
+#include "domain/workflows/input_text.h"
+
+namespace kivo {
+
+namespace {
+
+std::optional<SemanticVersion> tryParse(std::string_view text) {
+  try {
+    return SemanticVersion::parse(text);
+  } catch (const FormatError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::vector<VersionModel> rollbackCandidates(const std::vector<VersionModel>& versions,
+                                             std::string_view currentVersion) {
+  const SemanticVersion current = SemanticVersion::parse(currentVersion);
+  std::vector<std::pair<SemanticVersion, VersionModel>> lower;
+  for (const VersionModel& version : versions) {
+    if (auto parsed = tryParse(version.version); parsed && *parsed < current) lower.emplace_back(*parsed, version);
+  }
+  std::stable_sort(lower.begin(), lower.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<VersionModel> candidates;
+  for (auto& [parsed, version] : lower) candidates.push_back(std::move(version));
+  return candidates;
+}
+
+Confirmation rollbackConfirmation(std::string_view target) {
+  return {"Confirm rollback", "This replaces tracked files with v" + std::string(target) +
+                                  " and permanently discards newer snapshots. Uncommitted changes are backed up "
+                                  "first."};
+}
+
+ProjectModel checkRollbackTarget(const ProjectRepository& repository, const VersionService& versions,
+                                 const std::string& projectId, const std::string& target) {
+  const auto project = repository.loadProject(projectId);
+  if (!project) throw InputError("Project metadata is unavailable.");
+  bool valid = false;
+  try {
+    const auto parsed = tryParse(target);
+    const std::vector<VersionModel> listed = versions.listVersions(projectId);
+    valid = parsed && *parsed < SemanticVersion::parse(project->currentVersion) &&
+            std::any_of(listed.begin(), listed.end(), [&](const VersionModel& v) { return v.version == target; });
+  } catch (const std::exception&) {
+    valid = false;  // an unparsable current version or an unreadable catalogue
+  }
+  if (!valid) {
+    throw InputError("That rollback target is no longer available. Refresh and choose an earlier snapshot.");
+  }
+  return *project;
+}
+
+RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
+                        const ProjectModel& project, const std::string& target) {
+  // The restore below throws away uncommitted work; keep it first, as
+  // cleaning the working tree does. No backup, no restore.
+  std::optional<WorkingTreeBackup> backup =
+      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now());
+  versions.restoreSnapshot(project.id, target, project.path);
+  std::vector<VersionModel> remaining = versions.discardVersionsAfter(project.id, target);
+
+  const ProjectModel stored = repository.updateProject(
+      project.copyWith({.lastOpenedAt = LocalDateTime::now(),
+                        .currentVersion = target,
+                        .versionCount = static_cast<std::int64_t>(remaining.size()),
+                        .hasUncommittedChanges = false}));
+  Json metadata = Json::object();
+  metadata["version"] = target;
+  HistoryEntry entry{uuidV4(), HistoryEventType::rollback, LocalDateTime::now(), "Rolled back to v" + target,
+                     std::move(metadata)};
+  repository.appendHistory(project.id, entry);
+  return {stored, std::move(remaining), std::move(backup), std::move(entry)};
+}
+
+}  // namespace kivo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/models/history_model.h"
+#include "data/models/project_model.h"
+#include "data/models/version_model.h"
+#include "data/repositories/project_repository.h"
+#include "domain/services/snapshot_backup.h"
+#include "domain/services/version_service.h"
+#include "domain/workflows/confirmation.h"
+
+namespace kivo {
+
+// What a rollback wrote.
+struct RollbackResult {
+  ProjectModel project;                    // as stored
+  std::vector<VersionModel> remaining;     // ascending
+  std::optional<WorkingTreeBackup> backup; // the uncommitted work kept before restoring, if there was any
+  HistoryEntry entry;
+};
+
+// The versions a project can roll back to: those strictly lower than
+// `currentVersion`, highest first. Versions whose text does not parse are left
+// out. Fails with FormatError when `currentVersion` does not parse. Pure.
+std::vector<VersionModel> rollbackCandidates(const std::vector<VersionModel>& versions,
+                                             std::string_view currentVersion);
+
+// "Confirm rollback" / "This replaces tracked files with v<target> and
+// permanently discards newer snapshots. Uncommitted changes are backed up
+// first." Pure.
+Confirmation rollbackConfirmation(std::string_view target);
+
+// Re-reads the project record and checks that `target` is still a version
+// below its current one that the catalogue lists (same text). Returns the
+// re-read record. Fails with InputError "Project metadata is unavailable."
+// when the project has no record, and "That rollback target is no longer
+// available. Refresh and choose an earlier snapshot." when the target is not
+// lower, not listed, or cannot be checked (unparsable version, unreadable
+// catalogue). Writes nothing.
+ProjectModel checkRollbackTarget(const ProjectRepository& repository, const VersionService& versions,
+                                 const std::string& projectId, const std::string& target);
+
+// Rolls the working folder of `project` (the record checkRollbackTarget
+// returned) back to `target`: first, when the folder differs from the current
+// version, keeps a backup of it exactly as cleaning the working tree does (if
+// the backup cannot be made, nothing is restored); then restores the target,
+// discards every newer version, stores the record (current version = target,
+// version count = versions left, no uncommitted changes, lastOpenedAt now),
+// and appends "Rolled back to v<target>".
+// Fails with the backup's, the restore's (working folder possibly partly
+// restored, all versions kept, record unchanged) and later steps' errors;
+// steps already done stay done. Thread-safe as the repository and the version
+// service are; nothing guards the interval after checkRollbackTarget.
+RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
+                        const ProjectModel& project, const std::string& target);
+
+}  // namespace kivo

@@ -1,0 +1,291 @@
+#include <zip.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "core/support/json.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+using test::CliResult;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliResult cli(const std::vector<std::string>& args, const std::string& input = "") const {
+    return test::runCli(home.path(), home.path(), args, input);
+  }
+
+  // Runs a command that must succeed and returns its standard output.
+  std::string ok(const std::vector<std::string>& args) const {
+    const CliResult result = cli(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+  }
+
+  Json okJson(std::vector<std::string> args) const {
+    args.insert(args.begin(), "--json");
+    return parseJson(ok(args));
+  }
+
+  // Registers `work` as the project "Demo" and returns its id.
+  std::string createDemo() const {
+    return okJson({"create", work.path().string(), "--name", "Demo"})["id"].get<std::string>();
+  }
+
+  void write(const std::string& relative, const std::string& content) const { test::writeFile(work / relative, content); }
+  std::string read(const std::string& relative) const { return test::readText(work / relative); }
+  fs::path projectDir(const std::string& id) const { return home / ".kivo/ProjectVault/projects" / id; }
+
+  test::TempDir home;
+  test::TempDir work;
+};
+
+TEST_F(CliTest, CreateStatusCommitLogAndDiff) {
+  write("a.txt", "one\n");
+  write("src/b.txt", "b");
+  const Json created = okJson({"create", work.path().string(), "--name", "Demo", "--tags", "ui, ,cli"});
+  EXPECT_EQ(created["current_version"], "1.0.0");
+  EXPECT_EQ(created["version_count"], 1);
+  EXPECT_EQ(created["tags"], Json::parse(R"(["ui","cli"])"));
+
+  write("a.txt", "one\ntwo\n");
+  write("new.txt", "new");
+  write("skip.txt", "not yet");
+  fs::remove(work / "src/b.txt");
+  EXPECT_EQ(sorted(lines(ok({"status", "Demo"}))),
+            (std::vector<std::string>{"A new.txt", "A skip.txt", "D src/b.txt", "M a.txt"}));
+  const Json status = okJson({"status", "Demo"});
+  EXPECT_EQ(status["modified"][0]["path"], "a.txt");
+  EXPECT_EQ(status["modified"][0]["size_bytes"], 8);
+  EXPECT_EQ(status["modified"][0]["hash"].get<std::string>().size(), 64u);
+  EXPECT_EQ(status["deleted"], Json::parse(R"([{"path":"src/b.txt"}])"));
+  EXPECT_EQ(status["added"].size(), 2u);
+
+  const Json committed = okJson({"commit", "Demo", "-m", "Second", "--exclude", "./skip.txt"});
+  EXPECT_EQ(committed["version"], "1.0.1");
+  EXPECT_TRUE(committed["file_hashes"].contains("new.txt"));
+  EXPECT_FALSE(committed["file_hashes"].contains("skip.txt"));
+  EXPECT_EQ(lines(ok({"status", "Demo"})), (std::vector<std::string>{"A skip.txt"}));
+
+  const auto log = lines(ok({"log", "Demo"}));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find("v1.0.1"), std::string::npos);
+  EXPECT_NE(log[0].find("Second"), std::string::npos);
+  EXPECT_NE(log[1].find("Initial project snapshot"), std::string::npos);
+
+  EXPECT_EQ(lines(ok({"diff", "Demo", "1.0.0", "v1.0.1"})),
+            (std::vector<std::string>{"M  a.txt", "A  new.txt", "D  src/b.txt"}));
+  EXPECT_EQ(ok({"diff", "Demo", "1.0.0", "1.0.1", "a.txt"}), "  one\n- \n+ two\n+ \n");
+  EXPECT_EQ(okJson({"diff", "Demo", "1.0.0", "1.0.1", "a.txt"})["rows"],
+            Json::parse(R"(["  one","- ","+ two","+ "])"));
+  EXPECT_EQ(cli({"diff", "Demo", "1.0.0", "9.9.9"}).err, "kivo-cli: Version 9.9.9 does not exist.\n");
+}
+
+TEST_F(CliTest, RollbackAsksThenBacksUpAndRestores) {
+  write("a.txt", "one");
+  createDemo();
+  write("a.txt", "two");
+  ok({"commit", "Demo", "-m", "two"});
+  write("a.txt", "unsaved");
+
+  const CliResult refused = cli({"rollback", "Demo", "1.0.0"});  // input is not a terminal
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(read("a.txt"), "unsaved");
+
+  const std::string out = ok({"rollback", "Demo", "1.0.0", "--yes"});
+  EXPECT_EQ(read("a.txt"), "one");
+  EXPECT_EQ(lines(ok({"log", "Demo"})).size(), 1u);
+  const std::string marker = "backed up to ";
+  const auto at = out.find(marker);
+  ASSERT_NE(at, std::string::npos) << out;
+  const fs::path backup = out.substr(at + marker.size(), out.find('\n', at) - at - marker.size());
+  EXPECT_EQ(test::readText(backup / "files/a.txt"), "unsaved");
+
+  const CliResult again = cli({"rollback", "Demo", "1.0.0", "--yes"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err,
+            "kivo-cli: That rollback target is no longer available. Refresh and choose an earlier snapshot.\n");
+}
+
+TEST_F(CliTest, VerifyReportsADamagedSnapshot) {
+  write("a.txt", "one");
+  write("b.txt", "b");
+  const std::string id = createDemo();
+  EXPECT_EQ(ok({"verify", "Demo"}), "Integrity OK \u2014 1 versions checked.\n");
+
+  test::writeFile(projectDir(id) / "versions/1.0.0/files/a.txt", "tampered");
+  const CliResult damaged = cli({"verify", "Demo"});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_EQ(damaged.out, "Integrity problems: 1.0.0: hash mismatch a.txt\n");
+
+  fs::remove(projectDir(id) / "versions/1.0.0/files/b.txt");
+  const CliResult json = cli({"--json", "verify", "Demo"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(parseJson(json.out)["versions_verified"], 1);
+  EXPECT_EQ(sorted(parseJson(json.out)["problems"].get<std::vector<std::string>>()),
+            (std::vector<std::string>{"1.0.0: hash mismatch a.txt", "1.0.0: missing b.txt"}));
+}
+
+TEST_F(CliTest, FailuresCarryTheScreensPrefix) {
+  write("a.txt", "one");
+  const std::string id = createDemo();
+  write("a.txt", "two");
+  fs::remove(projectDir(id) / "versions/1.0.0/meta.json");
+  const CliResult result = cli({"commit", "Demo", "-m", "m"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "kivo-cli: Commit failed: Bad state: The current snapshot is unavailable. Run an integrity check before "
+            "committing.\n");
+  EXPECT_EQ(cli({"commit", "Demo", "-m", "  "}).err, "kivo-cli: A commit message is required.\n");
+}
+
+TEST_F(CliTest, ExportAndImportTwice) {
+  write("a.txt", "one");
+  const std::string id =
+      okJson({"create", work.path().string(), "--name", "My App"})["id"].get<std::string>();
+  EXPECT_EQ(ok({"export", id.substr(0, 6), home.path().string()}),
+            "Exported to " + (home / "My_App.kivo.zip").string() + "\n");
+  ok({"delete", "My App", "--yes"});
+  EXPECT_EQ(read("a.txt"), "one");  // the working folder stays
+
+  EXPECT_EQ(ok({"import", (home / "My_App.kivo.zip").string()}), "Imported project " + id + ".\n");
+  EXPECT_EQ(okJson({"projects"})[0]["id"], id);
+  const CliResult again = cli({"import", (home / "My_App.kivo.zip").string()});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "kivo-cli: Import failed: Exception: A project with this id already exists.\n");
+  EXPECT_EQ(okJson({"projects"}).size(), 1u);
+}
+
+TEST_F(CliTest, AMaliciousArchiveWritesNothingOutsideTheVault) {
+  const fs::path archive = home / "archive.zip";
+  const fs::path absoluteTarget = work / "absolute-evil";
+  {
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(zip, nullptr);
+    const auto add = [&](const std::string& name, const std::string& content) {
+      zip_source_t* source = zip_source_buffer(zip, strdup(content.c_str()), content.size(), 1);
+      ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE), 0) << name;
+    };
+    add("../evil", "x");
+    add("../../../../../../../../evil-deep", "x");
+    add(absoluteTarget.string(), "x");
+    add("proj-1/meta.json", R"({"id":"proj-1","name":"P","path":"/nowhere","created_at":"2024-01-01",)"
+                            R"("last_opened_at":"2024-01-01"})");
+    ASSERT_EQ(zip_close(zip), 0);
+  }
+  EXPECT_EQ(ok({"--json", "import", archive.string()}), "{\n  \"id\": \"proj-1\"\n}\n");
+
+  EXPECT_FALSE(fs::exists(absoluteTarget));
+  EXPECT_FALSE(fs::exists(home / "evil-deep"));
+  EXPECT_FALSE(fs::exists(fs::path("/evil-deep")));
+  for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+    EXPECT_EQ(entry.path().filename().string().find("evil"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(CliTest, GoalsNotesHistoryAndNotifications) {
+  const std::string id = createDemo();
+  ok({"goal-add", "Demo", "--title", "Ship", "--type", "bugfix", "--deadline", "2020-02-03"});
+  const Json goals = okJson({"goals", id.substr(0, 4)});
+  ASSERT_EQ(goals.size(), 1u);
+  EXPECT_EQ(goals[0]["type"], "bugFix");
+  EXPECT_EQ(goals[0]["deadline"], "2020-02-03T00:00:00.000");
+  const std::string goalId = goals[0]["id"].get<std::string>();
+  ok({"goal-edit", "Demo", goalId.substr(0, 5), "--status", "inProgress"});
+  EXPECT_EQ(okJson({"goals", "Demo"})[0]["status"], "inProgress");
+
+  ok({"notes", "Demo", "--set", "# Notes\nremember\n"});
+  EXPECT_EQ(ok({"notes", "Demo"}), "# Notes\nremember\n");
+  EXPECT_EQ(okJson({"history", "Demo", "--limit", "1"})[0]["message"], "Updated goal: Ship");
+
+  const Json notifications = okJson({"notifications"});
+  ASSERT_EQ(notifications.size(), 2u);
+  EXPECT_EQ(notifications[0], Json::parse(R"({"kind":"overdue","title":"Ship",)"
+                                          R"("message":"Deadline passed on Feb 3, 2020.","project_id":")" +
+                                          id + R"(","project_name":"Demo","date":"2020-02-03T00:00:00.000"})"));
+  EXPECT_EQ(notifications[1]["title"], "Goal added");
+}
+
+TEST_F(CliTest, ProjectSelectors) {
+  const std::string id = createDemo();
+  test::TempDir other;
+  const std::string otherId = okJson({"create", other.path().string(), "--name", "Demo"})["id"].get<std::string>();
+  std::size_t unique = 4;
+  while (otherId.starts_with(id.substr(0, unique))) ++unique;
+  EXPECT_EQ(okJson({"show", id})["id"], id);
+  EXPECT_EQ(okJson({"show", id.substr(0, unique)})["id"], id);
+
+  const CliResult ambiguous = cli({"show", "Demo"});
+  EXPECT_EQ(ambiguous.status, 1);
+  EXPECT_NE(ambiguous.err.find("Several projects match \"Demo\""), std::string::npos);
+  EXPECT_EQ(cli({"show", id.substr(0, 3)}).err, "kivo-cli: No project matches \"" + id.substr(0, 3) + "\".\n");
+}
+
+TEST_F(CliTest, DeleteNeedsConfirmation) {
+  write("a.txt", "one");
+  const std::string id = createDemo();
+  EXPECT_EQ(cli({"delete", "Demo"}).status, 2);
+  EXPECT_TRUE(fs::exists(projectDir(id)));
+  ok({"delete", "Demo", "--yes"});
+  EXPECT_FALSE(fs::exists(projectDir(id)));
+  EXPECT_EQ(read("a.txt"), "one");
+}
+
+TEST_F(CliTest, WrongUsageExitsWithTwo) {
+  createDemo();
+  const std::vector<std::vector<std::string>> cases{
+      {},
+      {"frobnicate"},
+      {"status"},
+      {"status", "Demo", "extra"},
+      {"status", "Demo", "--bogus"},
+      {"commit", "Demo"},
+      {"commit", "Demo", "-m"},
+      {"commit", "Demo", "-m", "x", "--bump", "huge"},
+      {"prune", "Demo"},
+      {"prune", "Demo", "--keep", "2", "--older-than", "3"},
+      {"prune", "Demo", "--keep", "0", "--yes"},
+      {"prune", "Demo", "--older-than", "abc", "--yes"},
+      {"du"},
+      {"du", "Demo", "--vault"},
+      {"goal-add", "Demo", "--title", "T", "--deadline", "03/02/2020"},
+      {"goal-add", "Demo", "--title", "T", "--priority", "urgent"},
+      {"notes", "Demo", "--set", "a", "--file", "b"},
+      {"--json=yes", "projects"},
+  };
+  for (const auto& args : cases) {
+    std::string label;
+    for (const auto& arg : args) label += arg + " ";
+    SCOPED_TRACE(label);
+    const CliResult result = cli(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.starts_with(args.empty() ? "Usage: kivo-cli" : "kivo-cli: ")) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(lines(ok({"prune", "Demo", "--keep", "5", "--yes"})).size(), 1u);  // the same command well formed
+
+  EXPECT_EQ(ok({"--version"}), "kivo-cli 1.0.0\n");
+  EXPECT_EQ(ok({"commit", "--help"}).rfind("Usage: kivo-cli commit <project> -m MESSAGE", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kivo

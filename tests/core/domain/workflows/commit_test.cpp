@@ -1,0 +1,133 @@
+#include "domain/workflows/commit.h"
+
+#include <gtest/gtest.h>
+
+#include "core/support/errors.h"
+#include "domain/workflows/input_text.h"
+#include "workflow_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+GoalModel goal(const std::string& id, GoalType type, GoalPriority priority,
+               GoalStatus status = GoalStatus::open) {
+  GoalModel g;
+  g.id = id;
+  g.title = id;
+  g.type = type;
+  g.priority = priority;
+  g.status = status;
+  g.createdAt = LocalDateTime::fromParts(2024, 1, 1);
+  return g;
+}
+
+TEST(CommitRulesTest, CheckingAGoalRaisesPatchToMinorOnly) {
+  struct Case {
+    VersionBump before;
+    GoalType type;
+    GoalPriority priority;
+    VersionBump after;
+  };
+  const Case cases[] = {
+      {VersionBump::patch, GoalType::bugFix, GoalPriority::high, VersionBump::patch},
+      {VersionBump::patch, GoalType::newFeature, GoalPriority::low, VersionBump::minor},
+      {VersionBump::patch, GoalType::refactor, GoalPriority::medium, VersionBump::minor},
+      {VersionBump::patch, GoalType::documentation, GoalPriority::critical, VersionBump::minor},
+      {VersionBump::major, GoalType::newFeature, GoalPriority::critical, VersionBump::major},
+      {VersionBump::minor, GoalType::bugFix, GoalPriority::low, VersionBump::minor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(name(c.type)) + " " + std::string(name(c.priority)));
+    EXPECT_EQ(bumpAfterCheckingGoal(c.before, goal("g", c.type, c.priority)), c.after);
+  }
+}
+
+class CommitTest : public test::WorkflowTest {
+ protected:
+  void SetUp() override {
+    write("a.txt", "one");
+    write("gone.txt", "bye");
+    project = createProject();
+  }
+  ProjectModel project;
+};
+
+TEST_F(CommitTest, CommitsTheSelectedChangesAndRecordsEverything) {
+  write("a.txt", "two");
+  write("b.txt", "new");
+  write("skip.txt", "not yet");
+  fs::remove(work / "gone.txt");
+  repo.saveGoals(project.id, {goal("feature", GoalType::newFeature, GoalPriority::high),
+                              goal("other", GoalType::bugFix, GoalPriority::low)});
+
+  const CommitResult result = commitChanges(repo, versions, project,
+                                            {.message = "  fix things \n",
+                                             .bump = VersionBump::minor,
+                                             .excludedPaths = {"skip.txt"},
+                                             .tags = "ui, fix,, ui",
+                                             .authorNote = "   ",
+                                             .goalsToComplete = {"feature", "vanished"}});
+
+  EXPECT_EQ(result.version.version, "1.1.0");
+  EXPECT_EQ(result.version.message, "fix things");
+  EXPECT_EQ(result.version.tags, (std::vector<std::string>{"ui", "fix", "ui"}));
+  EXPECT_EQ(result.version.authorNote, std::nullopt);
+  EXPECT_EQ(result.version.completedGoalIds, (std::vector<std::string>{"feature", "vanished"}));
+  EXPECT_TRUE(result.version.fileHashes.contains("b.txt"));
+  EXPECT_FALSE(result.version.fileHashes.contains("skip.txt"));
+  EXPECT_FALSE(result.version.fileHashes.contains("gone.txt"));
+
+  const auto goals = repo.loadGoals(project.id);
+  ASSERT_EQ(goals.size(), 2u);
+  EXPECT_EQ(goals[0].status, GoalStatus::completed);
+  EXPECT_EQ(goals[0].linkedCommitVersions, (std::vector<std::string>{"1.1.0"}));
+  EXPECT_TRUE(goals[0].completedAt);
+  EXPECT_EQ(goals[1].status, GoalStatus::open);
+
+  const ProjectModel stored = *repo.loadProject(project.id);
+  EXPECT_EQ(stored, result.project);
+  EXPECT_EQ(stored.currentVersion, "1.1.0");
+  EXPECT_EQ(stored.versionCount, 2);
+  EXPECT_FALSE(stored.hasUncommittedChanges);
+  EXPECT_EQ(stored.openGoalsCount, 1);
+  EXPECT_EQ(stored.completedGoalsCount, 1);
+
+  const HistoryEntry entry = repo.loadHistory(project.id, 1).at(0);
+  EXPECT_EQ(entry, result.entry);
+  EXPECT_EQ(entry.type, HistoryEventType::commit);
+  EXPECT_EQ(entry.message, "Committed v1.1.0: fix things");
+  EXPECT_EQ(toCompactJson(entry.metadata),
+            R"({"version":"1.1.0","completed_goals":["feature","vanished"],"tags":["ui","fix","ui"],)"
+            R"("excluded_files":["skip.txt"]})");
+}
+
+TEST_F(CommitTest, RefusalsWriteNothing) {
+  write("a.txt", "changed");
+  const auto refuse = [&](const CommitRequest& request, const ProjectModel& target) {
+    try {
+      commitChanges(repo, versions, target, request);
+    } catch (const std::exception& error) {
+      return displayText(error);
+    }
+    return std::string("no failure");
+  };
+  ProjectModel unavailable = project.copyWith({.currentVersion = "9.9.9"});
+
+  EXPECT_EQ(refuse({.message = " \n "}, unavailable), "A commit message is required.");  // before any scan
+  EXPECT_EQ(refuse({.message = "m", .excludedPaths = {"a.txt"}}, project),
+            "There are no selected changes left to commit. Scan again and try once files change.");
+  EXPECT_EQ(refuse({.message = "m"}, unavailable),
+            "Bad state: The current snapshot is unavailable. Run an integrity check before committing.");
+  write("a.txt", "one");
+  EXPECT_EQ(refuse({.message = "m"}, project),
+            "There are no selected changes left to commit. Scan again and try once files change.");
+
+  EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0"}));
+  EXPECT_EQ(repo.loadHistory(project.id, 10).size(), 1u);  // only the creation
+  EXPECT_EQ(repo.loadProject(project.id), project);
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,131 @@
+// The cells of Providers over a real vault in a temporary home: values in
+// QML form, the same cell per id, absent and damaged records, and the
+// invalidation helpers.
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/support/local_time.h"
+#include "data/models/history_model.h"
+#include "data/providers/project_providers.h"
+#include "data/repositories/project_repository.h"
+
+using kivo::AsyncCell;
+using kivo::ProjectModel;
+using kivo::ProjectRepository;
+using kivo::Providers;
+
+class ProjectProvidersTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir home_;
+  ProjectRepository repository_;
+
+  ProjectModel createProject(const QString& folder) {
+    QDir(home_.path()).mkpath(folder);
+    return repository_.createProject(folder.toStdString(), home_.filePath(folder).toStdString(), "about",
+                                     "1.0.0");
+  }
+
+  static QVariant settledValue(AsyncCell* cell) {
+    cell->value();
+    if (!QTest::qWaitFor([cell] { return !cell->loading() && !cell->reloading(); })) return {};
+    return cell->value();
+  }
+
+ private slots:
+  void init() {
+    QVERIFY(home_.isValid());
+    qputenv("HOME", home_.path().toUtf8());
+    qunsetenv("USERPROFILE");
+    QDir(home_.filePath(".kivo")).removeRecursively();
+  }
+
+  void valuesUseTheRecordsFieldNames() {
+    const ProjectModel alpha = createProject("alpha");
+    repository_.appendHistory(alpha.id, {"h1", kivo::HistoryEventType::rollback,
+                                         kivo::LocalDateTime::fromParts(2024, 3, 5, 14, 7, 9, 120000), "back",
+                                         kivo::Json::object()});
+    Providers providers;
+
+    const QVariantList projects = settledValue(providers.projects()).toList();
+    QCOMPARE(projects.size(), 1);
+    const QVariantMap project = projects.first().toMap();
+    QCOMPARE(project.value("id").toString(), QString::fromStdString(alpha.id));
+    QCOMPARE(project.value("currentVersion").toString(), QStringLiteral("1.0.0"));
+    QCOMPARE(project.value("versionCount").toInt(), 0);
+    QCOMPARE(project.value("hasUncommittedChanges").toBool(), false);
+    QCOMPARE(project.value("createdAt").toString(), QString::fromStdString(alpha.createdAt.toIso()));
+
+    const QVariantMap entry = settledValue(providers.history(project.value("id").toString())).toList().first().toMap();
+    QCOMPARE(entry.value("type").toString(), QStringLiteral("rollback"));
+    QCOMPARE(entry.value("timestamp").toString(), QStringLiteral("2024-03-05T14:07:09.120"));
+    QCOMPARE(settledValue(providers.notes(project.value("id").toString())).toString(),
+             QString::fromStdString(repository_.loadNotes(alpha.id)));
+  }
+
+  void familiesKeepOneCellPerId() {
+    Providers providers;
+    AsyncCell* first = providers.goals(QStringLiteral("a"));
+    QCOMPARE(providers.goals(QStringLiteral("a")), first);
+    QVERIFY(providers.goals(QStringLiteral("b")) != first);
+    QVERIFY(providers.project(QStringLiteral("a")) != static_cast<AsyncCell*>(first));
+  }
+
+  void missingRecordIsNullAndDamagedRecordFailsOnlyTheList() {
+    const ProjectModel good = createProject("good");
+    const ProjectModel bad = createProject("bad");
+    QFile meta(home_.filePath(".kivo/ProjectVault/projects/" + QString::fromStdString(bad.id) + "/meta.json"));
+    QVERIFY(meta.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    meta.write("{ not json");
+    meta.close();
+    Providers providers;
+
+    AsyncCell* missing = providers.project(QStringLiteral("no-such-project"));
+    const QVariant absent = settledValue(missing);
+    QCOMPARE(missing->error(), QString());
+    QCOMPARE(absent.typeId(), QMetaType::Nullptr);
+
+    settledValue(providers.projects());
+    QVERIFY2(providers.projects()->error().startsWith("Exception: Project index is corrupted: "),
+             qPrintable(providers.projects()->error()));
+    QCOMPARE(settledValue(providers.project(QString::fromStdString(good.id))).toMap().value("name").toString(),
+             QStringLiteral("good"));
+  }
+
+  void invalidateProjectReloadsItsCellsAndTheList() {
+    const ProjectModel project = createProject("work");
+    const QString id = QString::fromStdString(project.id);
+    Providers providers;
+    AsyncCell* record = providers.project(id);
+    AsyncCell* goals = providers.goals(id);
+    AsyncCell* notes = providers.notes(id);
+    QSignalSpy watchRecord(record, &AsyncCell::valueChanged);
+    QSignalSpy watchList(providers.projects(), &AsyncCell::valueChanged);
+    QSignalSpy watchNotes(notes, &AsyncCell::valueChanged);
+    settledValue(record);
+    settledValue(goals);
+    const QVariant notesBefore = settledValue(notes);
+    settledValue(providers.projects());
+
+    repository_.updateProject(project.copyWith({.currentVersion = "1.1.0"}));
+    repository_.saveNotes(project.id, "changed");
+    providers.invalidateProject(id);
+    QVERIFY(record->reloading());
+    QVERIFY(providers.projects()->reloading());
+    QVERIFY(providers.notifications()->reloading() == false);  // never read, so left alone
+    QVERIFY(!notes->reloading());  // notes are not part of a project change
+    QTRY_COMPARE(record->value().toMap().value("currentVersion").toString(), QStringLiteral("1.1.0"));
+    QTRY_COMPARE(providers.projects()->value().toList().first().toMap().value("currentVersion").toString(),
+                 QStringLiteral("1.1.0"));
+    QCOMPARE(notes->value(), notesBefore);
+  }
+};
+
+QTEST_GUILESS_MAIN(ProjectProvidersTest)
+
+#include "project_providers_test.moc"
