@@ -45,9 +45,13 @@ class FileHashes {
     return index ? &table_->entries[*index].second : nullptr;
   }
   bool contains(std::string_view path) const { return indexOf(path).has_value(); }
-  // The position of `path` in insertion order, or nullopt.
-  std::optional<std::size_t> indexOf(std::string_view path) const {
-    return table_ ? table_->indexOf(path) : std::nullopt;
+  // The position of `path` in insertion order, or nullopt. `hint` is tried
+  // first: walking a folder in the order its snapshot was stored, the next
+  // path is usually at the position after the previous one.
+  std::optional<std::size_t> indexOf(std::string_view path, std::size_t hint = SIZE_MAX) const {
+    if (!table_) return std::nullopt;
+    if (hint < table_->entries.size() && table_->entries[hint].first == path) return hint;
+    return table_->indexOf(path);
   }
 
   std::size_t size() const { return entries().size(); }
