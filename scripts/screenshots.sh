@@ -12,7 +12,7 @@ out="$root/docs/screenshots"
 wait_seconds="${KIVO_SHOT_WAIT:-4}"
 display=":97"
 
-"$root/scripts/install_deps.sh" xvfb imagemagick
+"$root/scripts/install_deps.sh" xvfb imagemagick xdotool
 "$root/scripts/build.sh"
 cli="$build/bin/kivo-cli"
 app="$build/bin/kivo"
@@ -49,7 +49,7 @@ write "$work/aurora-web/notes.txt" "uncommitted draft"
 
 write "$work/atlas-mobile/App.kt" "fun main() {}"
 kivo create "$work/atlas-mobile" --name "Atlas Mobile" --description "A rapid prototype of the field app" \
-  --version 0.3.0 --tags "android, prototype"
+  --tags "android, prototype"
 kivo goal-add "Atlas Mobile" --title "Offline sync" --type newFeature --status inProgress --deadline "$(day 5)"
 kivo goal-add "Atlas Mobile" --title "Crash on rotate" --type bugFix --priority critical --status completed
 kivo goal-add "Atlas Mobile" --title "Dark splash screen" --type development --deadline "$(day 12)"
@@ -73,11 +73,17 @@ xvfb_pid=$!
 sleep 1
 mkdir -p "$out"
 
-shot() {  # shot ROUTE NAME THEME
+# shot ROUTE NAME THEME [SCROLL]: with SCROLL, the wheel turns that many
+# notches down over the page before the picture is taken.
+shot() {
   local pid
   DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" --route "$1" --theme "$3" >/dev/null 2>&1 &
   pid=$!
   sleep "$wait_seconds"
+  if [ -n "${4:-}" ]; then
+    DISPLAY="$display" xdotool mousemove 760 500 click --repeat "$4" --delay 30 5
+    sleep 1
+  fi
   DISPLAY="$display" import -window root "$out/$2-$3.png"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -89,4 +95,5 @@ for theme in light dark; do
   shot /projects projects "$theme"
   shot /create-project create-project "$theme"
   shot /settings settings "$theme"
+  shot /settings settings-bottom "$theme" 20
 done

@@ -49,6 +49,7 @@ BrutalCard {
 
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
             spacing: 2
 
             AppText {

@@ -62,9 +62,11 @@ BrutalCard {
 
                 AppText {
                     objectName: "name"
-                    // Its own width when there is room, cut with an ellipsis otherwise.
+                    // Its own width when there is room, cut with an ellipsis
+                    // otherwise; rounded up, as a fractional text width cut
+                    // down would elide a name that fits.
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.ceil(implicitWidth) + 1
                     text: card.project.name
                     textStyle: AppTypography.titleLarge
                     elide: Text.ElideRight
