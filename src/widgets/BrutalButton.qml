@@ -18,7 +18,7 @@ T.AbstractButton {
 
     readonly property color backgroundColor: variant === "outline" ? Theme.surface
                                            : variant === "danger" ? Theme.danger : Theme.accent
-    readonly property color foregroundColor: variant === "outline" ? Theme.text : Theme.onAccent
+    readonly property color foregroundColor: variant === "outline" ? Theme.text : Theme.textOnAccent
     readonly property int animationDuration: 80
     // How far the box has moved towards its shadow; the pressed box covers it.
     property real pressOffset: control.pressed ? Theme.buttonShadowOffset : 0

@@ -35,7 +35,7 @@ T.CheckBox {
             visible: control.checkState !== Qt.Unchecked
             name: control.checkState === Qt.PartiallyChecked ? "remove" : "check"
             size: 16
-            color: Theme.onAccent
+            color: Theme.textOnAccent
         }
     }
 

@@ -89,13 +89,13 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: segment.modelData.icon ?? ""
                         size: 16
-                        color: segment.selected ? Theme.onAccent : Theme.text
+                        color: segment.selected ? Theme.textOnAccent : Theme.text
                     }
                     AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: segment.text
                         textStyle: AppTypography.labelLarge
-                        color: segment.selected ? Theme.onAccent : Theme.text
+                        color: segment.selected ? Theme.textOnAccent : Theme.text
                     }
                 }
 
@@ -106,7 +106,7 @@ Item {
                     color: "transparent"
                     radius: Theme.radius
                     border.width: Theme.outline
-                    border.color: segment.selected ? Theme.onAccent : Theme.accent
+                    border.color: segment.selected ? Theme.textOnAccent : Theme.accent
                 }
             }
         }

@@ -35,7 +35,7 @@ BrutalIconButton {
             anchors.centerIn: parent
             text: button.badgeText
             textStyle: AppTypography.style(600, 9, 1.2, 0)
-            color: Theme.onAccent
+            color: Theme.textOnAccent
         }
     }
 }

@@ -81,6 +81,9 @@ TestCase {
     }
 
     function test_variants_and_loading() {
+        const primary = make()
+        verify(Qt.colorEqual(findChild(primary, "box").color, Theme.accent))
+        verify(Qt.colorEqual(primary.foregroundColor, "#FFFFFF"))
         const outline = make({ "variant": "outline" })
         verify(Qt.colorEqual(findChild(outline, "box").color, Theme.surface))
         compare(outline.foregroundColor, Theme.text)

@@ -41,6 +41,6 @@ QtObject {
     readonly property color success: "#22C55E"      // clean state, completion, added lines
     readonly property color info: "#3B82F6"         // neutral information
     readonly property color danger: "#DC2626"       // destructive buttons
-    readonly property color onAccent: "#FFFFFF"     // text and icons on accent, danger and badges
+    readonly property color textOnAccent: "#FFFFFF"     // text and icons on accent, danger and badges
     readonly property color windowCloseIcon: "#F87171"  // the title bar's close cross, a light red
 }

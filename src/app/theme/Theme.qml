@@ -43,7 +43,7 @@ QtObject {
     readonly property color info: AppColors.info
     readonly property color primary: AppColors.primary
     readonly property color danger: AppColors.danger
-    readonly property color onAccent: AppColors.onAccent
+    readonly property color textOnAccent: AppColors.textOnAccent
     readonly property color windowCloseIcon: AppColors.windowCloseIcon
 
     // Lines: outlines and dividers are ink; the shell's frame lines are the

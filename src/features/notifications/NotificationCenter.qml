@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Layouts
+import QtQuick.Templates as T
 import Kivo
 
 // The notification center: the derived notifications, most urgent and newest
@@ -37,15 +37,16 @@ BrutalDialog {
         router.push("/project", projectId)
     }
 
-    header: RowLayout {
-        spacing: 12
+    header: Item {
+        implicitWidth: center.boxWidth
+        implicitHeight: 76
 
         Rectangle {
-            Layout.leftMargin: 20
-            Layout.topMargin: 20
-            Layout.bottomMargin: 12
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: 40
+            id: bellTile
+            x: 20
+            y: 20
+            width: 40
+            height: 40
             radius: Theme.radius
             color: Theme.tint(Theme.accent, 0.15)
             border.width: Theme.thinOutline
@@ -56,24 +57,32 @@ BrutalDialog {
                 color: Theme.accent
             }
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            spacing: 0
+        Column {
+            anchors.left: bellTile.right
+            anchors.leftMargin: 14
+            anchors.right: refresh.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: bellTile.verticalCenter
             AppText {
+                width: parent.width
                 text: "Notification Center"
                 textStyle: AppTypography.headlineMedium
+                elide: Text.ElideRight
             }
             AppText {
+                width: parent.width
                 text: "Updates from your local projects."
                 textStyle: AppTypography.bodyMedium
                 color: Theme.textSecondary
+                elide: Text.ElideRight
             }
         }
         BrutalIconButton {
+            id: refresh
             objectName: "refreshButton"
-            Layout.rightMargin: 16
-            Layout.topMargin: 8
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: bellTile.verticalCenter
             iconName: "refresh"
             toolTipText: "Refresh notifications"
             onClicked: center.cell.invalidate()
@@ -120,6 +129,7 @@ BrutalDialog {
             spacing: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            T.ScrollBar.vertical: BrutalScrollBar {}
 
             delegate: NotificationTile {
                 width: ListView.view.width

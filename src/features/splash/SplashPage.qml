@@ -16,7 +16,7 @@ Page {
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(page.width - 48, 420)
+        width: page.width - 40
 
         Item {
             id: logo
