@@ -26,10 +26,21 @@ ApplicationWindow {
     palette.toolTipBase: Theme.surface
     palette.toolTipText: Theme.text
 
+    // The first route and, for "/project", its project id; main.cpp sets
+    // them from the command line.
+    property string startRoute: "/"
+    property string startProjectId: ""
+
     AppRouter {
         id: router
         anchors.fill: parent
-        initialRoute: "/"
+        // "/project" opens over the dashboard, so that going back leads somewhere.
+        initialRoute: window.startRoute === "/project" ? "/home" : window.startRoute
+        // Pushed once the router has shown its initial route.
+        Component.onCompleted: {
+            if (window.startRoute === "/project")
+                Qt.callLater(router.push, "/project", window.startProjectId)
+        }
     }
 
     NoticeHost {}

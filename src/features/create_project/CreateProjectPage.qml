@@ -1,24 +1,244 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import Kivo
 
+// Registers an existing folder as a project under "/create-project": the
+// form, validated when "Create Project" is pressed, then the create-project
+// workflow on a worker; on success the project list is marked stale and the
+// project screen replaces this one.
 Page {
     id: page
 
     required property Item router
 
+    property bool busy: false
+    // The display text of the last submission's failure, or empty.
+    property string errorText: ""
+    // The refused fields of the last submission, as {field: message}.
+    property var fieldErrors: ({})
+    // Cleared when the page goes, so a late workflow result leaves it alone.
+    property var _guard: ({ "alive": true })
+
+    // Exposed for tests.
+    readonly property alias nameField: nameField
+    readonly property alias descriptionField: descriptionField
+    readonly property alias locationField: locationField
+    readonly property alias tagsField: tagsField
+    readonly property alias versionField: versionField
+    readonly property alias createButton: createButton
+
+    function form() {
+        return {
+            "name": nameField.text,
+            "description": descriptionField.text,
+            "location": locationField.text,
+            "initialVersion": versionField.text,
+            "tags": tagsField.text
+        }
+    }
+
+    function submit() {
+        if (busy)
+            return
+        const values = form()
+        fieldErrors = WorkspaceActions.validateNewProject(values)
+        if (Object.keys(fieldErrors).length > 0)
+            return
+        busy = true
+        errorText = ""
+        const guard = _guard
+        WorkspaceActions.createProject(values, function(error, projectId) {
+            // The project exists whether or not this page is still there.
+            if (error === "")
+                Providers.invalidateProjectList()
+            if (!guard.alive)
+                return
+            page.busy = false
+            if (error !== "") {
+                page.errorText = error
+                return
+            }
+            if (page.StackView.status === StackView.Active)
+                page.router.replace("/project", projectId)
+        })
+    }
+
+    // The folder chooser's answer: `path` becomes the location, and names
+    // the project when no name was typed.
+    function folderChosen(path) {
+        if (path === "")
+            return
+        locationField.text = path
+        if (nameField.text.trim() === "")
+            nameField.text = WorkspaceActions.suggestedProjectName(path)
+    }
+
     title: "Create Project"
     background: Rectangle { color: Theme.background }
+
+    Component.onDestruction: _guard.alive = false
+
+    FolderDialog {
+        id: folderDialog
+        title: "Choose the project folder"
+        onAccepted: page.folderChosen(WorkspaceActions.localPath(selectedFolder))
+    }
 
     AppShell {
         anchors.fill: parent
         router: page.router
         routeName: "/create-project"
 
-        AppText {
-            anchors.centerIn: parent
-            text: page.title
-            textStyle: AppTypography.headlineLarge
+        AppPageContent {
+            anchors.fill: parent
+            maxWidth: 720
+            spacing: 0
+
+            AppText {
+                text: "Create Project"
+                textStyle: AppTypography.displaySmall
+            }
+            AppText {
+                Layout.topMargin: 4
+                Layout.fillWidth: true
+                text: "Track an existing local folder without moving it."
+                textStyle: AppTypography.bodyLarge
+                color: Theme.textSecondary
+                wrapMode: Text.Wrap
+            }
+
+            BrutalCard {
+                Layout.topMargin: 24
+                Layout.fillWidth: true
+                shadow: true
+                padding: 24
+
+                ColumnLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 20
+
+                    BrutalTextField {
+                        id: nameField
+                        objectName: "nameField"
+                        Layout.fillWidth: true
+                        label: "Project Name"
+                        placeholderText: "My Awesome App"
+                        errorText: page.fieldErrors.name ?? ""
+                    }
+
+                    BrutalTextArea {
+                        id: descriptionField
+                        objectName: "descriptionField"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Math.max(implicitHeight, 3 * AppTypography.bodyLarge.lineHeight + topPadding + bottomPadding)
+                        label: "Description"
+                        placeholderText: "Optional description…"
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 12
+
+                            BrutalTextField {
+                                id: locationField
+                                objectName: "locationField"
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignTop
+                                label: "Project Location"
+                                placeholderText: "D:\\Projects\\MyApp"
+                                errorText: page.fieldErrors.location ?? ""
+                            }
+                            BrutalButton {
+                                objectName: "browseButton"
+                                Layout.alignment: Qt.AlignTop
+                                Layout.preferredHeight: 44
+                                variant: "outline"
+                                text: "Browse"
+                                iconName: "folder_open"
+                                onClicked: folderDialog.open()
+                            }
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: "The real project stays where it is. Kivo stores version data separately."
+                            textStyle: AppTypography.bodySmall
+                            color: Theme.textTertiary
+                            wrapMode: Text.Wrap
+                        }
+                    }
+
+                    BrutalTextField {
+                        id: tagsField
+                        objectName: "tagsField"
+                        Layout.fillWidth: true
+                        label: "Tags (Optional)"
+                        placeholderText: "desktop, flutter, client-work"
+                    }
+
+                    BrutalTextField {
+                        id: versionField
+                        objectName: "versionField"
+                        Layout.fillWidth: true
+                        label: "Initial Version"
+                        placeholderText: "1.0.0"
+                        text: "1.0.0"
+                        errorText: page.fieldErrors.initialVersion ?? ""
+                    }
+
+                    Rectangle {
+                        objectName: "errorBox"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: errorLabel.implicitHeight + 24
+                        visible: page.errorText !== ""
+                        radius: Theme.radius
+                        color: Theme.tint(Theme.error, 0.1)
+                        border.width: Theme.outline
+                        border.color: Theme.error
+
+                        AppText {
+                            id: errorLabel
+                            objectName: "errorText"
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            text: page.errorText
+                            textStyle: AppTypography.bodyMedium
+                            color: Theme.error
+                            wrapMode: Text.Wrap
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        spacing: 12
+
+                        BrutalButton {
+                            objectName: "cancelButton"
+                            variant: "outline"
+                            text: "Cancel"
+                            onClicked: page.router.pop()
+                        }
+                        Item { Layout.fillWidth: true }
+                        BrutalButton {
+                            id: createButton
+                            objectName: "createButton"
+                            text: "Create Project"
+                            iconName: "check"
+                            loading: page.busy
+                            enabled: !page.busy
+                            onClicked: page.submit()
+                        }
+                    }
+                }
+            }
         }
     }
 }

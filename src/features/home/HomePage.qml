@@ -1,24 +1,107 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Kivo
 
+// The dashboard under "/home": seven statistics and three insights over the
+// shared project list. It reads no files and keeps no state; it redraws
+// whenever the list reloads.
 Page {
     id: page
 
     required property Item router
 
+    readonly property AsyncCell projects: Providers.projects
+
     title: "Home"
     background: Rectangle { color: Theme.background }
+
+    DashboardSummary {
+        id: summary
+        projects: page.projects.value || []
+    }
 
     AppShell {
         anchors.fill: parent
         router: page.router
         routeName: "/home"
 
-        AppText {
+        BrutalSpinner {
+            objectName: "loadingIndicator"
             anchors.centerIn: parent
-            text: page.title
-            textStyle: AppTypography.headlineLarge
+            width: 32
+            height: 32
+            visible: page.projects.loading
+        }
+
+        AppText {
+            objectName: "errorText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 48)
+            visible: !page.projects.loading && page.projects.error !== ""
+            text: "Error: " + page.projects.error
+            textStyle: AppTypography.bodyLarge
+            color: Theme.error
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        AppPageContent {
+            id: content
+            objectName: "dashboard"
+            anchors.fill: parent
+            maxWidth: 1240
+            visible: !page.projects.loading && page.projects.error === ""
+            spacing: 0
+
+            AppText {
+                text: "Welcome back"
+                textStyle: AppTypography.displaySmall
+            }
+            AppText {
+                Layout.topMargin: 4
+                text: "Your local development snapshot at a glance."
+                textStyle: AppTypography.bodyLarge
+                color: Theme.textSecondary
+            }
+
+            DashboardStatGrid {
+                Layout.topMargin: 24
+                Layout.fillWidth: true
+                figures: summary.figures
+            }
+
+            AppText {
+                Layout.topMargin: 32
+                text: "Insights"
+                textStyle: AppTypography.headlineMedium
+            }
+
+            GridLayout {
+                id: insightRow
+                objectName: "insights"
+                readonly property bool sideBySide: content.contentColumnWidth > 900
+                Layout.topMargin: 12
+                Layout.fillWidth: true
+                columns: sideBySide ? 3 : 1
+                columnSpacing: 16
+                rowSpacing: 16
+
+                Repeater {
+                    model: summary.insights
+
+                    DashboardInsightCard {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 1
+                        title: modelData.title
+                        value: modelData.value
+                        detail: modelData.detail
+                        tone: modelData.tone
+                    }
+                }
+            }
         }
     }
 }

@@ -1,24 +1,173 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Kivo
 
+// The list of every project under "/projects": search, status filter, sort
+// direction, one card per project, leading to a project and to the
+// create-project screen. Coming back from either marks the project list and
+// the notifications stale.
 Page {
     id: page
 
     required property Item router
 
+    readonly property AsyncCell projects: Providers.projects
+    // Exposed for tests.
+    readonly property alias listModel: listModel
+    readonly property alias searchField: searchField
+    readonly property alias filterBox: filterBox
+    readonly property alias sortButton: sortButton
+
+    // Set while a screen opened from here is on top; cleared on return.
+    property bool _awaitingReturn: false
+
+    function openProject(projectId) {
+        _awaitingReturn = true
+        router.push("/project", projectId)
+    }
+
+    function openCreateProject() {
+        _awaitingReturn = true
+        router.push("/create-project")
+    }
+
     title: "Projects"
     background: Rectangle { color: Theme.background }
+
+    StackView.onActivated: {
+        if (_awaitingReturn) {
+            _awaitingReturn = false
+            Providers.invalidateProjectList()
+        }
+    }
+
+    ProjectListModel {
+        id: listModel
+        projects: page.projects.value || []
+        query: searchField.text
+    }
 
     AppShell {
         anchors.fill: parent
         router: page.router
         routeName: "/projects"
 
-        AppText {
+        BrutalSpinner {
+            objectName: "loadingIndicator"
             anchors.centerIn: parent
-            text: page.title
-            textStyle: AppTypography.headlineLarge
+            width: 32
+            height: 32
+            visible: page.projects.loading
+        }
+
+        AppText {
+            objectName: "errorText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 48)
+            visible: !page.projects.loading && page.projects.error !== ""
+            text: "Error: " + page.projects.error
+            textStyle: AppTypography.bodyLarge
+            color: Theme.error
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        AppPageContent {
+            anchors.fill: parent
+            maxWidth: 1240
+            visible: !page.projects.loading && page.projects.error === ""
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 16
+
+                AppText {
+                    Layout.fillWidth: true
+                    text: "Projects"
+                    textStyle: AppTypography.displaySmall
+                    elide: Text.ElideRight
+                }
+                BrutalButton {
+                    objectName: "newProjectButton"
+                    text: "New Project"
+                    iconName: "add"
+                    onClicked: page.openCreateProject()
+                }
+            }
+            AppText {
+                Layout.topMargin: 4
+                Layout.fillWidth: true
+                text: "Browse and manage your local project vault."
+                textStyle: AppTypography.bodyLarge
+                color: Theme.textSecondary
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.topMargin: 24
+                Layout.fillWidth: true
+                spacing: 12
+
+                BrutalTextField {
+                    id: searchField
+                    objectName: "searchField"
+                    Layout.fillWidth: true
+                    leftPadding: 42
+                    placeholderText: "Search name, description, tag…"
+
+                    AppIcon {
+                        x: 12
+                        y: (searchField.height - searchField.bottomInset - height) / 2
+                        name: "search"
+                        size: 20
+                        color: Theme.textSecondary
+                    }
+                }
+                BrutalComboBox {
+                    id: filterBox
+                    objectName: "filterBox"
+                    Layout.preferredWidth: 160
+                    model: listModel.filterOptions
+                    textRole: "label"
+                    valueRole: "name"
+                    onActivated: listModel.filter = currentValue
+                }
+                BrutalIconButton {
+                    id: sortButton
+                    objectName: "sortButton"
+                    Layout.preferredWidth: 44
+                    Layout.preferredHeight: 44
+                    iconName: listModel.newestFirst ? "arrow_downward" : "arrow_upward"
+                    toolTipText: listModel.newestFirst ? "Newest first" : "Oldest first"
+                    onClicked: listModel.newestFirst = !listModel.newestFirst
+                }
+            }
+
+            ColumnLayout {
+                objectName: "projectList"
+                Layout.topMargin: 20
+                Layout.fillWidth: true
+                spacing: 12
+
+                Repeater {
+                    model: listModel
+
+                    ProjectCardDelegate {
+                        Layout.fillWidth: true
+                        onOpened: (projectId) => page.openProject(projectId)
+                    }
+                }
+            }
+
+            ProjectsEmptyState {
+                objectName: "emptyState"
+                Layout.topMargin: 20
+                Layout.fillWidth: true
+                visible: listModel.count === 0
+                vaultEmpty: listModel.totalCount === 0
+            }
         }
     }
 }

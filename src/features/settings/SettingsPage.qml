@@ -1,24 +1,239 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import Kivo
 
+// The settings screen under "/settings": the appearance drop-downs (each
+// choice restyles the app at once and is saved), the privacy promises,
+// project import from an archive, the vault's disk usage and the about card.
 Page {
     id: page
 
     required property Item router
 
+    // The vault's size in readable form, or empty while it is measured (and
+    // after a failed measurement).
+    property string usageText: ""
+    property int _usageRun: 0
+    // Cleared when the page goes, so a late workflow result leaves it alone.
+    property var _guard: ({ "alive": true })
+
+    readonly property var themeModeOptions: [
+        { "name": "system", "label": "System" },
+        { "name": "light", "label": "Light" },
+        { "name": "dark", "label": "Dark" }
+    ]
+
+    // Measures the vault anew; the newest measurement wins.
+    function measureUsage() {
+        const run = ++_usageRun
+        const guard = _guard
+        WorkspaceActions.measureVaultUsage(function(error, readable) {
+            if (guard.alive && run === page._usageRun && error === "")
+                page.usageText = readable
+        })
+    }
+
+    // Imports the archive at `path`; an empty path (a cancelled dialog or a
+    // choice without a file-system path) does nothing.
+    function importArchive(path) {
+        if (path === "")
+            return
+        const guard = _guard
+        WorkspaceActions.importProject(path, function(error, projectId) {
+            if (error === "")
+                Providers.invalidateProjectList()
+            if (!guard.alive)
+                return
+            Notices.show(error === "" ? "Imported project " + projectId + "." : "Import failed: " + error)
+        })
+    }
+
+    function savePreference(field, name) {
+        const preferences = {
+            "themeMode": AppPreferencesState.themeMode,
+            "colorTheme": AppPreferencesState.colorTheme,
+            "font": AppPreferencesState.font
+        }
+        preferences[field] = name
+        AppPreferencesState.savePreferences(preferences.themeMode, preferences.colorTheme, preferences.font)
+    }
+
     title: "Settings"
     background: Rectangle { color: Theme.background }
+
+    Component.onCompleted: measureUsage()
+    Component.onDestruction: _guard.alive = false
+
+    // A new preference redraws the screen, and every drawing measures anew.
+    Connections {
+        target: AppPreferencesState
+        function onPreferencesChanged() {
+            page.measureUsage()
+        }
+    }
+
+    FileDialog {
+        id: importDialog
+        title: "Import a Kivo project"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Kivo project archive (*.zip)"]
+        onAccepted: page.importArchive(WorkspaceActions.localPath(selectedFile))
+    }
 
     AppShell {
         anchors.fill: parent
         router: page.router
         routeName: "/settings"
 
-        AppText {
-            anchors.centerIn: parent
-            text: page.title
-            textStyle: AppTypography.headlineLarge
+        AppPageContent {
+            anchors.fill: parent
+            maxWidth: 1080
+            spacing: 20
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 14
+
+                RoundedImage {
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                    source: "qrc:/assets/kivo_logo.png"
+                    radius: 8
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    AppText {
+                        text: "Settings"
+                        textStyle: AppTypography.displaySmall
+                    }
+                    AppText {
+                        text: "Kivo Project Manager"
+                        textStyle: AppTypography.titleMedium
+                        color: Theme.textSecondary
+                    }
+                }
+            }
+            AppText {
+                Layout.topMargin: -8
+                Layout.fillWidth: true
+                text: "Appearance and local application preferences."
+                textStyle: AppTypography.bodyLarge
+                color: Theme.textSecondary
+                wrapMode: Text.Wrap
+            }
+
+            SettingsSection {
+                Layout.fillWidth: true
+                title: "Appearance"
+
+                SettingsDropdownRow {
+                    objectName: "themeModeRow"
+                    Layout.fillWidth: true
+                    label: "Theme mode"
+                    options: page.themeModeOptions
+                    value: AppPreferencesState.themeMode
+                    onChosen: (name) => page.savePreference("themeMode", name)
+                }
+                SettingsDropdownRow {
+                    objectName: "colorThemeRow"
+                    Layout.fillWidth: true
+                    label: "Color theme"
+                    options: AppPreferencesState.colorThemeOptions
+                    value: AppPreferencesState.colorTheme
+                    onChosen: (name) => page.savePreference("colorTheme", name)
+                }
+                SettingsDropdownRow {
+                    objectName: "fontRow"
+                    Layout.fillWidth: true
+                    label: "Font"
+                    options: AppPreferencesState.fontOptions
+                    value: AppPreferencesState.font
+                    onChosen: (name) => page.savePreference("font", name)
+                }
+                AppText {
+                    Layout.fillWidth: true
+                    text: "Neo-Brutalist layout remains consistent across all themes."
+                    textStyle: AppTypography.bodySmall
+                    color: Theme.textTertiary
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            SettingsSection {
+                Layout.fillWidth: true
+                title: "Privacy"
+
+                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "cloud_off"; title: "No Cloud"; detail: "All data stays on your machine." }
+                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "bar_chart"; title: "No Telemetry"; detail: "Nothing is sent anywhere." }
+                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "lock"; title: "Local First"; detail: "Works completely offline." }
+            }
+
+            SettingsSection {
+                Layout.fillWidth: true
+                title: "Project Transfer"
+
+                AppText {
+                    Layout.fillWidth: true
+                    text: "Import an exported .zip created by Kivo."
+                    textStyle: AppTypography.bodyMedium
+                    color: Theme.textSecondary
+                    wrapMode: Text.Wrap
+                }
+                BrutalButton {
+                    objectName: "importButton"
+                    text: "Import Project"
+                    iconName: "unarchive"
+                    onClicked: importDialog.open()
+                }
+            }
+
+            SettingsSection {
+                Layout.fillWidth: true
+                title: "Vault Storage"
+
+                BrutalProgressBar {
+                    objectName: "usageProgress"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    visible: page.usageText === ""
+                    indeterminate: true
+                }
+                AppText {
+                    objectName: "usageText"
+                    Layout.fillWidth: true
+                    visible: page.usageText !== ""
+                    text: page.usageText + " used by the local Kivo vault."
+                    textStyle: AppTypography.bodyMedium
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            SettingsSection {
+                Layout.fillWidth: true
+                title: "About"
+
+                AppText {
+                    text: "Kivo Project Manager"
+                    textStyle: AppTypography.titleLarge
+                }
+                AppText {
+                    text: "Version 1.0.0"
+                    textStyle: AppTypography.mono
+                    color: Theme.accent
+                }
+                AppText {
+                    Layout.fillWidth: true
+                    text: "Local project management and immutable filesystem versioning. No accounts, server, or telemetry."
+                    textStyle: AppTypography.bodyMedium
+                    color: Theme.textSecondary
+                    wrapMode: Text.Wrap
+                }
+            }
         }
     }
 }

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds if needed, fills a demo vault in a temporary home with kivo-cli, then
+# starts the desktop app under Xvfb (display :97) on each screen, in the light
+# and the dark theme, and saves the pictures as docs/screenshots/<screen>-<theme>.png.
+#
+#   scripts/screenshots.sh            every screen, both themes
+#   KIVO_SHOT_WAIT=6 scripts/...      seconds to wait before each picture (default 4)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KIVO_BUILD_DIR:-$root/build}"
+out="$root/docs/screenshots"
+wait_seconds="${KIVO_SHOT_WAIT:-4}"
+display=":97"
+
+"$root/scripts/install_deps.sh" xvfb imagemagick xdotool
+"$root/scripts/build.sh"
+cli="$build/bin/kivo-cli"
+app="$build/bin/kivo"
+
+home="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME="$home"
+unset USERPROFILE
+
+kivo() { "$cli" "$@" >/dev/null; }
+day() { date -d "$1 days" +%F; }
+write() { mkdir -p "$(dirname "$1")"; printf '%s\n' "$2" > "$1"; }
+
+# --- the demo vault -------------------------------------------------------
+work="$home/work"
+
+write "$work/aurora-web/index.html" "<h1>Aurora</h1>"
+write "$work/aurora-web/src/app.js" "console.log('aurora')"
+kivo create "$work/aurora-web" --name "Aurora Web" --description "Marketing site and documentation portal" \
+  --tags "web, api-client"
+kivo goal-add "Aurora Web" --title "Launch the pricing page" --type newFeature --priority high --deadline "$(day -3)"
+kivo goal-add "Aurora Web" --title "Fix the broken footer links" --type bugFix --deadline "$(day 2)"
+kivo goal-add "Aurora Web" --title "Write the API guide" --type documentation --status completed
+write "$work/aurora-web/src/app.js" "console.log('aurora v2')"
+kivo commit "Aurora Web" -m "Rework the landing page"
+write "$work/aurora-web/src/pricing.js" "export const plans = []"
+kivo commit "Aurora Web" -m "Add the pricing module" --bump minor
+write "$work/aurora-web/notes.txt" "uncommitted draft"
+
+write "$work/atlas-mobile/App.kt" "fun main() {}"
+kivo create "$work/atlas-mobile" --name "Atlas Mobile" --description "A rapid prototype of the field app" \
+  --tags "android, prototype"
+kivo goal-add "Atlas Mobile" --title "Offline sync" --type newFeature --status inProgress --deadline "$(day 5)"
+kivo goal-add "Atlas Mobile" --title "Crash on rotate" --type bugFix --priority critical --status completed
+kivo goal-add "Atlas Mobile" --title "Dark splash screen" --type development --deadline "$(day 12)"
+write "$work/atlas-mobile/App.kt" "fun main() { println(\"atlas\") }"
+kivo commit "Atlas Mobile" -m "Print a greeting"
+
+write "$work/thesis/chapter1.md" "# Introduction"
+kivo create "$work/thesis" --name "Thesis" --tags writing
+kivo goal-add "Thesis" --title "Submit chapter 2" --type documentation --priority high --deadline "$(day -1)"
+write "$work/thesis/chapter2.md" "# Method"
+kivo commit "Thesis" -m "Draft chapter 2"
+
+write "$work/infra/main.tf" "terraform {}"
+kivo create "$work/infra" --name "Infrastructure" --description "Terraform for the staging cluster" --tags ops
+kivo goal-add "Infrastructure" --title "Rotate the TLS certificates" --type other --status completed
+
+# --- the pictures ----------------------------------------------------------
+# The window opens at 1280 × 800, centred: on a screen of that size it fills it.
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+mkdir -p "$out"
+
+# shot ROUTE NAME THEME [SCROLL]: with SCROLL, the wheel turns that many
+# notches down over the page before the picture is taken.
+shot() {
+  local pid
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" --route "$1" --theme "$3" >/dev/null 2>&1 &
+  pid=$!
+  sleep "$wait_seconds"
+  if [ -n "${4:-}" ]; then
+    DISPLAY="$display" xdotool mousemove 760 500 click --repeat "$4" --delay 30 5
+    sleep 1
+  fi
+  DISPLAY="$display" import -window root "$out/$2-$3.png"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "saved docs/screenshots/$2-$3.png"
+}
+
+for theme in light dark; do
+  shot /home home "$theme"
+  shot /projects projects "$theme"
+  shot /create-project create-project "$theme"
+  shot /settings settings "$theme"
+  shot /settings settings-bottom "$theme" 20
+done

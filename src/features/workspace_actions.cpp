@@ -1,0 +1,74 @@
+#include "workspace_actions.h"
+
+#include <QQmlEngine>
+
+#include "app/actions.h"
+#include "data/providers/model_variants.h"
+#include "data/repositories/project_repository.h"
+#include "domain/services/disk_usage.h"
+#include "domain/services/version_service.h"
+#include "domain/workflows/create_project.h"
+#include "domain/workflows/import_project.h"
+
+namespace kivo {
+namespace {
+
+NewProjectForm formFrom(const QVariantMap& form) {
+  const auto text = [&](const char* key) { return form.value(key).toString().toStdString(); };
+  return {.name = text("name"),
+          .description = text("description"),
+          .location = text("location"),
+          .initialVersion = form.contains("initialVersion") ? text("initialVersion") : NewProjectForm{}.initialVersion,
+          .tags = text("tags")};
+}
+
+}  // namespace
+
+WorkspaceActions::WorkspaceActions(Actions* actions, QObject* parent) : QObject(parent), actions_(actions) {}
+
+WorkspaceActions* WorkspaceActions::create(QQmlEngine* qmlEngine, QJSEngine*) {
+  const int actionsType = qmlTypeId("Kivo", 1, 0, "Actions");
+  return new WorkspaceActions(qmlEngine->singletonInstance<Actions*>(actionsType));
+}
+
+QVariantMap WorkspaceActions::validateNewProject(const QVariantMap& form) const {
+  QVariantMap refused;
+  for (const FormFieldError& error : kivo::validateNewProject(formFrom(form))) {
+    refused.insert(toQString(error.field), toQString(error.message));
+  }
+  return refused;
+}
+
+QString WorkspaceActions::suggestedProjectName(const QString& folderPath) const {
+  return toQString(kivo::suggestedProjectName(folderPath.toStdString()));
+}
+
+QString WorkspaceActions::localPath(const QUrl& url) const { return url.isLocalFile() ? url.toLocalFile() : QString(); }
+
+void WorkspaceActions::createProject(const QVariantMap& form, const QJSValue& callback) {
+  actions_->run(
+      [form = formFrom(form)] {
+        const ProjectModel project = kivo::createProject(ProjectRepository(), VersionService(), form);
+        return QVariant(toQString(project.id));
+      },
+      callback);
+}
+
+void WorkspaceActions::importProject(const QString& archivePath, const QJSValue& callback) {
+  actions_->run(
+      [archive = std::filesystem::path(archivePath.toStdString())] {
+        return QVariant(toQString(kivo::importProject(ProjectRepository(), archive)));
+      },
+      callback);
+}
+
+void WorkspaceActions::measureVaultUsage(const QJSValue& callback) {
+  actions_->run(
+      [] {
+        const DiskUsage usage{.bytes = static_cast<std::int64_t>(ProjectRepository().calculateVaultUsage())};
+        return QVariant(toQString(usage.readable()));
+      },
+      callback);
+}
+
+}  // namespace kivo
