@@ -32,6 +32,8 @@ ApplicationWindow {
         initialRoute: "/"
     }
 
+    NoticeHost {}
+
     Connections {
         target: AppPreferencesState
         function onSaveFailed(message) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJSValue>
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -11,8 +12,12 @@
 #include <QtQuickTest>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "app/theme/app_fonts.h"
+#include "core/support/errors.h"
+#include "data/providers/async_cell.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
@@ -40,6 +45,32 @@ class TestVault : public QObject {
   }
 };
 
+// QML singleton `TestCells` (import KivoTest): gives a shared state cell a
+// fixed outcome, then invalidates it, so a test decides what the screens see.
+class TestCells : public QObject {
+  Q_OBJECT
+
+ public:
+  // From now on `cell` loads `value` (a script value converted to lists and maps).
+  Q_INVOKABLE void feed(QObject* cell, const QJSValue& value) const {
+    const QVariant fixed = value.toVariant();
+    replaceLoader(cell, [fixed] { return fixed; });
+  }
+  // From now on loading `cell` fails with GeneralError `message`.
+  Q_INVOKABLE void fail(QObject* cell, const QString& message) const {
+    const std::string text = message.toStdString();
+    replaceLoader(cell, [text]() -> QVariant { throw kivo::GeneralError(text); });
+  }
+
+ private:
+  static void replaceLoader(QObject* cell, kivo::AsyncCell::Loader loader) {
+    auto* target = qobject_cast<kivo::AsyncCell*>(cell);
+    if (!target) qFatal("TestCells needs a cell");
+    target->setLoader(std::move(loader));
+    target->invalidate();
+  }
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -51,6 +82,8 @@ class Setup : public QObject {
     kivo::installAppFonts();
     qmlRegisterSingletonType<TestVault>("KivoTest", 1, 0, "TestVault",
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestVault; });
+    qmlRegisterSingletonType<TestCells>("KivoTest", 1, 0, "TestCells",
+                                        [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestCells; });
   }
 
   void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }

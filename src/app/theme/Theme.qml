@@ -2,42 +2,17 @@ pragma Singleton
 import QtQuick
 import Kivo
 
-// Colours and fonts of the interface, following the shared preferences.
-// Every colour and font on screen comes from here; a change of brightness or
-// colour theme fades every colour over `colorAnimationDuration`.
+// Colours, fonts and outline metrics of the interface, following the shared
+// preferences. Every colour and font on screen comes from here (text styles
+// from AppTypography); a change of brightness or colour theme fades every
+// colour over `colorAnimationDuration`.
 QtObject {
     id: theme
 
-    // Accent and secondary colour of each colour theme, keyed by its stored name.
-    readonly property var accentPairs: ({
-        "orange": { "accent": "#FF6B35", "secondary": "#00C2A8" },
-        "ocean": { "accent": "#2563EB", "secondary": "#06B6D4" },
-        "forest": { "accent": "#16A34A", "secondary": "#84CC16" },
-        "violet": { "accent": "#7C3AED", "secondary": "#D946EF" },
-        "sunset": { "accent": "#F97316", "secondary": "#EC4899" },
-        "monochrome": { "accent": "#111827", "secondary": "#6B7280" }
-    })
-
-    // Neutral colours of the two brightnesses.
-    readonly property var neutrals: ({
-        "light": {
-            "background": "#F5F0E8", "surface": "#FFFFFF", "raisedSurface": "#F0EBE3", "ink": "#1A1A1A",
-            "text": "#1A1A1A", "textSecondary": "#4A4A4A", "textTertiary": "#6B6B6B", "shadow": "#1A1A1A"
-        },
-        "dark": {
-            "background": "#121212", "surface": "#1E1E1E", "raisedSurface": "#2A2A2A", "ink": "#E8E0D5",
-            "text": "#F5F0E8", "textSecondary": "#C8C0B4", "textTertiary": "#9A9288", "shadow": "#000000"
-        }
-    })
-
-    // Font family of each font option, keyed by its stored name; missing
-    // families are mapped to the platform's own at start-up.
-    readonly property var fontFamilies: ({ "system": "Segoe UI", "serif": "Georgia", "mono": "Consolas" })
-
     readonly property bool dark: AppPreferencesState.effectiveDark
     readonly property int colorAnimationDuration: 200
-    readonly property var _neutral: dark ? neutrals.dark : neutrals.light
-    readonly property var _pair: accentPairs[AppPreferencesState.colorTheme] ?? accentPairs.orange
+    readonly property var _neutral: dark ? AppColors.neutrals.dark : AppColors.neutrals.light
+    readonly property var _pair: AppColors.pair(AppPreferencesState.colorTheme)
 
     property color background: _neutral.background
     property color surface: _neutral.surface
@@ -62,12 +37,42 @@ QtObject {
     Behavior on secondary { ColorAnimation { duration: theme.colorAnimationDuration } }
 
     // Colours with one meaning on every screen, the same in both brightnesses.
-    readonly property color error: "#EF4444"
-    readonly property color warning: "#F59E0B"
-    readonly property color success: "#22C55E"
-    readonly property color info: "#3B82F6"
-    readonly property color primary: "#2D2D2D"
+    readonly property color error: AppColors.error
+    readonly property color warning: AppColors.warning
+    readonly property color success: AppColors.success
+    readonly property color info: AppColors.info
+    readonly property color primary: AppColors.primary
+    readonly property color danger: AppColors.danger
+    readonly property color textOnAccent: AppColors.textOnAccent
+    readonly property color windowCloseIcon: AppColors.windowCloseIcon
 
+    // Lines: outlines and dividers are ink; the shell's frame lines are the
+    // primary text at 22 %.
+    readonly property color divider: ink
+    readonly property color frameLine: tint(text, 0.22)
+    // Black at 26 %, two pixels below the title bar.
+    readonly property color titleBarShadow: "#42000000"
+
+    // `color` with its alpha replaced by `alpha` (0 to 1).
+    function tint(color, alpha) {
+        return Qt.rgba(color.r, color.g, color.b, alpha)
+    }
+
+    // Corner radii and outline widths of the hard-edged look.
+    readonly property real radius: 4          // buttons, inputs, chips, tooltips, list rows
+    readonly property real cardRadius: 8      // cards and dialogs
+    readonly property real outline: 2         // cards, inputs, buttons, tooltips
+    readonly property real focusOutline: 3    // a focused input
+    readonly property real dialogOutline: 3
+    readonly property real thinOutline: 1.5   // chips, dividers, frame lines
+    readonly property real buttonShadowOffset: 3
+    readonly property real cardShadowOffset: 5
+    readonly property int iconSize: 22
+
+    // Font family of each font option, keyed by its stored name. A family the
+    // machine lacks is mapped to its own sans-serif, serif or monospace
+    // family at start-up (installAppFonts).
+    readonly property var fontFamilies: ({ "system": "Segoe UI", "serif": "Georgia", "mono": "Consolas" })
     readonly property string fontFamily: fontFamilies[AppPreferencesState.font] ?? fontFamilies.system
     readonly property string iconFontFamily: "Material Icons"
 }

@@ -87,6 +87,21 @@ QVariantMap toVariant(const HistoryEntry& entry) {
   };
 }
 
+QVariantMap toVariant(const AppNotification& notification) {
+  const auto color = notification.color();
+  return {
+      {"kind", toQString(name(notification.kind))},
+      {"kindLabel", toQString(label(notification.kind))},
+      {"color", color ? QVariant(toQString(*color)) : QVariant::fromValue(nullptr)},
+      {"title", toQString(notification.title)},
+      {"message", toQString(notification.message)},
+      {"projectId", toQString(notification.projectId)},
+      {"projectName", toQString(notification.projectName)},
+      {"date", toDateText(notification.date)},
+      {"icon", toQString(notification.icon)},
+  };
+}
+
 QVariant toVariant(const Json& json) {
   switch (json.type()) {
     case Json::value_t::boolean: return json.get<bool>();

@@ -15,6 +15,7 @@
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
+#include "domain/workflows/notifications.h"
 
 namespace kivo {
 
@@ -41,6 +42,9 @@ QVariant toVariant(const std::optional<ProjectModel>& project);
 QVariantMap toVariant(const VersionModel& version);
 QVariantMap toVariant(const GoalModel& goal);
 QVariantMap toVariant(const HistoryEntry& entry);
+// kind (stored name), kindLabel, color (null for the accent), title, message,
+// projectId, projectName, date, icon.
+QVariantMap toVariant(const AppNotification& notification);
 // Objects become maps (keys sorted), arrays lists, null a QML null.
 QVariant toVariant(const Json& json);
 

@@ -7,6 +7,8 @@
 
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
+#include "domain/services/version_service.h"
+#include "domain/workflows/notifications.h"
 
 namespace kivo {
 namespace {
@@ -21,17 +23,19 @@ ProviderLoaders ProviderLoaders::fromVault() {
   // The repository keeps no data between calls and may be used from several
   // threads at once, so all loaders share one.
   auto repository = std::make_shared<const ProjectRepository>();
+  auto versions = std::make_shared<const VersionService>();
   return {
       .projects = [repository] { return QVariant(toVariantList(repository->loadAllProjects())); },
       .project = [repository](const std::string& id) { return toVariant(repository->loadProject(id)); },
-      .versions = [](const std::string&) { return QVariant(QVariantList{}); },
+      .versions =
+          [versions](const std::string& id) { return QVariant(toVariantList(versions->listVersions(id))); },
       .goals = [repository](const std::string& id) { return QVariant(toVariantList(repository->loadGoals(id))); },
       .history =
           [repository](const std::string& id) {
             return QVariant(toVariantList(repository->loadHistory(id, kHistoryLimit)));
           },
       .notes = [repository](const std::string& id) { return QVariant(toQString(repository->loadNotes(id))); },
-      .notifications = [] { return QVariant(QVariantList{}); },
+      .notifications = [repository] { return QVariant(toVariantList(deriveNotifications(*repository))); },
   };
 }
 

@@ -10,11 +10,15 @@ Page {
     title: "Home"
     background: Rectangle { color: Theme.background }
 
-    Label {
-        anchors.centerIn: parent
-        text: page.title
-        color: Theme.text
-        font.pixelSize: 24
-        font.weight: Font.Bold
+    AppShell {
+        anchors.fill: parent
+        router: page.router
+        routeName: "/home"
+
+        AppText {
+            anchors.centerIn: parent
+            text: page.title
+            textStyle: AppTypography.headlineLarge
+        }
     }
 }

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Kivo
+
+// One notification: its icon in a tile of its kind's colour, the title with
+// the kind's chip, the message (two lines at most), the project name and the
+// date, and a chevron. Drawn in the kind's colour with a thin frame of it.
+T.AbstractButton {
+    id: tile
+
+    // { kind, title, message, projectId, projectName, date, icon? }
+    required property var modelData
+    readonly property var notification: modelData
+    readonly property color kindColor: NotificationKinds.color(notification.kind)
+
+    signal tapped()
+
+    implicitHeight: Math.max(72, implicitContentHeight + topPadding + bottomPadding)
+    padding: 12
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: notification.title
+
+    onClicked: tile.tapped()
+    Keys.onReturnPressed: tile.tapped()
+    Keys.onEnterPressed: tile.tapped()
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    background: Rectangle {
+        radius: Theme.radius
+        color: tile.hovered ? Theme.tint(tile.kindColor, 0.06) : Theme.surface
+        border.width: tile.visualFocus ? Theme.outline : Theme.thinOutline
+        border.color: tile.visualFocus ? Theme.accent : tile.kindColor
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+
+        Rectangle {
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            radius: Theme.radius
+            color: Theme.tint(tile.kindColor, 0.15)
+            AppIcon {
+                anchors.centerIn: parent
+                name: tile.notification.icon || NotificationKinds.icon(tile.notification.kind)
+                size: 20
+                color: tile.kindColor
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                AppText {
+                    Layout.fillWidth: true
+                    text: tile.notification.title
+                    textStyle: AppTypography.titleMedium
+                    elide: Text.ElideRight
+                }
+                NotificationKindChip {
+                    text: NotificationKinds.label(tile.notification.kind)
+                    kindColor: tile.kindColor
+                }
+            }
+            AppText {
+                Layout.fillWidth: true
+                text: tile.notification.message
+                textStyle: AppTypography.bodyMedium
+                color: Theme.textSecondary
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            AppText {
+                Layout.fillWidth: true
+                text: tile.notification.projectName + " · " + DateText.format(tile.notification.date, "MMM d, HH:mm")
+                textStyle: AppTypography.bodySmall
+                color: Theme.textTertiary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        AppIcon {
+            name: "chevron_right"
+            color: Theme.textTertiary
+        }
+    }
+}

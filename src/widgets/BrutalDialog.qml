@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Templates as T
+import Kivo
+
+// A modal dialog: surface box with a 3 px ink outline, 8 px corners, a hard
+// shadow and no blur; the title in headlineMedium, the content (default
+// children) in 24 px of padding, and the buttons put in `actions` at the
+// bottom right. Escape or a click outside closes it unless closePolicy says
+// otherwise. Centred over the window, with the window dimmed behind it.
+T.Dialog {
+    id: dialog
+
+    // The buttons of the dialog, laid out from the left in a right-aligned row.
+    property alias actions: actionRow.data
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    padding: 24
+    topPadding: 8
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding,
+                            implicitHeaderWidth, implicitFooterWidth)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding
+                             + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
+                             + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
+    font: AppTypography.bodyMedium.font
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+        NumberAnimation { property: "scale"; from: 0.96; to: 1; duration: 150; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 }
+    }
+
+    background: Item {
+        Rectangle {
+            x: Theme.cardShadowOffset
+            y: Theme.cardShadowOffset
+            width: parent.width
+            height: parent.height
+            radius: Theme.cardRadius
+            color: Theme.shadow
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.cardRadius
+            color: Theme.surface
+            border.width: Theme.dialogOutline
+            border.color: Theme.ink
+        }
+    }
+
+    header: AppText {
+        visible: dialog.title !== ""
+        text: dialog.title
+        textStyle: AppTypography.headlineMedium
+        padding: 24
+        bottomPadding: 8
+        elide: Text.ElideRight
+    }
+
+    footer: Item {
+        visible: actionRow.children.length > 0
+        implicitWidth: actionRow.implicitWidth + 48
+        implicitHeight: actionRow.implicitHeight + 40
+        Row {
+            id: actionRow
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: -4
+            spacing: 12
+            layoutDirection: Qt.LeftToRight
+        }
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: Theme.tint(Theme.shadow, 0.45)
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+}

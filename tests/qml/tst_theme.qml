@@ -1,0 +1,85 @@
+import QtQuick
+import QtTest
+import Kivo
+
+TestCase {
+    id: testCase
+    name: "Theme"
+    width: 400
+    height: 300
+    visible: true
+    when: windowShown
+
+    SignalSpy { id: saved; target: AppPreferencesState; signalName: "saved" }
+
+    Component {
+        id: fieldComponent
+        BrutalTextField { label: "Name" }
+    }
+    Component {
+        id: buttonComponent
+        BrutalButton { text: "Go" }
+    }
+
+    function apply(mode, colorTheme, font) {
+        saved.clear()
+        AppPreferencesState.savePreferences(mode, colorTheme, font)
+        saved.wait(3000)
+    }
+
+    function cleanup() {
+        apply("light", "orange", "system")
+    }
+
+    function colour(value) {
+        return String(Qt.color(value))
+    }
+
+    function test_palettes_data() {
+        return [
+            { tag: "ocean light", theme: "ocean", mode: "light", accent: "#2563eb", secondary: "#06b6d4",
+              background: "#f5f0e8", surface: "#ffffff", ink: "#1a1a1a", text: "#1a1a1a" },
+            { tag: "ocean dark", theme: "ocean", mode: "dark", accent: "#2563eb", secondary: "#06b6d4",
+              background: "#121212", surface: "#1e1e1e", ink: "#e8e0d5", text: "#f5f0e8" },
+            { tag: "monochrome light", theme: "monochrome", mode: "light", accent: "#111827", secondary: "#6b7280",
+              background: "#f5f0e8", surface: "#ffffff", ink: "#1a1a1a", text: "#1a1a1a" },
+            { tag: "monochrome dark", theme: "monochrome", mode: "dark", accent: "#111827", secondary: "#6b7280",
+              background: "#121212", surface: "#1e1e1e", ink: "#e8e0d5", text: "#f5f0e8" }
+        ]
+    }
+
+    function test_palettes(data) {
+        apply(data.mode, data.theme, "system")
+        tryVerify(function() { return colour(Theme.background) === data.background && colour(Theme.accent) === data.accent },
+                  1000, "the theme settles after its 200 ms fade")
+        compare(colour(Theme.secondary), data.secondary)
+        compare(colour(Theme.surface), data.surface)
+        compare(colour(Theme.ink), data.ink)
+        compare(colour(Theme.text), data.text)
+        compare(colour(Theme.error), "#ef4444")
+
+        // Controls follow: a raised button is the accent, a focused input is
+        // outlined 3 px in the accent and 2 px in ink otherwise.
+        const button = createTemporaryObject(buttonComponent, testCase)
+        tryVerify(function() { return colour(findChild(button, "box").color) === data.accent }, 500)
+        const field = createTemporaryObject(fieldComponent, testCase)
+        compare(field.background.border.width, 2)
+        compare(colour(field.background.border.color), data.ink)
+        field.forceActiveFocus()
+        compare(field.background.border.width, 3)
+        compare(colour(field.background.border.color), data.accent)
+    }
+
+    function test_font_option_restyles_every_text_style() {
+        apply("light", "orange", "serif")
+        for (const name of ["displayLarge", "headlineMedium", "bodyMedium", "labelSmall", "button", "mono"])
+            compare(AppTypography[name].font.family, "Georgia", name)
+        compare(AppTypography.button.font.weight, 700)
+        compare(AppTypography.button.font.pixelSize, 14)
+        compare(AppTypography.bodySmall.lineHeight, 12 * 1.45)
+        const field = createTemporaryObject(fieldComponent, testCase)
+        compare(field.font.family, "Georgia")
+        apply("light", "orange", "mono")
+        compare(field.font.family, "Consolas")
+    }
+}
