@@ -1,5 +1,7 @@
 // Runs every tests/qml/tst_*.qml offscreen with HOME pointed at a temporary
 // directory (USERPROFILE unset), so the tests never touch the real vault.
+// KIVO_TEST_HOME names another home instead: the screenshot scripts run
+// their own QML files (-input) over a demo vault made there.
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include "app/theme/app_fonts.h"
 #include "core/support/errors.h"
 #include "data/providers/async_cell.h"
+#include "test_projects.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
@@ -76,7 +79,8 @@ class Setup : public QObject {
 
  public slots:
   void applicationAvailable() {
-    qputenv("HOME", home_.path().toUtf8());
+    const QByteArray givenHome = qgetenv("KIVO_TEST_HOME");
+    qputenv("HOME", givenHome.isEmpty() ? home_.path().toUtf8() : givenHome);
     qunsetenv("USERPROFILE");
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kivo::installAppFonts();
@@ -84,6 +88,8 @@ class Setup : public QObject {
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestVault; });
     qmlRegisterSingletonType<TestCells>("KivoTest", 1, 0, "TestCells",
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestCells; });
+    qmlRegisterSingletonType<kivo::test::TestProjects>(
+        "KivoTest", 1, 0, "TestProjects", [](QQmlEngine*, QJSEngine*) -> QObject* { return new kivo::test::TestProjects; });
   }
 
   void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
@@ -97,3 +103,4 @@ class Setup : public QObject {
 QUICK_TEST_MAIN_WITH_SETUP(kivo_qml, Setup)
 
 #include "qml_test_main.moc"
+#include "moc_test_projects.cpp"

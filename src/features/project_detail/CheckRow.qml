@@ -49,7 +49,7 @@ T.AbstractButton {
                 visible: row.checked
                 name: "check"
                 size: 16
-                color: Theme.onAccent
+                color: Theme.textOnAccent
             }
         }
         ColumnLayout {

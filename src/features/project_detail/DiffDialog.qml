@@ -66,122 +66,127 @@ BrutalDialog {
         text: dialog.loading ? "" : dialog.diffText
     }
 
-    RowLayout {
+    Item {
         implicitWidth: Math.max(0, Math.min(dialog.windowWidth - 72, 900))
         implicitHeight: Math.max(0, Math.min(dialog.windowHeight * 0.68, 600))
-        spacing: 12
 
-        ListView {
-            id: fileList
-            objectName: "fileList"
-            Layout.preferredWidth: 260
-            Layout.fillHeight: true
-            clip: true
-            spacing: 2
-            boundsBehavior: Flickable.StopAtBounds
-            model: dialog.files
-            T.ScrollBar.vertical: BrutalScrollBar {}
-            delegate: T.ItemDelegate {
-                id: fileRow
-                required property string modelData
-                readonly property bool selected: modelData === dialog.selectedFile
-                width: ListView.view.width - 8
-                padding: 8
-                hoverEnabled: true
-                onClicked: dialog.select(modelData)
-                contentItem: RowLayout {
-                    spacing: 8
-                    AppIcon {
-                        Layout.alignment: Qt.AlignTop
-                        name: "insert_drive_file"
-                        size: 18
-                        color: fileRow.selected ? Theme.accent : Theme.textSecondary
+        RowLayout {
+            anchors.fill: parent
+            spacing: 12
+
+            ListView {
+                id: fileList
+                objectName: "fileList"
+                Layout.preferredWidth: 260
+                Layout.fillHeight: true
+                clip: true
+                spacing: 2
+                boundsBehavior: Flickable.StopAtBounds
+                model: dialog.files
+                T.ScrollBar.vertical: BrutalScrollBar {}
+                delegate: T.ItemDelegate {
+                    id: fileRow
+                    required property string modelData
+                    readonly property bool selected: modelData === dialog.selectedFile
+                    width: ListView.view.width - 8
+                    padding: 8
+                    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                    hoverEnabled: true
+                    onClicked: dialog.select(modelData)
+                    contentItem: RowLayout {
+                        spacing: 8
+                        AppIcon {
+                            Layout.alignment: Qt.AlignTop
+                            name: "insert_drive_file"
+                            size: 18
+                            color: fileRow.selected ? Theme.accent : Theme.textSecondary
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: fileRow.modelData
+                            textStyle: AppTypography.bodySmall
+                            wrapMode: Text.WrapAnywhere
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
                     }
-                    AppText {
-                        Layout.fillWidth: true
-                        text: fileRow.modelData
-                        textStyle: AppTypography.bodySmall
-                        wrapMode: Text.WrapAnywhere
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
+                    background: Rectangle {
+                        radius: Theme.radius
+                        color: fileRow.selected ? Theme.tint(Theme.accent, 0.12)
+                             : fileRow.hovered ? Theme.tint(Theme.accent, 0.05) : "transparent"
                     }
-                }
-                background: Rectangle {
-                    radius: Theme.radius
-                    color: fileRow.selected ? Theme.tint(Theme.accent, 0.12)
-                         : fileRow.hovered ? Theme.tint(Theme.accent, 0.05) : "transparent"
                 }
             }
-        }
 
-        BrutalDivider {
-            vertical: true
-            Layout.fillHeight: true
-        }
+            BrutalDivider {
+                vertical: true
+                Layout.fillHeight: true
+            }
 
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            radius: Theme.cardRadius
-            color: Theme.surface
-            border.width: Theme.outline
-            border.color: Theme.ink
-            clip: true
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                radius: Theme.cardRadius
+                color: Theme.surface
+                border.width: Theme.outline
+                border.color: Theme.ink
+                clip: true
 
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: Theme.outline
-                spacing: 0
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: Theme.outline
+                    spacing: 0
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.margins: 10
-                    spacing: 8
-                    AppIcon {
-                        name: "code"
-                        size: 18
-                        color: Theme.textSecondary
-                    }
-                    AppText {
-                        objectName: "diffTitle"
+                    RowLayout {
                         Layout.fillWidth: true
-                        text: dialog.selectedFile !== "" ? dialog.selectedFile : "Select a file to compare"
-                        textStyle: AppTypography.titleSmall
-                        elide: Text.ElideRight
+                        Layout.margins: 10
+                        spacing: 8
+                        AppIcon {
+                            name: "code"
+                            size: 18
+                            color: Theme.textSecondary
+                        }
+                        AppText {
+                            objectName: "diffTitle"
+                            Layout.fillWidth: true
+                            text: dialog.selectedFile !== "" ? dialog.selectedFile : "Select a file to compare"
+                            textStyle: AppTypography.titleSmall
+                            elide: Text.ElideRight
+                        }
+                        AppText {
+                            objectName: "diffState"
+                            text: dialog.loading ? "Loading" : "Diff"
+                            textStyle: AppTypography.labelSmall
+                            color: Theme.textSecondary
+                        }
                     }
-                    AppText {
-                        objectName: "diffState"
-                        text: dialog.loading ? "Loading" : "Diff"
-                        textStyle: AppTypography.labelSmall
-                        color: Theme.textSecondary
+                    BrutalDivider {
+                        Layout.fillWidth: true
                     }
-                }
-                BrutalDivider {
-                    Layout.fillWidth: true
-                }
-                Item {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
 
-                    BrutalSpinner {
-                        anchors.centerIn: parent
-                        width: 28
-                        height: 28
-                        visible: dialog.loading
-                    }
-                    ListView {
-                        id: rowList
-                        objectName: "rowList"
-                        anchors.fill: parent
-                        anchors.margins: 6
-                        visible: !dialog.loading
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        model: rowModel
-                        reuseItems: true
-                        T.ScrollBar.vertical: BrutalScrollBar {}
-                        delegate: DiffLineDelegate {
-                            width: ListView.view.width - 10
+                        BrutalSpinner {
+                            anchors.centerIn: parent
+                            width: 28
+                            height: 28
+                            visible: dialog.loading
+                        }
+                        ListView {
+                            id: rowList
+                            objectName: "rowList"
+                            anchors.fill: parent
+                            anchors.margins: 6
+                            visible: !dialog.loading
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            model: rowModel
+                            reuseItems: true
+                            T.ScrollBar.vertical: BrutalScrollBar {}
+                            delegate: DiffLineDelegate {
+                                width: ListView.view.width - 10
+                            }
                         }
                     }
                 }

@@ -30,6 +30,7 @@ T.Popup {
     x: 0
     y: (parent ? parent.height : 0) - height
     width: parent ? parent.width : 0
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     topPadding: 12
     bottomPadding: 20
     leftPadding: 24
@@ -94,6 +95,7 @@ T.Popup {
                 objectName: "row:" + modelData.action
                 Layout.fillWidth: true
                 padding: 10
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 hoverEnabled: true
                 onClicked: {
                     sheet.close()

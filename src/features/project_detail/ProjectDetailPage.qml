@@ -84,7 +84,7 @@ Page {
     // `version`: the version chosen by the caller, or empty.
     function showRollback(version) {
         const dialog = rollbackDialog.createObject(page, {
-            "project": project, "chosenVersion": version ?? "", "confirm": confirm
+            "project": project, "chosenVersion": version ?? "", "screen": page
         })
         dialog.rolledBack.connect(_afterDialogChange)
         dialog.open()

@@ -15,8 +15,8 @@ BrutalDialog {
     required property var project
     // The rollback target: the caller's version at first, or empty.
     property string chosenVersion: ""
-    // The screen's confirm(title, message, onAnswer).
-    required property var confirm
+    // The project screen, whose confirm(title, message, onAnswer) asks.
+    required property Item screen
 
     // After a successful rollback, just before the dialog closes.
     signal rolledBack()
@@ -67,7 +67,7 @@ BrutalDialog {
             if (!shown)
                 return
             const question = ProjectActions.rollbackConfirmation(target)
-            confirm(question.title, question.message, function(confirmed) {
+            screen.confirm(question.title, question.message, function(confirmed) {
                 if (!confirmed || !shown)
                     return
                 busy = true
@@ -173,7 +173,9 @@ BrutalDialog {
                         Layout.fillWidth: true
                         model: dialog.candidates.map(version => "v" + version.version + " — " + version.message)
                         currentIndex: dialog.chosenIndex
-                        displayText: currentIndex >= 0 ? currentText : ""
+                        displayText: dialog.chosenIndex >= 0 ? model[dialog.chosenIndex] : ""
+                        // A new model resets the index; the choice stays the dialog's.
+                        onModelChanged: currentIndex = Qt.binding(() => dialog.chosenIndex)
                         onActivated: index => dialog.chosenVersion = dialog.candidates[index].version
                     }
                 }
