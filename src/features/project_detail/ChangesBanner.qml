@@ -23,7 +23,7 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.leftMargin: 16
-        anchors.rightMargin: 12
+        anchors.rightMargin: 12 + Theme.buttonShadowOffset
         spacing: 12
 
         AppIcon {

@@ -4,7 +4,7 @@ import Kivo
 
 // One row of a file comparison: the row number, the sign and the line, green
 // on a faint green for added rows, red on a faint red for removed ones. The
-// line wraps and can be selected and copied.
+// line, in the monospace family, wraps and can be selected and copied.
 Rectangle {
     id: line
 
@@ -40,6 +40,7 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             text: line.sign
             textStyle: AppTypography.mono
+            font.family: Theme.fontFamilies.mono
             color: line.tone
             horizontalAlignment: Text.AlignHCenter
         }
@@ -49,7 +50,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             text: line.body
-            font: AppTypography.mono.font
+            font.family: Theme.fontFamilies.mono
+            font.pixelSize: AppTypography.mono.font.pixelSize
             color: line.tone
             wrapMode: TextEdit.WrapAnywhere
             readOnly: true

@@ -27,9 +27,10 @@ T.Popup {
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    x: 0
+    // Across the bottom of the window, at most 640 wide.
+    width: Math.min(parent ? parent.width : 0, 640)
+    x: ((parent ? parent.width : 0) - width) / 2
     y: (parent ? parent.height : 0) - height
-    width: parent ? parent.width : 0
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     topPadding: 12
     bottomPadding: 20

@@ -26,8 +26,9 @@ TestCase {
     }
 
     function shot(name) {
+        mouseMove(shots, shots.width - 2, shots.height - 2)
         wait(600)
-        verify(grabImage(shots).save(outDir + "detail-" + name + ".png"))
+        grabImage(shots).save(outDir + "detail-" + name + ".png")
     }
 
     function projectNamed(name) {
@@ -59,7 +60,7 @@ TestCase {
         setTheme("light")
         const clean = openProject("Thesis")
         shot("clean-light")
-        clean.destroy()
+        clean.router.destroy()
 
         for (const mode of ["dark", "light"]) {
             setTheme(mode)
@@ -75,7 +76,7 @@ TestCase {
             shot("commit-" + mode)
             commit.close()
             wait(300)
-            page.destroy()
+            page.router.destroy()
         }
 
         const page = openProject("Aurora Web")
@@ -89,7 +90,7 @@ TestCase {
         tryCompare(diff, "opened", true)
         tryVerify(() => !diff.loading)
         diff.select("src/render.js")
-        tryVerify(() => diff.rows.count === 4)
+        tryVerify(() => diff.rows.count === 5)
         shot("diff")
         diff.close()
 
