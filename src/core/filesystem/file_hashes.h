@@ -1,19 +1,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kivo {
 
 // Relative path -> SHA-256 digest, kept in insertion order (the order files were
-// stored in a snapshot) with constant-time lookup by path. Value type; not
-// synchronised.
+// stored in a snapshot) with constant-time lookup by path.
+//
+// Value type. Copies share their entries until one of them changes (a version
+// record's 100,000 digests are not duplicated when the record or a job request
+// is copied). Not synchronised: concurrent reads of shared copies are safe, a
+// write needs the usual exclusive access to the object written.
 class FileHashes {
  public:
   using Entry = std::pair<std::string, std::string>;
@@ -25,29 +31,33 @@ class FileHashes {
 
   // Adds the path at the end, or replaces its digest in place when present.
   void insertOrAssign(std::string path, std::string digest) {
-    if (auto it = index_.find(path); it != index_.end()) {
-      entries_[it->second].second = std::move(digest);
+    Table& table = mutableTable();
+    if (const auto index = table.indexOf(path)) {
+      table.entries[*index].second = std::move(digest);
       return;
     }
-    index_.emplace(path, entries_.size());
-    entries_.emplace_back(std::move(path), std::move(digest));
+    table.append(std::move(path), std::move(digest));
   }
 
   // The digest recorded for `path`, or nullptr.
-  const std::string* find(const std::string& path) const {
-    auto it = index_.find(path);
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+  const std::string* find(std::string_view path) const {
+    const auto index = indexOf(path);
+    return index ? &table_->entries[*index].second : nullptr;
   }
-  bool contains(const std::string& path) const { return index_.count(path) != 0; }
+  bool contains(std::string_view path) const { return indexOf(path).has_value(); }
+  // The position of `path` in insertion order, or nullopt.
+  std::optional<std::size_t> indexOf(std::string_view path) const {
+    return table_ ? table_->indexOf(path) : std::nullopt;
+  }
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
-  const std::vector<Entry>& entries() const { return entries_; }
+  std::size_t size() const { return entries().size(); }
+  bool empty() const { return entries().empty(); }
+  auto begin() const { return entries().begin(); }
+  auto end() const { return entries().end(); }
+  const std::vector<Entry>& entries() const { return table_ ? table_->entries : kNoEntries; }
 
   // Equal entries in the same order.
-  bool operator==(const FileHashes& other) const { return entries_ == other.entries_; }
+  bool operator==(const FileHashes& other) const { return entries() == other.entries(); }
 
   // Same paths with the same digests, order ignored.
   static bool sameEntries(const FileHashes& a, const FileHashes& b) {
@@ -60,8 +70,50 @@ class FileHashes {
   }
 
  private:
-  std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  // The entries and an open-addressing index over them: each slot holds an
+  // entry's position + 1 (0 is free), so paths are stored once.
+  struct Table {
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> slots;
+
+    std::optional<std::size_t> indexOf(std::string_view path) const {
+      if (slots.empty()) return std::nullopt;
+      for (std::size_t slot = start(path); slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1)) {
+        if (entries[slots[slot] - 1].first == path) return slots[slot] - 1;
+      }
+      return std::nullopt;
+    }
+
+    void append(std::string path, std::string digest) {
+      entries.emplace_back(std::move(path), std::move(digest));
+      if (2 * entries.size() > slots.size()) {
+        slots.assign(slots.empty() ? 16 : 2 * slots.size(), 0);
+        for (std::size_t i = 0; i < entries.size(); ++i) place(i);
+      } else {
+        place(entries.size() - 1);
+      }
+    }
+
+    std::size_t start(std::string_view path) const { return std::hash<std::string_view>{}(path) & (slots.size() - 1); }
+
+    void place(std::size_t index) {
+      std::size_t slot = start(entries[index].first);
+      while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+      slots[slot] = static_cast<std::uint32_t>(index + 1);
+    }
+  };
+
+  Table& mutableTable() {
+    if (!table_) {
+      table_ = std::make_shared<Table>();
+    } else if (table_.use_count() > 1) {
+      table_ = std::make_shared<Table>(*table_);  // the other copies keep the old entries
+    }
+    return *table_;
+  }
+
+  static inline const std::vector<Entry> kNoEntries;
+  std::shared_ptr<Table> table_;
 };
 
 }  // namespace kivo

@@ -92,9 +92,7 @@ class Walker {
     if (rules_ != nullptr && rules_->isIgnored(relative)) return;
     WalkedFile file{std::move(relative), {}, {}};
     file.path = root_ / file.relativePath;
-    file.stat = FileStat{static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
-                         static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev),
-                         nanoseconds(info.st_ctim)};
+    file.stat = fileStatOf(info);
     visit_(file);
   }
 
@@ -142,6 +140,13 @@ std::size_t sequenceLength(std::string_view text) {
 }
 
 }  // namespace
+
+FileStat fileStatOf(const struct stat& info) {
+  return FileStat{static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
+                  static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev),
+                  nanoseconds(info.st_ctim), static_cast<std::uint32_t>(info.st_mode),
+                  static_cast<std::uint64_t>(info.st_nlink)};
+}
 
 void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules) {
   Walker(root, visit, rules).run();

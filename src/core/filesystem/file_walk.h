@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace kivo {
 
 class IgnoreRules;
@@ -18,9 +20,14 @@ struct FileStat {
   std::uint64_t inode = 0;
   std::uint64_t device = 0;
   std::int64_t ctimeNs = 0;  // status change time, nanoseconds since the epoch
+  std::uint32_t mode = 0;    // file type and permission bits (st_mode)
+  std::uint64_t linkCount = 0;  // names of the file (st_nlink)
 
   bool operator==(const FileStat&) const = default;
 };
+
+// The FileStat of a status read by lstat, fstat or fstatat.
+FileStat fileStatOf(const struct stat& info);
 
 struct WalkedFile {
   // Names from the root down joined by "/". The bytes are the names exactly as

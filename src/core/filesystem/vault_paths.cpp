@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/filesystem/path_rules.h"
+#include "core/support/sha256.h"
 
 namespace fs = std::filesystem;
 
@@ -51,5 +52,11 @@ fs::path VaultPaths::getGoalsFile(std::string_view id) { return getProjectDir(id
 fs::path VaultPaths::getHistoryFile(std::string_view id) { return getProjectDir(id) / "history.jsonl"; }
 fs::path VaultPaths::getNotesFile(std::string_view id) { return getProjectDir(id) / "notes.md"; }
 fs::path VaultPaths::getCacheDir() { return ensureDir(getVaultRoot() / ".cache"); }
+
+fs::path VaultPaths::getDigestCacheFile(const fs::path& workingFolder) {
+  fs::path folder = fs::absolute(workingFolder).lexically_normal();
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();  // "/a/b/" is "/a/b"
+  return ensureDir(getCacheDir() / "digests") / (sha256Text(folder.native()).substr(0, 32) + ".bin");
+}
 
 }  // namespace kivo

@@ -34,6 +34,11 @@ class VaultPaths {
   // The hidden folder at the vault root that holds data kept outside every
   // project (never exported). Created on demand.
   static std::filesystem::path getCacheDir();
+
+  // The digest cache of a working folder (see DigestCache):
+  // ".cache/digests/<first 32 hexadecimal characters of the SHA-256 of the
+  // folder's absolute, normalised path>.bin". Creates ".cache/digests".
+  static std::filesystem::path getDigestCacheFile(const std::filesystem::path& workingFolder);
 };
 
 }  // namespace kivo

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <utility>
 
-#include "data/models/goal_counts.h"
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "data/models/goal_counts.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/version_service.h"
 
@@ -127,6 +128,14 @@ ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const
 }
 
 void ProjectRepository::deleteProject(const std::string& id) const {
+  // The digest cache of its working folder goes too (it lists the folder's
+  // file names); a record that cannot be read leaves it, unused.
+  try {
+    if (const auto project = loadProject(id)) {
+      if (const auto cacheFile = DigestCache::locationFor(project->path)) fs::remove(*cacheFile);
+    }
+  } catch (const std::exception&) {
+  }
   fs::remove_all(VaultPaths::getProjectDir(id));
   removeFromIndex(id);
 }

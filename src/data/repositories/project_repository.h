@@ -75,9 +75,10 @@ class ProjectRepository {
   // returns the record as written. The index is not touched.
   ProjectModel updateProject(const ProjectModel& project) const;
 
-  // Removes the project's vault directory with everything inside, then its
-  // index entry (also when there was no directory). Never touches the working
-  // folder (links inside the vault are removed, not followed).
+  // Removes the project's vault directory with everything inside and the
+  // digest cache of its working folder, then its index entry (also when there
+  // was no directory). Never touches the working folder (links inside the
+  // vault are removed, not followed).
   void deleteProject(const std::string& id) const;
 
   // `project` with versionCount, hasUncommittedChanges and the five goal

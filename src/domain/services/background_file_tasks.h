@@ -22,10 +22,20 @@ struct BackgroundFileChange {
   bool operator==(const BackgroundFileChange&) const = default;
 };
 
+// Makes `newName` in the directory open as `newDir` a hard link to `oldName`
+// in the directory open as `oldDir`, as linkat without flags (a symbolic link
+// is linked itself, never followed). Returns 0, or the errno value of the
+// failure. Thread-safe.
+using HardLinkFunction = std::function<int(int oldDir, const char* oldName, int newDir, const char* newName)>;
+int hardLink(int oldDir, const char* oldName, int newDir, const char* newName);
+
 struct ChangeScanRequest {
   std::filesystem::path workingPath;
   FileHashes baselineHashes;  // digests of the version compared with; empty for none
   std::vector<std::string> ignorePatterns;
+  // The working folder's digest cache file (DigestCache::locationFor); none
+  // reads every file the baseline knows.
+  std::optional<std::filesystem::path> digestCache = std::nullopt;
 };
 
 struct ChangeScanResult {
@@ -36,12 +46,24 @@ struct ChangeScanResult {
   bool operator==(const ChangeScanResult&) const = default;
 };
 
+// A stored snapshot whose files a new one may share instead of copying them.
+struct LinkSource {
+  std::filesystem::path filesPath;  // its "files" directory
+  FileHashes hashes;                // its recorded digests
+};
+
 struct SnapshotCopyRequest {
   std::filesystem::path workingPath;
   std::filesystem::path destinationPath;  // the new snapshot's "files" directory; must exist
   std::vector<std::string> ignorePatterns;
   std::vector<std::string> excludedPaths;  // deselected changes; duplicates count once
-  std::optional<std::filesystem::path> previousFilesPath;  // source of carried-over files
+  std::optional<std::filesystem::path> previousFilesPath = std::nullopt;  // source of carried-over files
+  // As in ChangeScanRequest.
+  std::optional<std::filesystem::path> digestCache = std::nullopt;
+  // The previous snapshot: a file with its recorded digest and permission
+  // bits is stored as a hard link to its stored copy.
+  std::optional<LinkSource> linkSource = std::nullopt;
+  HardLinkFunction link = hardLink;
 };
 
 struct SnapshotCopyResult {
@@ -60,24 +82,32 @@ struct SnapshotVerifyRequest {
 struct DirectoryUsageResult {
   std::int64_t bytes = 0;
   std::int64_t files = 0;
+  std::int64_t bytesOnDisk = 0;  // `bytes` with every hard-linked file counted once
 
   bool operator==(const DirectoryUsageResult&) const = default;
 };
 
-// The bulk file jobs of the engine. Each runs synchronously on the calling
-// thread (callers run them on a worker thread), keeps no state, closes every
-// handle it opened however it ends, and may run concurrently with any other.
-// A job that fails stops where it is and leaves what it already wrote.
+// The bulk file jobs of the engine. Each is called synchronously (callers run
+// them on a worker thread), spreads its reading, hashing and copying over a
+// thread pool of its own, keeps no state, closes every handle it opened
+// however it ends, and may run concurrently with any other. Results are
+// exactly those of handling the files one by one in walk order, failures
+// included: a job that fails raises the error of the earliest file that
+// failed, stops, and leaves what it already wrote.
 //
 // Folders are walked without following symbolic links; only regular files
 // count, in the file system's listing order, and ignored directories are not
 // entered (see walkFiles).
+//
+// With a digest cache (see DigestCache), a working file whose status matches
+// its trusted entry is not read; the jobs that walk a working folder update
+// the cache for every file they saw (a damaged or missing cache is rebuilt).
 class BackgroundFileTasks {
  public:
   // Compares the working folder's non-ignored files with the baseline digests.
   // A file unknown to the baseline is added (with its size; it is not read); a
-  // known one is read and reported modified (with size and new digest) when its
-  // digest differs; every baseline path not seen, in baseline order, is deleted
+  // known one is read (unless the cache vouches for it) and reported modified
+  // (with size and new digest) when its digest differs; every baseline path not seen, in baseline order, is deleted
   // (so is a baseline path that is now ignored). Names that are not valid UTF-8
   // are reported as they are. Fails with GeneralError "Working directory does
   // not exist: <path>" when the working folder is not a directory, or with
@@ -89,10 +119,21 @@ class BackgroundFileTasks {
   // every excluded path that is a regular file in the previous snapshot is
   // carried over (ignore rules do not apply; an excluded path that is missing
   // there or is not a safe relative path is skipped). Then every non-ignored,
-  // non-excluded working file is copied. Each file is read once: the digest and
-  // the size recorded are those of the very bytes written, so the record always
-  // matches the stored copy even when the source changes meanwhile. Copies keep
-  // the permission bits and the modification time of their source.
+  // non-excluded working file is stored. Each copied file is read once: the
+  // digest and the size recorded are those of the very bytes written, so the
+  // record always matches the stored copy even when the source changes
+  // meanwhile. Copies keep the permission bits and the modification time of
+  // their source.
+  //
+  // Sharing: a carried-over file is a hard link to the previous copy (read
+  // once for its digest). With `linkSource`, a working file whose digest and
+  // permission bits equal those of its stored copy there is a hard link to
+  // that copy, which then keeps its own modification time: a file the cache
+  // vouches for is not read at all; another one whose size and permission
+  // bits match is hashed first and copied only when it differs. Where a link
+  // cannot be made (another file system, the link limit, any error of
+  // `link`), the file is copied. Stored files are never written after they
+  // are complete, so shared ones stay as they were.
   // Fails with GeneralError "Unsupported file name: <name>" (invalid bytes shown
   // as U+FFFD) when a file to store has a relative path that is not valid UTF-8
   // or not a safe relative path, since no record could hold it; fails with
@@ -109,8 +150,15 @@ class BackgroundFileTasks {
   // std::filesystem::filesystem_error when an existing file cannot be read.
   static std::vector<std::string> verifySnapshotFiles(const SnapshotVerifyRequest& request);
 
+  // verifySnapshotFiles on each request, in one run that reads every distinct
+  // stored file (same device and inode) once: every recorded path of every
+  // snapshot that shares a file gets that file's result. Returns one problem
+  // list per request, in request order; fails as verifySnapshotFiles.
+  static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests);
+
   // The number and total size of the regular files below `directory`
-  // (directories are not counted). Fails with
+  // (directories are not counted), and the size with hard-linked files
+  // counted once. Fails with
   // std::filesystem::filesystem_error when it does not exist or cannot be listed.
   static DirectoryUsageResult calculateDirectoryUsage(const std::filesystem::path& directory);
 
@@ -154,6 +202,7 @@ struct std::hash<kivo::SnapshotCopyResult> {
 template <>
 struct std::hash<kivo::DirectoryUsageResult> {
   std::size_t operator()(const kivo::DirectoryUsageResult& r) const noexcept {
-    return std::hash<std::int64_t>{}(r.bytes) * 31 + std::hash<std::int64_t>{}(r.files);
+    return (std::hash<std::int64_t>{}(r.bytes) * 31 + std::hash<std::int64_t>{}(r.files)) * 31 +
+           std::hash<std::int64_t>{}(r.bytesOnDisk);
   }
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/support/hash.h"
 #include "data/models/enum_names.h"
@@ -42,8 +43,8 @@ std::vector<FileChange> ChangeSummary::all() const {
 ChangeSummary ChangeDetectionService::detectChanges(const std::optional<VersionModel>& baseline,
                                                     const std::filesystem::path& workingPath) const {
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
-  ChangeScanResult scan = BackgroundFileTasks::scanChanges(
-      {workingPath, baseline ? baseline->fileHashes : FileHashes{}, rules.patterns()});
+  ChangeScanResult scan = BackgroundFileTasks::scanChanges({workingPath, baseline ? baseline->fileHashes : FileHashes{},
+                                                            rules.patterns(), DigestCache::locationFor(workingPath)});
   // The scan fills only the fields each kind carries, so entries convert as they are.
   return {toChanges(std::move(scan.added), FileChangeType::added),
           toChanges(std::move(scan.modified), FileChangeType::modified),

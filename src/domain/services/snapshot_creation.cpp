@@ -1,4 +1,5 @@
 // VersionService::createSnapshot: a new immutable snapshot of a working folder.
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/support/errors.h"
@@ -28,13 +29,16 @@ VersionModel VersionService::createSnapshot(const std::string& projectId, const 
     const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
     const std::vector<VersionModel> versions = listVersions(projectId);
     const VersionModel* previous = versions.empty() ? nullptr : &versions.back();
-    std::optional<fs::path> previousFiles;
-    if (previous != nullptr && !options.excludedPaths.empty()) {
-      previousFiles = versionDir(projectId, previous->version) / "files";
+    SnapshotCopyRequest request{workingPath, staging / "files", rules.patterns(), options.excludedPaths};
+    request.digestCache = DigestCache::locationFor(workingPath);
+    if (previous != nullptr) {
+      const fs::path previousFiles = versionDir(projectId, previous->version) / "files";
+      if (!options.excludedPaths.empty()) request.previousFilesPath = previousFiles;
+      // Unchanged files are shared with the previous snapshot, not copied.
+      request.linkSource = LinkSource{previousFiles, previous->fileHashes};
     }
 
-    SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(
-        {workingPath, staging / "files", rules.patterns(), options.excludedPaths, previousFiles});
+    SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(request);
     if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
       throw StateError("There are no selected changes to commit.");
     }

@@ -41,21 +41,26 @@ std::vector<VersionModel> VersionService::listVersions(const std::string& projec
 }
 
 IntegrityReport VersionService::verifyIntegrity(const std::string& projectId) const {
-  const std::vector<VersionModel> versions = listVersions(projectId);
+  std::vector<VersionModel> versions = listVersions(projectId);
   IntegrityReport report{static_cast<std::int64_t>(versions.size()), {}};
-  for (const auto& version : versions) {
-    // A snapshot without "files" reports every recorded file missing; nothing
-    // is created to look at it.
-    const auto problems =
-        BackgroundFileTasks::verifySnapshotFiles({versionDir(projectId, version.version) / "files", version.fileHashes});
-    for (const auto& problem : problems) report.problems.push_back(version.version + ": " + problem);
+  // One run over every snapshot, so that a file shared by several is read
+  // once. A snapshot without "files" reports every recorded file missing;
+  // nothing is created to look at it.
+  std::vector<SnapshotVerifyRequest> requests;
+  requests.reserve(versions.size());
+  for (auto& version : versions) {
+    requests.push_back({versionDir(projectId, version.version) / "files", std::move(version.fileHashes)});
+  }
+  const auto problems = BackgroundFileTasks::verifySnapshots(requests);
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    for (const auto& problem : problems[i]) report.problems.push_back(versions[i].version + ": " + problem);
   }
   return report;
 }
 
 DiskUsage VersionService::calculateProjectUsage(const std::string& projectId) const {
   const DirectoryUsageResult usage = BackgroundFileTasks::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId));
-  return {usage.bytes, usage.files};
+  return {usage.bytes, usage.files, usage.bytesOnDisk};
 }
 
 }  // namespace kivo

@@ -65,7 +65,11 @@ class VersionService {
   // renamed into place at the end; on any failure that directory is removed
   // and the error propagates unchanged, so nothing of the attempt remains.
   // Excluded paths keep their previous snapshot copy, or stay out when the
-  // previous snapshot has none. Fails with FormatError "Invalid semantic
+  // previous snapshot has none. A file equal to its copy in the highest
+  // version (same digest and permission bits) is stored as a hard link to that
+  // copy instead of a second copy (a copy where no link can be made); stored
+  // files are never written again, so sharing them is invisible to readers.
+  // The working folder's digest cache spares reading unchanged files. Fails with FormatError "Invalid semantic
   // version: <text>"; StateError "Version <version> already exists. Versions
   // are immutable."; StateError "There are no selected changes to commit."
   // when the files equal those of the highest existing version (the first
@@ -91,20 +95,26 @@ class VersionService {
   // not valid fails the whole listing with that error.
   std::vector<VersionModel> listVersions(const std::string& projectId) const;
 
-  // Checks every recorded file of every listed snapshot, in catalogue order.
-  // Missing files and digest mismatches are problems in the report, not
-  // errors; fails with listVersions' errors or when a stored file cannot be read.
+  // Checks every recorded file of every listed snapshot, in catalogue order,
+  // reading each stored file once however many snapshots share it: a damaged
+  // shared file is reported for every version that holds it. Missing files
+  // and digest mismatches are problems in the report, not errors; fails with
+  // listVersions' errors or when a stored file cannot be read.
   IntegrityReport verifyIntegrity(const std::string& projectId) const;
 
   // Files and bytes below the project's vault directory: snapshots, records,
-  // backups and leftovers alike. Fails with file-system errors.
+  // backups and leftovers alike; `bytesOnDisk` counts a file shared by
+  // several snapshots once. Fails with file-system errors.
   DiskUsage calculateProjectUsage(const std::string& projectId) const;
 
   // Makes `workingPath` equal to snapshot `version` for every file the
   // working folder's present ignore rules do not exclude. The snapshot is
   // verified first; then non-ignored files that are not in it are deleted
   // (failures to delete are ignored; directories stay) and its files are
-  // copied in, replacing what is there. A symbolic link in the way is replaced
+  // copied in, replacing what is there, except working files that already
+  // hold the same bytes with the same permission bits (the digest cache
+  // spares reading unchanged ones), which are left as they are. Snapshot
+  // files are only ever read. A symbolic link in the way is replaced
   // by the real directory or file, so nothing outside the working folder is
   // written. Creates a missing working folder. Fails with GeneralError
   // "Version metadata not found for <version>" or "Snapshot integrity check

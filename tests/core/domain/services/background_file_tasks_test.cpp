@@ -1,12 +1,16 @@
 #include "domain/services/background_file_tasks.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
@@ -19,6 +23,17 @@ namespace {
 
 using Changes = std::vector<BackgroundFileChange>;
 using Problems = std::vector<std::string>;
+
+FileStat statOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  return fileStatOf(info);
+}
+
+// A moment after which an entry recorded for `stat` is trusted.
+std::int64_t settledAfter(const FileStat& stat) {
+  return std::max(stat.mtimeNs, stat.ctimeNs) + DigestCache::kRacyMarginNs + 1'000'000'000;
+}
 
 class BackgroundFileTasksTest : public ::testing::Test {
  protected:
@@ -202,11 +217,166 @@ TEST_F(BackgroundFileTasksTest, VerifyRefusesRecordedPathsOutsideTheSnapshot) {
   }
 }
 
+// A cache entry spares reading a file only while it can be believed; any
+// damage or doubt makes the scan read the file, with the result of a scan
+// without cache, and the cache is rebuilt.
+TEST_F(BackgroundFileTasksTest, ScanBelievesOnlyAnIntactSettledCache) {
+  write("same.txt", "same");
+  write("edited.txt", "new!");
+  const FileHashes baseline{{"same.txt", sha256Text("same")}, {"edited.txt", sha256Text("old!")}};
+  const FileStat edited = statOf(work_ / "edited.txt");
+  const fs::path cacheFile = vault_ / "cache.bin";
+  const ChangeScanResult fullRead = scan(baseline);
+  ASSERT_EQ(fullRead.modified, (Changes{{"edited.txt", 4, sha256Text("new!")}}));
+
+  struct Case {
+    const char* label;
+    std::int64_t recordedAtNs;
+    std::function<void(std::string&)> damage;
+    bool believed;
+  };
+  const Case cases[] = {
+      {"settled and intact", settledAfter(edited), [](std::string&) {}, true},
+      {"recorded just after the edit", std::max(edited.mtimeNs, edited.ctimeNs) + 500'000'000, [](std::string&) {},
+       false},
+      {"truncated", settledAfter(edited), [](std::string& s) { s.resize(s.size() - 20); }, false},
+      {"other format version", settledAfter(edited), [](std::string& s) { s[8] ^= 0x7F; }, false},
+      {"garbage", settledAfter(edited), [](std::string& s) { s.assign(s.size(), '\x01'); }, false},
+  };
+  for (const Case& c : cases) {
+    // The cache claims the edited file still holds the old bytes.
+    DigestCache stale;
+    stale.record("edited.txt", edited, sha256Text("old!"), c.recordedAtNs);
+    fs::remove(cacheFile);
+    stale.save(cacheFile);
+    std::string bytes = test::readText(cacheFile);
+    c.damage(bytes);
+    test::writeFile(cacheFile, bytes);
+
+    const ChangeScanResult result = BackgroundFileTasks::scanChanges({work_.path(), baseline, {}, cacheFile});
+    if (c.believed) {
+      EXPECT_TRUE(result.modified.empty()) << c.label << ": the file was read";
+    } else {
+      EXPECT_EQ(result, fullRead) << c.label;
+      EXPECT_EQ(DigestCache::load(cacheFile).loadedSize(), 2u) << c.label << ": cache not rebuilt";
+    }
+  }
+}
+
+TEST_F(BackgroundFileTasksTest, ASameSizeEditInTheSameSecondIsSeen) {
+  write("a.txt", "first");
+  const FileHashes baseline{{"a.txt", sha256Text("first")}};
+  const fs::path cacheFile = vault_ / "cache.bin";
+  const ChangeScanRequest request{work_.path(), baseline, {}, cacheFile};
+  ASSERT_EQ(BackgroundFileTasks::scanChanges(request), ChangeScanResult{});
+  const FileStat before = statOf(work_ / "a.txt");
+
+  write("a.txt", "other");
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {before.mtimeNs / 1'000'000'000, before.mtimeNs % 1'000'000'000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (work_ / "a.txt").c_str(), times, 0), 0);  // the old modification time again
+  const Changes expected{{"a.txt", 5, sha256Text("other")}};
+  EXPECT_EQ(BackgroundFileTasks::scanChanges(request).modified, expected);
+  EXPECT_EQ(BackgroundFileTasks::scanChanges(request).modified, expected);
+}
+
+// The previous snapshot and the working tree for the sharing tests: kept.txt
+// unchanged, edited.txt rewritten with the same size, mode.txt only made
+// executable, new.txt new.
+class SnapshotSharingTest : public BackgroundFileTasksTest {
+ protected:
+  void SetUp() override {
+    write("kept.txt", "kept");
+    write("sub/edited.txt", "one");
+    write("mode.txt", "mode");
+    previous = copyTo(vault_ / "previous", {});
+    write("sub/edited.txt", "two");
+    fs::permissions(work_ / "mode.txt", fs::perms(0755));
+    write("new.txt", "new");
+  }
+
+  SnapshotCopyResult copyTo(const fs::path& destination, SnapshotCopyRequest request) {
+    fs::create_directories(destination);
+    request.workingPath = work_.path();
+    request.destinationPath = destination;
+    request.ignorePatterns = IgnoreRules::defaults().patterns();
+    return BackgroundFileTasks::copySnapshotFiles(request);
+  }
+
+  SnapshotCopyRequest sharing() const {
+    SnapshotCopyRequest request;
+    request.linkSource = LinkSource{vault_ / "previous", previous.hashes};
+    request.digestCache = vault_ / "cache.bin";
+    return request;
+  }
+
+  bool sameFile(const std::string& path, const fs::path& destination) const {
+    return statOf(vault_ / "previous" / path).inode == statOf(destination / path).inode;
+  }
+
+  SnapshotCopyResult previous;
+};
+
+TEST_F(SnapshotSharingTest, UnchangedFilesAreLinkedAndTheRestCopied) {
+  const SnapshotCopyResult plain = copyTo(vault_ / "plain", {});
+  for (const bool settledCache : {false, true}) {
+    SCOPED_TRACE(settledCache ? "the cache vouches for every file" : "every file is read");
+    fs::remove(vault_ / "cache.bin");
+    if (settledCache) {
+      DigestCache cache;
+      for (const auto& [path, digest] : plain.hashes) {
+        const FileStat stat = statOf(work_ / path);
+        cache.record(path, stat, digest, settledAfter(stat));
+      }
+      cache.save(vault_ / "cache.bin");
+    }
+    const fs::path shared = vault_ / (settledCache ? "cached" : "read");
+    EXPECT_EQ(copyTo(shared, sharing()), plain);
+    EXPECT_EQ(tree(shared), tree(vault_ / "plain"));
+    EXPECT_TRUE(sameFile("kept.txt", shared));
+    EXPECT_FALSE(sameFile("sub/edited.txt", shared));
+    EXPECT_FALSE(sameFile("mode.txt", shared));
+    EXPECT_EQ(fs::status(shared / "mode.txt").permissions(), fs::perms(0755));
+    EXPECT_EQ(fs::status(vault_ / "previous/mode.txt").permissions(), fs::perms(0644));
+  }
+}
+
+TEST_F(SnapshotSharingTest, WhereNoLinkCanBeMadeFilesAreCopied) {
+  write("sub/edited.txt", "one");  // back to the stored bytes: shareable again, so is the carried-over file
+  const SnapshotCopyResult plain = copyTo(vault_ / "plain", {.excludedPaths = {"kept.txt"},
+                                                             .previousFilesPath = vault_ / "previous"});
+  for (const int error : {EXDEV, EMLINK, EPERM, ENOSPC}) {
+    SCOPED_TRACE(std::strerror(error));
+    SnapshotCopyRequest request = sharing();
+    request.excludedPaths = {"kept.txt"};
+    request.previousFilesPath = vault_ / "previous";
+    int attempts = 0;
+    request.link = [&](int, const char*, int, const char*) { return ++attempts, error; };
+    const fs::path copied = vault_ / ("copied-" + std::to_string(error));
+    EXPECT_EQ(copyTo(copied, request), plain);
+    EXPECT_EQ(tree(copied), tree(vault_ / "plain"));
+    EXPECT_EQ(attempts, 2);  // the carried-over kept.txt and the unchanged sub/edited.txt
+    for (const std::string path : {"kept.txt", "sub/edited.txt"}) EXPECT_FALSE(sameFile(path, copied)) << path;
+  }
+  // With links, both are shared.
+  EXPECT_EQ(copyTo(vault_ / "linked", [&] {
+              SnapshotCopyRequest request = sharing();
+              request.excludedPaths = {"kept.txt"};
+              request.previousFilesPath = vault_ / "previous";
+              return request;
+            }()),
+            plain);
+  for (const std::string path : {"kept.txt", "sub/edited.txt"}) EXPECT_TRUE(sameFile(path, vault_ / "linked")) << path;
+}
+
 TEST_F(BackgroundFileTasksTest, UsageCountsFilesNotDirectories) {
   write("one/ten.bin", std::string(10, '1'));
   write("two/deeper/twenty.bin", std::string(20, '2'));
   fs::create_directories(work_ / "empty/dir");
-  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{30, 2}));
+  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{30, 2, 30}));
+  // A file under two more names counts three times, but takes its space once.
+  fs::create_hard_link(work_ / "one/ten.bin", work_ / "two/ten-again.bin");
+  fs::create_hard_link(work_ / "one/ten.bin", work_ / "ten-thrice.bin");
+  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{50, 4, 30}));
   EXPECT_THROW(BackgroundFileTasks::calculateDirectoryUsage(work_ / "missing"), fs::filesystem_error);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using Changes = std::vector<FileChange>;
 
-class ChangeDetectionServiceTest : public ::testing::Test {
+class ChangeDetectionServiceTest : public test::VaultTest {
  protected:
   void write(const std::string& relative, const std::string& content) { test::writeFile(work / relative, content); }
   ChangeSummary detect(const std::optional<VersionModel>& baseline) { return service.detectChanges(baseline, work.path()); }

@@ -128,6 +128,10 @@ TEST_F(ProjectToolsServiceTest, ExportThenImportOnAFreshVaultRestoresTheSameTree
   fs::permissions(project / "versions/1.0.0/files/private.key", fs::perms(0600));
   fs::permissions(project / "versions/1.0.0/files/empty", fs::perms(0750));
   fs::create_symlink("/etc/hostname", project / "versions/1.0.0/files/link");
+  // A later version sharing a stored file: it travels as a file of its own.
+  test::writeFile(project / "versions/1.1.0/meta.json", "{}");
+  fs::create_directories(project / "versions/1.1.0/files");
+  fs::create_hard_link(project / "versions/1.0.0/files/run.sh", project / "versions/1.1.0/files/run.sh");
   long long mtime = 1'600'000'001;  // odd seconds: the plain zip time would round them
   for (const auto& entry : fs::recursive_directory_iterator(project)) setMtime(entry.path(), mtime += 7);
 

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
@@ -9,6 +13,12 @@ namespace kivo {
 namespace {
 
 using Tree = std::map<std::string, std::string>;
+
+ino_t inodeOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  return info.st_ino;
+}
 
 class RestoreTest : public test::VersionServiceTest {
  protected:
@@ -88,6 +98,42 @@ TEST_F(RestoreTest, RestoreNeverWritesThroughLinksOutOfTheWorkingFolder) {
   EXPECT_FALSE(fs::is_symlink(work / "src"));
   EXPECT_EQ(test::fileTree(outside.path()),
             (Tree{{"a.txt", "outside a"}, {"c.txt", "outside c"}, {"dir/b.txt", "outside b"}}));
+}
+
+TEST_F(RestoreTest, OnlyFilesThatDifferAreCopied) {
+  write("a.txt", "edited");
+  fs::permissions(work / "c.txt", fs::perms(0700));
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  for (const char* path : {"a.txt", "src/b.txt", "c.txt"}) fs::last_write_time(work / path, longAgo);
+
+  service.restoreSnapshot(kProject, "1.0.0", work.path());
+
+  EXPECT_EQ(test::fileTree(work.path()), committed);
+  EXPECT_EQ(fs::last_write_time(work / "src/b.txt"), longAgo);  // equal bytes and mode: left as it is
+  EXPECT_NE(fs::last_write_time(work / "a.txt"), longAgo);
+  EXPECT_NE(fs::last_write_time(work / "c.txt"), longAgo);
+  EXPECT_EQ(fs::status(work / "c.txt").permissions(), fs::status(filesDir("1.0.0") / "c.txt").permissions());
+}
+
+// Snapshots share unchanged files; whatever happens to the working folder
+// after a restore must never reach them.
+TEST_F(RestoreTest, EditingRestoredFilesNeverAltersSharedSnapshotFiles) {
+  write("c.txt", "charlie 2");
+  snapshot("1.1.0");  // shares a.txt and src/b.txt with 1.0.0
+  ASSERT_EQ(inodeOf(filesDir("1.0.0") / "a.txt"), inodeOf(filesDir("1.1.0") / "a.txt"));
+  const Tree second = test::fileTree(filesDir("1.1.0"));
+
+  write("a.txt", "edited");
+  fs::remove(work / "src/b.txt");
+  service.restoreSnapshot(kProject, "1.0.0", work.path());
+  service.restoreSnapshot(kProject, "1.1.0", work.path());
+  for (const char* path : {"a.txt", "src/b.txt", "c.txt"}) {
+    std::ofstream(work / path, std::ios::app) << " and an edit in place";
+  }
+
+  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+  EXPECT_EQ(test::fileTree(filesDir("1.0.0")), committed);
+  EXPECT_EQ(test::fileTree(filesDir("1.1.0")), second);
 }
 
 TEST_F(RestoreTest, CleanKeepsABackupFromWhichThePreviousStateComesBack) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
@@ -13,6 +15,12 @@ namespace {
 using Names = std::vector<std::string>;
 
 class SnapshotCreationTest : public test::VersionServiceTest {};
+
+ino_t inodeOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  return info.st_ino;
+}
 
 TEST_F(SnapshotCreationTest, FirstSnapshotStoresEveryNonIgnoredFileAndItsRecord) {
   write("a.txt", "alpha");
@@ -67,6 +75,28 @@ TEST_F(SnapshotCreationTest, DeselectedChangesKeepThePreviousCopies) {
                                                    {"keep.txt", "new keep"}}));
   EXPECT_EQ(*second.fileHashes.find("a/x.txt"), *first.fileHashes.find("a/x.txt"));
   EXPECT_FALSE(second.fileHashes.contains("b/new.txt"));
+}
+
+TEST_F(SnapshotCreationTest, UnchangedFilesAreSharedWithThePreviousSnapshot) {
+  write("same.txt", "same");
+  write("dir/edited.txt", "one");
+  snapshot("1.0.0");
+  write("dir/edited.txt", "two");
+  const VersionModel second = snapshot("1.1.0");
+
+  EXPECT_TRUE(FileHashes::sameEntries(second.fileHashes,
+                                      {{"dir/edited.txt", sha256Text("two")}, {"same.txt", sha256Text("same")}}));
+  EXPECT_EQ(inodeOf(filesDir("1.0.0") / "same.txt"), inodeOf(filesDir("1.1.0") / "same.txt"));
+  EXPECT_NE(inodeOf(filesDir("1.0.0") / "dir/edited.txt"), inodeOf(filesDir("1.1.0") / "dir/edited.txt"));
+
+  const DiskUsage usage = service.calculateProjectUsage(kProject);
+  EXPECT_EQ(usage.files, 6);  // two records and four stored names
+  EXPECT_EQ(usage.bytes - usage.bytesOnDisk, 4);  // same.txt once
+
+  // A shared file outlives the version it was first stored in.
+  service.deleteVersion(kProject, "1.0.0");
+  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+  EXPECT_EQ(test::readText(filesDir("1.1.0") / "same.txt"), "same");
 }
 
 TEST_F(SnapshotCreationTest, ExcludedPathsWithoutAnEarlierVersionAreLeftOut) {

@@ -91,7 +91,12 @@ TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
       expected.push_back("1.0.0: missing " + path);
     }
   }
-  expected.push_back("1.1.0: hash mismatch counter.txt");
+  // b.txt did not change between the versions, so both hold the one stored
+  // file that was edited: the damage shows in each of them.
+  const VersionModel second = *service.loadVersion(kProject, "1.1.0");
+  for (const auto& [path, digest] : second.fileHashes) {
+    if (path == "b.txt" || path == "counter.txt") expected.push_back("1.1.0: hash mismatch " + path);
+  }
 
   const IntegrityReport report = service.verifyIntegrity(kProject);
   EXPECT_EQ(report.versionsVerified, 2);
@@ -154,7 +159,7 @@ TEST_F(VersionCatalogueTest, ProjectUsageCountsEverythingInTheProjectDirectory) 
   snapshot("1.0.0");
   test::writeFile(projectDir() / "notes.md", "12345");
   const auto metaSize = static_cast<std::int64_t>(fs::file_size(versionsDir() / "1.0.0" / "meta.json"));
-  EXPECT_EQ(service.calculateProjectUsage(kProject), (DiskUsage{30 + 5 + metaSize, 4}));
+  EXPECT_EQ(service.calculateProjectUsage(kProject), (DiskUsage{30 + 5 + metaSize, 4, 30 + 5 + metaSize}));
 }
 
 }  // namespace

@@ -1,0 +1,266 @@
+#include "core/filesystem/digest_cache.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <system_error>
+
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/posix_file.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/sha256.h"
+#include "core/support/uuid.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+// File layout, integers in the machine's byte order (a file from a machine of
+// the other order fails its checksum or its sizes, and is rebuilt):
+//   header   "KIVODIGC", u32 format version, u32 zero, u64 entry count
+//   entries  u32 path length, path bytes, then the fixed part below
+//   trailer  SHA-256 of header and entries, 64 hexadecimal characters
+constexpr std::string_view kMagic = "KIVODIGC";
+constexpr std::size_t kHeaderSize = 24;
+constexpr std::size_t kTrailerSize = 64;
+constexpr std::size_t kDigestSize = 32;
+
+// size, mtime, ctime, inode, device, recorded at: six 8-byte integers, then
+// the raw digest.
+struct Fixed {
+  std::int64_t sizeBytes;
+  std::int64_t mtimeNs;
+  std::int64_t ctimeNs;
+  std::uint64_t inode;
+  std::uint64_t device;
+  std::int64_t recordedAtNs;
+  std::array<unsigned char, kDigestSize> digest;
+};
+constexpr std::size_t kFixedSize = 6 * 8 + kDigestSize;
+
+template <class T>
+void put(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+T get(const char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+Fixed decodeFixed(const char* at) {
+  Fixed fixed{get<std::int64_t>(at),      get<std::int64_t>(at + 8),  get<std::int64_t>(at + 16),
+              get<std::uint64_t>(at + 24), get<std::uint64_t>(at + 32), get<std::int64_t>(at + 40), {}};
+  std::memcpy(fixed.digest.data(), at + 48, kDigestSize);
+  return fixed;
+}
+
+bool sameStatus(const Fixed& fixed, const FileStat& stat) {
+  return fixed.sizeBytes == stat.sizeBytes && fixed.mtimeNs == stat.mtimeNs && fixed.ctimeNs == stat.ctimeNs &&
+         fixed.inode == stat.inode && fixed.device == stat.device;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<std::array<unsigned char, kDigestSize>> digestBytes(std::string_view hex) {
+  if (hex.size() != 2 * kDigestSize) return std::nullopt;
+  std::array<unsigned char, kDigestSize> bytes{};
+  for (std::size_t i = 0; i < kDigestSize; ++i) {
+    const int high = hexValue(hex[2 * i]);
+    const int low = hexValue(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<unsigned char>(high << 4 | low);
+  }
+  return bytes;
+}
+
+std::string digestHex(const std::array<unsigned char, kDigestSize>& bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex(2 * kDigestSize, '0');
+  for (std::size_t i = 0; i < kDigestSize; ++i) {
+    hex[2 * i] = kHex[bytes[i] >> 4];
+    hex[2 * i + 1] = kHex[bytes[i] & 0xF];
+  }
+  return hex;
+}
+
+std::size_t slotOf(std::string_view path, std::size_t tableSize) {
+  return std::hash<std::string_view>{}(path) & (tableSize - 1);
+}
+
+std::string header(std::size_t count) {
+  std::string bytes(kMagic);
+  put(bytes, DigestCache::kFormatVersion);
+  put(bytes, std::uint32_t{0});
+  put(bytes, static_cast<std::uint64_t>(count));
+  return bytes;
+}
+
+// Writes the parts one after the other to a new file `temp`.
+void writeNew(const fs::path& temp, std::initializer_list<std::string_view> parts) {
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!fd.ok()) throwErrno("cannot create file", temp);
+  for (std::string_view part : parts) writeAll(fd.get(), part.data(), part.size(), temp);
+  fd.close(temp);
+}
+
+}  // namespace
+
+DigestCache DigestCache::load(const fs::path& file) {
+  DigestCache cache;
+  try {
+    std::optional<std::string> content = readFileIfExists(file);
+    if (!content || content->size() < kHeaderSize + kTrailerSize || content->size() > UINT32_MAX) return cache;
+    const std::string_view text = *content;
+    const std::string_view body = text.substr(0, text.size() - kTrailerSize);
+    if (!body.starts_with(kMagic) || get<std::uint32_t>(body.data() + 8) != kFormatVersion ||
+        sha256Text(body) != text.substr(body.size())) {
+      return cache;
+    }
+    const auto count = get<std::uint64_t>(body.data() + 16);
+    if (count > body.size() / (4 + kFixedSize)) return cache;
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(count);
+    std::size_t at = kHeaderSize;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      if (body.size() - at < 4) return cache;
+      const auto length = get<std::uint32_t>(body.data() + at);
+      if (body.size() - at - 4 < std::size_t{length} + kFixedSize) return cache;
+      offsets.push_back(static_cast<std::uint32_t>(at));
+      at += 4 + length + kFixedSize;
+    }
+    if (at != body.size()) return cache;
+
+    cache.loaded_ = std::move(*content);
+    cache.loadedOffsets_ = std::move(offsets);
+    cache.table_.assign(std::bit_ceil(2 * cache.loadedOffsets_.size() + 1), 0);
+    for (std::size_t i = 0; i < cache.loadedOffsets_.size(); ++i) {
+      const std::string_view path = cache.pathOf(i);
+      std::size_t slot = slotOf(path, cache.table_.size());
+      while (cache.table_[slot] != 0) slot = (slot + 1) & (cache.table_.size() - 1);
+      cache.table_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  } catch (const std::exception&) {
+    return DigestCache();  // unreadable: work without it
+  }
+  return cache;
+}
+
+std::optional<fs::path> DigestCache::locationFor(const fs::path& workingFolder) {
+  try {
+    return VaultPaths::getDigestCacheFile(workingFolder);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::int64_t DigestCache::nowNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::string_view DigestCache::entryBytes(std::size_t index) const {
+  const std::uint32_t at = loadedOffsets_[index];
+  return std::string_view(loaded_).substr(at, 4 + get<std::uint32_t>(loaded_.data() + at) + kFixedSize);
+}
+
+std::string_view DigestCache::pathOf(std::size_t index) const {
+  const std::uint32_t at = loadedOffsets_[index];
+  return std::string_view(loaded_).substr(at + 4, get<std::uint32_t>(loaded_.data() + at));
+}
+
+std::optional<std::size_t> DigestCache::findLoaded(std::string_view path) const {
+  if (table_.empty()) return std::nullopt;
+  for (std::size_t slot = slotOf(path, table_.size()); table_[slot] != 0; slot = (slot + 1) & (table_.size() - 1)) {
+    const std::size_t index = table_[slot] - 1;
+    if (pathOf(index) == path) return index;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DigestCache::find(std::string_view path, const FileStat& stat) const {
+  const std::optional<std::size_t> index = findLoaded(path);
+  if (!index) return std::nullopt;
+  const Fixed fixed = decodeFixed(entryBytes(*index).data() + 4 + path.size());
+  if (!sameStatus(fixed, stat)) return std::nullopt;
+  // Young entries may hide a same-size rewrite within one timestamp tick.
+  const std::int64_t safeBefore = fixed.recordedAtNs - kRacyMarginNs;
+  if (fixed.mtimeNs >= safeBefore || fixed.ctimeNs >= safeBefore) return std::nullopt;
+  return digestHex(fixed.digest);
+}
+
+void DigestCache::record(std::string_view path, const FileStat& stat, std::string_view hexDigest,
+                         std::int64_t recordedAtNs) {
+  const auto digest = digestBytes(hexDigest);
+  if (!digest || path.size() > UINT32_MAX) return;
+  std::string bytes;
+  bytes.reserve(4 + path.size() + kFixedSize);
+  put(bytes, static_cast<std::uint32_t>(path.size()));
+  bytes.append(path);
+  for (std::int64_t value : {stat.sizeBytes, stat.mtimeNs, stat.ctimeNs}) put(bytes, value);
+  put(bytes, stat.inode);
+  put(bytes, stat.device);
+  put(bytes, recordedAtNs);
+  bytes.append(reinterpret_cast<const char*>(digest->data()), digest->size());
+  append(bytes);
+}
+
+void DigestCache::keep(std::string_view path, const FileStat& stat) {
+  const std::optional<std::size_t> index = findLoaded(path);
+  if (!index) return;
+  const std::string_view bytes = entryBytes(*index);
+  if (sameStatus(decodeFixed(bytes.data() + 4 + path.size()), stat)) append(bytes);
+}
+
+void DigestCache::append(std::string_view bytes) {
+  if (!diverged_) {
+    if (nextCount_ < loadedOffsets_.size() && entryBytes(nextCount_) == bytes) {
+      ++nextCount_;
+      return;
+    }
+    diverged_ = true;
+    next_ = loadedPrefix(nextCount_);
+  }
+  next_.append(bytes);
+  ++nextCount_;
+}
+
+std::string DigestCache::loadedPrefix(std::size_t count) const {
+  if (count == 0) return {};
+  const std::size_t end = count < loadedOffsets_.size() ? loadedOffsets_[count] : loaded_.size() - kTrailerSize;
+  return loaded_.substr(kHeaderSize, end - kHeaderSize);
+}
+
+void DigestCache::save(const fs::path& file) const {
+  if (!diverged_ && nextCount_ == loadedOffsets_.size()) return;
+  const fs::path temp = file.string() + "." + uuidV4() + ".tmp";
+  try {
+    fs::create_directories(file.parent_path());
+    const std::string head = header(nextCount_);
+    const std::string prefix = diverged_ ? std::string() : loadedPrefix(nextCount_);
+    const std::string_view entries = diverged_ ? std::string_view(next_) : std::string_view(prefix);
+    Sha256 checksum;
+    checksum.update(head.data(), head.size());
+    checksum.update(entries.data(), entries.size());
+    writeNew(temp, {head, entries, checksum.hexDigest()});
+    fs::rename(temp, file);
+  } catch (const std::exception&) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+  }
+}
+
+}  // namespace kivo

@@ -1,0 +1,68 @@
+#include "core/filesystem/directory_handles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Not there as a real directory: missing, a file, or a link.
+bool isAbsent(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
+
+}  // namespace
+
+DirectoryHandles::DirectoryHandles(fs::path root, bool create) : root_(std::move(root)), create_(create) {}
+
+DirectoryHandles::Handle DirectoryHandles::open(std::string_view relativeDir) {
+  const auto it = std::find_if(recent_.begin(), recent_.end(), [&](const auto& kept) { return kept.first == relativeDir; });
+  if (it != recent_.end()) {
+    std::rotate(it, it + 1, recent_.end());
+    return recent_.back().second;
+  }
+  Handle handle = openUncached(relativeDir);
+  if (recent_.size() == kKept) recent_.erase(recent_.begin());
+  recent_.emplace_back(std::string(relativeDir), handle);
+  return handle;
+}
+
+DirectoryHandles::Handle DirectoryHandles::openUncached(std::string_view relativeDir) {
+  if (relativeDir.empty()) {
+    if (create_) fs::create_directories(root_);
+    UniqueFd fd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.ok()) {
+      if (!create_ && isAbsent(errno)) return nullptr;
+      throwErrno("cannot open directory", root_);
+    }
+    return std::make_shared<const UniqueFd>(std::move(fd));
+  }
+  const auto [parentDir, name] = splitParent(relativeDir);
+  const Handle parent = open(parentDir);
+  if (!parent) return nullptr;
+  UniqueFd fd(::openat(parent->get(), name.c_str(), kDirectoryFlags));
+  if (!fd.ok() && errno == ENOENT && create_) {
+    if (::mkdirat(parent->get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+      throwErrno("cannot create directory", root_ / relativeDir);
+    }
+    fd = UniqueFd(::openat(parent->get(), name.c_str(), kDirectoryFlags));
+  }
+  if (!fd.ok()) {
+    if (!create_ && isAbsent(errno)) return nullptr;
+    throwErrno("cannot open directory", root_ / relativeDir);
+  }
+  return std::make_shared<const UniqueFd>(std::move(fd));
+}
+
+std::pair<std::string_view, std::string> splitParent(std::string_view relative) {
+  const std::size_t slash = relative.rfind('/');
+  if (slash == std::string_view::npos) return {std::string_view(), std::string(relative)};
+  return {relative.substr(0, slash), std::string(relative.substr(slash + 1))};
+}
+
+}  // namespace kivo

@@ -1,0 +1,169 @@
+#include "core/filesystem/digest_cache.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/support/sha256.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+FileStat statOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  return fileStatOf(info);
+}
+
+std::int64_t newestTime(const FileStat& stat) { return std::max(stat.mtimeNs, stat.ctimeNs); }
+
+std::size_t entryCount(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+class DigestCacheTest : public ::testing::Test {
+ protected:
+  DigestCacheTest() {
+    test::writeFile(dir / "a.txt", "alpha");
+    stat = statOf(dir / "a.txt");
+  }
+
+  // A saved cache holding one entry for a.txt, then loaded again.
+  DigestCache savedWith(const FileStat& recorded, std::int64_t recordedAtNs) {
+    DigestCache cache;
+    cache.record("a.txt", recorded, digest, recordedAtNs);
+    cache.save(file());
+    return DigestCache::load(file());
+  }
+
+  fs::path file() const { return dir / "cache/digests.bin"; }
+
+  test::TempDir dir;
+  FileStat stat;
+  const std::string digest = sha256Text("alpha");
+};
+
+TEST_F(DigestCacheTest, AnEntryIsTrustedOnlyForTheSameStatusAndWhenOldEnough) {
+  const std::int64_t settled = newestTime(stat) + DigestCache::kRacyMarginNs + kSecond;
+  struct Case {
+    const char* label;
+    std::function<void(FileStat&)> change;  // applied to the status looked up
+    std::int64_t recordedAtNs;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {"same status, recorded well after the last change", [](FileStat&) {}, settled, true},
+      {"recorded within the margin of the last change", [](FileStat&) {}, newestTime(stat) + kSecond, false},
+      {"recorded at the very moment of the change", [](FileStat&) {}, newestTime(stat), false},
+      {"other size", [](FileStat& s) { s.sizeBytes += 1; }, settled, false},
+      {"other modification time", [](FileStat& s) { s.mtimeNs += 1; }, settled, false},
+      {"other status-change time", [](FileStat& s) { s.ctimeNs += 1; }, settled, false},
+      {"other inode", [](FileStat& s) { s.inode += 1; }, settled, false},
+      {"other device", [](FileStat& s) { s.device += 1; }, settled, false},
+  };
+  for (const Case& c : cases) {
+    FileStat looked = stat;
+    c.change(looked);
+    const DigestCache cache = savedWith(stat, c.recordedAtNs);
+    ASSERT_EQ(cache.loadedSize(), 1u) << c.label;
+    EXPECT_EQ(cache.find("a.txt", looked), c.trusted ? std::optional(digest) : std::nullopt) << c.label;
+    EXPECT_EQ(cache.find("b.txt", looked), std::nullopt) << c.label;
+  }
+}
+
+TEST_F(DigestCacheTest, MissingForeignOrDamagedFilesLoadEmpty) {
+  const std::int64_t settled = newestTime(stat) + DigestCache::kRacyMarginNs + kSecond;
+  savedWith(stat, settled);
+  const std::string good = test::readText(file());
+  ASSERT_TRUE(DigestCache::load(file()).find("a.txt", stat));
+
+  struct Case {
+    const char* label;
+    std::function<std::string(std::string)> damage;
+  };
+  const Case cases[] = {
+      {"empty", [](std::string) { return std::string(); }},
+      {"truncated in the header", [](std::string s) { return s.substr(0, 10); }},
+      {"truncated in the entry", [](std::string s) { return s.substr(0, s.size() / 2); }},
+      {"checksum cut short", [](std::string s) { return s.substr(0, s.size() - 1); }},
+      {"byte appended", [](std::string s) { return s + "x"; }},
+      {"other format version", [](std::string s) { s[8] = static_cast<char>(DigestCache::kFormatVersion + 1); return s; }},
+      {"other magic", [](std::string s) { s[0] = 'X'; return s; }},
+      {"digest changed under an intact size", [](std::string s) { s[s.size() - 65] ^= 1; return s; }},
+      {"garbage", [](std::string s) { return std::string(s.size(), '\x5A'); }},
+  };
+  for (const Case& c : cases) {
+    test::writeFile(file(), c.damage(good));
+    const DigestCache cache = DigestCache::load(file());
+    EXPECT_EQ(cache.loadedSize(), 0u) << c.label;
+    EXPECT_EQ(cache.find("a.txt", stat), std::nullopt) << c.label;
+  }
+  fs::remove(file());
+  EXPECT_EQ(DigestCache::load(file()).loadedSize(), 0u);
+  EXPECT_EQ(DigestCache::load(dir.path()).loadedSize(), 0u);  // a directory, not a file
+}
+
+TEST_F(DigestCacheTest, TheNextGenerationHoldsWhatWasKeptOrRecordedAndIsWrittenOnlyWhenItChanged) {
+  test::writeFile(dir / "b.txt", "bravo");
+  const FileStat bStat = statOf(dir / "b.txt");
+  const std::int64_t settled = newestTime(bStat) + DigestCache::kRacyMarginNs + kSecond;
+  DigestCache first;
+  first.record("a.txt", stat, digest, settled);
+  first.record("b.txt", bStat, sha256Text("bravo"), settled);
+  first.save(file());
+  const std::uint64_t inode = statOf(file()).inode;
+
+  // The same entries again: nothing is written (the file is the same file).
+  DigestCache same = DigestCache::load(file());
+  same.keep("a.txt", stat);
+  same.keep("b.txt", bStat);
+  same.save(file());
+  EXPECT_EQ(statOf(file()).inode, inode);
+
+  // An entry kept for another status is dropped; unknown paths add nothing.
+  DigestCache next = DigestCache::load(file());
+  FileStat changed = bStat;
+  changed.sizeBytes += 1;
+  next.keep("a.txt", stat);
+  next.keep("b.txt", changed);
+  next.keep("c.txt", stat);
+  EXPECT_EQ(next.nextSize(), 1u);
+  next.save(file());
+  const DigestCache reloaded = DigestCache::load(file());
+  EXPECT_EQ(reloaded.loadedSize(), 1u);
+  EXPECT_EQ(reloaded.find("a.txt", stat), digest);
+  EXPECT_EQ(reloaded.find("b.txt", bStat), std::nullopt);
+  EXPECT_EQ(entryCount(file().parent_path()), 1u);  // no temporary file left
+}
+
+// Writers racing on one file never leave a mixed or torn file behind.
+TEST_F(DigestCacheTest, ConcurrentSavesLeaveOneWholeGeneration) {
+  const std::int64_t settled = newestTime(stat) + DigestCache::kRacyMarginNs + kSecond;
+  std::vector<std::thread> writers;
+  for (int w = 1; w <= 4; ++w) {
+    writers.emplace_back([&, w] {
+      for (int round = 0; round < 25; ++round) {
+        DigestCache cache;
+        for (int i = 0; i < 50 * w; ++i) cache.record("f" + std::to_string(i), stat, digest, settled);
+        cache.save(file());
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  const DigestCache cache = DigestCache::load(file());
+  EXPECT_EQ(cache.loadedSize() % 50, 0u);
+  EXPECT_GE(cache.loadedSize(), 50u);
+  EXPECT_EQ(cache.find("f49", stat), digest);
+  EXPECT_EQ(entryCount(file().parent_path()), 1u);
+}
+
+}  // namespace
+}  // namespace kivo
