@@ -109,25 +109,25 @@ class TestWorkspace : public QObject {
     file.write(text.toUtf8());
   }
 
-  // Registers a new working folder named after `spec.name` (holding one file)
-  // as a project and returns its id. `spec` may also give "description",
+  // Registers a new working folder named after `options.name` (holding one file)
+  // as a project and returns its id. `options` may also give "description",
   // "tags" (comma-separated), "goals" (a list of {"status", "dueInDays"}; a
   // negative day count makes an overdue goal when the goal is active) and
   // "uncommitted" (adds a file after the first snapshot).
-  Q_INVOKABLE QString create(const QVariantMap& spec) const {
+  Q_INVOKABLE QString create(const QVariantMap& options) const {
     using namespace kivo;
-    const QString name = spec.value("name").toString();
+    const QString name = options.value("name").toString();
     const QString path = folder(name);
     writeFile(QDir(path).filePath("readme.txt"), name);
     const ProjectRepository repository;
     const ProjectModel project = createProject(repository, VersionService(),
                                                {.name = name.toStdString(),
-                                                .description = spec.value("description").toString().toStdString(),
+                                                .description = options.value("description").toString().toStdString(),
                                                 .location = path.toStdString(),
-                                                .tags = spec.value("tags").toString().toStdString()});
+                                                .tags = options.value("tags").toString().toStdString()});
     const LocalDateTime now = LocalDateTime::now();
     std::vector<GoalModel> goals;
-    for (const QVariant& item : spec.value("goals").toList()) {
+    for (const QVariant& item : options.value("goals").toList()) {
       const QVariantMap entry = item.toMap();
       GoalModel goal;
       goal.id = uuidV4();
@@ -141,7 +141,7 @@ class TestWorkspace : public QObject {
       goals.push_back(goal);
     }
     if (!goals.empty()) repository.saveGoals(project.id, goals);
-    if (spec.value("uncommitted").toBool()) writeFile(QDir(path).filePath("draft.txt"), "new");
+    if (options.value("uncommitted").toBool()) writeFile(QDir(path).filePath("draft.txt"), "new");
     return QString::fromStdString(project.id);
   }
 
