@@ -92,11 +92,10 @@ class OrderedPipeline {
         slot.error = std::current_exception();
       }
     }
-    {
-      std::lock_guard lock(mutex_);
-      slot.done = true;
-      --outstanding_;
-    }
+    // Notified under the lock: once the lock is free, the pipeline may be gone.
+    std::lock_guard lock(mutex_);
+    slot.done = true;
+    --outstanding_;
     finished_.notify_all();
   }
 

@@ -98,12 +98,14 @@ void rewind(const OpenFile& file, const fs::path& path) {
 }
 
 // Copies an open regular file, from its start, to `name` in the directory
-// open as `dirFd` (replacing a file there) in one pass and returns the digest
-// and length of what was written. The copy gets the source's permission bits
-// and modification time. `targetPath` names the copy in errors.
+// open as `dirFd` in one pass and returns the digest and length of what was
+// written. The copy gets the source's permission bits and modification time.
+// A file already there is unlinked, never written into: it may be a stored
+// file shared with another snapshot. `targetPath` names the copy in errors.
 Streamed copyHashing(const OpenFile& source, const fs::path& sourcePath, int dirFd, const std::string& name,
                      const fs::path& targetPath) {
-  UniqueFd out(::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) throwErrno("cannot replace file", targetPath);
+  UniqueFd out(::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out.ok()) throwErrno("cannot create file", targetPath);
   Streamed copied = stream(source.first.get(), sourcePath, out.get(), targetPath);
   const struct stat& info = source.second;
