@@ -7,6 +7,8 @@
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
+#include "core/support/ordered_pipeline.h"
+#include "core/support/thread_pool.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/version_service.h"
 
@@ -24,17 +26,33 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
 }
 
 std::vector<VersionModel> VersionService::listVersions(const std::string& projectId) const {
+  struct Listed {
+    std::string name;
+    std::optional<VersionModel> record{};
+    std::optional<SemanticVersion> order{};
+  };
   std::vector<std::pair<SemanticVersion, VersionModel>> found;
-  for (const auto& entry : fs::directory_iterator(VaultPaths::getVersionsDir(projectId))) {
-    // Hidden names are snapshots under construction; a linked directory is not
-    // a snapshot of this vault and is never followed.
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_directory() || entry.is_symlink() || name.starts_with('.') || !isPlainSegment(name)) continue;
-    if (auto record = loadVersion(projectId, name)) {
-      SemanticVersion order = SemanticVersion::parse(record->version);
-      found.emplace_back(order, std::move(*record));
+  // Records are read on a pool (each holds one digest per stored file) and
+  // taken in listing order, so that the first damaged one is the one reported.
+  ThreadPool pool;
+  OrderedPipeline<Listed> records(
+      pool,
+      [&](Listed& listed) {
+        listed.record = loadVersion(projectId, listed.name);
+        if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
+      },
+      [&](Listed& listed) {
+        if (listed.record) found.emplace_back(std::move(*listed.order), std::move(*listed.record));
+      });
+  records.run([&] {
+    for (const auto& entry : fs::directory_iterator(VaultPaths::getVersionsDir(projectId))) {
+      // Hidden names are snapshots under construction; a linked directory is
+      // not a snapshot of this vault and is never followed.
+      std::string name = entry.path().filename().string();
+      if (!entry.is_directory() || entry.is_symlink() || name.starts_with('.') || !isPlainSegment(name)) continue;
+      records.add(Listed{std::move(name)}, true);
     }
-  }
+  });
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<VersionModel> versions;
   versions.reserve(found.size());
