@@ -77,21 +77,34 @@ note "Writing the trees"
 "$corpus" tree "$scratch/large" 200 20 2097152 8388608 2
 sync
 
+# firstSnapshot NAME REFNAME TREE PROJECT: kivo-cli create against cp -r,
+# alternating which goes first (both write the whole tree; the disk's
+# write-back of one run falls on the next).
+firstSnapshot() {
+  local r
+  for ((r = 1; r <= runs; r++)); do
+    "$kivo" delete "$4" --yes >/dev/null 2>&1 || true
+    rm -rf "$scratch/copy"
+    if ((r % 2)); then
+      measure "$1" "$kivo" create "$3" --name "$4"
+      measure "$2" cp -r "$3" "$scratch/copy"
+    else
+      measure "$2" cp -r "$3" "$scratch/copy"
+      measure "$1" "$kivo" create "$3" --name "$4"
+    fi
+  done
+  rm -rf "$scratch/copy"
+}
+
 note "First snapshot of 20,000 files (kivo-cli create) against cp -r"
-for ((r = 1; r <= runs; r++)); do
-  rm -rf "$HOME" "$scratch/copy" && mkdir -p "$HOME" && sync
-  measure first "$kivo" create "$tree" --name bench
-  sync
-  measure cp cp -r "$tree" "$scratch/copy"
-done
-rm -rf "$scratch/copy"
+firstSnapshot first cp "$tree" bench
 
 note "Preparing git and rsync"
 "${git[@]}" init -q
 "${git[@]}" add -A
 "${git[@]}" commit -qm base
+mkdir -p "$scratch/rsync"
 rsync -a "$tree/" "$scratch/rsync/0/"
-sync
 
 note "Status with nothing changed"
 "$kivo" status bench >/dev/null
@@ -138,14 +151,7 @@ for ((r = 1; r <= runs; r++)); do
 done
 
 note "200 files of 2-8 MiB: first snapshot against cp -r, verification against hashing"
-for ((r = 1; r <= runs; r++)); do
-  "$kivo" delete large --yes >/dev/null 2>&1 || true
-  rm -rf "$scratch/copy" && sync
-  measure largefirst "$kivo" create "$scratch/large" --name large
-  sync
-  measure largecp cp -r "$scratch/large" "$scratch/copy"
-done
-rm -rf "$scratch/copy"
+firstSnapshot largefirst largecp "$scratch/large" large
 find "$scratch/large" -type f >"$scratch/largefiles"
 for ((r = 1; r <= runs; r++)); do
   measure largeverify "$kivo" verify large

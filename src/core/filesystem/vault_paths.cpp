@@ -59,4 +59,9 @@ fs::path VaultPaths::getDigestCacheFile(const fs::path& workingFolder) {
   return ensureDir(getCacheDir() / "digests") / (sha256Text(folder.native()).substr(0, 32) + ".bin");
 }
 
+fs::path VaultPaths::getRecordCacheFile(std::string_view projectId) {
+  requirePlainSegment(projectId, "project id");
+  return ensureDir(getCacheDir() / "records") / (std::string(projectId) + ".bin");
+}
+
 }  // namespace kivo

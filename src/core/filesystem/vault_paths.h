@@ -39,6 +39,10 @@ class VaultPaths {
   // ".cache/digests/<first 32 hexadecimal characters of the SHA-256 of the
   // folder's absolute, normalised path>.bin". Creates ".cache/digests".
   static std::filesystem::path getDigestCacheFile(const std::filesystem::path& workingFolder);
+
+  // The cache of a project's version records already read as valid:
+  // ".cache/records/<project id>.bin". Creates ".cache/records".
+  static std::filesystem::path getRecordCacheFile(std::string_view projectId);
 };
 
 }  // namespace kivo

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "core/support/thread_pool.h"
 
@@ -19,7 +20,9 @@ namespace kivo {
 //
 // At most `window` items are between add() and delivery; add() delivers the
 // finished items at the front and blocks while the window is full, which
-// bounds memory (and open files) whatever the number of items.
+// bounds memory (and open files) whatever the number of items. Items go to
+// the pool one by one while workers have room, and in batches while all of
+// them are busy.
 //
 // Failures keep the sequential order: run() raises the failure of the
 // earliest item (from `work` or `deliver`), and a failure of `produce` itself
@@ -51,11 +54,13 @@ class OrderedPipeline {
   void run(const std::function<void()>& produce) {
     try {
       produce();
+      submitWaiting();
       while (!slots_.empty()) deliverFront();
     } catch (...) {
       if (failure_) std::rethrow_exception(failure_);
       // `produce` failed: the items added before it come first, and so do their failures.
       const std::exception_ptr error = std::current_exception();
+      submitWaiting();
       while (!slots_.empty()) deliverFront();
       std::rethrow_exception(error);
     }
@@ -67,22 +72,42 @@ class OrderedPipeline {
     while (slots_.size() >= window_) deliverFront();
     slots_.push_back(Slot{std::move(item), !needsWork, nullptr});
     if (needsWork) {
-      Slot* slot = &slots_.back();  // deque elements stay put while others come and go
-      {
-        std::lock_guard lock(mutex_);
-        ++outstanding_;
-      }
-      pool_.submit([this, slot] { runWork(*slot); });
+      waiting_.push_back(&slots_.back());  // deque elements stay put while others come and go
+      // While every worker has work queued, items gather into larger tasks:
+      // one hand-over per item would cost more than a small item's work.
+      if (waiting_.size() >= kMaxBatch || tasksInFlight() < 2 * pool_.size()) submitWaiting();
     }
     while (!slots_.empty() && isDone(slots_.front())) deliverFront();
   }
 
  private:
+  static constexpr std::size_t kMaxBatch = 32;
+
   struct Slot {
     Item item;
     bool done;
     std::exception_ptr error;
   };
+
+  std::size_t tasksInFlight() {
+    std::lock_guard lock(mutex_);
+    return outstanding_;
+  }
+
+  // Hands the items waiting for work to the pool as one task.
+  void submitWaiting() {
+    if (waiting_.empty()) return;
+    {
+      std::lock_guard lock(mutex_);
+      ++outstanding_;
+    }
+    pool_.submit([this, batch = std::exchange(waiting_, {})] {
+      for (Slot* slot : batch) runWork(*slot);
+      std::lock_guard lock(mutex_);
+      --outstanding_;
+      finished_.notify_all();  // under the lock: once it is free, the pipeline may be gone
+    });
+  }
 
   void runWork(Slot& slot) {
     if (!cancelled_) {
@@ -92,11 +117,8 @@ class OrderedPipeline {
         slot.error = std::current_exception();
       }
     }
-    {
-      std::lock_guard lock(mutex_);
-      slot.done = true;
-      --outstanding_;
-    }
+    std::lock_guard lock(mutex_);
+    slot.done = true;
     finished_.notify_all();
   }
 
@@ -107,6 +129,7 @@ class OrderedPipeline {
 
   void deliverFront() {
     Slot& slot = slots_.front();
+    if (!isDone(slot)) submitWaiting();  // it may be among them
     {
       std::unique_lock lock(mutex_);
       finished_.wait(lock, [&] { return slot.done; });
@@ -129,7 +152,8 @@ class OrderedPipeline {
   std::deque<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable finished_;
-  std::size_t outstanding_ = 0;
+  std::vector<Slot*> waiting_;  // items needing work, not yet handed to the pool
+  std::size_t outstanding_ = 0;  // tasks handed to the pool and not finished
   std::atomic<bool> cancelled_ = false;
   std::exception_ptr failure_;  // the first failure; the pipeline delivers nothing after it
 };

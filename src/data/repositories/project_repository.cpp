@@ -128,9 +128,11 @@ ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const
 }
 
 void ProjectRepository::deleteProject(const std::string& id) const {
-  // The digest cache of its working folder goes too (it lists the folder's
-  // file names); a record that cannot be read leaves it, unused.
+  // The caches of its records and of its working folder's digests go too
+  // (they list the folder's file names); a record that cannot be read leaves
+  // the latter, unused.
   try {
+    fs::remove(VaultPaths::getRecordCacheFile(id));
     if (const auto project = loadProject(id)) {
       if (const auto cacheFile = DigestCache::locationFor(project->path)) fs::remove(*cacheFile);
     }

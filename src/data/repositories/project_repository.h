@@ -75,8 +75,8 @@ class ProjectRepository {
   // returns the record as written. The index is not touched.
   ProjectModel updateProject(const ProjectModel& project) const;
 
-  // Removes the project's vault directory with everything inside and the
-  // digest cache of its working folder, then its index entry (also when there
+  // Removes the project's vault directory with everything inside and its
+  // caches (see DigestCache), then its index entry (also when there
   // was no directory). Never touches the working folder (links inside the
   // vault are removed, not followed).
   void deleteProject(const std::string& id) const;

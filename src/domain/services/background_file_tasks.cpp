@@ -98,12 +98,14 @@ void rewind(const OpenFile& file, const fs::path& path) {
 }
 
 // Copies an open regular file, from its start, to `name` in the directory
-// open as `dirFd` (replacing a file there) in one pass and returns the digest
-// and length of what was written. The copy gets the source's permission bits
-// and modification time. `targetPath` names the copy in errors.
+// open as `dirFd` in one pass and returns the digest and length of what was
+// written. The copy gets the source's permission bits and modification time.
+// A file already there is unlinked, never written into: it may be a stored
+// file shared with another snapshot. `targetPath` names the copy in errors.
 Streamed copyHashing(const OpenFile& source, const fs::path& sourcePath, int dirFd, const std::string& name,
                      const fs::path& targetPath) {
-  UniqueFd out(::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) throwErrno("cannot replace file", targetPath);
+  UniqueFd out(::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out.ok()) throwErrno("cannot create file", targetPath);
   Streamed copied = stream(source.first.get(), sourcePath, out.get(), targetPath);
   const struct stat& info = source.second;
@@ -132,8 +134,8 @@ struct CopyItem {
   bool excluded = false;  // walked but not stored; only its cache entry is kept
   DirectoryHandles::Handle destinationDir{};
   std::string name{};
-  // Set when the previous snapshot holds the path with the same size and
-  // permission bits: it may be shared.
+  // Set when the previous snapshot records the path: its copy there may be
+  // shared when it has the same size and permission bits.
   DirectoryHandles::Handle previousDir{};
   const std::string* previousDigest = nullptr;
   std::optional<std::string> cached{};  // the working file's trusted digest
@@ -143,21 +145,31 @@ struct CopyItem {
   bool fresh = false;  // `digest` was read from the working file in this job
 };
 
+// Whether the previous copy of `item` is a regular file with the working
+// file's size and permission bits, as a copy made now would be.
+bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyItem& item) {
+  if (!item.previousDir) return false;
+  const auto info = statIfThere(item.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.path);
+  return info && S_ISREG(info->st_mode) && info->st_size == item.stat.sizeBytes &&
+         (info->st_mode & 0777) == (item.stat.mode & 0777);
+}
+
 // Stores one working file as a link to its previous copy or as a copy.
 void storeWorkingFile(const SnapshotCopyRequest& request, CopyItem& item) {
   const fs::path source = request.workingPath / item.path;
   const fs::path target = request.destinationPath / item.path;
+  const bool shareable = previousCopyMatches(request, item);
   const auto linkPrevious = [&] {
     return request.link(item.previousDir->get(), item.name.c_str(), item.destinationDir->get(), item.name.c_str()) ==
            0;
   };
-  if (item.previousDir && item.cached && *item.cached == *item.previousDigest && linkPrevious()) {
+  if (shareable && item.cached && *item.cached == *item.previousDigest && linkPrevious()) {
     item.digest = *item.cached;  // unchanged since the cache saw it: not read at all
     item.bytes = item.stat.sizeBytes;
     return;
   }
   const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
-  if (item.previousDir && !item.cached) {
+  if (shareable && !item.cached) {
     Streamed read = stream(file.first.get(), source);
     if (read.digest == *item.previousDigest && linkPrevious()) {
       item.digest = std::move(read.digest);
@@ -298,6 +310,7 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
 
   std::optional<DirectoryHandles> previous;
   if (request.linkSource) previous.emplace(request.linkSource->filesPath, false);
+  std::size_t nextPrevious = 0;
   ThreadPool pool;
   OrderedPipeline<CopyItem> pipeline(
       pool, [&](CopyItem& item) { storeWorkingFile(request, item); },
@@ -324,15 +337,12 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
       item.destinationDir = destination.open(dir);
       item.name = name;
       item.cached = cache.find(path, file.stat);
-      const std::string* previousDigest = request.linkSource ? request.linkSource->hashes.find(path) : nullptr;
-      if (previousDigest != nullptr) {
-        if (DirectoryHandles::Handle previousDir = previous->open(dir)) {
-          const auto info = statIfThere(previousDir->get(), name.c_str(), request.linkSource->filesPath / path);
-          if (info && S_ISREG(info->st_mode) && info->st_size == file.stat.sizeBytes &&
-              (info->st_mode & 0777) == (file.stat.mode & 0777)) {
-            item.previousDir = std::move(previousDir);
-            item.previousDigest = previousDigest;
-          }
+      if (request.linkSource) {
+        const FileHashes& hashes = request.linkSource->hashes;
+        if (const auto index = hashes.indexOf(path, nextPrevious)) {
+          nextPrevious = *index + 1;  // the previous snapshot was stored in walk order too
+          item.previousDir = previous->open(dir);
+          item.previousDigest = &hashes.entries()[*index].second;
         }
       }
       pipeline.add(std::move(item), true);

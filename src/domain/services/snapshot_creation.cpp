@@ -27,8 +27,8 @@ VersionModel VersionService::createSnapshot(const std::string& projectId, const 
   try {
     fs::create_directories(staging / "files");
     const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
-    const std::vector<VersionModel> versions = listVersions(projectId);
-    const VersionModel* previous = versions.empty() ? nullptr : &versions.back();
+    const std::optional<VersionModel> highest = highestVersion(projectId);
+    const VersionModel* previous = highest ? &*highest : nullptr;
     SnapshotCopyRequest request{workingPath, staging / "files", rules.patterns(), options.excludedPaths};
     request.digestCache = DigestCache::locationFor(workingPath);
     if (previous != nullptr) {

@@ -1,18 +1,54 @@
 // The catalogue side of VersionService: reading, listing, checking and
 // measuring snapshots.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/file_walk.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
+#include "core/support/ordered_pipeline.h"
+#include "core/support/sha256.h"
+#include "core/support/thread_pool.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/version_service.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
+namespace {
+
+// The entries of "versions" that may be finished snapshots, in listing
+// order. Hidden names are snapshots under construction; a linked directory
+// is not a snapshot of this vault and is never followed.
+std::vector<std::string> snapshotDirectories(const fs::path& versionsDir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(versionsDir)) {
+    std::string name = entry.path().filename().string();
+    if (!entry.is_directory() || entry.is_symlink() || name.starts_with('.') || !isPlainSegment(name)) continue;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// What the record cache remembers of a record file read as valid: that the
+// version it holds is its directory's name.
+std::string validRecordMark(const std::string& name) { return sha256Text("valid version record " + name); }
+
+// One directory of the catalogue on its way through a listing.
+struct Listed {
+  std::string name;
+  std::optional<FileStat> stat{};  // of its "meta.json", taken before reading it
+  bool vouched = false;            // the record cache knows it as valid
+  std::optional<VersionModel> record{};
+  std::optional<SemanticVersion> order{};
+};
+
+}  // namespace
 
 std::optional<VersionModel> VersionService::loadVersion(const std::string& projectId,
                                                         const std::string& version) const {
@@ -25,21 +61,80 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
 
 std::vector<VersionModel> VersionService::listVersions(const std::string& projectId) const {
   std::vector<std::pair<SemanticVersion, VersionModel>> found;
-  for (const auto& entry : fs::directory_iterator(VaultPaths::getVersionsDir(projectId))) {
-    // Hidden names are snapshots under construction; a linked directory is not
-    // a snapshot of this vault and is never followed.
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_directory() || entry.is_symlink() || name.starts_with('.') || !isPlainSegment(name)) continue;
-    if (auto record = loadVersion(projectId, name)) {
-      SemanticVersion order = SemanticVersion::parse(record->version);
-      found.emplace_back(order, std::move(*record));
+  // Records are read on a pool (each holds one digest per stored file) and
+  // taken in listing order, so that the first damaged one is the one reported.
+  ThreadPool pool;
+  OrderedPipeline<Listed> records(
+      pool,
+      [&](Listed& listed) {
+        listed.record = loadVersion(projectId, listed.name);
+        if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
+      },
+      [&](Listed& listed) {
+        if (listed.record) found.emplace_back(std::move(*listed.order), std::move(*listed.record));
+      });
+  records.run([&] {
+    for (std::string& name : snapshotDirectories(VaultPaths::getVersionsDir(projectId))) {
+      records.add(Listed{std::move(name)}, true);
     }
-  }
+  });
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<VersionModel> versions;
   versions.reserve(found.size());
   for (auto& [order, record] : found) versions.push_back(std::move(record));
   return versions;
+}
+
+std::optional<VersionModel> VersionService::highestVersion(const std::string& projectId) const {
+  const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
+  std::optional<fs::path> cacheFile;
+  try {
+    cacheFile = VaultPaths::getRecordCacheFile(projectId);
+  } catch (const std::exception&) {
+    // no cache: every record is read
+  }
+  DigestCache checked = cacheFile ? DigestCache::load(*cacheFile) : DigestCache();
+  const std::int64_t startedAt = DigestCache::nowNs();
+  std::vector<std::pair<SemanticVersion, Listed>> found;
+  ThreadPool pool;
+  OrderedPipeline<Listed> records(
+      pool,
+      [&](Listed& listed) {
+        listed.record = loadVersion(projectId, listed.name);
+        if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
+      },
+      [&](Listed& listed) {
+        if (listed.vouched) {
+          checked.keep(listed.name, *listed.stat);
+        } else if (!listed.record) {
+          return;
+        } else if (listed.stat && listed.record->version == listed.name) {
+          checked.record(listed.name, *listed.stat, validRecordMark(listed.name), startedAt);
+        }
+        SemanticVersion order = *listed.order;
+        found.emplace_back(std::move(order), std::move(listed));
+      });
+  records.run([&] {
+    for (std::string& name : snapshotDirectories(versionsDir)) {
+      Listed listed{std::move(name)};
+      struct stat info {};
+      if (::lstat((versionsDir / listed.name / "meta.json").c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        listed.stat = fileStatOf(info);
+        if (checked.find(listed.name, *listed.stat) == validRecordMark(listed.name)) {
+          listed.vouched = true;
+          listed.order = SemanticVersion::parse(listed.name);
+        }
+      }
+      const bool read = !listed.vouched;
+      records.add(std::move(listed), read);
+    }
+  });
+  if (cacheFile) checked.save(*cacheFile);
+  if (found.empty()) return std::nullopt;
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Listed& highest = found.back().second;
+  if (highest.record) return std::move(highest.record);
+  return loadVersion(projectId, highest.name);
 }
 
 IntegrityReport VersionService::verifyIntegrity(const std::string& projectId) const {

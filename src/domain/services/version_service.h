@@ -155,6 +155,13 @@ class VersionService {
   // `version` is one plain path segment.
   static std::filesystem::path versionDir(const std::string& projectId, const std::string& version);
 
+  // The last record listVersions would return (nullopt for none), failing as
+  // listVersions would. A record file read as valid before and unchanged
+  // since (the project's record cache, trusted as DigestCache trusts its
+  // entries) is not read again unless it is the highest, so a commit reads
+  // one record however many versions there are.
+  std::optional<VersionModel> highestVersion(const std::string& projectId) const;
+
   Clock now_;
 };
 

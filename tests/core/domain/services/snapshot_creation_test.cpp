@@ -1,7 +1,11 @@
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/sha256.h"
@@ -97,6 +101,42 @@ TEST_F(SnapshotCreationTest, UnchangedFilesAreSharedWithThePreviousSnapshot) {
   service.deleteVersion(kProject, "1.0.0");
   EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
   EXPECT_EQ(test::readText(filesDir("1.1.0") / "same.txt"), "same");
+}
+
+// A commit reads only the highest record when the others were read as valid
+// before and have not changed since; a changed one is read again.
+TEST_F(SnapshotCreationTest, EarlierRecordsAreTrustedOnlyWhileUnchanged) {
+  snapshots({"1.0.0", "1.1.0"});
+  // Records are trusted only once older than the file system's timestamp margin.
+  std::this_thread::sleep_for(std::chrono::nanoseconds(DigestCache::kRacyMarginNs) + std::chrono::milliseconds(200));
+  write("counter.txt", "1.2.0");
+  snapshot("1.2.0");  // reads and remembers 1.0.0 and 1.1.0
+  const auto commitText = [&](const std::string& version) {
+    try {
+      snapshot(version);
+      return std::string("committed");
+    } catch (const std::exception& error) {
+      return displayText(error);
+    }
+  };
+  EXPECT_EQ(commitText("1.3.0"), "Bad state: There are no selected changes to commit.");  // against 1.2.0
+
+  const fs::path record = versionsDir() / "1.0.0" / "meta.json";
+  const std::string good = test::readText(record);
+  test::writeFile(record, "{\"version\": \"1.0.0\"}");
+  std::string listingError;
+  try {
+    service.listVersions(kProject);
+  } catch (const std::exception& error) {
+    listingError = displayText(error);
+  }
+  ASSERT_FALSE(listingError.empty());
+  EXPECT_EQ(commitText("1.3.0"), listingError);
+
+  test::writeFile(record, good);
+  write("counter.txt", "1.3.0");
+  EXPECT_EQ(commitText("1.3.0"), "committed");
+  EXPECT_EQ(listed(), (Names{"1.0.0", "1.1.0", "1.2.0", "1.3.0"}));
 }
 
 TEST_F(SnapshotCreationTest, ExcludedPathsWithoutAnEarlierVersionAreLeftOut) {
