@@ -74,32 +74,32 @@ class FileHashes {
   // entry's position + 1 (0 is free), so paths are stored once.
   struct Table {
     std::vector<Entry> entries;
-    std::vector<std::uint32_t> slots;
+    std::vector<std::uint32_t> slotTable;
 
     std::optional<std::size_t> indexOf(std::string_view path) const {
-      if (slots.empty()) return std::nullopt;
-      for (std::size_t slot = start(path); slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1)) {
-        if (entries[slots[slot] - 1].first == path) return slots[slot] - 1;
+      if (slotTable.empty()) return std::nullopt;
+      for (std::size_t slot = start(path); slotTable[slot] != 0; slot = (slot + 1) & (slotTable.size() - 1)) {
+        if (entries[slotTable[slot] - 1].first == path) return slotTable[slot] - 1;
       }
       return std::nullopt;
     }
 
     void append(std::string path, std::string digest) {
       entries.emplace_back(std::move(path), std::move(digest));
-      if (2 * entries.size() > slots.size()) {
-        slots.assign(slots.empty() ? 16 : 2 * slots.size(), 0);
+      if (2 * entries.size() > slotTable.size()) {
+        slotTable.assign(slotTable.empty() ? 16 : 2 * slotTable.size(), 0);
         for (std::size_t i = 0; i < entries.size(); ++i) place(i);
       } else {
         place(entries.size() - 1);
       }
     }
 
-    std::size_t start(std::string_view path) const { return std::hash<std::string_view>{}(path) & (slots.size() - 1); }
+    std::size_t start(std::string_view path) const { return std::hash<std::string_view>{}(path) & (slotTable.size() - 1); }
 
     void place(std::size_t index) {
       std::size_t slot = start(entries[index].first);
-      while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
-      slots[slot] = static_cast<std::uint32_t>(index + 1);
+      while (slotTable[slot] != 0) slot = (slot + 1) & (slotTable.size() - 1);
+      slotTable[slot] = static_cast<std::uint32_t>(index + 1);
     }
   };
 
