@@ -10,15 +10,26 @@
 //   kivo_bench_corpus modify <dir> <count> <round>
 //       Rewrites <count> files of the tree (chosen by <round>) in place with
 //       new bytes of the same size.
+//   kivo_bench_corpus hash <threads> < list
+//       The reference for verification: the SHA-256 of every file named on
+//       standard input (one per line), read in 256 KiB chunks by <threads>
+//       threads through OpenSSL, with nothing else done.
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -58,13 +69,13 @@ void writeBytes(const fs::path& file, const std::vector<char>& bytes) {
 }
 
 std::string folderName(long folder) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "d%04ld", folder);
   return name;
 }
 
 std::string fileName(long file) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "f%05ld.bin", file);
   return name;
 }
@@ -100,6 +111,36 @@ int modify(const fs::path& root, long count, std::uint64_t round) {
   return 0;
 }
 
+int hashAll(int threads) {
+  std::vector<std::string> files;
+  for (std::string line; std::getline(std::cin, line);) files.push_back(line);
+  std::atomic<std::size_t> next = 0;
+  std::atomic<bool> failed = false;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      std::vector<unsigned char> buffer(256 * 1024);
+      EVP_MD_CTX* context = EVP_MD_CTX_new();
+      for (std::size_t i = next++; i < files.size(); i = next++) {
+        const int fd = ::open(files[i].c_str(), O_RDONLY);
+        if (fd < 0) {
+          failed = true;
+          continue;
+        }
+        EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) EVP_DigestUpdate(context, buffer.data(), n);
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(context, digest, &length);
+        ::close(fd);
+      }
+      EVP_MD_CTX_free(context);
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,9 +150,11 @@ int main(int argc, char** argv) {
                     std::stoull(args[6]));
   }
   if (args.size() == 4 && args[0] == "modify") return modify(args[1], std::stol(args[2]), std::stoull(args[3]));
+  if (args.size() == 2 && args[0] == "hash") return hashAll(std::stoi(args[1]));
   std::fprintf(stderr,
                "usage: %s tree <dir> <files> <folders> <min bytes> <max bytes> <seed>\n"
-               "       %s modify <dir> <count> <round>\n",
-               argv[0], argv[0]);
+               "       %s modify <dir> <count> <round>\n"
+               "       %s hash <threads> < list\n",
+               argv[0], argv[0], argv[0]);
   return 2;
 }

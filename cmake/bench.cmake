@@ -5,3 +5,4 @@ target_link_libraries(kivo_bench_large_commit PRIVATE kivo_core)
 
 add_executable(kivo_bench_corpus ${CMAKE_SOURCE_DIR}/bench/make_corpus.cpp)
 target_compile_options(kivo_bench_corpus PRIVATE -Wall -Wextra)
+target_link_libraries(kivo_bench_corpus PRIVATE OpenSSL::Crypto Threads::Threads)

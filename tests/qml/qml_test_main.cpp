@@ -1,5 +1,7 @@
 // Runs every tests/qml/tst_*.qml offscreen with HOME pointed at a temporary
 // directory (USERPROFILE unset), so the tests never touch the real vault.
+// KIVO_TEST_HOME names another home instead: the screenshot scripts run
+// their own QML files (-input) over a demo vault made there.
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include "domain/services/project_tools_service.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/create_project.h"
+#include "test_projects.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
@@ -78,9 +81,9 @@ class TestCells : public QObject {
   }
 };
 
-// QML singleton `TestProjects` (import KivoTest): builds projects in the
+// QML singleton `TestWorkspace` (import KivoTest): builds projects in the
 // vault of the temporary home with the engine, as the app would.
-class TestProjects : public QObject {
+class TestWorkspace : public QObject {
   Q_OBJECT
 
  public:
@@ -159,7 +162,8 @@ class Setup : public QObject {
 
  public slots:
   void applicationAvailable() {
-    qputenv("HOME", home_.path().toUtf8());
+    const QByteArray givenHome = qgetenv("KIVO_TEST_HOME");
+    qputenv("HOME", givenHome.isEmpty() ? home_.path().toUtf8() : givenHome);
     qunsetenv("USERPROFILE");
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kivo::installAppFonts();
@@ -167,8 +171,10 @@ class Setup : public QObject {
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestVault; });
     qmlRegisterSingletonType<TestCells>("KivoTest", 1, 0, "TestCells",
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestCells; });
-    qmlRegisterSingletonType<TestProjects>("KivoTest", 1, 0, "TestProjects",
-                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestProjects; });
+    qmlRegisterSingletonType<TestWorkspace>("KivoTest", 1, 0, "TestWorkspace",
+                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestWorkspace; });
+    qmlRegisterSingletonType<kivo::test::TestProjects>(
+        "KivoTest", 1, 0, "TestProjects", [](QQmlEngine*, QJSEngine*) -> QObject* { return new kivo::test::TestProjects; });
   }
 
   void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
@@ -182,3 +188,4 @@ class Setup : public QObject {
 QUICK_TEST_MAIN_WITH_SETUP(kivo_qml, Setup)
 
 #include "qml_test_main.moc"
+#include "moc_test_projects.cpp"

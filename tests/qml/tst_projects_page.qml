@@ -19,7 +19,7 @@ TestCase {
     property var ids: ({})
 
     function init() {
-        TestProjects.reset()
+        TestWorkspace.reset()
         ids = {}
     }
 
@@ -28,12 +28,12 @@ TestCase {
     // open goals), Thesis (no goals).
     function makeVault() {
         ids = {
-            "Website": TestProjects.create({ "name": "Website", "tags": "web, api-client", "uncommitted": true,
+            "Website": TestWorkspace.create({ "name": "Website", "tags": "web, api-client", "uncommitted": true,
                                              "goals": [{ "status": "open", "dueInDays": -1 }] }),
-            "Mobile": TestProjects.create({ "name": "Mobile", "description": "A rapid prototype",
+            "Mobile": TestWorkspace.create({ "name": "Mobile", "description": "A rapid prototype",
                                             "goals": [{ "status": "completed" }, { "status": "open" }, { "status": "open" },
                                                       { "status": "open" }, { "status": "open" }, { "status": "open" }] }),
-            "Thesis": TestProjects.create({ "name": "Thesis" })
+            "Thesis": TestWorkspace.create({ "name": "Thesis" })
         }
     }
 
@@ -138,7 +138,7 @@ TestCase {
         const website = card(page, "Website")
         verify(Qt.colorEqual(findChild(website, "statusDot").color, "#F59E0B"))
         compare(findChild(website, "version").text, "v1.0.0")
-        compare(findChild(website, "subtitle").text, TestProjects.folder("Website"))
+        compare(findChild(website, "subtitle").text, TestWorkspace.folder("Website"))
         const websiteFacts = facts(website)
         compare(websiteFacts.map(function(f) { return f.text }).slice(0, 5),
                 ["1 versions", "1 open goals", "0 completed", "Completion 0%", "1 overdue"])
@@ -154,7 +154,7 @@ TestCase {
     }
 
     function test_overdue_dot_without_changes() {
-        TestProjects.create({ "name": "Late", "goals": [{ "status": "inProgress", "dueInDays": -3 }] })
+        TestWorkspace.create({ "name": "Late", "goals": [{ "status": "inProgress", "dueInDays": -3 }] })
         const page = openProjects().currentItem
         verify(Qt.colorEqual(findChild(card(page, "Late"), "statusDot").color, "#EF4444"))
     }
@@ -168,7 +168,7 @@ TestCase {
         verify(router.currentItem instanceof ProjectDetailPage)
         compare(router.currentItem.projectId, ids.Mobile)
 
-        TestProjects.create({ "name": "Added" })
+        TestWorkspace.create({ "name": "Added" })
         router.pop()
         tryCompare(router, "busy", false)
         waitForList()
@@ -182,7 +182,7 @@ TestCase {
         mouseClick(findChild(page, "newProjectButton"))
         tryCompare(router, "busy", false)
         verify(router.currentItem instanceof CreateProjectPage)
-        TestProjects.create({ "name": "Added" })
+        TestWorkspace.create({ "name": "Added" })
         router.pop()
         tryCompare(router, "busy", false)
         tryCompare(page.listModel, "count", 1)

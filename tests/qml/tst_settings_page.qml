@@ -19,7 +19,7 @@ TestCase {
     SignalSpy { id: savedSpy; target: AppPreferencesState; signalName: "saved" }
 
     function init() {
-        TestProjects.reset()
+        TestWorkspace.reset()
         Notices.dismiss()
         AppPreferencesState.savePreferences("light", "orange", "system")
         savedSpy.wait(3000)
@@ -92,9 +92,9 @@ TestCase {
     }
 
     function test_import() {
-        const id = TestProjects.create({ "name": "Shared" })
-        const archive = TestProjects.folder("exports") + "/shared.kivo.zip"
-        TestProjects.exportProject(id, archive)
+        const id = TestWorkspace.create({ "name": "Shared" })
+        const archive = TestWorkspace.folder("exports") + "/shared.kivo.zip"
+        TestWorkspace.exportProject(id, archive)
         const page = openSettings()
 
         page.importArchive(archive)

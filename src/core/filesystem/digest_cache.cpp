@@ -1,6 +1,7 @@
 #include "core/filesystem/digest_cache.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <system_error>
 
-#include "core/filesystem/file_io.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/sha256.h"
@@ -116,14 +116,29 @@ void writeNew(const fs::path& temp, std::initializer_list<std::string_view> part
   fd.close(temp);
 }
 
+// The whole content of `file`, or nothing when it cannot be read. Unlike a
+// string, the buffer is not filled with zeros before the read.
+std::optional<std::pair<std::shared_ptr<const char[]>, std::size_t>> readWhole(const fs::path& file) {
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (!fd.ok() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > UINT32_MAX) {
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::size_t>(info.st_size);
+  std::shared_ptr<char[]> bytes(new char[size + 1]);
+  // One byte more than expected: a file that grew meanwhile is not whole.
+  if (readUpTo(fd.get(), bytes.get(), size + 1, file) != size) return std::nullopt;
+  return std::make_pair(std::shared_ptr<const char[]>(std::move(bytes)), size);
+}
+
 }  // namespace
 
 DigestCache DigestCache::load(const fs::path& file) {
   DigestCache cache;
   try {
-    std::optional<std::string> content = readFileIfExists(file);
-    if (!content || content->size() < kHeaderSize + kTrailerSize || content->size() > UINT32_MAX) return cache;
-    const std::string_view text = *content;
+    auto content = readWhole(file);
+    if (!content || content->second < kHeaderSize + kTrailerSize) return cache;
+    const std::string_view text(content->first.get(), content->second);
     const std::string_view body = text.substr(0, text.size() - kTrailerSize);
     if (!body.starts_with(kMagic) || get<std::uint32_t>(body.data() + 8) != kFormatVersion ||
         sha256Text(body) != text.substr(body.size())) {
@@ -143,7 +158,8 @@ DigestCache DigestCache::load(const fs::path& file) {
     }
     if (at != body.size()) return cache;
 
-    cache.loaded_ = std::move(*content);
+    cache.loadedBytes_ = std::move(content->first);
+    cache.loaded_ = text;
     cache.loadedOffsets_ = std::move(offsets);
     cache.table_.assign(std::bit_ceil(2 * cache.loadedOffsets_.size() + 1), 0);
     for (std::size_t i = 0; i < cache.loadedOffsets_.size(); ++i) {
@@ -174,25 +190,29 @@ std::int64_t DigestCache::nowNs() {
 
 std::string_view DigestCache::entryBytes(std::size_t index) const {
   const std::uint32_t at = loadedOffsets_[index];
-  return std::string_view(loaded_).substr(at, 4 + get<std::uint32_t>(loaded_.data() + at) + kFixedSize);
+  return loaded_.substr(at, 4 + get<std::uint32_t>(loaded_.data() + at) + kFixedSize);
 }
 
 std::string_view DigestCache::pathOf(std::size_t index) const {
   const std::uint32_t at = loadedOffsets_[index];
-  return std::string_view(loaded_).substr(at + 4, get<std::uint32_t>(loaded_.data() + at));
+  return loaded_.substr(at + 4, get<std::uint32_t>(loaded_.data() + at));
 }
 
-std::optional<std::size_t> DigestCache::findLoaded(std::string_view path) const {
+std::optional<std::size_t> DigestCache::findLoaded(std::string_view path, std::size_t& next) const {
   if (table_.empty()) return std::nullopt;
+  if (next < loadedOffsets_.size() && pathOf(next) == path) return next++;
   for (std::size_t slot = slotOf(path, table_.size()); table_[slot] != 0; slot = (slot + 1) & (table_.size() - 1)) {
     const std::size_t index = table_[slot] - 1;
-    if (pathOf(index) == path) return index;
+    if (pathOf(index) == path) {
+      next = index + 1;
+      return index;
+    }
   }
   return std::nullopt;
 }
 
 std::optional<std::string> DigestCache::find(std::string_view path, const FileStat& stat) const {
-  const std::optional<std::size_t> index = findLoaded(path);
+  const std::optional<std::size_t> index = findLoaded(path, nextFound_);
   if (!index) return std::nullopt;
   const Fixed fixed = decodeFixed(entryBytes(*index).data() + 4 + path.size());
   if (!sameStatus(fixed, stat)) return std::nullopt;
@@ -219,10 +239,15 @@ void DigestCache::record(std::string_view path, const FileStat& stat, std::strin
 }
 
 void DigestCache::keep(std::string_view path, const FileStat& stat) {
-  const std::optional<std::size_t> index = findLoaded(path);
+  const std::optional<std::size_t> index = findLoaded(path, nextKept_);
   if (!index) return;
   const std::string_view bytes = entryBytes(*index);
-  if (sameStatus(decodeFixed(bytes.data() + 4 + path.size()), stat)) append(bytes);
+  if (!sameStatus(decodeFixed(bytes.data() + 4 + path.size()), stat)) return;
+  if (!diverged_ && *index == nextCount_) {
+    ++nextCount_;  // the loaded entry in its loaded place
+    return;
+  }
+  append(bytes);
 }
 
 void DigestCache::append(std::string_view bytes) {
@@ -241,7 +266,7 @@ void DigestCache::append(std::string_view bytes) {
 std::string DigestCache::loadedPrefix(std::size_t count) const {
   if (count == 0) return {};
   const std::size_t end = count < loadedOffsets_.size() ? loadedOffsets_[count] : loaded_.size() - kTrailerSize;
-  return loaded_.substr(kHeaderSize, end - kHeaderSize);
+  return std::string(loaded_.substr(kHeaderSize, end - kHeaderSize));
 }
 
 void DigestCache::save(const fs::path& file) const {

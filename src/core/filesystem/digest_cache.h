@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,14 +84,19 @@ class DigestCache {
   // The bytes of loaded entry `index`, and its path.
   std::string_view entryBytes(std::size_t index) const;
   std::string_view pathOf(std::size_t index) const;
-  std::optional<std::size_t> findLoaded(std::string_view path) const;
+  // The loaded entry of `path`; `next`, the position after the previous
+  // lookup, is tried first, since files come in walk order.
+  std::optional<std::size_t> findLoaded(std::string_view path, std::size_t& next) const;
   // The bytes of the first `count` loaded entries.
   std::string loadedPrefix(std::size_t count) const;
   void append(std::string_view bytes);
 
-  std::string loaded_;                      // the whole file as read
+  std::string_view loaded_;                   // the whole file as read, in loadedBytes_
+  std::shared_ptr<const char[]> loadedBytes_;
   std::vector<std::uint32_t> loadedOffsets_;  // where each entry starts in loaded_
-  std::vector<std::uint32_t> table_;        // open addressing: entry index + 1, 0 for a free slot
+  std::vector<std::uint32_t> table_;          // open addressing: entry index + 1, 0 for a free slot
+  mutable std::size_t nextFound_ = 0;         // lookup hints of find() and keep()
+  std::size_t nextKept_ = 0;
 
   // The next generation: while it repeats the loaded entries one for one it
   // is only counted; from the first difference on it is kept in next_.

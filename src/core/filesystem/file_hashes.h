@@ -45,9 +45,13 @@ class FileHashes {
     return index ? &table_->entries[*index].second : nullptr;
   }
   bool contains(std::string_view path) const { return indexOf(path).has_value(); }
-  // The position of `path` in insertion order, or nullopt.
-  std::optional<std::size_t> indexOf(std::string_view path) const {
-    return table_ ? table_->indexOf(path) : std::nullopt;
+  // The position of `path` in insertion order, or nullopt. `hint` is tried
+  // first: walking a folder in the order its snapshot was stored, the next
+  // path is usually at the position after the previous one.
+  std::optional<std::size_t> indexOf(std::string_view path, std::size_t hint = SIZE_MAX) const {
+    if (!table_) return std::nullopt;
+    if (hint < table_->entries.size() && table_->entries[hint].first == path) return hint;
+    return table_->indexOf(path);
   }
 
   std::size_t size() const { return entries().size(); }
@@ -74,32 +78,32 @@ class FileHashes {
   // entry's position + 1 (0 is free), so paths are stored once.
   struct Table {
     std::vector<Entry> entries;
-    std::vector<std::uint32_t> slotTable;
+    std::vector<std::uint32_t> buckets;
 
     std::optional<std::size_t> indexOf(std::string_view path) const {
-      if (slotTable.empty()) return std::nullopt;
-      for (std::size_t slot = start(path); slotTable[slot] != 0; slot = (slot + 1) & (slotTable.size() - 1)) {
-        if (entries[slotTable[slot] - 1].first == path) return slotTable[slot] - 1;
+      if (buckets.empty()) return std::nullopt;
+      for (std::size_t slot = start(path); buckets[slot] != 0; slot = (slot + 1) & (buckets.size() - 1)) {
+        if (entries[buckets[slot] - 1].first == path) return buckets[slot] - 1;
       }
       return std::nullopt;
     }
 
     void append(std::string path, std::string digest) {
       entries.emplace_back(std::move(path), std::move(digest));
-      if (2 * entries.size() > slotTable.size()) {
-        slotTable.assign(slotTable.empty() ? 16 : 2 * slotTable.size(), 0);
+      if (2 * entries.size() > buckets.size()) {
+        buckets.assign(buckets.empty() ? 16 : 2 * buckets.size(), 0);
         for (std::size_t i = 0; i < entries.size(); ++i) place(i);
       } else {
         place(entries.size() - 1);
       }
     }
 
-    std::size_t start(std::string_view path) const { return std::hash<std::string_view>{}(path) & (slotTable.size() - 1); }
+    std::size_t start(std::string_view path) const { return std::hash<std::string_view>{}(path) & (buckets.size() - 1); }
 
     void place(std::size_t index) {
       std::size_t slot = start(entries[index].first);
-      while (slotTable[slot] != 0) slot = (slot + 1) & (slotTable.size() - 1);
-      slotTable[slot] = static_cast<std::uint32_t>(index + 1);
+      while (buckets[slot] != 0) slot = (slot + 1) & (buckets.size() - 1);
+      buckets[slot] = static_cast<std::uint32_t>(index + 1);
     }
   };
 

@@ -1,6 +1,7 @@
 #include "core/filesystem/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,7 +43,14 @@ void atomicWrite(const fs::path& file, std::string_view text, bool createParent)
 std::string readFile(const fs::path& file) {
   UniqueFd fd = openFile(file, O_RDONLY);
   if (!fd.ok()) throwErrno("cannot open file", file);
+  // Read straight into a string of the file's size, then on to the real end
+  // (the file may change meanwhile, or report no size).
+  struct stat info {};
   std::string content;
+  if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    content.resize(static_cast<std::size_t>(info.st_size));
+    content.resize(readUpTo(fd.get(), content.data(), content.size(), file));
+  }
   char buffer[64 * 1024];
   while (const std::size_t n = readUpTo(fd.get(), buffer, sizeof buffer, file)) content.append(buffer, n);
   return content;

@@ -6,9 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <memory>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/filesystem/ignore_rules.h"
+#include "core/support/ordered_pipeline.h"
+#include "core/support/thread_pool.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +29,9 @@ std::int64_t nanoseconds(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-// An open directory stream; closed on every way out.
+// An open directory stream; closed on every way out. Shared by the listing
+// and the status reads of its files, which may still run after the listing
+// moved on.
 class Directory {
  public:
   explicit Directory(DIR* dir) : dir_(dir) {}
@@ -33,47 +41,81 @@ class Directory {
   Directory(const Directory&) = delete;
   Directory& operator=(const Directory&) = delete;
   DIR* get() const { return dir_; }
+  int fd() const { return ::dirfd(dir_); }
 
  private:
   DIR* dir_;
 };
 
+// Files of one directory, listed in order, whose status is read on the pool.
+struct FileBatch {
+  std::shared_ptr<const Directory> dir;
+  std::string prefix;              // relative path of the directory, "" or ending in "/"
+  std::vector<std::string> names{};  // read by the work
+  std::vector<WalkedFile> files{};   // the regular, not ignored ones, in order
+  std::exception_ptr error{};        // a failed status read; the files before it still count
+};
+
+constexpr std::size_t kBatchSize = 64;
+
+// Lists directories depth first on the calling thread and reads the status
+// of their files on a thread pool, a batch of names at a time; the files
+// reach `visit` on the calling thread in listing order, as if read one by one.
 class Walker {
  public:
   Walker(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules)
-      : root_(root), visit_(visit), rules_(rules) {}
+      : root_(root), visit_(visit), rules_(rules),
+        batches_(pool_, [this](FileBatch& batch) { readStatus(batch); },
+                 [this](FileBatch& batch) { deliver(batch); }) {}
 
   void run() {
     const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) fail("cannot open directory", root_, errno);
-    walk(fd, "");
+    batches_.run([&] { walk(fd, ""); });
   }
 
  private:
   // Lists the directory open as `fd` (taking ownership) whose relative path is
   // `prefix` ("" for the root, else ending in "/").
   void walk(int fd, const std::string& prefix) {
-    Directory dir(::fdopendir(fd));
-    if (dir.get() == nullptr) {
+    auto dir = std::make_shared<const Directory>(::fdopendir(fd));
+    if (dir->get() == nullptr) {
       const int error = errno;
       ::close(fd);
       fail("cannot list directory", root_ / prefix, error);
     }
+    FileBatch batch{dir, prefix};
+    const auto flush = [&] {
+      if (batch.names.empty()) return;
+      batches_.add(std::exchange(batch, FileBatch{dir, prefix}), true);
+    };
     for (;;) {
       errno = 0;
-      const dirent* entry = ::readdir(dir.get());
+      const dirent* entry = ::readdir(dir->get());
       if (entry == nullptr) {
-        if (errno != 0) fail("cannot list directory", root_ / prefix, errno);
+        if (errno != 0) {
+          const int error = errno;
+          flush();
+          fail("cannot list directory", root_ / prefix, error);
+        }
+        flush();
         return;
       }
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_REG && entry->d_type != DT_DIR) continue;
-      visitEntry(::dirfd(dir.get()), entry->d_name, prefix + entry->d_name, entry->d_type);
+      if (entry->d_type == DT_REG) {
+        batch.names.emplace_back(name);
+        if (batch.names.size() == kBatchSize) flush();
+        continue;
+      }
+      if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_DIR) continue;
+      flush();  // what comes before a directory is delivered before its content
+      visitEntry(dir->fd(), entry->d_name, prefix + entry->d_name, entry->d_type);
     }
   }
 
-  // `name` is the entry's name in the directory open as `parentFd`.
+  // A directory, or an entry of unknown type, at `name` in the directory open
+  // as `parentFd`.
   void visitEntry(int parentFd, const char* name, std::string relative, unsigned char type) {
     if (type == DT_DIR) {
       enterDirectory(parentFd, std::move(relative), name);
@@ -89,11 +131,9 @@ class Walker {
       return;
     }
     if (!S_ISREG(info.st_mode)) return;
-    if (rules_ != nullptr && rules_->isIgnored(relative)) return;
-    WalkedFile file{std::move(relative), {}, {}};
-    file.path = root_ / file.relativePath;
-    file.stat = fileStatOf(info);
-    visit_(file);
+    FileBatch single;
+    if (rules_ == nullptr || !rules_->isIgnored(relative)) single.files.push_back({std::move(relative), fileStatOf(info)});
+    batches_.add(std::move(single), false);
   }
 
   void enterDirectory(int parentFd, std::string relative, const char* name) {
@@ -107,9 +147,38 @@ class Walker {
     walk(fd, relative + "/");
   }
 
+  // On the pool. A file that vanished, or turned into something else, since
+  // it was listed is skipped.
+  void readStatus(FileBatch& batch) const {
+    batch.files.reserve(batch.names.size());
+    for (const std::string& name : batch.names) {
+      struct stat info {};
+      if (::fstatat(batch.dir->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) continue;
+        try {
+          fail("cannot read file status", root_ / (batch.prefix + name), errno);
+        } catch (...) {
+          batch.error = std::current_exception();
+          return;
+        }
+      }
+      if (!S_ISREG(info.st_mode)) continue;
+      std::string relative = batch.prefix + name;
+      if (rules_ != nullptr && rules_->isIgnored(relative)) continue;
+      batch.files.push_back({std::move(relative), fileStatOf(info)});
+    }
+  }
+
+  void deliver(FileBatch& batch) {
+    for (const WalkedFile& file : batch.files) visit_(file);
+    if (batch.error) std::rethrow_exception(batch.error);
+  }
+
   const fs::path& root_;
   const std::function<void(const WalkedFile&)>& visit_;
   const IgnoreRules* rules_;
+  ThreadPool pool_;
+  OrderedPipeline<FileBatch> batches_;
 };
 
 // Length of the well-formed UTF-8 sequence at the start of `text`, or 0.

@@ -33,7 +33,6 @@ struct WalkedFile {
   // Names from the root down joined by "/". The bytes are the names exactly as
   // the file system holds them, so they need not be valid UTF-8.
   std::string relativePath;
-  std::filesystem::path path;  // root joined with relativePath
   FileStat stat;
 };
 

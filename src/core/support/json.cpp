@@ -1,8 +1,12 @@
 #include "core/support/json.h"
 
+#include <charconv>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "core/filesystem/file_walk.h"
 #include "core/support/errors.h"
 
 namespace kivo {
@@ -132,9 +136,270 @@ class OrderedBuilder {
   std::vector<Frame> frames_;
 };
 
+// A reader for the JSON the vault holds, several times faster than the
+// library's: strings are copied in runs between escapes, and keys of large
+// objects are indexed by position instead of copied into a map. It gives up
+// (nullopt) on anything it does not handle exactly like the library (a byte
+// order mark, fractions and exponents, integers out of range, very deep
+// nesting) and on every error, so that the library reads those texts and
+// reports their errors; on everything it accepts, both give equal values with
+// equal number types.
+class FastReader {
+ public:
+  explicit FastReader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  std::optional<Json> read() {
+    Json root;
+    skipSpace();
+    if (!value(root)) return std::nullopt;
+    while (!frames_.empty()) {
+      Frame& frame = frames_.back();
+      skipSpace();
+      if (at_ == end_) return std::nullopt;
+      const char c = *at_++;
+      if (c == (frame.isObject ? '}' : ']')) {
+        close(frame);
+        continue;
+      }
+      if (c != ',') return std::nullopt;
+      skipSpace();
+      if (!(frame.isObject ? member(frame) : value(frame.value->get_ref<Json::array_t&>().emplace_back()))) {
+        return std::nullopt;
+      }
+    }
+    skipSpace();
+    if (at_ != end_) return std::nullopt;
+    return root;
+  }
+
+ private:
+  static constexpr std::size_t kMaxDepth = 512;
+  static constexpr std::size_t kIndexThreshold = 16;
+
+  // An array or object being read. An object's members are gathered with
+  // keys that can move, and handed to the object when it closes (the
+  // object's own members have constant keys, so growing it copies them).
+  struct Frame {
+    Json* value;
+    bool isObject;
+    std::vector<std::pair<std::string, Json>> members{};
+    std::vector<std::uint32_t> slots{};  // open addressing over member positions + 1, once the object is large
+  };
+
+  void close(Frame& frame) {
+    if (frame.isObject) {
+      Json::object_t::Container& members = frame.value->get_ref<Json::object_t&>();
+      members.reserve(frame.members.size());
+      for (auto& [key, value] : frame.members) members.emplace_back(std::move(key), std::move(value));
+    }
+    frames_.pop_back();
+  }
+
+  static std::size_t slotOf(std::string_view key, std::size_t size) {
+    return std::hash<std::string_view>{}(key) & (size - 1);
+  }
+
+  void skipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  }
+
+  bool literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) {
+      return false;
+    }
+    at_ += word.size();
+    return true;
+  }
+
+  // Reads one value into `out`; an array or object is opened (its first
+  // element read) and left on the frame stack.
+  bool value(Json& out) {
+    if (at_ == end_) return false;
+    switch (*at_) {
+      case '"': {
+        std::string text;
+        if (!string(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case '{':
+      case '[': {
+        const bool isObject = *at_++ == '{';
+        if (frames_.size() == kMaxDepth) return false;
+        out = isObject ? Json::object() : Json::array();
+        skipSpace();
+        if (at_ != end_ && *at_ == (isObject ? '}' : ']')) {
+          ++at_;
+          return true;
+        }
+        frames_.push_back(Frame{&out, isObject});
+        Frame& frame = frames_.back();
+        return isObject ? member(frame) : value(out.get_ref<Json::array_t&>().emplace_back());
+      }
+      case 't':
+        return literal("true") && (out = true, true);
+      case 'f':
+        return literal("false") && (out = false, true);
+      case 'n':
+        return literal("null") && (out = nullptr, true);
+      default:
+        return number(out);
+    }
+  }
+
+  // Reads `"key": value` into the object of `frame`. A repeated key keeps its
+  // first place and takes the last value, as the library's reader does here.
+  bool member(Frame& frame) {
+    std::string key;
+    if (at_ == end_ || *at_ != '"' || !string(key)) return false;
+    skipSpace();
+    if (at_ == end_ || *at_++ != ':') return false;
+    skipSpace();
+    auto& members = frame.members;
+    std::size_t index = members.size();
+    if (members.size() < kIndexThreshold) {
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i].first == key) index = i;
+      }
+    } else {
+      if (2 * members.size() >= frame.slots.size()) {
+        frame.slots.assign(std::max<std::size_t>(64, 4 * members.size()), 0);
+        for (std::size_t i = 0; i < members.size(); ++i) place(frame, members[i].first, i);
+      }
+      std::size_t slot = slotOf(key, frame.slots.size());
+      for (; frame.slots[slot] != 0; slot = (slot + 1) & (frame.slots.size() - 1)) {
+        if (members[frame.slots[slot] - 1].first == key) {
+          index = frame.slots[slot] - 1;
+          break;
+        }
+      }
+      if (index == members.size()) frame.slots[slot] = static_cast<std::uint32_t>(index + 1);
+    }
+    if (index == members.size()) members.emplace_back(std::move(key), nullptr);
+    // A later value of a repeated key replaces the earlier one in place; the
+    // frame of an array or object being read points at its slot.
+    return value(members[index].second);
+  }
+
+  static void place(Frame& frame, std::string_view key, std::size_t index) {
+    std::size_t slot = slotOf(key, frame.slots.size());
+    while (frame.slots[slot] != 0) slot = (slot + 1) & (frame.slots.size() - 1);
+    frame.slots[slot] = static_cast<std::uint32_t>(index + 1);
+  }
+
+  static int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  bool hex4(unsigned& code) {
+    if (end_ - at_ < 4) return false;
+    code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = hexDigit(*at_++);
+      if (digit < 0) return false;
+      code = code << 4 | static_cast<unsigned>(digit);
+    }
+    return true;
+  }
+
+  static void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | code >> 6);
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | code >> 12);
+      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | code >> 18);
+      out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+
+  // Reads a string starting at its opening quote.
+  bool string(std::string& out) {
+    ++at_;
+    for (;;) {
+      const char* run = at_;
+      bool ascii = true;
+      while (at_ != end_ && *at_ != '"' && *at_ != '\\') {
+        const auto byte = static_cast<unsigned char>(*at_);
+        if (byte < 0x20) return false;
+        ascii = ascii && byte < 0x80;
+        ++at_;
+      }
+      if (at_ == end_) return false;
+      const std::string_view piece(run, static_cast<std::size_t>(at_ - run));
+      if (!ascii && !isValidUtf8(piece)) return false;
+      out.append(piece);
+      if (*at_++ == '"') return true;
+      if (at_ == end_) return false;
+      switch (*at_++) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          unsigned code = 0;
+          if (!hex4(code)) return false;
+          if (code >= 0xDC00 && code <= 0xDFFF) return false;  // a low surrogate alone
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            unsigned low = 0;
+            if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+            at_ += 2;
+            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          }
+          appendUtf8(out, code);
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+  }
+
+  // Integers only: what has a fraction or an exponent, or does not fit,
+  // goes to the library.
+  bool number(Json& out) {
+    const char* start = at_;
+    if (at_ != end_ && *at_ == '-') ++at_;
+    if (at_ == end_ || *at_ < '0' || *at_ > '9') return false;
+    if (*at_ == '0' && at_ + 1 != end_ && at_[1] >= '0' && at_[1] <= '9') return false;
+    while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+    if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E')) return false;
+    if (*start == '-') {
+      Json::number_integer_t number = 0;
+      if (std::from_chars(start, at_, number).ec != std::errc()) return false;
+      out = number;
+    } else {
+      Json::number_unsigned_t number = 0;
+      if (std::from_chars(start, at_, number).ec != std::errc()) return false;
+      out = number;
+    }
+    return true;
+  }
+
+  const char* at_;
+  const char* end_;
+  std::vector<Frame> frames_;
+};
+
 }  // namespace
 
 Json parseJson(std::string_view text) {
+  if (std::optional<Json> fast = FastReader(text).read()) return std::move(*fast);
   Json root;
   OrderedBuilder builder(root);
   Json::sax_parse(text.begin(), text.end(), &builder);

@@ -236,10 +236,12 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
           result.modified.push_back({std::move(item.path), item.stat.sizeBytes, std::move(item.digest)});
         }
       });
+  std::size_t next = 0;  // where the baseline's order expects the next file
   pipeline.run([&] {
     walkFiles(request.workingPath, [&](const WalkedFile& file) {
-      ScanItem item{file.relativePath, file.stat, baseline.indexOf(file.relativePath)};
+      ScanItem item{file.relativePath, file.stat, baseline.indexOf(file.relativePath, next)};
       if (!item.baselineIndex) return pipeline.add(std::move(item), false);
+      next = *item.baselineIndex + 1;
       seen[*item.baselineIndex] = true;
       std::optional<std::string> cached = cache.find(item.path, item.stat);
       if (!cached) return pipeline.add(std::move(item), true);

@@ -108,7 +108,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
       return;
     }
     std::error_code ignored;  // a file that cannot be deleted stays; the restore goes on
-    fs::remove(file.path, ignored);
+    fs::remove(workingPath / file.relativePath, ignored);
   }, &rules);
 
   ThreadPool pool;

@@ -16,9 +16,11 @@ namespace kivo {
 
 std::optional<VersionModel> VersionService::loadVersion(const std::string& projectId,
                                                         const std::string& version) const {
-  const auto text = readFileIfExists(versionDir(projectId, version) / "meta.json");
+  std::optional<std::string> text = readFileIfExists(versionDir(projectId, version) / "meta.json");
   if (!text) return std::nullopt;
-  return VersionModel::fromJson(parseJson(*text));
+  const Json json = parseJson(*text);
+  text.reset();  // a record of 100,000 digests: keep at most two forms of it at once
+  return VersionModel::fromJson(json);
 }
 
 std::vector<VersionModel> VersionService::listVersions(const std::string& projectId) const {

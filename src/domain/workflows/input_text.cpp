@@ -1,5 +1,7 @@
 #include "domain/workflows/input_text.h"
 
+#include <charconv>
+
 namespace kivo {
 
 namespace {
@@ -22,6 +24,17 @@ std::vector<std::string> splitCommaList(std::string_view text) {
     if (comma == std::string_view::npos) return tags;
     text.remove_prefix(comma + 1);
   }
+}
+
+std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
+  std::string digits = trimmed(text);
+  // from_chars reads a leading "-" but not a "+".
+  if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.erase(0, 1);
+  std::int64_t number = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, number);
+  if (digits.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
 }
 
 }  // namespace kivo

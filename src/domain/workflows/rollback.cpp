@@ -21,16 +21,29 @@ std::optional<SemanticVersion> tryParse(std::string_view text) {
 
 }  // namespace
 
-std::vector<VersionModel> rollbackCandidates(const std::vector<VersionModel>& versions,
-                                             std::string_view currentVersion) {
+std::vector<std::size_t> rollbackCandidatePositions(const std::vector<std::string>& versions,
+                                                    std::string_view currentVersion) {
   const SemanticVersion current = SemanticVersion::parse(currentVersion);
-  std::vector<std::pair<SemanticVersion, VersionModel>> lower;
-  for (const VersionModel& version : versions) {
-    if (auto parsed = tryParse(version.version); parsed && *parsed < current) lower.emplace_back(*parsed, version);
+  std::vector<std::pair<SemanticVersion, std::size_t>> lower;
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    if (auto parsed = tryParse(versions[i]); parsed && *parsed < current) lower.emplace_back(*parsed, i);
   }
   std::stable_sort(lower.begin(), lower.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::size_t> positions;
+  positions.reserve(lower.size());
+  for (const auto& [parsed, position] : lower) positions.push_back(position);
+  return positions;
+}
+
+std::vector<VersionModel> rollbackCandidates(const std::vector<VersionModel>& versions,
+                                             std::string_view currentVersion) {
+  std::vector<std::string> texts;
+  texts.reserve(versions.size());
+  for (const VersionModel& version : versions) texts.push_back(version.version);
   std::vector<VersionModel> candidates;
-  for (auto& [parsed, version] : lower) candidates.push_back(std::move(version));
+  for (std::size_t position : rollbackCandidatePositions(texts, currentVersion)) {
+    candidates.push_back(versions[position]);
+  }
   return candidates;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ struct RollbackResult {
 // out. Fails with FormatError when `currentVersion` does not parse. Pure.
 std::vector<VersionModel> rollbackCandidates(const std::vector<VersionModel>& versions,
                                              std::string_view currentVersion);
+
+// The same choice over version texts: the positions in `versions` of the
+// candidates, highest version first. Fails as rollbackCandidates. Pure.
+std::vector<std::size_t> rollbackCandidatePositions(const std::vector<std::string>& versions,
+                                                    std::string_view currentVersion);
 
 // "Confirm rollback" / "This replaces tracked files with v<target> and
 // permanently discards newer snapshots. Uncommitted changes are backed up

@@ -1,7 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Kivo
 
+// The screen of one project: header, changes banner, tab bar and the selected
+// tab. It keeps the working folder's state current through its
+// ProjectWatchController and opens the commit, rollback, compare and
+// maintenance dialogs. Every late result checks `shown` first.
 Page {
     id: page
 
@@ -9,18 +14,249 @@ Page {
     // The id of the project shown (text).
     required property string projectId
 
+    readonly property AsyncCell projectCell: Providers.project(projectId)
+    // The project record, or null when it is not loaded or does not exist.
+    readonly property var project: projectCell.value ?? null
+    // From the latest scan; before the first one, from the stored record.
+    readonly property bool hasChanges: watch.hasSummary ? watch.changeCount > 0
+                                                        : project !== null && project.hasUncommittedChanges
+    property int selectedTab: 0
+    // False once the screen has gone.
+    property bool shown: true
+    readonly property alias watch: watch
+    readonly property alias maintenance: maintenance
+
+    readonly property var tabs: [
+        { "label": "Overview", "icon": "timeline" },
+        { "label": "Goals", "icon": "outlined_flag" },
+        { "label": "Activity", "icon": "history" },
+        { "label": "Files", "icon": "folder_open" },
+        { "label": "Notes", "icon": "sticky_note_2" }
+    ]
+
     title: "Project"
     background: Rectangle { color: Theme.background }
+
+    Component.onCompleted: watch.start()
+    Component.onDestruction: shown = false
+
+    ProjectWatchController {
+        id: watch
+        projectId: page.projectId
+        onRecordUpdated: Providers.invalidateProjectRecord(page.projectId)
+        onIntegrityWarning: text => Notices.show(text)
+    }
+
+    // Marks the project's shared state for reloading after a change.
+    function afterProjectChange() {
+        Providers.invalidateProject(projectId)
+    }
+
+    // Asks `title`/`message` with "Cancel" and "Continue" and calls
+    // `onAnswer(confirmed)` once the dialog has closed.
+    function confirm(title, message, onAnswer) {
+        const dialog = confirmDialog.createObject(page, { "title": title, "message": message })
+        dialog.answered.connect(function(confirmed) {
+            dialog.destroy()
+            onAnswer(confirmed)
+        })
+        dialog.open()
+        return dialog
+    }
+
+    function openFolder() {
+        ProjectActions.openFolder(project.path)
+    }
+
+    // What the commit and rollback dialogs run after changing the project.
+    function _afterDialogChange() {
+        afterProjectChange()
+        watch.rescan()
+    }
+
+    function showCommit() {
+        const dialog = commitDialog.createObject(page, { "project": project, "summary": watch.summary })
+        dialog.committed.connect(_afterDialogChange)
+        dialog.open()
+        return dialog
+    }
+
+    // `version`: the version chosen by the caller, or empty.
+    function showRollback(version) {
+        const dialog = rollbackDialog.createObject(page, {
+            "project": project, "chosenVersion": version ?? "", "screen": page
+        })
+        dialog.rolledBack.connect(_afterDialogChange)
+        dialog.open()
+        return dialog
+    }
+
+    // Compares `second` (older, from) with `first` (to), as the Overview tab
+    // hands them: the selected version first, the one before it second.
+    function showDiff(id, first, second) {
+        const dialog = diffDialog.createObject(page, { "projectId": id, "fromVersion": second, "toVersion": first })
+        dialog.open()
+        return dialog
+    }
+
+    function showMore() {
+        const shownProject = project
+        const sheet = maintenanceSheet.createObject(page)
+        sheet.chosen.connect(function(action) { maintenance.run(action, shownProject) })
+        sheet.open()
+        return sheet
+    }
+
+    ProjectMaintenance {
+        id: maintenance
+        screen: page
+    }
 
     AppShell {
         anchors.fill: parent
         router: page.router
         routeName: "/home"
 
-        AppText {
-            anchors.centerIn: parent
-            text: page.title
-            textStyle: AppTypography.headlineLarge
+        Item {
+            anchors.fill: parent
+
+            BrutalSpinner {
+                anchors.centerIn: parent
+                width: 32
+                height: 32
+                visible: page.projectCell.loading
+            }
+
+            AppText {
+                objectName: "stateText"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 48)
+                visible: !page.projectCell.loading && (page.projectCell.error !== "" || page.project === null)
+                text: page.projectCell.error !== "" ? "Error: " + page.projectCell.error : "Project not found."
+                textStyle: AppTypography.titleLarge
+                color: page.projectCell.error !== "" ? Theme.error : Theme.textSecondary
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            Loader {
+                id: layoutLoader
+                anchors.fill: parent
+                active: page.project !== null && page.projectCell.error === ""
+                sourceComponent: projectLayout
+            }
         }
+    }
+
+    Component {
+        id: projectLayout
+
+        ColumnLayout {
+            spacing: 16
+
+            ProjectHeader {
+                objectName: "projectHeader"
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24 + Theme.cardShadowOffset
+                project: page.project
+                hasChanges: page.hasChanges
+                onOpenFolderRequested: page.openFolder()
+                onCommitRequested: page.showCommit()
+                onRollbackRequested: page.showRollback("")
+                onMoreRequested: page.showMore()
+            }
+
+            ChangesBanner {
+                objectName: "changesBanner"
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24 + Theme.cardShadowOffset
+                visible: page.hasChanges
+                changeCount: watch.changeCount
+                onScanRequested: watch.rescan()
+                onCommitRequested: page.showCommit()
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24 + Theme.cardShadowOffset
+                implicitHeight: tabRow.implicitHeight + 6
+
+                Row {
+                    id: tabRow
+                    spacing: 4
+                    Repeater {
+                        model: page.tabs
+                        ProjectTabButton {
+                            required property var modelData
+                            required property int index
+                            objectName: "tab" + index
+                            text: modelData.label
+                            iconName: modelData.icon
+                            selected: page.selectedTab === index
+                            onClicked: page.selectedTab = index
+                        }
+                    }
+                }
+                BrutalDivider {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                }
+            }
+
+            StackLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                Layout.bottomMargin: 24
+                currentIndex: page.selectedTab
+
+                VersionMapTab {
+                    project: page.project
+                    onCompareRequested: (selectedVersion, previousVersion) =>
+                        page.showDiff(page.projectId, selectedVersion, previousVersion)
+                    onRollbackRequested: version => page.showRollback(version)
+                }
+                GoalsTab {
+                    projectId: page.projectId
+                    onAfterProjectChange: page.afterProjectChange()
+                }
+                ActivityTab {
+                    projectId: page.projectId
+                }
+                FilesTab {
+                    project: page.project
+                }
+                NotesTab {
+                    projectId: page.projectId
+                }
+            }
+        }
+    }
+
+    Component {
+        id: confirmDialog
+        ProjectConfirmDialog {}
+    }
+    Component {
+        id: commitDialog
+        CommitDialog {}
+    }
+    Component {
+        id: rollbackDialog
+        RollbackDialog {}
+    }
+    Component {
+        id: diffDialog
+        DiffDialog {}
+    }
+    Component {
+        id: maintenanceSheet
+        MaintenanceSheet {}
     }
 }

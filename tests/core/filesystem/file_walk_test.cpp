@@ -44,9 +44,8 @@ TEST(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   EXPECT_EQ(keys(files), (std::set<std::string>{"top.txt", "a/b/deep.bin"}));
 
   const WalkedFile& top = files.at("top.txt");
-  EXPECT_EQ(top.path, root / "top.txt");
   struct stat info {};
-  ASSERT_EQ(::stat(top.path.c_str(), &info), 0);
+  ASSERT_EQ(::stat((root / "top.txt").c_str(), &info), 0);
   EXPECT_EQ(top.stat.sizeBytes, 5);
   EXPECT_EQ(top.stat.inode, info.st_ino);
   EXPECT_EQ(top.stat.device, info.st_dev);
@@ -71,7 +70,7 @@ TEST(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
   ASSERT_EQ(files.size(), 1u);
   const std::string relative = files.begin()->first;
   EXPECT_EQ(relative, "d\xFF/" + name);
-  EXPECT_TRUE(fs::exists(files.begin()->second.path));
+  EXPECT_TRUE(fs::exists(root.path() / relative));
   EXPECT_FALSE(isValidUtf8(relative));
   EXPECT_EQ(printableUtf8(relative), "d\xEF\xBF\xBD/caf\xEF\xBF\xBD.txt");
 }

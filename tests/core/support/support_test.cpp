@@ -1,5 +1,8 @@
 #include <filesystem>
 
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
@@ -91,6 +94,59 @@ TEST(JsonTest, ParsingKeepsKeyOrderAndLastDuplicateWins) {
   EXPECT_EQ(parseJson(" 7 "), 7);
   EXPECT_THROW(parseJson("{\"a\":1,}"), FormatError);
   EXPECT_THROW(parseJson(""), FormatError);
+}
+
+// Equal values with equal number types and key orders.
+bool sameJson(const Json& a, const Json& b) {
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_object()) {
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+      if (x.key() != y.key() || !sameJson(*x, *y)) return false;
+    }
+    return true;
+  }
+  if (a.is_array()) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!sameJson(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
+// parseJson reads common texts itself and leaves the rest to the library;
+// either way values and errors are the library's.
+TEST(JsonTest, ReadsEveryTextAsTheLibraryDoes) {
+  std::string large = "{";
+  for (int i = 0; i < 100; ++i) large += "\"k" + std::to_string(i % 70) + "\":[" + std::to_string(i) + "],";
+  large += "\"last\":{}}";
+  std::string deep(600, '[');
+  deep += std::string(600, ']');
+  const std::string texts[] = {
+      large, deep, "  {\"a\" : [ 1 , -2 , 0 , -0 , 18446744073709551615 , -9223372036854775808 ] }\n",
+      R"({"s":"tab\t quote\" slash\/ back\\ \u00e9\u20ac\ud83d\ude00 \u0000","e":"","t":true,"f":false,"n":null})",
+      "\"caf\xC3\xA9 \xF0\x9F\x98\x80\"", "[[],{},[{}],\"\"]", "\xEF\xBB\xBF{\"bom\":1}",
+      "[1.5, 2e3, -0.0, 18446744073709551616, -9223372036854775809]",
+      // Malformed: the library's error is the one raised.
+      "", " ", "{", "[1,]", "{\"a\" 1}", "{\"a\":1}}", "[01]", "[-]", "[1x]", "tru", "\"\\x\"", "\"\\ud800\"",
+      "\"\\udc00x\"", "\"a\nb\"", "\"\xC3\"", "\"\xED\xA0\x80\"", "\"unterminated", "{\"k\":1,\"k\"}", "[1] 2"};
+  for (const std::string& text : texts) {
+    std::optional<Json> expected;
+    std::string expectedError;
+    try {
+      expected = Json::parse(text);
+    } catch (const Json::exception& error) {
+      expectedError = error.what();
+    }
+    try {
+      const Json value = parseJson(text);
+      ASSERT_TRUE(expected.has_value()) << text << ": read, but the library fails with " << expectedError;
+      EXPECT_TRUE(sameJson(value, *expected)) << text << ": " << value.dump();
+    } catch (const FormatError& error) {
+      EXPECT_FALSE(expected.has_value()) << text << ": " << error.message();
+      EXPECT_EQ(error.message(), expectedError) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -29,5 +29,22 @@ TEST(InputTextTest, Trimmed) {
   EXPECT_EQ(trimmed(" \t "), "");
 }
 
+TEST(InputTextTest, ParseWholeNumber) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::int64_t> number;
+  };
+  const Case cases[] = {
+      {"5", 5},          {" 90\n", 90},    {"+7", 7},          {"-3", -3},          {"0", 0},
+      {"abc", {}},       {"", {}},         {"  ", {}},         {"1.5", {}},         {"1e3", {}},
+      {"0x10", {}},      {"12abc", {}},    {"+", {}},          {"+-3", {}},         {"- 3", {}},
+      {"9223372036854775807", INT64_MAX},  {"9223372036854775808", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseWholeNumber(c.text), c.number);
+  }
+}
+
 }  // namespace
 }  // namespace kivo

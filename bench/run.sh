@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Benchmark harness (not a test). Runs kivo-cli and the reference commands side
+# by side on the same deterministic trees, with the page cache warm, and prints
+# for each operation the median time, the ratio to its reference, kivo-cli's
+# peak memory (GNU time) and, for commits, the vault's disk growth next to that
+# of rsync --link-dest (du, hard links counted once).
+#
+# Usage: bench/run.sh [runs]     (runs per operation, default 3)
+#
+# Trees: 20,000 files of 1-64 KiB in 1,000 folders (about 650 MiB); 200 files
+# of 2-8 MiB (about 1 GiB); 100,000 files of 0.1-2 KiB for peak memory. Needs
+# about 6 GiB free below ${TMPDIR:-/tmp}; everything written there is removed
+# at the end. Git runs with its repository outside the tree, so both tools see
+# exactly the same files.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KIVO_BUILD_DIR:-$root/build}"
+runs="${1:-3}"
+
+mapfile -t benchPackages < <(grep -v '^\s*#' "$root/bench/packages.txt" | sed '/^\s*$/d')
+"$root/scripts/install_deps.sh" "${benchPackages[@]}"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}"
+fi
+cmake --build "$build" --target kivo-cli kivo_bench_corpus >/dev/null
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/kivo-bench.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+kivo="$build/bin/kivo-cli"
+corpus="$build/bin/kivo_bench_corpus"
+tree="$scratch/tree"
+export HOME="$scratch/home"
+unset USERPROFILE
+vault="$HOME/.kivo/ProjectVault"
+git=(git --git-dir="$scratch/git" --work-tree="$tree" -c gc.auto=0 -c user.name=bench -c user.email=bench@localhost)
+mkdir -p "$scratch/m" "$HOME"
+
+# measure NAME COMMAND...: runs the command once and appends its wall time in
+# microseconds and its peak resident memory in KiB to the series NAME.
+measure() {
+  local name=$1 start end
+  shift
+  start=$(date +%s%N)
+  if ! /usr/bin/time -f %M -o "$scratch/rss" "$@" >/dev/null 2>"$scratch/stderr"; then
+    echo "failed: $*" >&2
+    cat "$scratch/stderr" >&2
+    exit 1
+  fi
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000)) $(tail -n 1 "$scratch/rss")" >>"$scratch/m/$name"
+}
+# median NAME COLUMN: the median of one column of a series.
+median() { sort -n -k"$2" "$scratch/m/$1" | awk -v c="$2" '{v[NR]=$c} END {print v[int((NR+1)/2)]}'; }
+kib() { du -sk "$@" | awk '{s+=$1} END {print s}'; }
+note() { echo "$(date +%T) $*" >&2; }
+
+rows=()
+# row LABEL KIVO REFERENCE TARGET NOTE: a table row from two series (or "-").
+row() {
+  local label=$1 ours=$2 ref=$3 target=$4 refName=$5 t r ratio mem
+  t=$(median "$ours" 1)
+  mem=$(median "$ours" 2)
+  if [ "$ref" = "-" ]; then
+    r="" ratio=""
+  else
+    r=$(median "$ref" 1)
+    ratio=$(awk -v a="$t" -v b="$r" 'BEGIN {printf "%.2f", a / b}')
+    r=$(awk -v b="$r" 'BEGIN {printf "%.3f s", b / 1e6}')
+  fi
+  rows+=("$(printf '%-34s %9s  %9s  %5s  %6s  %6s MB  %s' "$label" \
+    "$(awk -v a="$t" 'BEGIN {printf "%.3f s", a / 1e6}')" "$r" "$ratio" "$target" \
+    "$(awk -v m="$mem" 'BEGIN {printf "%.0f", m / 1024}')" "$refName")")
+}
+
+note "Writing the trees"
+"$corpus" tree "$tree" 20000 1000 1024 65536 1
+"$corpus" tree "$scratch/large" 200 20 2097152 8388608 2
+sync
+
+note "First snapshot of 20,000 files (kivo-cli create) against cp -r"
+for ((r = 1; r <= runs; r++)); do
+  rm -rf "$HOME" "$scratch/copy" && mkdir -p "$HOME" && sync
+  measure first "$kivo" create "$tree" --name bench
+  sync
+  measure cp cp -r "$tree" "$scratch/copy"
+done
+rm -rf "$scratch/copy"
+
+note "Preparing git and rsync"
+"${git[@]}" init -q
+"${git[@]}" add -A
+"${git[@]}" commit -qm base
+rsync -a "$tree/" "$scratch/rsync/0/"
+sync
+
+note "Status with nothing changed"
+"$kivo" status bench >/dev/null
+"${git[@]}" status --porcelain >/dev/null
+for ((r = 1; r <= 2 * runs; r++)); do
+  measure status "$kivo" status bench
+  measure gitstatus "${git[@]}" status --porcelain
+done
+
+note "Status after 10 modified files"
+"$corpus" modify "$tree" 10 1
+"$kivo" status bench >/dev/null
+"${git[@]}" status --porcelain >/dev/null
+for ((r = 1; r <= 2 * runs; r++)); do
+  measure status10 "$kivo" status bench
+  measure gitstatus10 "${git[@]}" status --porcelain
+done
+
+note "Nine commits of 10 modified files each"
+for ((c = 1; c <= 9; c++)); do
+  "$corpus" modify "$tree" 10 $((c + 1))
+  before=$(kib "$vault")
+  measure commit "$kivo" commit bench -m "commit $c"
+  echo "$(($(kib "$vault") - before))" >>"$scratch/m/vaultgrowth"
+  measure gitcommit sh -c '"$@" add -A && "$@" commit -qm change' sh "${git[@]}"
+  before=$(kib "$scratch/rsync")
+  rsync -a --link-dest="$scratch/rsync/$((c - 1))" "$tree/" "$scratch/rsync/$c/"
+  echo "$(($(kib "$scratch/rsync") - before))" >>"$scratch/m/rsyncgrowth"
+done
+
+note "Verifying 10 versions against hashing the distinct stored files once"
+find "$vault/projects" -path '*/versions/*/files/*' -type f -printf '%D:%i %p\n' | sort -u -k1,1 |
+  cut -d' ' -f2- >"$scratch/distinct"
+for ((r = 1; r <= runs; r++)); do
+  measure verify "$kivo" verify bench
+  measure sha256sum sh -c 'xargs -d "\n" -P2 -n 500 sha256sum <"$1"' sh "$scratch/distinct"
+  measure openssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/distinct"
+done
+
+note "Rolling back by one version"
+for ((r = 1; r <= runs; r++)); do
+  measure rollback "$kivo" rollback bench "1.0.$((9 - r))" --yes
+  measure gitreset "${git[@]}" reset -q --hard HEAD~1
+done
+
+note "200 files of 2-8 MiB: first snapshot against cp -r, verification against hashing"
+for ((r = 1; r <= runs; r++)); do
+  "$kivo" delete large --yes >/dev/null 2>&1 || true
+  rm -rf "$scratch/copy" && sync
+  measure largefirst "$kivo" create "$scratch/large" --name large
+  sync
+  measure largecp cp -r "$scratch/large" "$scratch/copy"
+done
+rm -rf "$scratch/copy"
+find "$scratch/large" -type f >"$scratch/largefiles"
+for ((r = 1; r <= runs; r++)); do
+  measure largeverify "$kivo" verify large
+  measure largeopenssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/largefiles"
+done
+
+note "Peak memory of status on 100,000 files"
+"$corpus" tree "$scratch/tree100k" 100000 5000 100 2048 3
+"$kivo" create "$scratch/tree100k" --name wide >/dev/null
+for ((r = 1; r <= runs; r++)); do measure status100k "$kivo" status wide; done
+
+row "status, nothing changed" status gitstatus "1.0" "git status"
+row "status, 10 files modified" status10 gitstatus10 "1.2" "git status"
+row "commit of 10 modified files" commit gitcommit "1.0" "git add -A && git commit"
+row "first snapshot" first cp "1.5" "cp -r"
+row "verify 10 versions" verify sha256sum "1.2" "sha256sum -P2, distinct files"
+row "verify 10 versions" verify openssl "" "OpenSSL, 2 threads, distinct files"
+row "rollback by one version" rollback gitreset "" "git reset --hard HEAD~1"
+row "first snapshot, 200 large files" largefirst largecp "1.5" "cp -r"
+row "verify, 200 large files" largeverify largeopenssl "" "OpenSSL, 2 threads"
+row "status, 100,000 files" status100k - "" "target: peak ≤ 60 MB"
+
+echo
+echo "kivo-cli against reference commands, median of $runs or more runs, $(nproc) cores, $(date +%F)"
+printf '%-34s %9s  %9s  %5s  %6s  %9s  %s\n' "operation" "kivo" "reference" "ratio" "target" "kivo peak" "reference command"
+for line in "${rows[@]}"; do echo "$line"; done
+growth=$(sort -n "$scratch/m/vaultgrowth" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
+rgrowth=$(sort -n "$scratch/m/rsyncgrowth" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
+printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (rsync -a --link-dest)\n' "disk growth per commit" "$growth" "$rgrowth" \
+  "$(awk -v a="$growth" -v b="$rgrowth" 'BEGIN {printf "%.2f", a / b}')" "1.2"
+record=$(du -sk "$vault/projects/"*/versions/1.0.1/meta.json | awk '{print $1}')
+echo "  (kivo's growth includes the version record, $record KiB for 20,000 digests)"

@@ -1,0 +1,299 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Kivo
+
+// Turns the selected uncommitted changes into a new version: message, the
+// changes of the screen's latest scan (fixed while the dialog is open), the
+// increment with its preview, tags, author note and the open goals to
+// complete. "Commit" scans again and commits through ProjectActions.commit.
+// The dialog can be dismissed at any time; a commit still running then
+// finishes without `committed` being emitted.
+BrutalDialog {
+    id: dialog
+    objectName: "commitDialog"
+
+    // The project as the screen showed it when the dialog opened.
+    required property var project
+    // The screen's latest ChangeSummary (opaque), possibly none.
+    required property var summary
+
+    // After a successful commit, just before the dialog closes.
+    signal committed()
+
+    property bool busy: false
+    property string messageError: ""
+    property string filesError: ""
+    property string bump: "patch"
+    // Goal ids, in the order they were checked.
+    property var goalsToComplete: []
+    // False once the dialog has closed.
+    property bool shown: false
+
+    readonly property real windowWidth: parent ? parent.width : 800
+    readonly property real windowHeight: parent ? parent.height : 600
+    readonly property AsyncCell goalsCell: Providers.goals(project.id)
+    readonly property var openGoals: (goalsCell.value ?? []).filter(
+        goal => goal.status !== "completed" && goal.status !== "cancelled")
+    readonly property alias changes: changeModel
+    readonly property alias messageField: messageField
+
+    header: Item {
+        implicitHeight: heading.implicitHeight + 32
+        DialogTitle {
+            id: heading
+            anchors.fill: parent
+            anchors.margins: 24
+            anchors.bottomMargin: 8
+            iconName: "commit"
+            title: "Create Commit"
+            subtitle: "Capture the selected project changes as a snapshot."
+        }
+    }
+
+    onOpened: {
+        shown = true
+        messageField.forceActiveFocus()
+    }
+    onClosed: {
+        shown = false
+        if (!busy)
+            destroy()
+    }
+
+    ChangeListModel {
+        id: changeModel
+        summary: dialog.summary
+    }
+
+    function setGoalChecked(goal, checked) {
+        const ids = goalsToComplete.filter(id => id !== goal.id)
+        if (checked) {
+            ids.push(goal.id)
+            bump = ProjectActions.bumpAfterCheckingGoal(bump, goal)
+        }
+        goalsToComplete = ids
+    }
+
+    function commit() {
+        const refusal = ProjectActions.commitMessageError(messageField.text)
+        if (refusal !== "") {
+            messageError = refusal
+            filesError = ""
+            return
+        }
+        busy = true
+        const request = {
+            "message": messageField.text,
+            "bump": bump,
+            "excludedPaths": changeModel.excludedPaths(),
+            "tags": tagsField.text,
+            "authorNote": noteField.text,
+            "goalsToComplete": goalsToComplete
+        }
+        ProjectActions.commit(project, request, function(error, result) {
+            busy = false
+            if (!shown) {
+                destroy()
+                return
+            }
+            if (error !== "") {
+                Notices.show("Commit failed: " + error)
+            } else if (result.filesError !== undefined) {
+                filesError = result.filesError
+            } else {
+                committed()
+                close()
+            }
+        })
+    }
+
+    Flickable {
+        id: scroller
+        implicitWidth: Math.max(0, Math.min(dialog.windowWidth - 80, 720))
+        implicitHeight: Math.max(0, Math.min(dialog.windowHeight * 0.68, 560))
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        T.ScrollBar.vertical: BrutalScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: scroller.width - 12
+            spacing: 10
+
+            BrutalTextField {
+                id: messageField
+                objectName: "messageField"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                label: "Commit message"
+                placeholderText: "Describe what changed in this snapshot"
+                onTextEdited: dialog.messageError = ""
+            }
+            AppText {
+                objectName: "messageError"
+                Layout.fillWidth: true
+                visible: dialog.messageError !== ""
+                text: dialog.messageError
+                textStyle: AppTypography.labelMedium
+                color: Theme.error
+                wrapMode: Text.Wrap
+            }
+
+            AppText {
+                objectName: "changesHeading"
+                Layout.topMargin: 6
+                text: "Detected changes (" + changeModel.count + ")"
+                textStyle: AppTypography.titleMedium
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: Math.min(changeList.contentHeight, 108 - 2 * border.width) + 2 * border.width
+                radius: Theme.radius
+                color: Theme.raisedSurface
+                border.width: Theme.thinOutline
+                border.color: Theme.ink
+
+                AppText {
+                    objectName: "noChanges"
+                    visible: changeModel.count === 0
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    text: "No changed files detected."
+                    textStyle: AppTypography.bodyMedium
+                    color: Theme.textSecondary
+                    verticalAlignment: Text.AlignVCenter
+                }
+                ListView {
+                    id: changeList
+                    objectName: "changeList"
+                    anchors.fill: parent
+                    anchors.margins: parent.border.width
+                    implicitHeight: contentHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: changeModel
+                    // An empty list still needs room for its placeholder line.
+                    footer: Item { height: changeModel.count === 0 ? 44 : 0 }
+                    T.ScrollBar.vertical: BrutalScrollBar {}
+                    delegate: CheckRow {
+                        required property int index
+                        required property string path
+                        required property string changeLabel
+                        required checked
+                        objectName: "change:" + path
+                        width: ListView.view.width
+                        compact: true
+                        monoTitle: true
+                        title: path
+                        subtitle: changeLabel
+                        onToggled: value => {
+                            changeModel.setChecked(index, value)
+                            dialog.filesError = ""
+                        }
+                    }
+                }
+            }
+            AppText {
+                objectName: "filesError"
+                Layout.fillWidth: true
+                visible: dialog.filesError !== ""
+                text: dialog.filesError
+                textStyle: AppTypography.labelMedium
+                color: Theme.error
+                wrapMode: Text.Wrap
+            }
+
+            AppText {
+                Layout.topMargin: 6
+                text: "Version increment"
+                textStyle: AppTypography.titleMedium
+            }
+            BrutalSegmented {
+                objectName: "bumpControl"
+                options: [
+                    { "value": "patch", "label": "Patch" },
+                    { "value": "minor", "label": "Minor" },
+                    { "value": "major", "label": "Major" }
+                ]
+                currentValue: dialog.bump
+                onActivated: value => dialog.bump = value
+            }
+            RowLayout {
+                spacing: 8
+                AppIcon {
+                    name: "arrow_forward"
+                    size: 18
+                    color: Theme.accent
+                }
+                AppText {
+                    objectName: "nextVersion"
+                    text: "Next version  v" + ProjectActions.nextVersion(dialog.project.currentVersion, dialog.bump)
+                    textStyle: AppTypography.titleMedium
+                    color: Theme.accent
+                }
+            }
+
+            BrutalTextField {
+                id: tagsField
+                objectName: "tagsField"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                label: "Tags"
+            }
+            BrutalTextField {
+                id: noteField
+                objectName: "noteField"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                label: "Author note"
+            }
+
+            BrutalProgressBar {
+                Layout.fillWidth: true
+                visible: dialog.goalsCell.loading
+                indeterminate: true
+            }
+            AppText {
+                Layout.topMargin: 6
+                visible: dialog.openGoals.length > 0
+                text: "Complete goals in this commit"
+                textStyle: AppTypography.titleMedium
+            }
+            Repeater {
+                model: dialog.openGoals
+                CheckRow {
+                    required property var modelData
+                    objectName: "goal:" + modelData.title
+                    Layout.fillWidth: true
+                    compact: true
+                    title: modelData.title
+                    subtitle: ProjectActions.goalTypeLabel(modelData.type) + " · "
+                              + ProjectActions.goalPriorityLabel(modelData.priority)
+                    checked: dialog.goalsToComplete.indexOf(modelData.id) >= 0
+                    onToggled: value => dialog.setGoalChecked(modelData, value)
+                }
+            }
+        }
+    }
+
+    actions: [
+        BrutalTextButton {
+            objectName: "cancelButton"
+            text: "Cancel"
+            enabled: !dialog.busy
+            onClicked: dialog.close()
+        },
+        BrutalButton {
+            objectName: "commitButton"
+            text: "Commit"
+            variant: "primary"
+            iconName: "commit"
+            loading: dialog.busy
+            enabled: !dialog.busy && changeModel.count > 0
+            onClicked: dialog.commit()
+        }
+    ]
+}

@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Dialogs
+import Kivo
+
+// The "More actions" of the project screen: integrity check, disk usage,
+// clean working tree, export, the three ways of pruning and deletion. Each
+// works on the project as the screen showed it when the menu was opened and
+// reports through a notice; results that arrive after the screen has gone
+// are dropped. Nothing here sets a busy state.
+Item {
+    id: maintenance
+
+    // The ProjectDetailPage: shown, confirm, afterProjectChange, watch, router.
+    required property Item screen
+
+    function run(action, project) {
+        switch (action) {
+        case "integrity": integrityCheck(project); break
+        case "usage": diskUsage(project); break
+        case "clean": cleanWorkingTree(project); break
+        case "export": exportProject(project); break
+        case "prune": showPrune(project); break
+        case "delete": deleteProject(project); break
+        }
+    }
+
+    function integrityCheck(project) {
+        ProjectActions.integrityCheck(project.id, function(error, summary) {
+            if (error === "" && screen.shown)
+                Notices.show(summary)
+        })
+    }
+
+    function diskUsage(project) {
+        ProjectActions.diskUsage(project.id, function(error, usage) {
+            if (error === "" && screen.shown)
+                usageDialog.createObject(screen, { "usageText": usage }).open()
+        })
+    }
+
+    function cleanWorkingTree(project) {
+        const question = ProjectActions.cleanConfirmation()
+        screen.confirm(question.title, question.message, function(confirmed) {
+            if (!confirmed)
+                return
+            ProjectActions.cleanWorkingTree(project, function(error) {
+                if (!screen.shown)
+                    return
+                if (error !== "") {
+                    Notices.show("Clean failed: " + error)
+                    return
+                }
+                screen.afterProjectChange()
+                screen.watch.rescan()
+                Notices.show("Working tree restored.")
+            })
+        })
+    }
+
+    function exportProject(project) {
+        exportDialog.projectId = project.id
+        exportDialog.selectedFile = ProjectActions.proposedExportFile(project.name)
+        exportDialog.open()
+    }
+
+    function _exportTo(projectId, file) {
+        ProjectActions.exportProject(projectId, file, function(error, path) {
+            if (!screen.shown)
+                return
+            Notices.show(error !== "" ? "Export failed: " + error : "Exported to " + path)
+        })
+    }
+
+    // Loads the versions, then opens the pruning dialog.
+    function showPrune(project) {
+        ProjectActions.listVersions(project.id, function(error, versions) {
+            if (error !== "" || !screen.shown)
+                return
+            const dialog = pruneDialog.createObject(screen, { "project": project, "versions": versions })
+            dialog.deleteSelectedRequested.connect(selection => _deleteSelected(dialog, project, selection))
+            dialog.keepNewestRequested.connect(function() {
+                dialog.close()
+                keepNewest(project)
+            })
+            dialog.pruneByAgeRequested.connect(function() {
+                dialog.close()
+                pruneByAge(project)
+            })
+            dialog.open()
+        })
+    }
+
+    function _deleteSelected(dialog, project, selection) {
+        const question = ProjectActions.pruneConfirmation(selection.length)
+        screen.confirm(question.title, question.message, function(confirmed) {
+            if (!confirmed)
+                return
+            ProjectActions.deleteVersions(project, selection, function(error) {
+                if (error !== "" || !screen.shown)
+                    return
+                if (dialog)
+                    dialog.close()
+                screen.afterProjectChange()
+                Notices.show("Removed " + selection.length + " version(s).")
+            })
+        })
+    }
+
+    function keepNewest(project) {
+        askNumber("Keep newest versions", 5, function(keep) {
+            if (keep === null || keep <= 0)
+                return
+            ProjectActions.keepNewestVersions(project, keep, function(error) {
+                if (error !== "")
+                    return
+                Providers.invalidateProject(project.id)
+                if (screen.shown)
+                    Notices.show("Kept newest " + keep + " versions.")
+            })
+        })
+    }
+
+    function pruneByAge(project) {
+        askNumber("Remove versions older than (days)", 90, function(days) {
+            if (days === null || days <= 0)
+                return
+            ProjectActions.pruneVersionsOlderThan(project, days, function(error) {
+                if (error !== "")
+                    return
+                Providers.invalidateProject(project.id)
+                if (screen.shown)
+                    Notices.show("Removed versions older than " + days + " days.")
+            })
+        })
+    }
+
+    // Asks for a whole number and calls `onValue` with it, or with null.
+    function askNumber(title, defaultValue, onValue) {
+        const dialog = numberDialog.createObject(screen, { "title": title, "defaultValue": defaultValue })
+        dialog.finished.connect(onValue)
+        dialog.open()
+        return dialog
+    }
+
+    function deleteProject(project) {
+        const question = ProjectActions.deleteConfirmation()
+        screen.confirm(question.title, question.message, function(confirmed) {
+            if (!confirmed)
+                return
+            ProjectActions.deleteProject(project.id, function(error) {
+                if (error !== "" || !screen.shown)
+                    return
+                Providers.invalidateProjectList()
+                screen.router.pushAndClear("/home")
+            })
+        })
+    }
+
+    FileDialog {
+        id: exportDialog
+
+        property string projectId
+
+        title: "Export Kivo project"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Zip archives (*.zip)"]
+        onAccepted: maintenance._exportTo(projectId, selectedFile)
+    }
+
+    Component {
+        id: usageDialog
+        DiskUsageDialog {}
+    }
+    Component {
+        id: pruneDialog
+        PruneDialog {}
+    }
+    Component {
+        id: numberDialog
+        NumberDialog {}
+    }
+}

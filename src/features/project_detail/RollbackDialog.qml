@@ -1,0 +1,232 @@
+import QtQuick
+import QtQuick.Layouts
+import Kivo
+
+// Returns the working folder to an earlier version and discards the newer
+// ones. The candidates are the versions below the current one, newest
+// first; "Rollback" re-checks the target, asks for confirmation and runs
+// ProjectActions.rollback. It can be dismissed at any time; a rollback still
+// running then finishes without `rolledBack` being emitted.
+BrutalDialog {
+    id: dialog
+    objectName: "rollbackDialog"
+
+    // The project as the screen showed it when the dialog opened.
+    required property var project
+    // The rollback target: the caller's version at first, or empty.
+    property string chosenVersion: ""
+    // The project screen, whose confirm(title, message, onAnswer) asks.
+    required property Item screen
+
+    // After a successful rollback, just before the dialog closes.
+    signal rolledBack()
+
+    property bool busy: false
+    property bool shown: false
+
+    readonly property AsyncCell versionsCell: Providers.versions(project.id)
+    readonly property bool loaded: versionsCell.value !== undefined && versionsCell.value !== null
+    readonly property var candidates: loaded ? ProjectActions.rollbackCandidates(versionsCell.value, project.currentVersion)
+                                             : []
+    // Whether the latest loaded list has a version to go back to; true until
+    // a list has loaded.
+    readonly property bool hasCandidates: !loaded || candidates.length > 0
+    readonly property int chosenIndex: candidates.findIndex(version => version.version === chosenVersion)
+
+    header: Item {
+        implicitHeight: heading.implicitHeight + 32
+        DialogTitle {
+            id: heading
+            anchors.fill: parent
+            anchors.margins: 24
+            anchors.bottomMargin: 8
+            iconName: "history"
+            tone: Theme.error
+            toneOpacity: 0.12
+            title: "Rollback version"
+            subtitle: "Restore the project to an earlier snapshot."
+        }
+    }
+
+    onOpened: shown = true
+    onClosed: {
+        shown = false
+        if (!busy)
+            destroy()
+    }
+
+    function rollback() {
+        const target = chosenVersion
+        if (target === "")
+            return
+        ProjectActions.checkRollbackTarget(project.id, target, function(error, record) {
+            if (error !== "") {
+                Notices.show(error)
+                return
+            }
+            if (!shown)
+                return
+            const question = ProjectActions.rollbackConfirmation(target)
+            screen.confirm(question.title, question.message, function(confirmed) {
+                if (!confirmed || !shown)
+                    return
+                busy = true
+                ProjectActions.rollback(record, target, function(failure) {
+                    busy = false
+                    if (!shown) {
+                        destroy()
+                        return
+                    }
+                    if (failure !== "") {
+                        Notices.show("Rollback failed: " + failure)
+                        return
+                    }
+                    rolledBack()
+                    close()
+                })
+            })
+        })
+    }
+
+    Item {
+        implicitWidth: 600
+        implicitHeight: content.implicitHeight
+
+        BrutalSpinner {
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            visible: dialog.versionsCell.loading
+        }
+        AppText {
+            objectName: "loadError"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            visible: !dialog.versionsCell.loading && !dialog.loaded
+            text: dialog.versionsCell.error
+            textStyle: AppTypography.bodyMedium
+            color: Theme.error
+            wrapMode: Text.Wrap
+        }
+
+        ColumnLayout {
+            id: content
+            width: parent.width
+            visible: dialog.loaded
+            spacing: 14
+
+            // With candidates: the current version, the note and the choice.
+            Rectangle {
+                Layout.fillWidth: true
+                visible: dialog.hasCandidates
+                implicitHeight: currentRow.implicitHeight + 24
+                radius: Theme.radius
+                color: Theme.raisedSurface
+                border.width: Theme.thinOutline
+                border.color: Theme.ink
+                RowLayout {
+                    id: currentRow
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 10
+                    AppIcon {
+                        name: "info"
+                        size: 20
+                        color: Theme.info
+                    }
+                    AppText {
+                        objectName: "currentVersionText"
+                        Layout.fillWidth: true
+                        text: "Current version: v" + dialog.project.currentVersion
+                        textStyle: AppTypography.titleMedium
+                    }
+                }
+            }
+            AppText {
+                Layout.fillWidth: true
+                visible: dialog.hasCandidates
+                text: "Ignored files such as .git/.vscode stay untouched."
+                textStyle: AppTypography.bodySmall
+                color: Theme.textSecondary
+                wrapMode: Text.Wrap
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: dialog.hasCandidates
+                spacing: 6
+                AppText {
+                    text: "Rollback to"
+                    textStyle: AppTypography.labelMedium
+                    color: Theme.textSecondary
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    AppIcon {
+                        name: "restore"
+                        size: 22
+                        color: Theme.textSecondary
+                    }
+                    BrutalComboBox {
+                        id: versionBox
+                        objectName: "versionBox"
+                        Layout.fillWidth: true
+                        model: dialog.candidates.map(version => "v" + version.version + " — " + version.message)
+                        currentIndex: dialog.chosenIndex
+                        displayText: dialog.chosenIndex >= 0 ? model[dialog.chosenIndex] : ""
+                        // A new model resets the index; the choice stays the dialog's.
+                        onModelChanged: currentIndex = Qt.binding(() => dialog.chosenIndex)
+                        onActivated: index => dialog.chosenVersion = dialog.candidates[index].version
+                    }
+                }
+            }
+
+            // Without candidates.
+            Rectangle {
+                objectName: "noCandidates"
+                Layout.fillWidth: true
+                visible: !dialog.hasCandidates
+                implicitHeight: noneRow.implicitHeight + 24
+                radius: Theme.radius
+                color: Theme.tint(Theme.success, 0.10)
+                border.width: Theme.thinOutline
+                border.color: Theme.success
+                RowLayout {
+                    id: noneRow
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 10
+                    AppIcon {
+                        name: "check_circle_outline"
+                        size: 20
+                        color: Theme.success
+                    }
+                    AppText {
+                        Layout.fillWidth: true
+                        text: "There are no older snapshots available to restore."
+                        textStyle: AppTypography.bodyMedium
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+
+    actions: [
+        BrutalTextButton {
+            objectName: "cancelButton"
+            text: "Cancel"
+            enabled: !dialog.busy
+            onClicked: dialog.close()
+        },
+        BrutalButton {
+            objectName: "rollbackButton"
+            text: "Rollback"
+            variant: "danger"
+            iconName: "restore"
+            loading: dialog.busy
+            enabled: !dialog.busy && dialog.chosenVersion !== "" && dialog.hasCandidates
+            onClicked: dialog.rollback()
+        }
+    ]
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace kivo {
+
+class Actions;
+class ProjectRepository;
+class VersionService;
+
+// The workflows of the project screen and its dialogs, as the QML singleton
+// `ProjectActions`.
+//
+// Methods that take a `callback` run their workflow on a worker through
+// Actions::run and call `callback(error, result)` on the interface thread,
+// with `error` the display text of a failure (the bare message for a refused
+// input) or empty. A `project` argument is the project map the screen shows
+// (Providers.project(id).value); the workflow works on that record as shown.
+// The other methods are pure and answer at once.
+//
+// Interface thread only. One instance per QML engine, owned by the engine.
+class ProjectActions : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  // `runner` must outlive this object.
+  explicit ProjectActions(Actions* runner, QObject* parent = nullptr);
+  ~ProjectActions() override;
+  static ProjectActions* create(QQmlEngine* qmlEngine, QJSEngine* engine);
+
+  // --- Texts and rules (pure) ---
+
+  // "<n> change(s) detected in the working folder." with the plural unless n is 1.
+  Q_INVOKABLE QString changesBannerText(int changedFiles) const;
+  // The version after `current` for the increment "patch", "minor" or
+  // "major"; empty when `current` is not a valid version.
+  Q_INVOKABLE QString nextVersion(const QString& current, const QString& bump) const;
+  // The increment after checking `goal` (a goal map) to complete: "patch"
+  // becomes "minor" for a new feature, a refactor or a critical goal.
+  Q_INVOKABLE QString bumpAfterCheckingGoal(const QString& bump, const QVariantMap& goal) const;
+  // "New Feature", "Critical", … for a goal's stored type or priority name.
+  Q_INVOKABLE QString goalTypeLabel(const QString& type) const;
+  Q_INVOKABLE QString goalPriorityLabel(const QString& priority) const;
+  // "A commit message is required." for a blank message, else empty.
+  Q_INVOKABLE QString commitMessageError(const QString& message) const;
+  // The version maps of `versions` lower than `currentVersion`, highest
+  // first; none when `currentVersion` is not a valid version.
+  Q_INVOKABLE QVariantList rollbackCandidates(const QVariantList& versions, const QString& currentVersion) const;
+  // Confirmations as { title, message }.
+  Q_INVOKABLE QVariantMap rollbackConfirmation(const QString& target) const;
+  Q_INVOKABLE QVariantMap cleanConfirmation() const;
+  Q_INVOKABLE QVariantMap pruneConfirmation(int selectedCount) const;
+  Q_INVOKABLE QVariantMap deleteConfirmation() const;
+  // The file the export's save dialog proposes: the project's name with
+  // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
+  // in the home directory.
+  Q_INVOKABLE QUrl proposedExportFile(const QString& projectName) const;
+  // The whole number in a number field's text, or null.
+  Q_INVOKABLE QVariant parseWholeNumber(const QString& text) const;
+  // Opens the folder in the desktop's file manager, without a shell; the
+  // outcome is not reported.
+  Q_INVOKABLE void openFolder(const QString& path) const;
+
+  // --- Commit ---
+
+  // Scans the working folder again and commits the changes that are not
+  // excluded. `request`: { message, bump, excludedPaths, tags, authorNote,
+  // goalsToComplete }. Result: { version } after a commit, or { filesError }
+  // when no selected change is left (nothing written). Errors: the failure's
+  // display text, e.g. "Bad state: The current snapshot is unavailable. …".
+  Q_INVOKABLE void commit(const QVariantMap& project, const QVariantMap& request, const QJSValue& callback);
+
+  // --- Rollback ---
+
+  // Re-reads the project record and checks `target`. Result: the re-read
+  // project map. Errors: "Project metadata is unavailable." or "That rollback
+  // target is no longer available. Refresh and choose an earlier snapshot."
+  Q_INVOKABLE void checkRollbackTarget(const QString& projectId, const QString& target, const QJSValue& callback);
+  // Backs up uncommitted work, restores `target`, discards newer versions,
+  // stores the record and appends the history entry. `project`: the map
+  // checkRollbackTarget returned. Result: { version, versionCount }.
+  Q_INVOKABLE void rollback(const QVariantMap& project, const QString& target, const QJSValue& callback);
+
+  // --- Compare ---
+
+  // The union of both versions' files, sorted; null when either version has
+  // no record.
+  Q_INVOKABLE void compareFileList(const QString& projectId, const QString& fromVersion, const QString& toVersion,
+                                   const QJSValue& callback);
+  // The comparison rows of `path` joined by line feeds; null when either
+  // version has no record.
+  Q_INVOKABLE void compareFile(const QString& projectId, const QString& fromVersion, const QString& toVersion,
+                               const QString& path, const QJSValue& callback);
+
+  // --- Maintenance ---
+
+  // Result: "Integrity OK — …" or "Integrity problems: …".
+  Q_INVOKABLE void integrityCheck(const QString& projectId, const QJSValue& callback);
+  // Result: the readable size, a line feed, "<n> files in the Kivo vault.".
+  Q_INVOKABLE void diskUsage(const QString& projectId, const QJSValue& callback);
+  // Backs up and restores the current version; appends the history entry.
+  Q_INVOKABLE void cleanWorkingTree(const QVariantMap& project, const QJSValue& callback);
+  // Writes the export archive to `destination` (a file URL or a local
+  // path), exactly there. Result: the local path written.
+  Q_INVOKABLE void exportProject(const QString& projectId, const QUrl& destination, const QJSValue& callback);
+  // Result: the version maps, ascending.
+  Q_INVOKABLE void listVersions(const QString& projectId, const QJSValue& callback);
+  // Deletes `versions` in the given order and appends the history entry.
+  Q_INVOKABLE void deleteVersions(const QVariantMap& project, const QStringList& versions, const QJSValue& callback);
+  Q_INVOKABLE void keepNewestVersions(const QVariantMap& project, qint64 keep, const QJSValue& callback);
+  Q_INVOKABLE void pruneVersionsOlderThan(const QVariantMap& project, qint64 days, const QJSValue& callback);
+  // Removes the project from the vault; the working folder stays.
+  Q_INVOKABLE void deleteProject(const QString& projectId, const QJSValue& callback);
+
+ private:
+  Actions* runner_;
+  std::shared_ptr<const ProjectRepository> repository_;
+  std::shared_ptr<const VersionService> versions_;
+};
+
+}  // namespace kivo

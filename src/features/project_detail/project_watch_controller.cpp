@@ -1,0 +1,186 @@
+#include "project_watch_controller.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <filesystem>
+#include <utility>
+
+#include "data/providers/model_variants.h"
+#include "data/repositories/project_repository.h"
+#include "domain/services/version_service.h"
+#include "domain/workflows/project_screen_texts.h"
+
+namespace kivo {
+
+// What the workers of one screen read: the screen's scan generation and
+// whether the screen still exists.
+struct ProjectWatchController::Shared {
+  std::atomic<std::uint64_t> generation{0};
+  std::atomic<bool> alive{true};
+
+  bool current(std::uint64_t g) const { return alive && generation == g; }
+};
+
+namespace {
+
+ChangeSummary scanAgainstCurrentVersion(const ProjectModel& project) {
+  const auto record = VersionService().loadVersion(project.id, project.currentVersion);
+  return ChangeDetectionService().detectChanges(record, project.path);
+}
+
+// Runs `work` on the global pool; a failure ends it silently (rescans and the
+// opening checks report nothing).
+void runQuietly(std::function<void()> work) {
+  QThreadPool::globalInstance()->start([work = std::move(work)] {
+    try {
+      work();
+    } catch (...) {
+    }
+  });
+}
+
+// Calls `callback` on the interface thread unless `target` is gone by then.
+template <class Callback>
+void postTo(const QPointer<QObject>& target, Callback callback) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [target, callback = std::move(callback)]() mutable {
+        if (target) callback();
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+ProjectWatchController::ProjectWatchController(QObject* parent)
+    : ProjectWatchController(&scanAgainstCurrentVersion, parent) {}
+
+ProjectWatchController::ProjectWatchController(Scanner scanner, QObject* parent)
+    : QObject(parent),
+      scanner_(std::move(scanner)),
+      shared_(std::make_shared<Shared>()),
+      watcher_(std::make_shared<FileWatcherService>()) {
+  debounce_.setSingleShot(true);
+  debounce_.setInterval(kDebounceMs);
+  connect(&debounce_, &QTimer::timeout, this, &ProjectWatchController::rescan);
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(application, &QGuiApplication::applicationStateChanged, this,
+            &ProjectWatchController::onApplicationStateChanged);
+  }
+}
+
+ProjectWatchController::~ProjectWatchController() {
+  shared_->alive = false;
+  subscription_.cancel();
+  // Stopping waits for the watcher's thread; the screen does not.
+  QThreadPool::globalInstance()->start([watcher = std::move(watcher_)] { watcher->dispose(); });
+}
+
+void ProjectWatchController::setProjectId(const QString& id) {
+  if (id == projectId_) return;
+  projectId_ = id;
+  emit projectIdChanged();
+}
+
+int ProjectWatchController::changeCount() const {
+  return summary_ ? static_cast<int>(summary_->totalChanged()) : 0;
+}
+
+QVariant ProjectWatchController::summary() const { return QVariant::fromValue(summary_); }
+
+void ProjectWatchController::start() {
+  const std::string id = projectId_.toStdString();
+  const QPointer<QObject> self(this);
+  runQuietly([self, id, watcher = watcher_] {
+    const auto project = ProjectRepository().loadProject(id);
+    if (!project) return;
+    if (!std::filesystem::is_directory(project->path)) {
+      // Nothing to watch or check: the folder reads as clean.
+      postTo(self, [self] {
+        auto* controller = static_cast<ProjectWatchController*>(self.data());
+        controller->summary_ = std::make_shared<const ChangeSummary>();
+        emit controller->summaryChanged();
+      });
+      return;
+    }
+    try {
+      watcher->watch(project->path);
+    } catch (...) {
+      // Without a watcher the screen still scans on request and on return
+      // to the foreground.
+    }
+    postTo(self, [self] { static_cast<ProjectWatchController*>(self.data())->beginWatching(); });
+  });
+}
+
+void ProjectWatchController::beginWatching() {
+  subscription_ = watcher_->subscribe([this] {
+    // On the watcher's thread; the subscription is cancelled before this
+    // object goes, and events queued for it die with it.
+    QMetaObject::invokeMethod(this, [this] { debounce_.start(); }, Qt::QueuedConnection);
+  });
+  watching_ = watcher_->isWatching();
+  if (watching_) emit watchingChanged();
+
+  const std::string id = projectId_.toStdString();
+  const QPointer<QObject> self(this);
+  requestScan([self, id, shared = shared_] {
+    const IntegrityReport report = VersionService().verifyIntegrity(id);
+    if (report.isValid() || !shared->alive) return;
+    const QString text = toQString(integrityWarningText(report.problems.size()));
+    postTo(self, [self, text] { emit static_cast<ProjectWatchController*>(self.data())->integrityWarning(text); });
+  });
+}
+
+void ProjectWatchController::rescan() { requestScan({}); }
+
+void ProjectWatchController::onApplicationStateChanged(Qt::ApplicationState state) {
+  if (state == Qt::ApplicationActive) rescan();
+}
+
+void ProjectWatchController::requestScan(std::function<void()> afterwards) {
+  const std::uint64_t generation = ++shared_->generation;
+  emit rescanRequested();
+  const std::string id = projectId_.toStdString();
+  const QPointer<QObject> self(this);
+  runQuietly([self, id, generation, shared = shared_, scanner = scanner_, afterwards = std::move(afterwards)] {
+    try {
+      const auto project = ProjectRepository().loadProject(id);
+      if (project && shared->current(generation)) {
+        const ChangeSummary summary = scanner(*project);
+        postTo(self, [self, generation, project = *project, summary] {
+          static_cast<ProjectWatchController*>(self.data())->applyScan(generation, project, summary);
+        });
+      }
+    } catch (...) {
+      // The previous summary stays.
+    }
+    if (afterwards) afterwards();
+  });
+}
+
+void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectModel& project,
+                                       const ChangeSummary& summary) {
+  if (!shared_->current(generation)) return;
+  summary_ = std::make_shared<const ChangeSummary>(summary);
+  emit summaryChanged();
+
+  const bool changed = summary.hasChanges();
+  if (project.hasUncommittedChanges == changed) return;
+  const QPointer<QObject> self(this);
+  runQuietly([self, generation, shared = shared_, project, changed] {
+    const ProjectRepository repository;
+    const auto record = repository.loadProject(project.id);
+    if (!shared->current(generation)) return;
+    // A commit or rollback since the scan decides the flag itself.
+    if (!record || record->currentVersion != project.currentVersion) return;
+    repository.updateProject(record->copyWith({.lastOpenedAt = LocalDateTime::now(), .hasUncommittedChanges = changed}));
+    postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
+  });
+}
+
+}  // namespace kivo

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+#include "data/models/project_model.h"
+#include "domain/services/change_detection_service.h"
+#include "domain/services/file_watcher_service.h"
+#include "shared_change_summary.h"
+
+namespace kivo {
+
+// Keeps the project screen's picture of a working folder current: watches the
+// folder, rescans it 500 ms after the last file-system event, when the
+// application returns to the foreground and on request, and brings the stored
+// record's change flag in line with what the scan found.
+//
+// Every rescan takes the next scan generation; a rescan applies its summary,
+// and rewrites the record, only while no later rescan has been requested, so
+// overlapping rescans end with the later one's result whichever finishes
+// last. The record is rewritten only when its flag disagrees with the scan
+// and its current version is still the one scanned against (a commit or
+// rollback meanwhile wins). Scan failures are swallowed: the previous summary
+// stays.
+//
+// The scans, the record update and the opening integrity check run on the
+// global thread pool; their results are dropped once this object is gone.
+// Destruction stops the watcher without waiting for it.
+//
+// Interface thread only (the watcher's signals are re-posted to it).
+class ProjectWatchController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY projectIdChanged)
+  // A scan has been applied (false until the first one).
+  Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
+  // Added + modified + deleted files of the applied scan, 0 without one.
+  Q_PROPERTY(int changeCount READ changeCount NOTIFY summaryChanged)
+  // The applied summary as an opaque SharedChangeSummary for ChangeListModel
+  // (a null one before the first scan).
+  Q_PROPERTY(QVariant summary READ summary NOTIFY summaryChanged)
+  // The folder is being watched.
+  Q_PROPERTY(bool watching READ watching NOTIFY watchingChanged)
+
+ public:
+  // How long after the last file-system event the rescan starts.
+  static constexpr int kDebounceMs = 500;
+
+  // Compares the project's working folder with its current version; runs on
+  // a worker thread and throws on failure.
+  using Scanner = std::function<ChangeSummary(const ProjectModel&)>;
+
+  explicit ProjectWatchController(QObject* parent = nullptr);
+  // For tests: scans through `scanner` instead of the change detection.
+  ProjectWatchController(Scanner scanner, QObject* parent);
+  ~ProjectWatchController() override;
+
+  QString projectId() const { return projectId_; }
+  void setProjectId(const QString& id);
+  bool hasSummary() const { return summary_ != nullptr; }
+  int changeCount() const;
+  QVariant summary() const;
+  bool watching() const { return watching_; }
+
+  // Loads the project; unless it is unknown or its folder is missing (then
+  // the summary becomes empty and nothing is watched), watches the folder,
+  // scans it and then checks the integrity of its snapshots, reporting
+  // problems through integrityWarning. Call once.
+  Q_INVOKABLE void start();
+
+  // Requests a rescan with the next scan generation.
+  Q_INVOKABLE void rescan();
+
+ signals:
+  void projectIdChanged();
+  void summaryChanged();
+  void watchingChanged();
+  // A rescan was requested (before any file work).
+  void rescanRequested();
+  // A rescan rewrote the stored change flag: the project record, the project
+  // list and the notifications are outdated.
+  void recordUpdated();
+  // The opening integrity check found problems; `text` is the notice.
+  void integrityWarning(const QString& text);
+
+ private:
+  struct Shared;
+
+  void onApplicationStateChanged(Qt::ApplicationState state);
+  void beginWatching();
+  // Requests a rescan; `afterwards` runs on the worker once it has ended,
+  // whatever its outcome.
+  void requestScan(std::function<void()> afterwards);
+  void applyScan(std::uint64_t generation, const ProjectModel& project, const ChangeSummary& summary);
+
+  Scanner scanner_;
+  std::shared_ptr<Shared> shared_;  // read by workers after this object is gone
+  std::shared_ptr<FileWatcherService> watcher_;
+  FileWatcherService::Subscription subscription_;
+  QTimer debounce_;
+  QString projectId_;
+  SharedChangeSummary summary_;
+  bool watching_ = false;
+};
+
+}  // namespace kivo

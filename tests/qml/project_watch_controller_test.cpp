@@ -1,0 +1,232 @@
+// The project screen's watcher: debounced rescans after file-system events,
+// the scan generation (the later rescan wins), the stored change flag, and
+// projects that cannot be watched.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+#include "data/repositories/project_repository.h"
+#include "domain/services/version_service.h"
+#include "domain/workflows/create_project.h"
+#include "project_watch_controller.h"
+
+using kivo::ChangeSummary;
+using kivo::FileChange;
+using kivo::FileChangeType;
+using kivo::ProjectModel;
+using kivo::ProjectRepository;
+using kivo::ProjectWatchController;
+
+namespace {
+
+ChangeSummary summaryOf(int added) {
+  ChangeSummary summary;
+  for (int i = 0; i < added; ++i) summary.added.push_back({"file" + std::to_string(i), FileChangeType::added, 1, {}});
+  return summary;
+}
+
+}  // namespace
+
+class ProjectWatchControllerTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir home_;
+  ProjectRepository repository_;
+
+  QString workPath(const QString& name) const { return home_.filePath("work/" + name); }
+
+  static void write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+
+  ProjectModel createProject(const QString& name) {
+    QDir().mkpath(workPath(name));
+    write(workPath(name) + "/readme.txt", "hello");
+    return kivo::createProject(repository_, kivo::VersionService(),
+                               {.name = name.toStdString(), .location = workPath(name).toStdString()});
+  }
+
+  static std::unique_ptr<ProjectWatchController> controllerFor(const ProjectModel& project,
+                                                               ProjectWatchController::Scanner scanner = {}) {
+    auto controller = scanner ? std::make_unique<ProjectWatchController>(std::move(scanner), nullptr)
+                              : std::make_unique<ProjectWatchController>();
+    controller->setProjectId(QString::fromStdString(project.id));
+    return controller;
+  }
+
+ private slots:
+  void init() {
+    QVERIFY(home_.isValid());
+    qputenv("HOME", home_.path().toUtf8());
+    qunsetenv("USERPROFILE");
+  }
+
+  void burstOfSavesGivesOneRescanAfterTheLast() {
+    const ProjectModel project = createProject("burst");
+    auto controller = controllerFor(project);
+    QSignalSpy requests(controller.get(), &ProjectWatchController::rescanRequested);
+    controller->start();
+    QTRY_VERIFY(controller->watching());
+    QTRY_VERIFY(controller->hasSummary());
+    QCOMPARE(controller->changeCount(), 0);
+    requests.clear();
+
+    QElapsedTimer sinceLastSave;
+    for (int i = 0; i < 10; ++i) {
+      write(workPath("burst") + QString("/note%1.txt").arg(i), "x");
+      sinceLastSave.start();
+      QTest::qWait(120);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 3000);
+    QVERIFY2(sinceLastSave.elapsed() >= ProjectWatchController::kDebounceMs - 50, "rescans 500 ms after the last save");
+    QTRY_COMPARE(controller->changeCount(), 10);
+    QTest::qWait(800);
+    QCOMPARE(requests.size(), 1);
+
+    // The scan found changes the record did not know of: the flag is stored.
+    QTRY_VERIFY(repository_.loadProject(project.id)->hasUncommittedChanges);
+  }
+
+  void laterRescanWinsEvenWhenTheEarlierFinishesLast() {
+    const ProjectModel project = createProject("race");
+    auto firstMayFinish = std::make_shared<QSemaphore>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto controller = controllerFor(project, [firstMayFinish, calls](const ProjectModel&) {
+      if ((*calls)++ == 0) {
+        firstMayFinish->acquire();
+        return summaryOf(5);
+      }
+      return summaryOf(2);
+    });
+    QSignalSpy applied(controller.get(), &ProjectWatchController::summaryChanged);
+
+    controller->rescan();
+    QTRY_COMPARE(calls->load(), 1);
+    controller->rescan();
+    QTRY_COMPARE(applied.size(), 1);
+    QCOMPARE(controller->changeCount(), 2);
+
+    firstMayFinish->release();
+    QTest::qWait(300);
+    QCOMPARE(applied.size(), 1);
+    QCOMPARE(controller->changeCount(), 2);
+  }
+
+  void storedFlagIsRewrittenOnlyWhenTheScanDisagrees() {
+    const ProjectModel project = createProject("flag");
+    auto changed = std::make_shared<std::atomic<int>>(0);
+    auto controller = controllerFor(project, [changed](const ProjectModel&) { return summaryOf(*changed); });
+    QSignalSpy updates(controller.get(), &ProjectWatchController::recordUpdated);
+
+    // Agrees with the record: nothing is written.
+    const auto before = repository_.loadProject(project.id)->lastModifiedAt;
+    controller->rescan();
+    QTRY_VERIFY(controller->hasSummary());
+    QTest::qWait(200);
+    QCOMPARE(updates.size(), 0);
+    QVERIFY(repository_.loadProject(project.id)->lastModifiedAt == before);
+
+    // Disagrees: the flag is stored and the record's readers are told.
+    *changed = 3;
+    controller->rescan();
+    QTRY_COMPARE(updates.size(), 1);
+    QVERIFY(repository_.loadProject(project.id)->hasUncommittedChanges);
+
+    // A version change since the scan (a commit elsewhere) wins: nothing written.
+    *changed = 0;
+    auto scanned = std::make_shared<QSemaphore>();
+    auto mayFinish = std::make_shared<QSemaphore>();
+    auto racing = controllerFor(project, [scanned, mayFinish](const ProjectModel&) {
+      scanned->release();
+      mayFinish->acquire();
+      return summaryOf(0);
+    });
+    QSignalSpy racingUpdates(racing.get(), &ProjectWatchController::recordUpdated);
+    racing->rescan();
+    QTRY_VERIFY(scanned->available() == 1);
+    repository_.updateProject(repository_.loadProject(project.id)->copyWith({.currentVersion = "1.0.1"}));
+    mayFinish->release();
+    QTRY_VERIFY(racing->hasSummary());
+    QTest::qWait(200);
+    QCOMPARE(racingUpdates.size(), 0);
+    QVERIFY(repository_.loadProject(project.id)->hasUncommittedChanges);
+  }
+
+  void returningToTheForegroundRescans() {
+    const ProjectModel project = createProject("foreground");
+    auto controller = controllerFor(project, [](const ProjectModel&) { return summaryOf(0); });
+    QSignalSpy requests(controller.get(), &ProjectWatchController::rescanRequested);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(requests.size(), 1);
+  }
+
+  void projectsThatCannotBeWatched() {
+    // Unknown id: nothing is watched or scanned.
+    ProjectModel unknown;
+    unknown.id = "no-such-project";
+    auto lost = controllerFor(unknown);
+    lost->start();
+    QTest::qWait(300);
+    QVERIFY(!lost->watching());
+    QVERIFY(!lost->hasSummary());
+
+    // Working folder removed: reads as clean, nothing watched, no integrity notice.
+    const ProjectModel gone = createProject("gone");
+    QVERIFY(QDir(workPath("gone")).removeRecursively());
+    auto controller = controllerFor(gone);
+    QSignalSpy warnings(controller.get(), &ProjectWatchController::integrityWarning);
+    controller->start();
+    QTRY_VERIFY(controller->hasSummary());
+    QCOMPARE(controller->changeCount(), 0);
+    QVERIFY(!controller->watching());
+    QTest::qWait(300);
+    QCOMPARE(warnings.size(), 0);
+  }
+
+  void openingIntegrityCheckReportsTheNumberOfProblems() {
+    const ProjectModel project = createProject("damaged");
+    const QString stored = home_.filePath(QString(".kivo/ProjectVault/projects/%1/versions/1.0.0/files/readme.txt")
+                                              .arg(QString::fromStdString(project.id)));
+    write(stored, "tampered");
+    auto controller = controllerFor(project);
+    QSignalSpy warnings(controller.get(), &ProjectWatchController::integrityWarning);
+    controller->start();
+    QTRY_COMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().first().toString(), QStringLiteral("Integrity warning: 1 issue(s) found."));
+  }
+
+  void resultsAfterTheScreenClosedAreDropped() {
+    const ProjectModel project = createProject("closed");
+    auto mayFinish = std::make_shared<QSemaphore>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto controller = controllerFor(project, [mayFinish, calls](const ProjectModel&) {
+      ++*calls;
+      mayFinish->acquire();
+      return summaryOf(4);
+    });
+    controller->rescan();
+    QTRY_COMPARE(calls->load(), 1);
+    controller.reset();
+    mayFinish->release();
+    QTest::qWait(300);
+    // The record was not rewritten by the orphaned scan.
+    QVERIFY(!repository_.loadProject(project.id)->hasUncommittedChanges);
+  }
+};
+
+QTEST_MAIN(ProjectWatchControllerTest)
+
+#include "project_watch_controller_test.moc"

@@ -1,0 +1,133 @@
+import QtQuick
+import QtTest
+import Kivo
+import KivoTest
+
+// Pictures of the project screen and its dialogs over the demo vault of
+// scripts/screenshots_detail.sh (not part of the test run): saved as
+// docs/screenshots/detail-<name>.png.
+TestCase {
+    id: shots
+    name: "DetailScreens"
+    width: 1280
+    height: 800
+    visible: true
+    when: windowShown
+
+    readonly property string outDir: Qt.resolvedUrl("../../../docs/screenshots/").toString().replace("file://", "")
+
+    NoticeHost {
+        z: 2000
+    }
+
+    Component {
+        id: routerComponent
+        AppRouter { width: shots.width; height: shots.height }
+    }
+
+    function shot(name) {
+        mouseMove(shots, shots.width - 2, shots.height - 2)
+        wait(600)
+        grabImage(shots).save(outDir + "detail-" + name + ".png")
+    }
+
+    function projectNamed(name) {
+        tryVerify(() => Array.isArray(Providers.projects.value), 10000)
+        return Providers.projects.value.find(project => project.name === name)
+    }
+
+    function openProject(name) {
+        const project = projectNamed(name)
+        const router = createTemporaryObject(routerComponent, shots, { "initialRoute": "/home" })
+        router.push("/project", project.id)
+        tryCompare(router, "busy", false)
+        const page = router.currentItem
+        tryVerify(() => page.project !== null && page.watch.hasSummary, 10000)
+        return page
+    }
+
+    function opened(page, objectName) {
+        tryVerify(() => findChild(page, objectName) !== null && findChild(page, objectName).opened, 5000)
+        return findChild(page, objectName)
+    }
+
+    function setTheme(mode) {
+        AppPreferencesState.savePreferences(mode, AppPreferencesState.colorTheme, AppPreferencesState.font)
+        wait(400)
+    }
+
+    function test_screens() {
+        setTheme("light")
+        const clean = openProject("Thesis")
+        shot("clean-light")
+        clean.router.destroy()
+
+        for (const mode of ["dark", "light"]) {
+            setTheme(mode)
+            const page = openProject("Aurora Web")
+            shot("changes-" + mode)
+
+            const commit = page.showCommit()
+            tryCompare(commit, "opened", true)
+            commit.messageField.text = "Offer an enterprise plan"
+            tryVerify(() => findChild(commit.contentItem, "goal:Launch the pricing page") !== null)
+            mouseClick(findChild(commit.contentItem, "goal:Launch the pricing page"))
+            mouseClick(findChild(commit.contentItem, "change:notes.txt"))
+            shot("commit-" + mode)
+            commit.close()
+            wait(300)
+            page.router.destroy()
+        }
+
+        const page = openProject("Aurora Web")
+        const rollback = page.showRollback("")
+        tryVerify(() => rollback.loaded)
+        rollback.chosenVersion = "1.0.1"
+        shot("rollback")
+        rollback.close()
+
+        const diff = page.showDiff(page.projectId, "1.1.1", "1.1.0")
+        tryCompare(diff, "opened", true)
+        tryVerify(() => !diff.loading)
+        diff.select("src/render.js")
+        tryVerify(() => diff.rows.count === 5)
+        shot("diff")
+        diff.close()
+
+        page.showMore()
+        opened(page, "maintenanceSheet")
+        shot("maintenance")
+        findChild(page, "maintenanceSheet").close()
+        wait(300)
+
+        page.maintenance.showPrune(page.project)
+        const prune = opened(page, "pruneDialog")
+        prune.setTicked("1.0.0", true)
+        prune.setTicked("1.1.0", true)
+        shot("prune")
+        prune.close()
+        wait(300)
+
+        page.maintenance.askNumber("Keep newest versions", 5, function() {})
+        opened(page, "numberDialog")
+        shot("number")
+        findChild(page, "numberDialog").close()
+        wait(300)
+
+        page.maintenance.diskUsage(page.project)
+        opened(page, "usageDialog")
+        shot("usage")
+        findChild(page, "usageDialog").close()
+        wait(300)
+
+        page.maintenance.cleanWorkingTree(page.project)
+        opened(page, "confirmDialog")
+        shot("confirm")
+        findChild(page, "confirmDialog").close()
+        wait(300)
+
+        page.maintenance.integrityCheck(page.project)
+        tryVerify(() => Notices.text !== "")
+        shot("integrity-notice")
+    }
+}

@@ -1,0 +1,147 @@
+import QtQuick
+import QtTest
+import Kivo
+import KivoTest
+
+// The project screen over real projects in the temporary vault: header and
+// banner following the working folder, an unknown project, and a commit
+// through the dialog updating the screen.
+TestCase {
+    id: testCase
+    name: "ProjectDetailPage"
+    width: 1280
+    height: 800
+    visible: true
+    when: windowShown
+
+    Component {
+        id: routerComponent
+        AppRouter { width: testCase.width; height: testCase.height }
+    }
+
+    function openProject(id) {
+        const router = createTemporaryObject(routerComponent, testCase, { "initialRoute": "/home" })
+        router.push("/project", id)
+        tryCompare(router, "busy", false)
+        return router.currentItem
+    }
+
+    // A control of a dialog, in its content, header or buttons.
+    function inDialog(dialog, name) {
+        return findChild(dialog.contentItem, name) ?? findChild(dialog.footer, name) ?? findChild(dialog.header, name)
+    }
+
+    function headerOf(page) {
+        tryVerify(() => findChild(page, "projectHeader") !== null, 5000, "the project layout is shown")
+        return findChild(page, "projectHeader")
+    }
+
+    function test_header_and_banner_follow_the_working_folder() {
+        const project = TestProjects.create("Banner", { "readme.txt": "hello" })
+        const page = openProject(project.id)
+        const header = headerOf(page)
+        compare(findChild(header, "projectName").text, "Banner")
+        compare(findChild(header, "projectSubtitle").text, project.path, "no description: the folder instead")
+        compare(findChild(header, "currentVersion").text, "v1.0.0")
+        tryCompare(page.watch, "hasSummary", true)
+        verify(page.watch.watching)
+        compare(findChild(header, "statusText").text, "Clean")
+        verify(!findChild(header, "commitButton").enabled)
+        verify(!findChild(header, "rollbackButton").enabled, "one version: nothing to roll back to")
+        verify(findChild(header, "openFolderButton").enabled)
+        verify(!findChild(page, "changesBanner").visible)
+
+        TestProjects.write(project.path, "a.txt", "1")
+        const banner = findChild(page, "bannerText")
+        tryCompare(banner, "text", "1 change detected in the working folder.", 5000)
+        verify(findChild(page, "changesBanner").visible)
+        compare(findChild(header, "statusText").text, "Uncommitted")
+        verify(findChild(header, "commitButton").enabled)
+        TestProjects.write(project.path, "b.txt", "2")
+        tryCompare(banner, "text", "2 changes detected in the working folder.", 5000)
+        // The scan told the record, and the screen reloaded it.
+        tryVerify(() => TestProjects.project(project.id).hasUncommittedChanges)
+    }
+
+    function test_unknown_project() {
+        const page = openProject("no-such-project")
+        const state = findChild(page, "stateText")
+        tryCompare(state, "visible", true)
+        compare(state.text, "Project not found.")
+        wait(300)
+        verify(!page.watch.watching)
+        verify(!page.watch.hasSummary)
+    }
+
+    function test_commit_through_the_dialog_updates_the_screen() {
+        const project = TestProjects.create("Commit", { "readme.txt": "hello" })
+        TestProjects.addGoal(project.id, "Fix crash", "bugFix", "high")
+        TestProjects.addGoal(project.id, "Add export", "newFeature", "medium")
+        const page = openProject(project.id)
+        const header = headerOf(page)
+        tryCompare(page.watch, "hasSummary", true)
+        for (const name of ["a.txt", "b.txt", "c.txt"])
+            TestProjects.write(project.path, name, name)
+        tryCompare(page.watch, "changeCount", 3, 5000)
+
+        mouseClick(findChild(header, "commitButton"))
+        const dialog = findChild(page, "commitDialog")
+        verify(dialog)
+        tryCompare(dialog, "opened", true)
+        compare(inDialog(dialog, "changesHeading").text, "Detected changes (3)")
+        verify(dialog.messageField.activeFocus, "the message field has the focus")
+
+        // A blank message is refused before anything runs; typing clears the error.
+        dialog.messageField.text = "   "
+        mouseClick(inDialog(dialog, "commitButton"))
+        compare(inDialog(dialog, "messageError").text, "A commit message is required.")
+        verify(inDialog(dialog, "messageError").visible)
+        verify(!dialog.busy)
+        dialog.messageField.forceActiveFocus()
+        keyClick(Qt.Key_X)
+        verify(!inDialog(dialog, "messageError").visible)
+
+        // Goals: a bug fix keeps the patch increment, a new feature makes it minor,
+        // unchecking does not switch back.
+        tryVerify(() => inDialog(dialog, "goal:Add export") !== null)
+        const nextVersion = inDialog(dialog, "nextVersion")
+        compare(nextVersion.text, "Next version  v1.0.1")
+        inDialog(dialog, "goal:Fix crash").clicked()
+        compare(dialog.bump, "patch")
+        inDialog(dialog, "goal:Add export").clicked()
+        compare(dialog.bump, "minor")
+        compare(nextVersion.text, "Next version  v1.1.0")
+        inDialog(dialog, "goal:Add export").clicked()
+        compare(dialog.bump, "minor")
+        compare(dialog.goalsToComplete.length, 1)
+
+        // Leave c.txt out of the commit (the rows scroll with the dialog's content).
+        const excluded = inDialog(dialog, "change:c.txt")
+        verify(excluded)
+        mouseClick(excluded)
+        verify(!excluded.checked)
+        compare(inDialog(dialog, "changesHeading").text, "Detected changes (3)", "excluded files still count")
+
+        dialog.messageField.text = "Add files"
+        inDialog(dialog, "tagsField").text = " ui, fix,, ui "
+        mouseClick(inDialog(dialog, "commitButton"))
+        tryVerify(() => !dialog || !dialog.visible, 5000, "a successful commit closes the dialog")
+
+        tryCompare(findChild(header, "currentVersion"), "text", "v1.1.0")
+        tryVerify(() => findChild(header, "rollbackButton").enabled, 5000, "two versions now")
+        compare(page.project.versionCount, 2)
+        tryCompare(findChild(page, "bannerText"), "text", "1 change detected in the working folder.", 5000)
+
+        const stored = TestProjects.project(project.id)
+        compare(stored.currentVersion, "1.1.0")
+        compare(stored.versionCount, 2)
+        const entry = TestProjects.history(project.id)[0]
+        compare(entry.message, "Committed v1.1.0: Add files")
+        compare(entry.metadata.excluded_files, ["c.txt"])
+        compare(entry.metadata.tags, ["ui", "fix", "ui"])
+        const fixed = TestProjects.goals(project.id).find(goal => goal.title === "Fix crash")
+        compare(fixed.status, "completed")
+        compare(fixed.linkedCommitVersions, ["1.1.0"])
+        compare(TestProjects.goals(project.id).find(goal => goal.title === "Add export").status, "open")
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick
+import QtTest
+import Kivo
+import KivoTest
+
+// The "More actions" of the project screen: pruning in ticking order, the
+// number dialog's refusals, and deleting the project.
+TestCase {
+    id: testCase
+    name: "ProjectMaintenance"
+    width: 1280
+    height: 800
+    visible: true
+    when: windowShown
+
+    Component {
+        id: routerComponent
+        AppRouter { width: testCase.width; height: testCase.height }
+    }
+
+    property var router: null
+
+    function openProject(id) {
+        router = createTemporaryObject(routerComponent, testCase, { "initialRoute": "/home" })
+        router.push("/project", id)
+        tryCompare(router, "busy", false)
+        tryVerify(() => router.currentItem.project !== null)
+        return router.currentItem
+    }
+
+    function inDialog(dialog, name) {
+        return findChild(dialog.contentItem, name) ?? findChild(dialog.footer, name)
+    }
+
+    function opened(page, name) {
+        tryVerify(() => findChild(page, name) !== null && findChild(page, name).opened, 5000, name + " opens")
+        return findChild(page, name)
+    }
+
+    function confirm(page) {
+        mouseClick(findChild(opened(page, "confirmDialog").footer, "continueButton"))
+    }
+
+    // A project at 1.3.0 with the versions 1.0.0 to 1.3.0.
+    function projectAt130() {
+        const project = TestProjects.create("Prune" + Date.now(), { "counter.txt": "0" })
+        for (const message of ["one", "two", "three"]) {
+            TestProjects.write(project.path, "counter.txt", message)
+            TestProjects.commit(project.id, message, "minor")
+        }
+        return TestProjects.project(project.id)
+    }
+
+    function versionTexts(project) {
+        return TestProjects.versions(project.id).map(version => version.version)
+    }
+
+    function init() {
+        Notices.dismiss()
+    }
+
+    function test_delete_selected_in_ticking_order() {
+        const project = projectAt130()
+        const page = openProject(project.id)
+        page.showMore()
+        const sheet = opened(page, "maintenanceSheet")
+        mouseClick(findChild(sheet.contentItem, "row:prune"))
+        const dialog = opened(page, "pruneDialog")
+
+        const current = inDialog(dialog, "version:1.3.0")
+        verify(current)
+        compare(current.subtitle, "Current version \u2014 cannot be pruned")
+        verify(!current.enabled)
+        mouseClick(current)
+        compare(dialog.selection, [])
+        verify(!inDialog(dialog, "deleteSelectedButton").enabled)
+
+        mouseClick(inDialog(dialog, "version:1.0.0"))
+        mouseClick(inDialog(dialog, "version:1.2.0"))
+        compare(dialog.selection, ["1.0.0", "1.2.0"])
+        mouseClick(inDialog(dialog, "deleteSelectedButton"))
+        const question = opened(page, "confirmDialog")
+        compare(question.title, "Confirm prune")
+        compare(question.message, "Delete 2 selected version(s)? History entries will remain, but the selected "
+                                  + "snapshot data cannot be recovered from Kivo.")
+        mouseClick(findChild(question.footer, "continueButton"))
+
+        tryCompare(Notices, "text", "Removed 2 version(s).")
+        compare(versionTexts(project), ["1.1.0", "1.3.0"])
+        const entry = TestProjects.history(project.id)[0]
+        compare(entry.message, "Pruned selected versions")
+        compare(entry.metadata.versions, ["1.0.0", "1.2.0"])
+        compare(entry.metadata.protected_version, "1.3.0")
+    }
+
+    function test_number_dialog_refusals_data() {
+        return [
+            { tag: "0", text: "0" },
+            { tag: "-3", text: "-3" },
+            { tag: "abc", text: "abc" }
+        ]
+    }
+
+    function test_number_dialog_refusals(data) {
+        const project = projectAt130()
+        const page = openProject(project.id)
+        const historyBefore = TestProjects.history(project.id).length
+        page.maintenance.keepNewest(page.project)
+        const dialog = opened(page, "numberDialog")
+        compare(dialog.title, "Keep newest versions")
+        compare(dialog.field.text, "5")
+        verify(dialog.field.activeFocus)
+        dialog.field.text = data.text
+        mouseClick(findChild(dialog.footer, "applyButton"))
+        tryVerify(() => findChild(page, "numberDialog") === null || !findChild(page, "numberDialog").visible)
+        wait(300)
+        compare(versionTexts(project).length, 4)
+        compare(TestProjects.history(project.id).length, historyBefore)
+        compare(Notices.text, "")
+    }
+
+    function test_keep_newest_beyond_the_count_still_records() {
+        const project = projectAt130()
+        const page = openProject(project.id)
+        page.maintenance.keepNewest(page.project)
+        const dialog = opened(page, "numberDialog")
+        dialog.field.text = " 10 "
+        mouseClick(findChild(dialog.footer, "applyButton"))
+        tryCompare(Notices, "text", "Kept newest 10 versions.")
+        compare(versionTexts(project).length, 4)
+        compare(TestProjects.history(project.id)[0].metadata.keep_latest, 10)
+    }
+
+    function test_delete_lands_on_home_without_a_way_back() {
+        const project = projectAt130()
+        const page = openProject(project.id)
+        page.showMore()
+        mouseClick(findChild(opened(page, "maintenanceSheet").contentItem, "row:delete"))
+        const question = opened(page, "confirmDialog")
+        compare(question.title, "Delete project")
+        mouseClick(findChild(question.footer, "continueButton"))
+
+        tryVerify(() => router.currentItem instanceof HomePage, 5000)
+        tryCompare(router, "busy", false)
+        compare(router.depth, 1)
+        compare(TestProjects.project(project.id), null)
+        compare(TestProjects.read(project.path, "counter.txt"), "three", "the working folder stays")
+    }
+
+    function test_export_proposes_the_name_with_underscores() {
+        verify(ProjectActions.proposedExportFile("My App").toString().endsWith("/My_App.kivo.zip"))
+    }
+}
