@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds if needed, fills a demo vault in a temporary home with kivo-cli, then
 # starts the desktop app under Xvfb (display :97) on each screen, in the light
-# and the dark theme, and saves the pictures as docs/screenshots/<screen>-<theme>.png.
+# and the dark theme, and saves the pictures as docs/screenshots/<screen>-<theme>.png
+# (home, projects, create-project, settings, settings-bottom, project).
 #
 #   scripts/screenshots.sh            every screen, both themes
 #   KIVO_SHOT_WAIT=6 scripts/...      seconds to wait before each picture (default 4)
@@ -66,6 +67,8 @@ write "$work/infra/main.tf" "terraform {}"
 kivo create "$work/infra" --name "Infrastructure" --description "Terraform for the staging cluster" --tags ops
 kivo goal-add "Infrastructure" --title "Rotate the TLS certificates" --type other --status completed
 
+aurora_id="$("$cli" show "Aurora Web" --json | grep -o '"id": *"[^"]*"' | head -1 | cut -d'"' -f4)"
+
 # --- the pictures ----------------------------------------------------------
 # The window opens at 1280 × 800, centred: on a screen of that size it fills it.
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
@@ -74,10 +77,11 @@ sleep 1
 mkdir -p "$out"
 
 # shot ROUTE NAME THEME [SCROLL]: with SCROLL, the wheel turns that many
-# notches down over the page before the picture is taken.
+# notches down over the page before the picture is taken. "/project" shows
+# Aurora Web.
 shot() {
   local pid
-  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" --route "$1" --theme "$3" >/dev/null 2>&1 &
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" --route "$1" --project "$aurora_id" --theme "$3" >/dev/null 2>&1 &
   pid=$!
   sleep "$wait_seconds"
   if [ -n "${4:-}" ]; then
@@ -96,4 +100,5 @@ for theme in light dark; do
   shot /create-project create-project "$theme"
   shot /settings settings "$theme"
   shot /settings settings-bottom "$theme" 20
+  shot /project project "$theme"
 done
