@@ -6,6 +6,7 @@ import Kivo
 // The deadline picker: a month calendar between `first` and `last`, opened
 // on `initial`. "OK" reports the chosen day through `picked`; "Cancel",
 // Escape or a click outside change nothing. Days are { year, month (1–12), day }.
+// The picker destroys itself once closed.
 BrutalDialog {
     id: picker
 
@@ -31,6 +32,8 @@ BrutalDialog {
     }
     readonly property bool canGoBack: shownYear * 12 + shownMonth > first.year * 12 + first.month - 1
     readonly property bool canGoOn: shownYear * 12 + shownMonth < last.year * 12 + last.month - 1
+
+    onClosed: destroy()
 
     title: "Select deadline"
     width: 360

@@ -55,10 +55,9 @@ BrutalDialog {
         let initial = ProjectTabsActions.dateParts(deadline) ?? range.today
         if (key(initial) < key(range.first)) initial = range.first
         if (key(initial) > key(range.last)) initial = range.last
-        const picker = pickerComponent.createObject(editor, { "first": range.first, "last": range.last,
+        const picker = pickerComponent.createObject(editor.contentItem, { "first": range.first, "last": range.last,
                                                               "initial": initial })
         picker.picked.connect((year, month, day) => editor.deadline = ProjectTabsActions.deadlineText(year, month, day))
-        picker.closed.connect(() => picker.destroy())
         picker.open()
     }
 
@@ -182,11 +181,13 @@ BrutalDialog {
                     spacing: 0
                     AppText {
                         objectName: "deadlineText"
+                        Layout.fillWidth: true
                         text: editor.deadline === "" ? "No deadline"
                                                      : "Due " + DateText.format(editor.deadline, "MMM d, yyyy")
                         textStyle: AppTypography.titleMedium
                     }
                     AppText {
+                        Layout.fillWidth: true
                         text: "Optional target date"
                         textStyle: AppTypography.bodySmall
                         color: Theme.textTertiary

@@ -73,11 +73,13 @@ Item {
                     Layout.fillWidth: true
                     spacing: 2
                     AppText {
+                        Layout.fillWidth: true
                         text: "Goals"
                         textStyle: AppTypography.headlineSmall
                     }
                     AppText {
                         objectName: "goalCounts"
+                        Layout.fillWidth: true
                         text: tab.view.openCount + " open · " + tab.view.completedCount + " completed · "
                               + tab.view.total + " total"
                         textStyle: AppTypography.bodyMedium

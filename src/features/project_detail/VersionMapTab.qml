@@ -176,11 +176,14 @@ Item {
                     }
 
                     // Panning is free in every direction, up to a margin of
-                    // 200 px beyond the canvas's edges.
+                    // 200 px beyond the canvas's edges; on the right the margin
+                    // is wider than the details panel, so the latest version
+                    // can be pulled out from under it.
                     DragHandler {
                         objectName: "panHandler"
                         target: canvas
-                        xAxis.minimum: Math.min(0, viewport.width - canvas.width * canvas.scale) - 200
+                        xAxis.minimum: Math.min(0, viewport.width - canvas.width * canvas.scale)
+                                       - tab.geometry.panelWidth - 10
                         xAxis.maximum: 200
                         yAxis.minimum: Math.min(0, viewport.height - canvas.height * canvas.scale) - 200
                         yAxis.maximum: 200
