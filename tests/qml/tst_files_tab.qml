@@ -104,6 +104,7 @@ TestCase {
         tab.openFile("apple.txt")
         tryCompare(tab, "previewLoading", false)
 
+        tab.openFile("docs/notes.md")  // still being read when the version changes
         tab.versionMenu.activated(2)
         compare(tab.chosenVersion, "1.0.0")
         compare(tab.selectedFile, "")
@@ -111,6 +112,7 @@ TestCase {
         verify(findChild(tab, "readOnlyChip").visible)
         tryCompare(tab.files, "count", 0)
         tryVerify(() => findChild(tab, "noFiles").visible)
+        compare(tab.previewText, null, "the preview of the list left behind is dropped")
 
         tab.versionMenu.activated(0)
         tryCompare(tab.files, "count", fixtureFiles.length)

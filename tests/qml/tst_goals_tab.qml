@@ -177,6 +177,33 @@ TestCase {
         compare(TestVault.exists("projects/goals-blank/goals.json"), false)
     }
 
+    function test_deadline_from_the_picker() {
+        const tab = openTab("goals-deadline")
+        mouseClick(findChild(tab, "addGoal"))
+        tryVerify(() => tab.editor !== null && tab.editor.opened)
+        const editor = tab.editor
+        compare(findChild(editor.contentItem, "deadlineText").text, "No deadline")
+        mouseClick(findChild(editor.contentItem, "pickDeadline"))
+        tryVerify(() => editor.picker !== null && editor.picker.opened)
+        const picker = editor.picker
+        mouseClick(findChild(picker.contentItem, "nextMonth"))
+        const cells = picker.grid.contentItem.children
+        let fifteenth = null
+        for (let i = 0; i < cells.length; ++i) {
+            if (cells[i].inMonth && cells[i].day === 15) fifteenth = cells[i]
+        }
+        mouseClick(fifteenth)
+        mouseClick(findChild(picker.footer, "confirmPick"))
+        const today = ProjectTabsActions.deadlineRange().today
+        const year = today.month === 12 ? today.year + 1 : today.year
+        const month = today.month % 12 + 1
+        compare(editor.deadline, ProjectTabsActions.deadlineText(year, month, 15))
+        compare(ProjectTabsActions.dateParts(editor.deadline), { "year": year, "month": month, "day": 15 })
+        verify(findChild(editor.contentItem, "deadlineText").text.startsWith("Due "))
+        editor.reject()
+        tryCompare(tab, "editor", null)
+    }
+
     function test_menus_stand_side_by_side_from_520() {
         const tab = openTab("goals-layout")
         mouseClick(findChild(tab, "addGoal"))

@@ -48,6 +48,9 @@ Item {
         selectedFile = ""
         previewText = null
         previewMessage = null
+        // A preview still being read belongs to the list left behind.
+        openCounter += 1
+        previewLoading = false
         if (version === "") {
             files.showWorkingFiles(workingFolder)
         } else {

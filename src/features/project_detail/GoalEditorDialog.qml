@@ -35,6 +35,8 @@ BrutalDialog {
     readonly property alias menus: menus
     readonly property alias saveButton: saveButton
     readonly property alias cancelButton: cancelButton
+    // The open date picker, or null.
+    property var picker: null
 
     // The editor's values as ProjectTabsActions.saveGoal takes them.
     function draft() {
@@ -55,8 +57,8 @@ BrutalDialog {
         let initial = ProjectTabsActions.dateParts(deadline) ?? range.today
         if (key(initial) < key(range.first)) initial = range.first
         if (key(initial) > key(range.last)) initial = range.last
-        const picker = pickerComponent.createObject(editor.contentItem, { "first": range.first, "last": range.last,
-                                                              "initial": initial })
+        picker = pickerComponent.createObject(editor.contentItem, { "first": range.first, "last": range.last,
+                                                                    "initial": initial })
         picker.picked.connect((year, month, day) => editor.deadline = ProjectTabsActions.deadlineText(year, month, day))
         picker.open()
     }
