@@ -3,6 +3,8 @@
 # starts the desktop app under Xvfb (display :97) on each screen, in the light
 # and the dark theme, and saves the pictures as docs/screenshots/<screen>-<theme>.png
 # (home, projects, create-project, settings, settings-bottom, project).
+# The project screen's dialogs follow as docs/screenshots/detail-*.png,
+# taken by tests/qml/screenshots/detail_screens.qml over the same vault.
 #
 #   scripts/screenshots.sh            every screen, both themes
 #   KIVO_SHOT_WAIT=6 scripts/...      seconds to wait before each picture (default 4)
@@ -102,3 +104,10 @@ for theme in light dark; do
   shot /settings settings-bottom "$theme" 20
   shot /project project "$theme"
 done
+
+# The project screen with and without changes and each of its dialogs: the QML
+# test runner opens them over the same vault (KIVO_TEST_HOME) and saves
+# docs/screenshots/detail-*.png.
+KIVO_TEST_HOME="$home" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+  "$build/bin/kivo_qml_tests" -input "$root/tests/qml/screenshots/detail_screens.qml"
+echo "saved docs/screenshots/detail-*.png"

@@ -1,16 +1,18 @@
 #include "model_variants.h"
 
+#include <QJSValue>
 #include <QStringList>
 
 namespace kivo {
 namespace {
 
-QStringList toStringList(const std::vector<std::string>& texts) {
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(texts.size()));
-  for (const std::string& text : texts) list.append(toQString(text));
-  return list;
+std::string text(const QVariantMap& map, const char* key) { return map.value(key).toString().toStdString(); }
+
+LocalDateTime dateTime(const QVariantMap& map, const char* key) {
+  return LocalDateTime::tryParse(text(map, key)).value_or(LocalDateTime());
 }
+
+std::int64_t count(const QVariantMap& map, const char* key) { return map.value(key).toLongLong(); }
 
 QVariant dateOrNull(const std::optional<LocalDateTime>& dateTime) {
   return dateTime ? QVariant(toDateText(*dateTime)) : QVariant::fromValue(nullptr);
@@ -34,7 +36,7 @@ QVariantMap toVariant(const ProjectModel& project) {
       {"lastOpenedAt", toDateText(project.lastOpenedAt)},
       {"lastModifiedAt", toDateText(project.lastModifiedAt)},
       {"currentVersion", toQString(project.currentVersion)},
-      {"tags", toStringList(project.tags)},
+      {"tags", toQStrings(project.tags)},
       {"versionCount", qint64{project.versionCount}},
       {"hasUncommittedChanges", project.hasUncommittedChanges},
       {"openGoalsCount", qint64{project.openGoalsCount}},
@@ -54,8 +56,8 @@ QVariantMap toVariant(const VersionModel& version) {
       {"version", toQString(version.version)},
       {"message", toQString(version.message)},
       {"createdAt", toDateText(version.createdAt)},
-      {"completedGoalIds", toStringList(version.completedGoalIds)},
-      {"tags", toStringList(version.tags)},
+      {"completedGoalIds", toQStrings(version.completedGoalIds)},
+      {"tags", toQStrings(version.tags)},
       {"authorNote", version.authorNote ? QVariant(toQString(*version.authorNote)) : QVariant::fromValue(nullptr)},
       {"fileCount", qint64{version.fileCount}},
       {"totalSizeBytes", qint64{version.totalSizeBytes}},
@@ -73,7 +75,7 @@ QVariantMap toVariant(const GoalModel& goal) {
       {"deadline", dateOrNull(goal.deadline)},
       {"createdAt", toDateText(goal.createdAt)},
       {"completedAt", dateOrNull(goal.completedAt)},
-      {"linkedCommitVersions", toStringList(goal.linkedCommitVersions)},
+      {"linkedCommitVersions", toQStrings(goal.linkedCommitVersions)},
   };
 }
 
@@ -124,6 +126,53 @@ QVariant toVariant(const Json& json) {
     case Json::value_t::discarded: break;
   }
   return QVariant::fromValue(nullptr);
+}
+
+QStringList toQStrings(const std::vector<std::string>& texts) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(texts.size()));
+  for (const std::string& item : texts) list.append(toQString(item));
+  return list;
+}
+
+std::vector<std::string> toStdStrings(const QStringList& texts) {
+  std::vector<std::string> list;
+  list.reserve(static_cast<std::size_t>(texts.size()));
+  for (const QString& item : texts) list.push_back(item.toStdString());
+  return list;
+}
+
+ProjectModel projectFromVariant(const QVariantMap& map) {
+  return {
+      .id = text(map, "id"),
+      .name = text(map, "name"),
+      .description = text(map, "description"),
+      .path = text(map, "path"),
+      .createdAt = dateTime(map, "createdAt"),
+      .lastOpenedAt = dateTime(map, "lastOpenedAt"),
+      .lastModifiedAt = dateTime(map, "lastModifiedAt"),
+      .currentVersion = text(map, "currentVersion"),
+      .tags = toStdStrings(map.value("tags").toStringList()),
+      .versionCount = count(map, "versionCount"),
+      .hasUncommittedChanges = map.value("hasUncommittedChanges").toBool(),
+      .openGoalsCount = count(map, "openGoalsCount"),
+      .overdueGoalsCount = count(map, "overdueGoalsCount"),
+      .completedGoalsCount = count(map, "completedGoalsCount"),
+      .inProgressGoalsCount = count(map, "inProgressGoalsCount"),
+      .goalsDueThisWeekCount = count(map, "goalsDueThisWeekCount"),
+  };
+}
+
+std::vector<ProjectModel> projectsFromVariant(const QVariantList& list) {
+  std::vector<ProjectModel> projects;
+  projects.reserve(static_cast<std::size_t>(list.size()));
+  for (const QVariant& item : list) {
+    // A list that went through script code may hold script objects.
+    const QVariantMap map =
+        item.metaType() == QMetaType::fromType<QJSValue>() ? item.value<QJSValue>().toVariant().toMap() : item.toMap();
+    projects.push_back(projectFromVariant(map));
+  }
+  return projects;
 }
 
 }  // namespace kivo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -47,6 +48,18 @@ QVariantMap toVariant(const HistoryEntry& entry);
 QVariantMap toVariant(const AppNotification& notification);
 // Objects become maps (keys sorted), arrays lists, null a QML null.
 QVariant toVariant(const Json& json);
+
+// QML lists of text to and from engine lists.
+QStringList toQStrings(const std::vector<std::string>& texts);
+std::vector<std::string> toStdStrings(const QStringList& texts);
+
+// The project map of toVariant back as the record, so an action works on the
+// project the user saw. A missing or unreadable field reads as the record's
+// default.
+ProjectModel projectFromVariant(const QVariantMap& map);
+// Every map of `list` (the projects cell's value) as a record, in list order;
+// script objects in a list that went through script code are read as maps.
+std::vector<ProjectModel> projectsFromVariant(const QVariantList& list);
 
 template <class Record>
 QVariantList toVariantList(const std::vector<Record>& records) {

@@ -2,7 +2,6 @@
 
 #include "data/providers/model_variants.h"
 #include "domain/workflows/dashboard.h"
-#include "features/projects/project_variant.h"
 
 namespace kivo {
 

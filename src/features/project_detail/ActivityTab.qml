@@ -1,10 +1,47 @@
 import QtQuick
+import QtQuick.Templates as T
 import Kivo
 
-// The "Activity" tab: the project's history.
-TabPlaceholder {
+// The "Activity" tab: the project's history as the history cell holds it
+// (the newest 200 entries, newest first), read-only.
+Item {
+    id: tab
+
     required property string projectId
 
-    iconName: "history"
-    label: "Activity"
+    readonly property AsyncCell cell: Providers.history(projectId)
+    readonly property var entries: cell.value ?? []
+    // Exposed for tests.
+    readonly property alias list: list
+
+    TabCellView {
+        anchors.fill: parent
+        anchors.topMargin: 20
+        cell: tab.cell
+
+        AppText {
+            objectName: "emptyText"
+            anchors.centerIn: parent
+            visible: tab.entries.length === 0
+            text: "No activity yet."
+            textStyle: AppTypography.bodyLarge
+            color: Theme.textSecondary
+        }
+
+        ListView {
+            id: list
+            anchors.fill: parent
+            visible: tab.entries.length > 0
+            model: tab.entries
+            spacing: 8
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            T.ScrollBar.vertical: BrutalScrollBar {}
+            delegate: ActivityEntryCard {
+                required property var modelData
+                width: ListView.view.width - 12
+                entry: modelData
+            }
+        }
+    }
 }

@@ -1,13 +1,194 @@
 import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
 import Kivo
 
-// The "Goals" tab. `afterProjectChange` asks the screen to reload the project's
-// shared state after a goal edit.
-TabPlaceholder {
-    required property string projectId
+// The "Goals" tab: the project's goals with their counts, a title search and
+// three filters, and the goal editor for a new goal or a tapped one. A save
+// rewrites the goals file and appends a history entry, then reloads the
+// goals and asks the screen (`afterProjectChange`) to reload the rest.
+// A failed save is not shown: the sequence stops and the failure is passed on.
+Item {
+    id: tab
 
+    required property string projectId
     signal afterProjectChange()
 
-    iconName: "outlined_flag"
-    label: "Goals"
+    readonly property AsyncCell cell: Providers.goals(projectId)
+    property string searchText: ""
+    // Stored names of the filters; empty for all.
+    property string typeFilter: ""
+    property string priorityFilter: ""
+    property string statusFilter: ""
+    readonly property var view: ProjectTabsActions.goalView(cell.value ?? [], searchText, typeFilter,
+                                                            priorityFilter, statusFilter)
+    readonly property var choices: ProjectTabsActions.goalChoices
+    // Exposed for tests.
+    readonly property alias list: list
+    property var editor: null
+    property bool shown: true
+
+    Component.onDestruction: shown = false
+
+    // Opens the editor for `existing` (a goal map) or, without it, for a new goal.
+    function editGoal(existing) {
+        const dialog = editorComponent.createObject(tab, { "goal": existing ?? null })
+        editor = dialog
+        dialog.accepted.connect(() => save(dialog))
+        dialog.rejected.connect(() => release(dialog))
+        dialog.open()
+    }
+
+    // The save sequence after the editor accepted. The failure of a step
+    // ends it unhandled, before the reloads.
+    function save(dialog) {
+        const goals = cell
+        ProjectTabsActions.saveGoal(projectId, dialog.draft(), dialog.goal, (error, saved) => {
+            const shown = tab && tab.shown
+            if (shown) release(dialog)
+            if (error !== "") throw new Error("Saving the goal failed: " + error)
+            goals.invalidate()
+            if (shown) tab.afterProjectChange()
+        })
+    }
+
+    function release(dialog) {
+        if (editor === dialog) editor = null
+        dialog.destroy()
+    }
+
+    TabCellView {
+        anchors.fill: parent
+        anchors.topMargin: 20
+        cell: tab.cell
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 16
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    AppText {
+                        Layout.fillWidth: true
+                        text: "Goals"
+                        textStyle: AppTypography.headlineSmall
+                    }
+                    AppText {
+                        objectName: "goalCounts"
+                        Layout.fillWidth: true
+                        text: tab.view.openCount + " open · " + tab.view.completedCount + " completed · "
+                              + tab.view.total + " total"
+                        textStyle: AppTypography.bodyMedium
+                        color: Theme.textSecondary
+                    }
+                }
+                BrutalButton {
+                    objectName: "addGoal"
+                    Layout.rightMargin: Theme.buttonShadowOffset
+                    text: "Add Goal"
+                    iconName: "add"
+                    onClicked: tab.editGoal()
+                }
+            }
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: 10
+
+                BrutalTextField {
+                    objectName: "goalSearch"
+                    width: 260
+                    leftPadding: 40
+                    placeholderText: "Search by title"
+                    text: tab.searchText
+                    onTextEdited: tab.searchText = text
+                    AppIcon {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "search"
+                        size: 20
+                        color: Theme.textTertiary
+                    }
+                }
+                GoalFilterMenu {
+                    objectName: "typeFilter"
+                    label: "Type"
+                    choices: tab.choices.types
+                    value: tab.typeFilter
+                    onChosen: value => tab.typeFilter = value
+                }
+                GoalFilterMenu {
+                    objectName: "priorityFilter"
+                    label: "Priority"
+                    choices: tab.choices.priorities
+                    value: tab.priorityFilter
+                    onChosen: value => tab.priorityFilter = value
+                }
+                GoalFilterMenu {
+                    objectName: "statusFilter"
+                    label: "Status"
+                    choices: tab.choices.statuses
+                    value: tab.statusFilter
+                    onChosen: value => tab.statusFilter = value
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ListView {
+                    id: list
+                    anchors.fill: parent
+                    model: tab.view.visible
+                    spacing: 10
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    T.ScrollBar.vertical: BrutalScrollBar {}
+
+                    delegate: GoalCard {
+                        required property var modelData
+                        width: ListView.view.width - 12
+                        goal: modelData
+                        onEditRequested: tab.editGoal(modelData)
+                    }
+                }
+
+                Column {
+                    objectName: "emptyState"
+                    anchors.centerIn: parent
+                    visible: tab.view.visible.length === 0
+                    spacing: 6
+                    AppIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "outlined_flag"
+                        size: 40
+                        color: Theme.textTertiary
+                    }
+                    AppText {
+                        objectName: "emptyTitle"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: tab.view.total === 0 ? "No goals yet" : "No goals match these filters"
+                        textStyle: AppTypography.titleLarge
+                    }
+                    AppText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: tab.view.total === 0 ? "Add a goal to give this project direction."
+                                                   : "Try changing the search or filter values."
+                        textStyle: AppTypography.bodyMedium
+                        color: Theme.textSecondary
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: editorComponent
+        GoalEditorDialog {}
+    }
 }

@@ -208,34 +208,53 @@ Page {
                 }
             }
 
-            StackLayout {
+            // Only the selected tab exists: each is built when chosen and
+            // dropped when left, so a tab's loads run while it is shown.
+            Loader {
+                id: tabLoader
+                objectName: "tabLoader"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
                 Layout.bottomMargin: 24
-                currentIndex: page.selectedTab
-
-                VersionMapTab {
-                    project: page.project
-                    onCompareRequested: (selectedVersion, previousVersion) =>
-                        page.showDiff(page.projectId, selectedVersion, previousVersion)
-                    onRollbackRequested: version => page.showRollback(version)
-                }
-                GoalsTab {
-                    projectId: page.projectId
-                    onAfterProjectChange: page.afterProjectChange()
-                }
-                ActivityTab {
-                    projectId: page.projectId
-                }
-                FilesTab {
-                    project: page.project
-                }
-                NotesTab {
-                    projectId: page.projectId
-                }
+                sourceComponent: [versionMapTab, goalsTab, activityTab, filesTab, notesTab][page.selectedTab]
             }
+        }
+    }
+
+    Component {
+        id: versionMapTab
+        VersionMapTab {
+            project: page.project
+            onCompareRequested: (selectedVersion, previousVersion) =>
+                page.showDiff(page.projectId, selectedVersion, previousVersion)
+            onRollbackRequested: version => page.showRollback(version)
+        }
+    }
+    Component {
+        id: goalsTab
+        GoalsTab {
+            projectId: page.projectId
+            onAfterProjectChange: page.afterProjectChange()
+        }
+    }
+    Component {
+        id: activityTab
+        ActivityTab {
+            projectId: page.projectId
+        }
+    }
+    Component {
+        id: filesTab
+        FilesTab {
+            project: page.project
+        }
+    }
+    Component {
+        id: notesTab
+        NotesTab {
+            projectId: page.projectId
         }
     }
 

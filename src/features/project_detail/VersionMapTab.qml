@@ -1,15 +1,222 @@
 import QtQuick
+import QtQuick.Layouts
 import Kivo
 
-// The "Overview" tab: the project's versions. `compareRequested` carries the
-// selected version first and the version before it second;
-// `rollbackRequested` the version to roll back to.
-TabPlaceholder {
-    required property var project
+// The "Overview" tab: every version of the project as a node on one line,
+// lowest on the left, on a canvas the user pans by dragging and zooms with
+// the buttons, the wheel or a pinch. Hovering a version previews it; a tap
+// selects it and opens its details on the right, from which the screen is
+// asked to compare it with the version before it or to roll back to it.
+//
+// The view's scale and offset are the canvas's own scale, x and y; a zoom
+// step replaces them by a pure scale about the canvas's top-left corner.
+Item {
+    id: tab
 
+    required property var project
+    // Selected version first, then the version just below it in the list.
     signal compareRequested(string selectedVersion, string previousVersion)
     signal rollbackRequested(string version)
 
-    iconName: "timeline"
-    label: "Overview"
+    readonly property string projectId: project ? project.id : ""
+    readonly property AsyncCell cell: Providers.versions(projectId)
+    readonly property var versions: cell.value ?? []
+    readonly property var geometry: ProjectTabsActions.versionMap
+    // The selected and the hovered version text; empty for none.
+    property string selectedVersion: ""
+    property string hoveredVersion: ""
+    // Position of the last record of the selected version, or -1: a
+    // selection that is no longer listed shows no panel but is kept.
+    readonly property int selectedIndex: {
+        let found = -1
+        for (let i = 0; i < versions.length; ++i) {
+            if (versions[i].version === selectedVersion) found = i
+        }
+        return found
+    }
+    // Exposed for tests.
+    readonly property alias canvas: canvas
+    readonly property alias mapArea: mapArea
+    readonly property alias boxes: boxes
+    readonly property alias detailsPanel: detailsLoader
+
+    // One zoom step: the current scale times `factor` within the limits, the
+    // pan dropped.
+    function zoom(factor) {
+        const scale = ProjectTabsActions.zoomedScale(canvas.scale, factor)
+        canvas.x = 0
+        canvas.y = 0
+        canvas.scale = scale
+    }
+
+    function resetView() {
+        canvas.x = 0
+        canvas.y = 0
+        canvas.scale = 1
+    }
+
+    TabCellView {
+        anchors.fill: parent
+        anchors.topMargin: 20
+        cell: tab.cell
+
+        AppText {
+            objectName: "emptyText"
+            anchors.centerIn: parent
+            visible: tab.versions.length === 0
+            text: "No versions yet."
+            textStyle: AppTypography.bodyLarge
+            color: Theme.textSecondary
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            visible: tab.versions.length > 0
+            spacing: 16
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    AppText {
+                        text: "Version map"
+                        textStyle: AppTypography.headlineSmall
+                    }
+                    AppText {
+                        Layout.fillWidth: true
+                        text: "Drag to explore · use the controls or wheel to zoom."
+                        textStyle: AppTypography.bodyMedium
+                        color: Theme.textSecondary
+                        elide: Text.ElideRight
+                    }
+                }
+                BrutalChip {
+                    objectName: "countChip"
+                    iconName: "layers"
+                    text: tab.versions.length + " snapshots"
+                }
+                BrutalIconButton {
+                    objectName: "zoomOut"
+                    iconName: "remove"
+                    toolTipText: "Zoom out"
+                    onClicked: tab.zoom(tab.geometry.zoomOutFactor)
+                }
+                BrutalIconButton {
+                    objectName: "zoomIn"
+                    iconName: "add"
+                    toolTipText: "Zoom in"
+                    onClicked: tab.zoom(tab.geometry.zoomInFactor)
+                }
+                BrutalIconButton {
+                    objectName: "resetView"
+                    iconName: "center_focus_strong"
+                    toolTipText: "Reset view"
+                    onClicked: tab.resetView()
+                }
+            }
+
+            Item {
+                id: mapArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Theme.cardRadius
+                    color: Theme.surface
+                    border.width: Theme.outline
+                    border.color: Theme.ink
+                }
+
+                Item {
+                    id: viewport
+                    anchors.fill: parent
+                    anchors.margins: Theme.outline
+                    clip: true
+
+                    Item {
+                        id: canvas
+                        objectName: "canvas"
+                        width: ProjectTabsActions.mapCanvasWidth(mapArea.width, tab.versions.length)
+                        height: tab.geometry.canvasHeight
+                        transformOrigin: Item.TopLeft
+
+                        Rectangle {
+                            objectName: "baseLine"
+                            visible: tab.versions.length > 0
+                            x: tab.geometry.lineStartX
+                            y: tab.geometry.lineY - height / 2
+                            width: ProjectTabsActions.mapLineEndX(tab.versions.length) - tab.geometry.lineStartX
+                            height: tab.geometry.lineWidth
+                            color: Theme.divider
+                        }
+
+                        Repeater {
+                            id: boxes
+                            model: tab.versions
+                            VersionMapBox {
+                                required property var modelData
+                                required property int index
+                                x: ProjectTabsActions.mapBoxX(index)
+                                y: tab.geometry.margin
+                                version: modelData
+                                isLatest: index === tab.versions.length - 1
+                                selected: modelData.version === tab.selectedVersion
+                                hovered: modelData.version === tab.hoveredVersion
+                                onEntered: tab.hoveredVersion = modelData.version
+                                onExited: {
+                                    if (tab.hoveredVersion === modelData.version) tab.hoveredVersion = ""
+                                }
+                                onTapped: tab.selectedVersion = modelData.version
+                            }
+                        }
+                    }
+
+                    // Panning is free in every direction, up to a margin of
+                    // 200 px beyond the canvas's edges; on the right the margin
+                    // is wider than the details panel, so the latest version
+                    // can be pulled out from under it.
+                    DragHandler {
+                        objectName: "panHandler"
+                        target: canvas
+                        xAxis.minimum: Math.min(0, viewport.width - canvas.width * canvas.scale)
+                                       - tab.geometry.panelWidth - 10
+                        xAxis.maximum: 200
+                        yAxis.minimum: Math.min(0, viewport.height - canvas.height * canvas.scale) - 200
+                        yAxis.maximum: 200
+                    }
+                    PinchHandler {
+                        target: canvas
+                        minimumScale: tab.geometry.minScale
+                        maximumScale: tab.geometry.maxScale
+                        minimumRotation: 0
+                        maximumRotation: 0
+                    }
+                    WheelHandler {
+                        target: null
+                        onWheel: event => tab.zoom(ProjectTabsActions.wheelZoomFactor(event.angleDelta.y))
+                    }
+                }
+
+                Loader {
+                    id: detailsLoader
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    active: tab.selectedIndex >= 0
+                    sourceComponent: VersionMapDetailsPanel {
+                        project: tab.project
+                        versions: tab.versions
+                        index: tab.selectedIndex
+                        onCloseRequested: tab.selectedVersion = ""
+                        onCompareRequested: (selected, previous) => tab.compareRequested(selected, previous)
+                        onRollbackRequested: version => tab.rollbackRequested(version)
+                    }
+                }
+            }
+        }
+    }
 }

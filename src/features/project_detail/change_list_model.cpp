@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/providers/model_variants.h"
-#include "project_variant.h"
 
 namespace kivo {
 namespace {

@@ -22,7 +22,6 @@
 #include "domain/workflows/project_screen_texts.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/version_diff.h"
-#include "project_variant.h"
 
 namespace kivo {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "data/providers/model_variants.h"
 #include "domain/workflows/goal_completion.h"
-#include "project_variant.h"
 
 namespace kivo {
 

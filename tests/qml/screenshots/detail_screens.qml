@@ -4,7 +4,7 @@ import Kivo
 import KivoTest
 
 // Pictures of the project screen and its dialogs over the demo vault of
-// scripts/screenshots_detail.sh (not part of the test run): saved as
+// scripts/screenshots.sh (not part of the test run): saved as
 // docs/screenshots/detail-<name>.png.
 TestCase {
     id: shots
@@ -72,7 +72,6 @@ TestCase {
             commit.messageField.text = "Offer an enterprise plan"
             tryVerify(() => findChild(commit.contentItem, "goal:Launch the pricing page") !== null)
             mouseClick(findChild(commit.contentItem, "goal:Launch the pricing page"))
-            mouseClick(findChild(commit.contentItem, "change:notes.txt"))
             shot("commit-" + mode)
             commit.close()
             wait(300)
@@ -82,15 +81,15 @@ TestCase {
         const page = openProject("Aurora Web")
         const rollback = page.showRollback("")
         tryVerify(() => rollback.loaded)
-        rollback.chosenVersion = "1.0.1"
+        rollback.chosenVersion = "1.0.0"
         shot("rollback")
         rollback.close()
 
-        const diff = page.showDiff(page.projectId, "1.1.1", "1.1.0")
+        const diff = page.showDiff(page.projectId, "1.1.0", "1.0.1")
         tryCompare(diff, "opened", true)
         tryVerify(() => !diff.loading)
-        diff.select("src/render.js")
-        tryVerify(() => diff.rows.count === 5)
+        diff.select("src/pricing.js")
+        tryVerify(() => diff.rows.count === 3)
         shot("diff")
         diff.close()
 
@@ -103,7 +102,7 @@ TestCase {
         page.maintenance.showPrune(page.project)
         const prune = opened(page, "pruneDialog")
         prune.setTicked("1.0.0", true)
-        prune.setTicked("1.1.0", true)
+        prune.setTicked("1.0.1", true)
         shot("prune")
         prune.close()
         wait(300)

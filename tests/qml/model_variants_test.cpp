@@ -5,12 +5,11 @@
 #include <QTest>
 
 #include "data/providers/model_variants.h"
-#include "features/projects/project_variant.h"
 
 using kivo::LocalDateTime;
 using kivo::ProjectModel;
 
-class ProjectVariantTest : public QObject {
+class ModelVariantsTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -44,6 +43,6 @@ class ProjectVariantTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(ProjectVariantTest)
+QTEST_GUILESS_MAIN(ModelVariantsTest)
 
-#include "project_variant_test.moc"
+#include "model_variants_test.moc"

@@ -1,0 +1,223 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Kivo
+
+// The details of the selected version, laid over the map's right edge:
+// banner with "Current" or "Latest", snapshot information, tags, author note,
+// completed goals, and the compare and roll-back buttons.
+Rectangle {
+    id: panel
+
+    required property var project
+    // The versions list and the selected version's position in it.
+    required property var versions
+    required property int index
+
+    signal closeRequested()
+    signal compareRequested(string selectedVersion, string previousVersion)
+    signal rollbackRequested(string version)
+
+    // The selected record; a blank one for the moment between a change of
+    // the list and the panel's removal.
+    readonly property var record: index >= 0 && index < versions.length ? versions[index]
+        : ({ "version": "", "message": "", "createdAt": "", "fileCount": 0, "totalSizeBytes": 0 })
+    readonly property var previous: index >= 1 && index <= versions.length ? versions[index - 1] : null
+    readonly property bool isCurrent: project !== null && record.version === project.currentVersion
+    readonly property bool isLatest: index + 1 === versions.length
+    readonly property color versionColor: isLatest ? Theme.accent : Theme.text
+    readonly property var tags: record.tags ?? []
+    readonly property string authorNote: record.authorNote ?? ""
+    readonly property int completedGoals: (record.completedGoalIds ?? []).length
+    // Exposed for tests.
+    readonly property alias compareButton: compareButton
+    readonly property alias rollbackButton: rollbackButton
+    readonly property alias statusChip: statusChip
+
+    width: ProjectTabsActions.versionMap.panelWidth
+    color: Theme.surface
+    border.width: Theme.outline
+    border.color: Theme.ink
+    radius: Theme.cardRadius
+
+    // Keeps presses, drags and wheel turns over the panel away from the map below.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: wheel => wheel.accepted = true
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 14
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            AppIcon {
+                name: "timeline"
+                size: 20
+                color: Theme.accent
+            }
+            AppText {
+                Layout.fillWidth: true
+                text: "Version details"
+                textStyle: AppTypography.titleLarge
+                elide: Text.ElideRight
+            }
+            BrutalIconButton {
+                objectName: "closeDetails"
+                iconName: "close"
+                toolTipText: "Close details"
+                onClicked: panel.closeRequested()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            AppText {
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                text: "v" + panel.record.version
+                textStyle: AppTypography.displaySmall
+                color: panel.versionColor
+                elide: Text.ElideRight
+            }
+            BrutalChip {
+                id: statusChip
+                visible: panel.isCurrent || panel.isLatest
+                text: panel.isCurrent ? "Current" : "Latest"
+                iconName: panel.isCurrent ? "radio_button_checked" : "star"
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        BrutalDivider { Layout.fillWidth: true }
+
+        Flickable {
+            id: body
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: sections.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            T.ScrollBar.vertical: BrutalScrollBar {}
+
+            ColumnLayout {
+                id: sections
+                width: body.width - 12
+                spacing: 12
+
+                AppText {
+                    text: "SNAPSHOT INFORMATION"
+                    textStyle: AppTypography.overline
+                    color: Theme.textTertiary
+                }
+                VersionMapDetailLine {
+                    Layout.fillWidth: true
+                    iconName: "short_text"
+                    label: "Message"
+                    value: panel.record.message
+                }
+                VersionMapDetailLine {
+                    Layout.fillWidth: true
+                    iconName: "schedule"
+                    label: "Created"
+                    value: DateText.format(panel.record.createdAt, "MMM d, yyyy · HH:mm")
+                }
+                VersionMapDetailLine {
+                    Layout.fillWidth: true
+                    iconName: "inventory_2"
+                    label: "Snapshot"
+                    value: panel.record.fileCount + " files · " + ProjectTabsActions.byteSize(panel.record.totalSizeBytes)
+                }
+
+                AppText {
+                    objectName: "tagsCaption"
+                    visible: panel.tags.length > 0
+                    Layout.topMargin: 6
+                    text: "TAGS"
+                    textStyle: AppTypography.overline
+                    color: Theme.textTertiary
+                }
+                Flow {
+                    visible: panel.tags.length > 0
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: panel.tags
+                        VersionMapTagChip {
+                            required property string modelData
+                            tag: modelData
+                            iconColor: panel.versionColor
+                        }
+                    }
+                }
+
+                AppText {
+                    objectName: "noteCaption"
+                    visible: panel.authorNote !== ""
+                    Layout.topMargin: 6
+                    text: "AUTHOR NOTE"
+                    textStyle: AppTypography.overline
+                    color: Theme.textTertiary
+                }
+                Rectangle {
+                    visible: panel.authorNote !== ""
+                    Layout.fillWidth: true
+                    implicitHeight: note.implicitHeight + 24
+                    radius: Theme.radius
+                    color: Theme.raisedSurface
+                    AppText {
+                        id: note
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        text: panel.authorNote
+                        textStyle: AppTypography.bodyMedium
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                RowLayout {
+                    objectName: "completedGoals"
+                    visible: panel.completedGoals > 0
+                    Layout.topMargin: 6
+                    spacing: 8
+                    AppIcon {
+                        name: "check_circle"
+                        size: 18
+                        color: Theme.success
+                    }
+                    AppText {
+                        text: panel.completedGoals + " goal(s) completed"
+                        textStyle: AppTypography.labelLarge
+                        color: Theme.success
+                    }
+                }
+            }
+        }
+
+        BrutalButton {
+            id: compareButton
+            visible: panel.previous !== null
+            Layout.fillWidth: true
+            variant: "outline"
+            iconName: "compare_arrows"
+            text: panel.previous ? "Compare with v" + panel.previous.version : ""
+            onClicked: panel.compareRequested(panel.record.version, panel.previous.version)
+        }
+        BrutalButton {
+            id: rollbackButton
+            Layout.fillWidth: true
+            Layout.bottomMargin: Theme.buttonShadowOffset
+            iconName: "restore"
+            enabled: !panel.isCurrent
+            text: panel.isCurrent ? "Current version" : "Roll back to v" + panel.record.version
+            onClicked: panel.rollbackRequested(panel.record.version)
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace kivo {
+
+// The file list of the files tab: the relative paths of either the working
+// folder or one stored version, sorted by character code. It holds both
+// lists and shows one of them; each is listed on a worker thread and replaced
+// as a whole (a model reset), so 50,000 paths arrive in one step.
+//
+// Only the newest request's result is taken: after a quick switch between
+// versions the list always belongs to the last choice. A failed listing
+// keeps the list's previous contents and is not reported.
+//
+// Roles: `path` (also the display role). Interface thread only.
+class FileListModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+  // A listing runs.
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+ public:
+  enum Role { PathRole = Qt::UserRole + 1 };
+
+  explicit FileListModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  int count() const { return static_cast<int>(shown().size()); }
+  bool loading() const { return loading_; }
+
+  // Shows the working folder's list, then lists `workingFolder` anew (its
+  // non-ignored regular files); on success the working list becomes that
+  // listing and the version list is emptied.
+  Q_INVOKABLE void showWorkingFiles(const QString& workingFolder);
+  // Shows the version list, then replaces it by the paths recorded in
+  // `version` of the project (none when the version has no record).
+  Q_INVOKABLE void showVersionFiles(const QString& projectId, const QString& version);
+  // The path at `row`, or empty.
+  Q_INVOKABLE QString pathAt(int row) const;
+
+ signals:
+  void countChanged();
+  void loadingChanged();
+
+ private:
+  using Listing = std::function<QStringList()>;
+
+  const QStringList& shown() const { return showsVersion_ ? versionFiles_ : workingFiles_; }
+  // Switches the shown list, then runs `listing` on a worker; finish() takes
+  // its result when it is still the newest request.
+  void request(bool showsVersion, Listing listing);
+  void finish(std::uint64_t ticket, bool ok, const QStringList& paths);
+  // Applies `change` to what is shown, as one model reset.
+  void replaceShown(const std::function<void()>& change);
+
+  QStringList workingFiles_;
+  QStringList versionFiles_;
+  bool showsVersion_ = false;
+  bool loading_ = false;
+  std::uint64_t newest_ = 0;  // number of the newest request
+};
+
+}  // namespace kivo

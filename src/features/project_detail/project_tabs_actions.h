@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace kivo {
+
+class Actions;
+class ProjectRepository;
+class VersionService;
+
+// The rules and workflows of the project screen's tabs (version map, goals,
+// files, notes), as the QML singleton `ProjectTabsActions`.
+//
+// Methods that take a `callback` run their work on a worker through
+// Actions::run and call `callback(error, result)` on the interface thread,
+// with `error` the display text of a failure or empty. The other methods are
+// pure and answer at once.
+//
+// Interface thread only. One instance per QML engine, owned by the engine.
+class ProjectTabsActions : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  // The version map's geometry and view limits: spacing, margin, boxWidth,
+  // boxHeight, canvasHeight, lineStartX, lineY, lineWidth, nodeX, nodeY,
+  // nodeSize, activeNodeSize, nodeResizeMs, labelTop, latestTop,
+  // previewMinHeight, previewMaxHeight, panelWidth, minScale, maxScale,
+  // zoomInFactor, zoomOutFactor.
+  Q_PROPERTY(QVariantMap versionMap READ versionMap CONSTANT)
+  // The goal enumerations in menu order: { types, priorities, statuses },
+  // each a list of { value (stored name), label }.
+  Q_PROPERTY(QVariantMap goalChoices READ goalChoices CONSTANT)
+
+ public:
+  // `runner` must outlive this object.
+  explicit ProjectTabsActions(Actions* runner, QObject* parent = nullptr);
+  ~ProjectTabsActions() override;
+  static ProjectTabsActions* create(QQmlEngine* qmlEngine, QJSEngine* engine);
+
+  QVariantMap versionMap() const;
+  QVariantMap goalChoices() const;
+
+  // --- Version map (pure) ---
+
+  // Width of the map's canvas for `count` versions in a view `availableWidth` wide.
+  Q_INVOKABLE double mapCanvasWidth(double availableWidth, int count) const;
+  // Left edge of the box of the version at `index`; right end of the base line.
+  Q_INVOKABLE double mapBoxX(int index) const;
+  Q_INVOKABLE double mapLineEndX(int count) const;
+  // The scale after one zoom step by `factor`, within the view limits.
+  Q_INVOKABLE double zoomedScale(double scale, double factor) const;
+  // The zoom factor of one wheel step with the event's vertical angle delta.
+  Q_INVOKABLE double wheelZoomFactor(double angleDeltaY) const;
+  // "1023 B", "1.0 KB", "1024.0 KB", "1.0 MB", "1.0 GB".
+  Q_INVOKABLE QString byteSize(double bytes) const;
+
+  // --- Goals (pure) ---
+
+  // What the goals tab shows for `goals` (the goals cell's list):
+  // { openCount, completedCount, total } over all goals, and `visible`, the
+  // goals that pass the filters in list order, each map extended by
+  // `overdue` (now) and `typeLabel`, `priorityLabel`, `statusLabel`. A goal
+  // passes when `search` is empty or its lower-case title contains the
+  // lower-case `search` (not trimmed), and each of `type`, `priority` and
+  // `status` is empty or its stored name. A goal map that cannot be read
+  // counts but is not shown.
+  Q_INVOKABLE QVariantMap goalView(const QVariantList& goals, const QString& search, const QString& type,
+                                   const QString& priority, const QString& status) const;
+  // "A goal title is required." when `title` is blank, else empty.
+  Q_INVOKABLE QString goalTitleError(const QString& title) const;
+  // The stored text of a deadline picked as that day (local midnight).
+  Q_INVOKABLE QString deadlineText(int year, int month, int day) const;
+  // { year, month (1–12), day } of an ISO-8601 date text, or null.
+  Q_INVOKABLE QVariant dateParts(const QString& isoText) const;
+  // The deadline picker's bounds around now: { first, last, today }, each
+  // { year, month, day }; first and last are 3650 days before and after now.
+  Q_INVOKABLE QVariantMap deadlineRange() const;
+
+  // Saves the editor's `draft` ({ title, description, type, priority,
+  // status, deadline }) as a new goal when `existing` is null, else as an
+  // edit of `existing` (the goal map the editor opened), and appends its
+  // history entry. Result: the saved goal map. Errors: "A goal title is
+  // required." for a blank title, else the repository's.
+  Q_INVOKABLE void saveGoal(const QString& projectId, const QVariantMap& draft, const QVariant& existing,
+                            const QJSValue& callback);
+
+  // --- Files ---
+
+  // The project's version texts, ascending.
+  Q_INVOKABLE void listVersions(const QString& projectId, const QJSValue& callback) const;
+  // The preview of `path` in the working folder (empty `version`) or in the
+  // stored files of `version`. Result: { text, message }, exactly one of
+  // them text and the other null; never an error.
+  Q_INVOKABLE void previewFile(const QString& projectId, const QString& workingFolder, const QString& version,
+                               const QString& path, const QJSValue& callback) const;
+
+  // --- Notes ---
+
+  // Replaces the project's notes file with `text`.
+  Q_INVOKABLE void saveNotes(const QString& projectId, const QString& text, const QJSValue& callback) const;
+
+ private:
+  Actions* runner_;
+  std::shared_ptr<const ProjectRepository> repository_;
+  std::shared_ptr<const VersionService> versions_;
+};
+
+}  // namespace kivo

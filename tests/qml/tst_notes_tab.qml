@@ -1,0 +1,85 @@
+import QtQuick
+import QtTest
+import Kivo
+import KivoTest
+
+TestCase {
+    id: testCase
+    name: "NotesTab"
+    width: 900
+    height: 600
+    visible: true
+    when: windowShown
+
+    Component {
+        id: tabComponent
+        NotesTab {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    function openTab(id) {
+        const tab = createTemporaryObject(tabComponent, testCase, { "projectId": id })
+        tryCompare(tab, "loaded", true)
+        return tab
+    }
+
+    function saveAndWait(tab) {
+        mouseClick(tab.saveButton)
+        tryCompare(tab, "saving", false)
+    }
+
+    function test_save_creates_the_file_and_saved_hides_on_any_change() {
+        const id = "notes-vault"
+        const tab = openTab(id)
+        compare(tab.editor.text, "")
+        verify(!TestVault.exists("projects/" + id + "/notes.md"))
+        const mark = findChild(tab, "savedMark")
+
+        mouseClick(tab.editor)
+        keyClick("a"); keyClick("b"); keyClick("c")
+        mouseClick(tab.saveButton)
+        compare(tab.saveButton.text, "Saving…")
+        verify(!tab.saveButton.enabled)
+        tryCompare(tab, "saving", false)
+        compare(tab.saveButton.text, "Save Notes")
+        verify(mark.visible)
+        compare(TestVault.readText("projects/" + id + "/notes.md"), "abc")
+
+        tab.editor.cursorPosition = 1  // moving the cursor is a change
+        verify(!mark.visible)
+
+        saveAndWait(tab)
+        verify(mark.visible)
+        saveAndWait(tab)  // saving again without a change keeps the mark
+        verify(mark.visible)
+        tab.editor.forceActiveFocus()  // focus alone changes nothing
+        verify(mark.visible)
+        keyClick("d")
+        verify(!mark.visible)
+    }
+
+    function test_unsaved_text_is_gone_on_return() {
+        const id = "notes-return"
+        let tab = openTab(id)
+        mouseClick(tab.editor)
+        keyClick("k"); keyClick("e"); keyClick("p"); keyClick("t")
+        saveAndWait(tab)
+        keyClick("!")
+        tab.destroy()
+        tab = openTab(id)
+        compare(tab.editor.text, "kept")
+    }
+
+    function test_later_cell_values_do_not_overwrite_typing() {
+        const id = "notes-fed"
+        TestCells.feed(Providers.notes(id), "stored")
+        const tab = openTab(id)
+        compare(tab.editor.text, "stored")
+        tab.editor.text = "typed"
+        TestCells.feed(Providers.notes(id), "reloaded")
+        tryCompare(Providers.notes(id), "value", "reloaded")
+        compare(tab.editor.text, "typed")
+    }
+}
