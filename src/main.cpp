@@ -17,6 +17,23 @@
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
+namespace {
+
+// Reads a stored-name option (--theme dark) into `value` when it is given;
+// false, after saying so, when the name is unknown.
+template <class Enum>
+bool readOption(const QCommandLineParser& options, const QCommandLineOption& option, std::optional<Enum>& value) {
+  if (!options.isSet(option)) return true;
+  value = kivo::fromName<Enum>(options.value(option).toStdString());
+  if (!value) {
+    qCritical("kivo: --%s: unknown name \"%s\" (see --help)", qPrintable(option.names().first()),
+              qPrintable(options.value(option)));
+  }
+  return value.has_value();
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Kivo Project Manager"));
@@ -27,7 +44,8 @@ int main(int argc, char* argv[]) {
 
   // Start-up options, mainly for reaching a screen directly (screenshots,
   // manual checks): --route NAME [--project ID] skips the splash screen;
-  // --theme MODE applies a theme mode for this run without saving it.
+  // --theme MODE and --color-theme NAME apply a look for this run without
+  // saving it.
   QCommandLineParser options;
   options.setApplicationDescription(QStringLiteral("Local project management and immutable filesystem versioning."));
   options.addHelpOption();
@@ -40,15 +58,16 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption themeOption(QStringLiteral("theme"),
                                        QStringLiteral("Use the theme mode MODE (system, light or dark) for this run."),
                                        QStringLiteral("MODE"));
-  options.addOptions({routeOption, projectOption, themeOption});
+  const QCommandLineOption colorThemeOption(
+      QStringLiteral("color-theme"),
+      QStringLiteral("Use the colour theme NAME (orange, ocean, forest, violet, sunset or monochrome) for this run."),
+      QStringLiteral("NAME"));
+  options.addOptions({routeOption, projectOption, themeOption, colorThemeOption});
   options.process(app);
-  std::optional<kivo::ThemeMode> themeOverride;
-  if (options.isSet(themeOption)) {
-    themeOverride = kivo::fromName<kivo::ThemeMode>(options.value(themeOption).toStdString());
-    if (!themeOverride) {
-      qCritical("kivo: --theme takes system, light or dark");
-      return 2;
-    }
+  kivo::AppPreferences::Changes lookOverride;
+  if (!readOption(options, themeOption, lookOverride.themeMode) ||
+      !readOption(options, colorThemeOption, lookOverride.colorTheme)) {
+    return 2;
   }
 
   // The window controller exists before anything is drawn; the window it
@@ -58,7 +77,7 @@ int main(int argc, char* argv[]) {
   // The preferences are loaded (creating the vault root) and seeded before
   // the root is built, so the very first frame uses the user's theme.
   kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
-  if (themeOverride) preferences = preferences.copyWith({.themeMode = themeOverride});
+  preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 
   const QString startRoute = options.value(routeOption);

@@ -28,6 +28,7 @@ TestCase {
                                           { "project": { "id": "files-fixture", "path": testCase.fixture } })
         tryCompare(tab.files, "count", fixtureFiles.length)
         tryCompare(tab.files, "loading", false)
+        tryCompare(tab, "versionsRead", true)
         return tab
     }
 

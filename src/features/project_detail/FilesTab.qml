@@ -17,6 +17,8 @@ Item {
     readonly property string workingFolder: project ? project.path : ""
     // The project's version texts, ascending, as read when the tab was made.
     property var versions: []
+    // True once the version list has been read (or failed to be).
+    property bool versionsRead: false
     // The version whose files are shown; empty for the working folder.
     property string chosenVersion: ""
     property string selectedFile: ""
@@ -37,7 +39,9 @@ Item {
 
     Component.onCompleted: {
         ProjectTabsActions.listVersions(projectId, (error, list) => {
-            if (tab && tab.shown && error === "") tab.versions = list
+            if (!tab || !tab.shown) return
+            if (error === "") tab.versions = list
+            tab.versionsRead = true
         })
         files.showWorkingFiles(workingFolder)
     }

@@ -129,4 +129,35 @@ TestCase {
         tryVerify(() => Notices.text !== "")
         shot("integrity-notice")
     }
+    // Each tab of the project screen, in both themes: the map with the latest
+    // version selected, the files tab previewing a file, the goal editor open.
+    function test_tabs() {
+        for (const mode of ["light", "dark"]) {
+            setTheme(mode)
+            const page = openProject("Aurora Web")
+            const loader = findChild(page, "tabLoader")
+            const names = ["overview", "goals", "activity", "files", "notes"]
+            for (let index = 0; index < names.length; ++index) {
+                page.selectedTab = index
+                tryVerify(() => loader.item !== null && loader.status === Loader.Ready)
+                const tab = loader.item
+                if (index === 0) {
+                    wait(500)
+                    tab.selectedVersion = page.project.currentVersion
+                } else if (index === 3) {
+                    wait(800)
+                    tab.openFile("src/app.js")
+                }
+                shot("tab-" + names[index] + "-" + mode)
+                if (index === 1) {
+                    tab.editGoal(null)
+                    tryVerify(() => tab.editor !== null && tab.editor.opened)
+                    shot("goal-editor-" + mode)
+                    tab.editor.close()
+                    wait(300)
+                }
+            }
+            page.router.destroy()
+        }
+    }
 }
