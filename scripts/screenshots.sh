@@ -2,7 +2,8 @@
 # Builds if needed, fills a demo vault in a temporary home with kivo-cli, then
 # starts the desktop app under Xvfb (display :97) on each screen, in the light
 # and the dark theme, and saves the pictures as docs/screenshots/<screen>-<theme>.png
-# (home, projects, create-project, settings, settings-bottom, project).
+# (home, projects, create-project, settings, settings-bottom, project), and the
+# frame: splash, shell-*, notifications-*.
 # The project screen's dialogs follow as docs/screenshots/detail-*.png,
 # taken by tests/qml/screenshots/detail_screens.qml over the same vault.
 #
@@ -78,32 +79,48 @@ xvfb_pid=$!
 sleep 1
 mkdir -p "$out"
 
-# shot ROUTE NAME THEME [SCROLL]: with SCROLL, the wheel turns that many
-# notches down over the page before the picture is taken. "/project" shows
-# Aurora Web.
+# shot NAME ACTION OPTION...: starts the app with the options, waits, does
+# ACTION and saves docs/screenshots/NAME.png. ACTION is "-" (nothing),
+# "scroll:N" (N wheel notches down over the page), "click:X,Y" (a click
+# there), or "early" (the picture is taken while the splash screen plays).
 shot() {
-  local pid
-  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" --route "$1" --project "$aurora_id" --theme "$3" >/dev/null 2>&1 &
+  local name=$1 action=$2 pid x y
+  shift 2
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" "$@" >/dev/null 2>&1 &
   pid=$!
-  sleep "$wait_seconds"
-  if [ -n "${4:-}" ]; then
-    DISPLAY="$display" xdotool mousemove 760 500 click --repeat "$4" --delay 30 5
-    sleep 1
-  fi
-  DISPLAY="$display" import -window root "$out/$2-$3.png"
+  if [ "$action" = early ]; then sleep 1.2; else sleep "$wait_seconds"; fi
+  case "$action" in
+    scroll:*) DISPLAY="$display" xdotool mousemove 760 500 click --repeat "${action#scroll:}" --delay 30 5 ;;
+    click:*)
+      IFS=, read -r x y <<<"${action#click:}"
+      DISPLAY="$display" xdotool mousemove "$x" "$y" click 1
+      ;;
+  esac
+  case "$action" in scroll:* | click:*) sleep 1 ;; esac
+  DISPLAY="$display" import -window root "$out/$name.png"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "saved docs/screenshots/$2-$3.png"
+  echo "saved docs/screenshots/$name.png"
 }
 
+# Each screen in both themes; "project" shows Aurora Web.
 for theme in light dark; do
-  shot /home home "$theme"
-  shot /projects projects "$theme"
-  shot /create-project create-project "$theme"
-  shot /settings settings "$theme"
-  shot /settings settings-bottom "$theme" 20
-  shot /project project "$theme"
+  for route in home projects create-project settings project; do
+    shot "$route-$theme" - --route "/$route" --project "$aurora_id" --theme "$theme"
+  done
+  shot "settings-bottom-$theme" scroll:20 --route /settings --theme "$theme"
 done
+
+# The frame: the splash screen, the sidebar collapsed (its button at the
+# bottom of the sidebar), the notification center (the bell in the title bar),
+# and the shell in two more colour themes.
+shot splash early --theme light
+shot shell-collapsed-light click:186,767 --route /home --theme light
+shot shell-collapsed-dark click:186,767 --route /projects --theme dark --color-theme violet
+shot notifications-light click:1110,23 --route /home --theme light
+shot notifications-dark click:1110,23 --route /home --theme dark --color-theme ocean
+shot shell-ocean-light - --route /projects --theme light --color-theme ocean
+shot shell-forest-dark - --route /home --theme dark --color-theme forest
 
 # The project screen with and without changes and each of its dialogs: the QML
 # test runner opens them over the same vault (KIVO_TEST_HOME) and saves
