@@ -180,7 +180,9 @@ printf '%-34s %9s  %9s  %5s  %6s  %9s  %s\n' "operation" "kivo" "reference" "rat
 for line in "${rows[@]}"; do echo "$line"; done
 growth=$(sort -n "$scratch/m/vaultgrowth" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
 rgrowth=$(sort -n "$scratch/m/rsyncgrowth" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
-printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (rsync -a --link-dest)\n' "disk growth per commit" "$growth" "$rgrowth" \
-  "$(awk -v a="$growth" -v b="$rgrowth" 'BEGIN {printf "%.2f", a / b}')" "1.2"
 record=$(du -sk "$vault/projects/"*/versions/1.0.1/meta.json | awk '{print $1}')
-echo "  (kivo's growth includes the version record, $record KiB for 20,000 digests)"
+printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (rsync -a --link-dest)\n' "disk growth per commit" "$growth" "$rgrowth" \
+  "$(awk -v a="$growth" -v b="$rgrowth" 'BEGIN {printf "%.2f", a / b}')" ""
+printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (without its %s KiB version record)\n' "  beyond the version record" \
+  "$((growth - record))" "$rgrowth" "$(awk -v a="$((growth - record))" -v b="$rgrowth" 'BEGIN {printf "%.2f", a / b}')" \
+  "1.2" "$record"

@@ -39,6 +39,10 @@ class FileHashes {
     table.append(std::move(path), std::move(digest));
   }
 
+  // Makes room for `count` entries, so that filling a table of known size
+  // allocates once.
+  void reserve(std::size_t count) { mutableTable().reserve(count); }
+
   // The digest recorded for `path`, or nullptr.
   const std::string* find(std::string_view path) const {
     const auto index = indexOf(path);
@@ -86,6 +90,15 @@ class FileHashes {
         if (entries[buckets[slot] - 1].first == path) return buckets[slot] - 1;
       }
       return std::nullopt;
+    }
+
+    void reserve(std::size_t count) {
+      entries.reserve(count);
+      std::size_t size = buckets.empty() ? 16 : buckets.size();
+      while (size < 2 * count) size *= 2;
+      if (size == buckets.size()) return;
+      buckets.assign(size, 0);
+      for (std::size_t i = 0; i < entries.size(); ++i) place(i);
     }
 
     void append(std::string path, std::string digest) {

@@ -8,24 +8,26 @@ namespace kivo {
 
 namespace {
 
-FileHashes readFileHashes(const Json& json) {
+FileHashes readFileHashes(Json& json) {
   FileHashes hashes;
   auto it = json.find("file_hashes");
   if (it == json.end() || it->is_null()) return hashes;
   if (!it->is_object()) throw FormatError("\"file_hashes\" must be an object of texts");
-  for (const auto& [path, digest] : it->items()) {
+  auto& members = it->get_ref<Json::object_t&>();
+  hashes.reserve(members.size());
+  for (auto& [path, digest] : members) {
     if (!digest.is_string()) {
       throw FormatError("\"file_hashes\" value of \"" + path + "\" must be text");
     }
     requireSafeRelativePath(path, "version record");
-    hashes.insertOrAssign(path, digest.get<std::string>());
+    hashes.insertOrAssign(std::move(path), std::move(digest.get_ref<std::string&>()));
   }
   return hashes;
 }
 
 }  // namespace
 
-VersionModel VersionModel::fromJson(const Json& json) {
+VersionModel VersionModel::fromJson(Json json) {
   using namespace json_field;
   requireObject(json, "Version record");
   VersionModel record;

@@ -34,7 +34,9 @@ struct VersionModel {
   // Fails with GeneralError naming the path when a "file_hashes" key is not a
   // safe relative path (absolute, "..", empty segment, drive prefix, "\"), so
   // no record can lead a reader outside the snapshot or the working folder.
-  static VersionModel fromJson(const Json& json);
+  // Takes the record by value: a record read from disk is moved in, and its
+  // digest texts are moved into fileHashes instead of copied.
+  static VersionModel fromJson(Json json);
 
   // All nine keys in declaration order; "author_note" is null when absent and
   // "file_hashes" keeps the stored order.

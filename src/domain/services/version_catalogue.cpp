@@ -54,9 +54,9 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
                                                         const std::string& version) const {
   std::optional<std::string> text = readFileIfExists(versionDir(projectId, version) / "meta.json");
   if (!text) return std::nullopt;
-  const Json json = parseJson(*text);
+  Json json = parseJson(*text);
   text.reset();  // a record of 100,000 digests: keep at most two forms of it at once
-  return VersionModel::fromJson(json);
+  return VersionModel::fromJson(std::move(json));
 }
 
 std::vector<VersionModel> VersionService::listVersions(const std::string& projectId) const {
