@@ -1,9 +1,5 @@
 #include "core/filesystem/digest_cache.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <bit>
 #include <cstring>
@@ -11,10 +7,8 @@
 #include <functional>
 #include <system_error>
 
-#include "core/filesystem/posix_file.h"
+#include "core/filesystem/cache_file.h"
 #include "core/filesystem/vault_paths.h"
-#include "core/support/sha256.h"
-#include "core/support/uuid.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +22,8 @@ namespace {
 //   trailer  SHA-256 of header and entries, 64 hexadecimal characters
 constexpr std::string_view kMagic = "KIVODIGC";
 constexpr std::size_t kHeaderSize = 24;
-constexpr std::size_t kTrailerSize = 64;
-constexpr std::size_t kDigestSize = 32;
+constexpr std::size_t kTrailerSize = kCacheChecksumSize;
+constexpr std::size_t kDigestSize = kRawDigestSize;
 
 // size, mtime, ctime, inode, device, recorded at: six 8-byte integers, then
 // the raw digest.
@@ -40,25 +34,13 @@ struct Fixed {
   std::uint64_t inode;
   std::uint64_t device;
   std::int64_t recordedAtNs;
-  std::array<unsigned char, kDigestSize> digest;
+  RawDigest digest;
 };
 constexpr std::size_t kFixedSize = 6 * 8 + kDigestSize;
 
-template <class T>
-void put(std::string& out, const T& value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <class T>
-T get(const char* at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
 Fixed decodeFixed(const char* at) {
-  Fixed fixed{get<std::int64_t>(at),      get<std::int64_t>(at + 8),  get<std::int64_t>(at + 16),
-              get<std::uint64_t>(at + 24), get<std::uint64_t>(at + 32), get<std::int64_t>(at + 40), {}};
+  Fixed fixed{getBinary<std::int64_t>(at),      getBinary<std::int64_t>(at + 8),  getBinary<std::int64_t>(at + 16),
+              getBinary<std::uint64_t>(at + 24), getBinary<std::uint64_t>(at + 32), getBinary<std::int64_t>(at + 40), {}};
   std::memcpy(fixed.digest.data(), at + 48, kDigestSize);
   return fixed;
 }
@@ -68,67 +50,16 @@ bool sameStatus(const Fixed& fixed, const FileStat& stat) {
          fixed.inode == stat.inode && fixed.device == stat.device;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::optional<std::array<unsigned char, kDigestSize>> digestBytes(std::string_view hex) {
-  if (hex.size() != 2 * kDigestSize) return std::nullopt;
-  std::array<unsigned char, kDigestSize> bytes{};
-  for (std::size_t i = 0; i < kDigestSize; ++i) {
-    const int high = hexValue(hex[2 * i]);
-    const int low = hexValue(hex[2 * i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes[i] = static_cast<unsigned char>(high << 4 | low);
-  }
-  return bytes;
-}
-
-std::string digestHex(const std::array<unsigned char, kDigestSize>& bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex(2 * kDigestSize, '0');
-  for (std::size_t i = 0; i < kDigestSize; ++i) {
-    hex[2 * i] = kHex[bytes[i] >> 4];
-    hex[2 * i + 1] = kHex[bytes[i] & 0xF];
-  }
-  return hex;
-}
-
 std::size_t slotOf(std::string_view path, std::size_t tableSize) {
   return std::hash<std::string_view>{}(path) & (tableSize - 1);
 }
 
 std::string header(std::size_t count) {
   std::string bytes(kMagic);
-  put(bytes, DigestCache::kFormatVersion);
-  put(bytes, std::uint32_t{0});
-  put(bytes, static_cast<std::uint64_t>(count));
+  putBinary(bytes, DigestCache::kFormatVersion);
+  putBinary(bytes, std::uint32_t{0});
+  putBinary(bytes, static_cast<std::uint64_t>(count));
   return bytes;
-}
-
-// Writes the parts one after the other to a new file `temp`.
-void writeNew(const fs::path& temp, std::initializer_list<std::string_view> parts) {
-  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!fd.ok()) throwErrno("cannot create file", temp);
-  for (std::string_view part : parts) writeAll(fd.get(), part.data(), part.size(), temp);
-  fd.close(temp);
-}
-
-// The whole content of `file`, or nothing when it cannot be read. Unlike a
-// string, the buffer is not filled with zeros before the read.
-std::optional<std::pair<std::shared_ptr<const char[]>, std::size_t>> readWhole(const fs::path& file) {
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info {};
-  if (!fd.ok() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > UINT32_MAX) {
-    return std::nullopt;
-  }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  std::shared_ptr<char[]> bytes(new char[size + 1]);
-  // One byte more than expected: a file that grew meanwhile is not whole.
-  if (readUpTo(fd.get(), bytes.get(), size + 1, file) != size) return std::nullopt;
-  return std::make_pair(std::shared_ptr<const char[]>(std::move(bytes)), size);
 }
 
 }  // namespace
@@ -136,22 +67,22 @@ std::optional<std::pair<std::shared_ptr<const char[]>, std::size_t>> readWhole(c
 DigestCache DigestCache::load(const fs::path& file) {
   DigestCache cache;
   try {
-    auto content = readWhole(file);
+    auto content = readWholeCacheFile(file);
     if (!content || content->second < kHeaderSize + kTrailerSize) return cache;
     const std::string_view text(content->first.get(), content->second);
-    const std::string_view body = text.substr(0, text.size() - kTrailerSize);
-    if (!body.starts_with(kMagic) || get<std::uint32_t>(body.data() + 8) != kFormatVersion ||
-        sha256Text(body) != text.substr(body.size())) {
+    const std::optional<std::string_view> checked = checkedCacheBody(text);
+    if (!checked || !checked->starts_with(kMagic) || getBinary<std::uint32_t>(checked->data() + 8) != kFormatVersion) {
       return cache;
     }
-    const auto count = get<std::uint64_t>(body.data() + 16);
+    const std::string_view body = *checked;
+    const auto count = getBinary<std::uint64_t>(body.data() + 16);
     if (count > body.size() / (4 + kFixedSize)) return cache;
     std::vector<std::uint32_t> offsets;
     offsets.reserve(count);
     std::size_t at = kHeaderSize;
     for (std::uint64_t i = 0; i < count; ++i) {
       if (body.size() - at < 4) return cache;
-      const auto length = get<std::uint32_t>(body.data() + at);
+      const auto length = getBinary<std::uint32_t>(body.data() + at);
       if (body.size() - at - 4 < std::size_t{length} + kFixedSize) return cache;
       offsets.push_back(static_cast<std::uint32_t>(at));
       at += 4 + length + kFixedSize;
@@ -190,12 +121,12 @@ std::int64_t DigestCache::nowNs() {
 
 std::string_view DigestCache::entryBytes(std::size_t index) const {
   const std::uint32_t at = loadedOffsets_[index];
-  return loaded_.substr(at, 4 + get<std::uint32_t>(loaded_.data() + at) + kFixedSize);
+  return loaded_.substr(at, 4 + getBinary<std::uint32_t>(loaded_.data() + at) + kFixedSize);
 }
 
 std::string_view DigestCache::pathOf(std::size_t index) const {
   const std::uint32_t at = loadedOffsets_[index];
-  return loaded_.substr(at + 4, get<std::uint32_t>(loaded_.data() + at));
+  return loaded_.substr(at + 4, getBinary<std::uint32_t>(loaded_.data() + at));
 }
 
 std::optional<std::size_t> DigestCache::findLoaded(std::string_view path, std::size_t& next) const {
@@ -228,12 +159,12 @@ void DigestCache::record(std::string_view path, const FileStat& stat, std::strin
   if (!digest || path.size() > UINT32_MAX) return;
   std::string bytes;
   bytes.reserve(4 + path.size() + kFixedSize);
-  put(bytes, static_cast<std::uint32_t>(path.size()));
+  putBinary(bytes, static_cast<std::uint32_t>(path.size()));
   bytes.append(path);
-  for (std::int64_t value : {stat.sizeBytes, stat.mtimeNs, stat.ctimeNs}) put(bytes, value);
-  put(bytes, stat.inode);
-  put(bytes, stat.device);
-  put(bytes, recordedAtNs);
+  for (std::int64_t value : {stat.sizeBytes, stat.mtimeNs, stat.ctimeNs}) putBinary(bytes, value);
+  putBinary(bytes, stat.inode);
+  putBinary(bytes, stat.device);
+  putBinary(bytes, recordedAtNs);
   bytes.append(reinterpret_cast<const char*>(digest->data()), digest->size());
   append(bytes);
 }
@@ -271,21 +202,9 @@ std::string DigestCache::loadedPrefix(std::size_t count) const {
 
 void DigestCache::save(const fs::path& file) const {
   if (!diverged_ && nextCount_ == loadedOffsets_.size()) return;
-  const fs::path temp = file.string() + "." + uuidV4() + ".tmp";
-  try {
-    fs::create_directories(file.parent_path());
-    const std::string head = header(nextCount_);
-    const std::string prefix = diverged_ ? std::string() : loadedPrefix(nextCount_);
-    const std::string_view entries = diverged_ ? std::string_view(next_) : std::string_view(prefix);
-    Sha256 checksum;
-    checksum.update(head.data(), head.size());
-    checksum.update(entries.data(), entries.size());
-    writeNew(temp, {head, entries, checksum.hexDigest()});
-    fs::rename(temp, file);
-  } catch (const std::exception&) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-  }
+  const std::string head = header(nextCount_);
+  const std::string prefix = diverged_ ? std::string() : loadedPrefix(nextCount_);
+  replaceCacheFile(file, {head, diverged_ ? std::string_view(next_) : std::string_view(prefix)});
 }
 
 }  // namespace kivo

@@ -64,4 +64,9 @@ fs::path VaultPaths::getRecordCacheFile(std::string_view projectId) {
   return ensureDir(getCacheDir() / "records") / (std::string(projectId) + ".bin");
 }
 
+fs::path VaultPaths::getVersionRecordCopyFile(std::string_view projectId) {
+  requirePlainSegment(projectId, "project id");
+  return ensureDir(getCacheDir() / "records") / (std::string(projectId) + ".record.bin");
+}
+
 }  // namespace kivo

@@ -43,6 +43,11 @@ class VaultPaths {
   // The cache of a project's version records already read as valid:
   // ".cache/records/<project id>.bin". Creates ".cache/records".
   static std::filesystem::path getRecordCacheFile(std::string_view projectId);
+
+  // The binary copy of the version record a project read last (see
+  // readVersionRecordCopy): ".cache/records/<project id>.record.bin".
+  // Creates ".cache/records".
+  static std::filesystem::path getVersionRecordCopyFile(std::string_view projectId);
 };
 
 }  // namespace kivo

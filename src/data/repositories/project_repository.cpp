@@ -133,6 +133,7 @@ void ProjectRepository::deleteProject(const std::string& id) const {
   // the latter, unused.
   try {
     fs::remove(VaultPaths::getRecordCacheFile(id));
+    fs::remove(VaultPaths::getVersionRecordCopyFile(id));
     if (const auto project = loadProject(id)) {
       if (const auto cacheFile = DigestCache::locationFor(project->path)) fs::remove(*cacheFile);
     }

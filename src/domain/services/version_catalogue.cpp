@@ -15,6 +15,7 @@
 #include "core/support/sha256.h"
 #include "core/support/thread_pool.h"
 #include "domain/services/background_file_tasks.h"
+#include "domain/services/version_record_copy.h"
 #include "domain/services/version_service.h"
 
 namespace fs = std::filesystem;
@@ -50,13 +51,34 @@ struct Listed {
 
 }  // namespace
 
-std::optional<VersionModel> VersionService::loadVersion(const std::string& projectId,
-                                                        const std::string& version) const {
+std::optional<VersionModel> VersionService::readVersionFile(const std::string& projectId,
+                                                            const std::string& version) const {
   std::optional<std::string> text = readFileIfExists(versionDir(projectId, version) / "meta.json");
   if (!text) return std::nullopt;
   Json json = parseJson(*text);
   text.reset();  // a record of 100,000 digests: keep at most two forms of it at once
   return VersionModel::fromJson(std::move(json));
+}
+
+std::optional<VersionModel> VersionService::loadVersion(const std::string& projectId,
+                                                        const std::string& version) const {
+  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
+  std::optional<fs::path> copyFile;
+  try {
+    copyFile = VaultPaths::getVersionRecordCopyFile(projectId);
+  } catch (const std::exception&) {
+    // no cache folder: the record file is decoded
+  }
+  const std::int64_t readAt = DigestCache::nowNs();
+  struct stat info {};
+  if (!copyFile || ::lstat(recordFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return readVersionFile(projectId, version);
+  }
+  const FileStat recordStat = fileStatOf(info);
+  if (auto copy = readVersionRecordCopy(*copyFile, version, recordStat)) return copy;
+  std::optional<VersionModel> record = readVersionFile(projectId, version);
+  if (record) writeVersionRecordCopy(*copyFile, *record, recordStat, readAt);
+  return record;
 }
 
 std::vector<VersionModel> VersionService::listVersions(const std::string& projectId) const {
@@ -67,7 +89,7 @@ std::vector<VersionModel> VersionService::listVersions(const std::string& projec
   OrderedPipeline<Listed> records(
       pool,
       [&](Listed& listed) {
-        listed.record = loadVersion(projectId, listed.name);
+        listed.record = readVersionFile(projectId, listed.name);
         if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
       },
       [&](Listed& listed) {
@@ -100,7 +122,7 @@ std::optional<VersionModel> VersionService::highestVersion(const std::string& pr
   OrderedPipeline<Listed> records(
       pool,
       [&](Listed& listed) {
-        listed.record = loadVersion(projectId, listed.name);
+        listed.record = readVersionFile(projectId, listed.name);
         if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
       },
       [&](Listed& listed) {

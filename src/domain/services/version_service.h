@@ -86,7 +86,8 @@ class VersionService {
   // The record in "versions/<version>/meta.json", or nullopt when that file
   // does not exist. Creates nothing below "versions". Fails with FormatError
   // when the record cannot be decoded and GeneralError when it names an unsafe
-  // file path.
+  // file path. An unchanged record read before comes from the project's
+  // binary copy of the record it read last (see readVersionRecordCopy).
   std::optional<VersionModel> loadVersion(const std::string& projectId, const std::string& version) const;
 
   // Every finished snapshot, ascending by version number (taken from each
@@ -154,6 +155,10 @@ class VersionService {
   // "versions/<version>" of the project, not created; GeneralError unless
   // `version` is one plain path segment.
   static std::filesystem::path versionDir(const std::string& projectId, const std::string& version);
+
+  // loadVersion without the binary copy: always decodes the record file.
+  // Listings use it, so that reading many records does not churn the copy.
+  std::optional<VersionModel> readVersionFile(const std::string& projectId, const std::string& version) const;
 
   // The last record listVersions would return (nullopt for none), failing as
   // listVersions would. A record file read as valid before and unchanged

@@ -1,0 +1,91 @@
+#include "core/filesystem/cache_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "core/filesystem/posix_file.h"
+#include "core/support/sha256.h"
+#include "core/support/uuid.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<RawDigest> digestBytes(std::string_view hex) {
+  if (hex.size() != 2 * kRawDigestSize) return std::nullopt;
+  RawDigest bytes{};
+  for (std::size_t i = 0; i < kRawDigestSize; ++i) {
+    const int high = hexValue(hex[2 * i]);
+    const int low = hexValue(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<unsigned char>(high << 4 | low);
+  }
+  return bytes;
+}
+
+std::string digestHex(const RawDigest& bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex(2 * kRawDigestSize, '0');
+  for (std::size_t i = 0; i < kRawDigestSize; ++i) {
+    hex[2 * i] = kHex[bytes[i] >> 4];
+    hex[2 * i + 1] = kHex[bytes[i] & 0xF];
+  }
+  return hex;
+}
+
+std::optional<std::pair<std::shared_ptr<const char[]>, std::size_t>> readWholeCacheFile(const fs::path& file) {
+  try {
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.ok() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > UINT32_MAX) {
+      return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    std::shared_ptr<char[]> bytes(new char[size + 1]);
+    // One byte more than expected: a file that grew meanwhile is not whole.
+    if (readUpTo(fd.get(), bytes.get(), size + 1, file) != size) return std::nullopt;
+    return std::make_pair(std::shared_ptr<const char[]>(std::move(bytes)), size);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string_view> checkedCacheBody(std::string_view content) {
+  if (content.size() < kCacheChecksumSize) return std::nullopt;
+  const std::string_view body = content.substr(0, content.size() - kCacheChecksumSize);
+  if (sha256Text(body) != content.substr(body.size())) return std::nullopt;
+  return body;
+}
+
+void replaceCacheFile(const fs::path& file, std::initializer_list<std::string_view> parts) {
+  const fs::path temp = file.string() + "." + uuidV4() + ".tmp";
+  try {
+    fs::create_directories(file.parent_path());
+    Sha256 checksum;
+    for (std::string_view part : parts) checksum.update(part.data(), part.size());
+    const std::string trailer = checksum.hexDigest();
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd.ok()) throwErrno("cannot create file", temp);
+    for (std::string_view part : parts) writeAll(fd.get(), part.data(), part.size(), temp);
+    writeAll(fd.get(), trailer.data(), trailer.size(), temp);
+    fd.close(temp);
+    fs::rename(temp, file);
+  } catch (const std::exception&) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+  }
+}
+
+}  // namespace kivo

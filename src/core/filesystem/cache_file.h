@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kivo {
+
+// The pieces shared by the vault's binary cache files (file digests, version
+// records). A cache file is its body followed by the SHA-256 of the body in
+// 64 hexadecimal characters; integers are in the machine's byte order (a file
+// from a machine of the other order fails its checks and is rebuilt). Cache
+// files only save work: a missing or damaged one is never trusted.
+
+template <class T>
+void putBinary(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <class T>
+T getBinary(const char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+inline constexpr std::size_t kCacheChecksumSize = 64;
+inline constexpr std::size_t kRawDigestSize = 32;
+using RawDigest = std::array<unsigned char, kRawDigestSize>;
+
+// The 32 bytes of a digest in 64 lowercase hexadecimal characters, or nullopt
+// for any other text; and back.
+std::optional<RawDigest> digestBytes(std::string_view hex);
+std::string digestHex(const RawDigest& bytes);
+
+// The whole content of the regular file `file`, or nullopt when it cannot be
+// read whole. Unlike a string, the buffer is not filled with zeros first.
+std::optional<std::pair<std::shared_ptr<const char[]>, std::size_t>> readWholeCacheFile(
+    const std::filesystem::path& file);
+
+// The body of a cache file's content when its checksum matches, else nullopt.
+std::optional<std::string_view> checkedCacheBody(std::string_view content);
+
+// Replaces `file` (creating its directory) with the parts and their checksum.
+// Writes a uniquely named temporary file beside it and renames it over the
+// target, so a reader sees the old or the new file whole and of two
+// concurrent writers the last one wins; it is not flushed, since a file torn
+// by a crash fails its checksum. Failures are ignored.
+void replaceCacheFile(const std::filesystem::path& file, std::initializer_list<std::string_view> parts);
+
+}  // namespace kivo

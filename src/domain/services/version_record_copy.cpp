@@ -1,0 +1,152 @@
+#include "domain/services/version_record_copy.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/filesystem/cache_file.h"
+#include "core/filesystem/digest_cache.h"
+#include "core/filesystem/path_rules.h"
+
+namespace kivo {
+namespace {
+
+// Layout: "KIVOVREC", u32 format version, u32 zero; the record file's status
+// (size, mtime, ctime as i64, inode, device as u64) and the i64 moment the
+// copy was made; then the record: version, message, created-at text, u8
+// note flag and note, goal ids and tags (u32 count, texts), file count and
+// total size (i64), u64 digest count and per digest its path and either
+// u8 0 + 32 raw bytes or u8 1 + text (a digest that is not lowercase hex).
+// A text is a u32 length and its bytes.
+constexpr std::string_view kMagic = "KIVOVREC";
+constexpr std::uint32_t kFormatVersion = 1;
+
+void putText(std::string& out, std::string_view text) {
+  putBinary(out, static_cast<std::uint32_t>(text.size()));
+  out.append(text);
+}
+
+void putTexts(std::string& out, const std::vector<std::string>& texts) {
+  putBinary(out, static_cast<std::uint32_t>(texts.size()));
+  for (const std::string& text : texts) putText(out, text);
+}
+
+// Reads the layout front to back; any read past the end throws.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+
+  template <class T>
+  T number() {
+    return getBinary<T>(take(sizeof(T)).data());
+  }
+  std::string_view text() { return take(number<std::uint32_t>()); }
+  std::vector<std::string> texts() {
+    const auto count = number<std::uint32_t>();
+    std::vector<std::string> list;
+    for (std::uint32_t i = 0; i < count; ++i) list.emplace_back(text());
+    return list;
+  }
+  std::string_view take(std::size_t size) {
+    if (bytes_.size() - at_ < size) throw std::out_of_range("version record copy");
+    const std::string_view part = bytes_.substr(at_, size);
+    at_ += size;
+    return part;
+  }
+  bool atEnd() const { return at_ == bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& copyFile, std::string_view version,
+                                                  const FileStat& recordStat) {
+  try {
+    const auto content = readWholeCacheFile(copyFile);
+    if (!content) return std::nullopt;
+    const auto body = checkedCacheBody(std::string_view(content->first.get(), content->second));
+    if (!body) return std::nullopt;
+    Cursor in(*body);
+    if (in.take(kMagic.size()) != kMagic || in.number<std::uint32_t>() != kFormatVersion) return std::nullopt;
+    in.number<std::uint32_t>();
+    const auto sizeBytes = in.number<std::int64_t>();
+    const auto mtimeNs = in.number<std::int64_t>();
+    const auto ctimeNs = in.number<std::int64_t>();
+    const auto inode = in.number<std::uint64_t>();
+    const auto device = in.number<std::uint64_t>();
+    const auto madeAtNs = in.number<std::int64_t>();
+    const std::int64_t safeBefore = madeAtNs - DigestCache::kRacyMarginNs;
+    if (sizeBytes != recordStat.sizeBytes || mtimeNs != recordStat.mtimeNs || ctimeNs != recordStat.ctimeNs ||
+        inode != recordStat.inode || device != recordStat.device || mtimeNs >= safeBefore || ctimeNs >= safeBefore) {
+      return std::nullopt;
+    }
+
+    VersionModel record;
+    record.version = in.text();
+    if (record.version != version) return std::nullopt;
+    record.message = in.text();
+    record.createdAt = LocalDateTime::parse(in.text());
+    if (in.number<std::uint8_t>() != 0) record.authorNote = std::string(in.text());
+    record.completedGoalIds = in.texts();
+    record.tags = in.texts();
+    record.fileCount = in.number<std::int64_t>();
+    record.totalSizeBytes = in.number<std::int64_t>();
+    const auto count = in.number<std::uint64_t>();
+    if (count > body->size()) return std::nullopt;
+    record.fileHashes.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      std::string path(in.text());
+      requireSafeRelativePath(path, "version record");
+      if (in.number<std::uint8_t>() == 0) {
+        RawDigest raw;
+        const std::string_view bytes = in.take(raw.size());
+        std::copy(bytes.begin(), bytes.end(), raw.begin());
+        record.fileHashes.insertOrAssign(std::move(path), digestHex(raw));
+      } else {
+        record.fileHashes.insertOrAssign(std::move(path), std::string(in.text()));
+      }
+    }
+    if (!in.atEnd()) return std::nullopt;
+    return record;
+  } catch (const std::exception&) {
+    return std::nullopt;  // damaged or unreadable: the record file is read instead
+  }
+}
+
+void writeVersionRecordCopy(const std::filesystem::path& copyFile, const VersionModel& record,
+                            const FileStat& recordStat, std::int64_t madeAtNs) {
+  std::string out(kMagic);
+  out.reserve(64 + record.fileHashes.size() * 64);
+  putBinary(out, kFormatVersion);
+  putBinary(out, std::uint32_t{0});
+  for (std::int64_t value : {recordStat.sizeBytes, recordStat.mtimeNs, recordStat.ctimeNs}) putBinary(out, value);
+  putBinary(out, recordStat.inode);
+  putBinary(out, recordStat.device);
+  putBinary(out, madeAtNs);
+  putText(out, record.version);
+  putText(out, record.message);
+  putText(out, record.createdAt.toIso());
+  putBinary(out, static_cast<std::uint8_t>(record.authorNote ? 1 : 0));
+  if (record.authorNote) putText(out, *record.authorNote);
+  putTexts(out, record.completedGoalIds);
+  putTexts(out, record.tags);
+  putBinary(out, record.fileCount);
+  putBinary(out, record.totalSizeBytes);
+  putBinary(out, static_cast<std::uint64_t>(record.fileHashes.size()));
+  for (const auto& [path, digest] : record.fileHashes) {
+    putText(out, path);
+    if (const auto raw = digestBytes(digest)) {
+      putBinary(out, std::uint8_t{0});
+      out.append(reinterpret_cast<const char*>(raw->data()), raw->size());
+    } else {
+      putBinary(out, std::uint8_t{1});
+      putText(out, digest);
+    }
+  }
+  replaceCacheFile(copyFile, {out});
+}
+
+}  // namespace kivo

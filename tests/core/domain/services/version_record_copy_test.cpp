@@ -1,0 +1,135 @@
+#include "domain/services/version_record_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "core/filesystem/digest_cache.h"
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/sha256.h"
+#include "version_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+FileStat statOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  return fileStatOf(info);
+}
+
+VersionModel sampleRecord() {
+  VersionModel record;
+  record.version = "1.2.0";
+  record.message = "Add the \xc3\xbc pricing page";
+  record.createdAt = LocalDateTime::fromParts(2026, 12, 1, 8, 5, 3, 250000);
+  record.completedGoalIds = {"g1", "g2"};
+  record.tags = {"ui"};
+  record.authorNote = "";
+  record.fileCount = 3;
+  record.totalSizeBytes = 1234;
+  record.fileHashes.insertOrAssign("src/app.js", sha256Text("app"));
+  record.fileHashes.insertOrAssign("a.txt", sha256Text("a"));
+  record.fileHashes.insertOrAssign("odd.txt", "not a digest");  // kept as the text it is
+  return record;
+}
+
+class VersionRecordCopyTest : public test::VersionServiceTest {
+ protected:
+  fs::path copyFile() const { return dir / "copy.bin"; }
+
+  test::TempDir dir;
+  const VersionModel record = sampleRecord();
+  const FileStat recordStat{.sizeBytes = 900, .mtimeNs = 50 * kSecond, .inode = 7, .device = 2, .ctimeNs = 51 * kSecond};
+  const std::int64_t settled = 60 * kSecond;
+};
+
+TEST_F(VersionRecordCopyTest, ACopyStandsForItsRecordOnlyWhileTheFileIsUnchangedAndSettled) {
+  struct Case {
+    const char* label;
+    std::function<void(FileStat&)> change;  // applied to the status looked up
+    std::int64_t madeAtNs;
+    const char* version;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {"same file, copied well after its last change", [](FileStat&) {}, settled, "1.2.0", true},
+      {"copied within the margin of the last change", [](FileStat&) {}, 52 * kSecond, "1.2.0", false},
+      {"another version asked for", [](FileStat&) {}, settled, "1.1.0", false},
+      {"other size", [](FileStat& s) { s.sizeBytes += 1; }, settled, "1.2.0", false},
+      {"other modification time", [](FileStat& s) { s.mtimeNs += 1; }, settled, "1.2.0", false},
+      {"other status-change time", [](FileStat& s) { s.ctimeNs += 1; }, settled, "1.2.0", false},
+      {"other inode", [](FileStat& s) { s.inode += 1; }, settled, "1.2.0", false},
+      {"other device", [](FileStat& s) { s.device += 1; }, settled, "1.2.0", false},
+  };
+  for (const Case& c : cases) {
+    writeVersionRecordCopy(copyFile(), record, recordStat, c.madeAtNs);
+    FileStat looked = recordStat;
+    c.change(looked);
+    const auto read = readVersionRecordCopy(copyFile(), c.version, looked);
+    EXPECT_EQ(read.has_value(), c.trusted) << c.label;
+    if (read) EXPECT_EQ(*read, record) << c.label;
+  }
+}
+
+TEST_F(VersionRecordCopyTest, AMissingTornOrAlteredCopyIsNeverTrusted) {
+  EXPECT_EQ(readVersionRecordCopy(copyFile(), "1.2.0", recordStat), std::nullopt) << "missing";
+  writeVersionRecordCopy(copyFile(), record, recordStat, settled);
+  const std::string whole = *readFileIfExists(copyFile());
+  const std::vector<std::pair<const char*, std::string>> damaged = {
+      {"cut short", whole.substr(0, whole.size() - 10)},
+      {"one byte changed", [&] {
+         std::string bytes = whole;
+         bytes[bytes.size() / 2] ^= 0x20;
+         return bytes;
+       }()},
+      {"empty", ""},
+  };
+  for (const auto& [label, bytes] : damaged) {
+    test::writeFile(copyFile(), bytes);
+    EXPECT_EQ(readVersionRecordCopy(copyFile(), "1.2.0", recordStat), std::nullopt) << label;
+  }
+}
+
+TEST_F(VersionRecordCopyTest, LoadVersionUsesASettledCopyUntilTheRecordFileChanges) {
+  write("a.txt", "alpha");
+  snapshot("1.0.0");
+  const fs::path meta = versionsDir() / "1.0.0" / "meta.json";
+  const fs::path copy = VaultPaths::getVersionRecordCopyFile(kProject);
+
+  // A fresh record is decoded, and its copy is made but not yet trusted.
+  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "commit 1.0.0");
+  ASSERT_TRUE(fs::exists(copy));
+
+  // A copy that has settled stands for the unchanged file (a marked message
+  // shows which of the two was read).
+  VersionModel marked = *service.loadVersion(kProject, "1.0.0");
+  marked.message = "from the copy";
+  const FileStat stat = statOf(meta);
+  writeVersionRecordCopy(copy, marked, stat, std::max(stat.mtimeNs, stat.ctimeNs) + 3 * kSecond);
+  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "from the copy");
+  EXPECT_EQ(service.listVersions(kProject).front().message, "commit 1.0.0") << "listings decode every file";
+
+  // The record rewritten in place, same length, modification time put back:
+  // the status-change time still tells, and the file is decoded again.
+  std::string text = *readFileIfExists(meta);
+  const auto at = text.find("commit 1.0.0");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 12, "COMMIT 1.0.0");
+  test::writeFile(meta, text);
+  const struct timespec times[2] = {{.tv_sec = stat.mtimeNs / kSecond, .tv_nsec = stat.mtimeNs % kSecond},
+                                    {.tv_sec = stat.mtimeNs / kSecond, .tv_nsec = stat.mtimeNs % kSecond}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, meta.c_str(), times, 0), 0);
+  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "COMMIT 1.0.0");
+}
+
+}  // namespace
+}  // namespace kivo
