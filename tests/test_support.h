@@ -7,7 +7,11 @@
 #include <random>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "core/filesystem/file_walk.h"
 
 namespace kivo::test {
 
@@ -74,6 +78,13 @@ inline void writeFile(const std::filesystem::path& file, const std::string& cont
 inline std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The status of `file` as a walk reports it (links not followed).
+inline FileStat statOf(const std::filesystem::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  return fileStatOf(info);
 }
 
 }  // namespace kivo::test

@@ -21,14 +21,10 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
+using test::statOf;
+
 using Changes = std::vector<BackgroundFileChange>;
 using Problems = std::vector<std::string>;
-
-FileStat statOf(const fs::path& file) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
-  return fileStatOf(info);
-}
 
 // A moment after which an entry recorded for `stat` is trusted.
 std::int64_t settledAfter(const FileStat& stat) {

@@ -18,13 +18,9 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-constexpr std::int64_t kSecond = 1'000'000'000;
+using test::statOf;
 
-FileStat statOf(const fs::path& file) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
-  return fileStatOf(info);
-}
+constexpr std::int64_t kSecond = 1'000'000'000;
 
 VersionModel sampleRecord() {
   VersionModel record;
