@@ -8,10 +8,17 @@ namespace kivo {
 std::vector<VersionModel> VersionService::discardVersionsAfter(const std::string& projectId,
                                                                const std::string& version) const {
   const SemanticVersion limit = SemanticVersion::parse(version);
-  for (const auto& record : listVersions(projectId)) {
-    if (SemanticVersion::parse(record.version) > limit) deleteVersion(projectId, record.version);
+  // The records that stay are the ones just listed: each listing decodes
+  // every record, which for large projects is the bulk of the work.
+  std::vector<VersionModel> remaining;
+  for (auto& record : listVersions(projectId)) {
+    if (SemanticVersion::parse(record.version) > limit) {
+      deleteVersion(projectId, record.version);
+    } else {
+      remaining.push_back(std::move(record));
+    }
   }
-  return listVersions(projectId);
+  return remaining;
 }
 
 void VersionService::deleteVersion(const std::string& projectId, const std::string& version) const {
