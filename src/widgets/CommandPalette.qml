@@ -4,6 +4,8 @@ import Kivo
 
 // The command palette: three commands as list rows. Choosing one closes the
 // palette first, then runs it; dismissing the palette does nothing else.
+// It opens from the keyboard as often as not, so the first row takes the
+// focus, the arrow keys move it round the rows and Return runs the row.
 BrutalDialog {
     id: commandPalette
 
@@ -20,19 +22,31 @@ BrutalDialog {
     padding: 16
     topPadding: 4
 
+    onOpened: focusRow(0)
+
+    // Gives the focus to row `index`, counted round the rows.
+    function focusRow(index) {
+        const count = rows.count
+        rows.itemAt((index % count + count) % count).forceActiveFocus(Qt.TabFocusReason)
+    }
+
     ColumnLayout {
         width: parent.width
         spacing: 4
 
         Repeater {
+            id: rows
             model: commandPalette.commands
 
             ShellCommandItem {
                 required property var modelData
+                required property int index
                 objectName: "command:" + modelData.text
                 Layout.fillWidth: true
                 text: modelData.text
                 iconName: modelData.icon
+                Keys.onDownPressed: commandPalette.focusRow(index + 1)
+                Keys.onUpPressed: commandPalette.focusRow(index - 1)
                 onClicked: {
                     const command = modelData
                     commandPalette.close()

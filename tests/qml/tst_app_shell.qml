@@ -183,5 +183,22 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(palette, "visible", false)
         compare(router.depth, 3)
+
+        // From the keyboard: the first row has the focus, the arrows move it
+        // round the rows, Return runs the focused one.
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        tryCompare(palette, "opened", true)
+        const row = command => findChild(palette.contentItem, "command:" + command)
+        verify(row("Go to Home").activeFocus)
+        keyClick(Qt.Key_Up)
+        verify(row("Open Settings").activeFocus, "up from the first row is the last")
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        verify(row("Create New Project").activeFocus)
+        keyClick(Qt.Key_Return)
+        tryCompare(palette, "visible", false)
+        tryCompare(router, "busy", false)
+        verify(router.currentItem instanceof CreateProjectPage)
+        compare(router.depth, 4)
     }
 }
