@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QtDebug>
 
 #include <utility>
@@ -25,6 +26,10 @@ Actions::Actions(QJSEngine* engine, QObject* parent) : QObject(parent), engine_(
 Actions::~Actions() { pool_.waitForDone(); }
 
 Actions* Actions::create(QQmlEngine*, QJSEngine* engine) { return new Actions(engine); }
+
+Actions* Actions::of(QQmlEngine* qmlEngine) {
+  return qmlEngine->singletonInstance<Actions*>(qmlTypeId("Kivo", 1, 0, "Actions"));
+}
 
 void Actions::run(Work work, const QJSValue& callback) {
   // A QJSValue belongs to its engine's thread: the worker carries only a ticket.

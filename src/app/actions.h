@@ -33,6 +33,8 @@ class Actions : public QObject {
   explicit Actions(QJSEngine* engine, QObject* parent = nullptr);
   ~Actions() override;
   static Actions* create(QQmlEngine* qmlEngine, QJSEngine* engine);
+  // The `Actions` singleton of `qmlEngine`, for the feature bridges built on it.
+  static Actions* of(QQmlEngine* qmlEngine);
 
   // Runs `work` on a worker thread, then calls `callback` on the interface
   // thread: with ("", result) when the work returns, with (display text of

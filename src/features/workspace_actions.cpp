@@ -27,8 +27,7 @@ NewProjectForm formFrom(const QVariantMap& form) {
 WorkspaceActions::WorkspaceActions(Actions* actions, QObject* parent) : QObject(parent), actions_(actions) {}
 
 WorkspaceActions* WorkspaceActions::create(QQmlEngine* qmlEngine, QJSEngine*) {
-  const int actionsType = qmlTypeId("Kivo", 1, 0, "Actions");
-  return new WorkspaceActions(qmlEngine->singletonInstance<Actions*>(actionsType));
+  return new WorkspaceActions(Actions::of(qmlEngine));
 }
 
 QVariantMap WorkspaceActions::validateNewProject(const QVariantMap& form) const {

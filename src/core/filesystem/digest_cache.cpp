@@ -45,9 +45,18 @@ Fixed decodeFixed(const char* at) {
   return fixed;
 }
 
-bool sameStatus(const Fixed& fixed, const FileStat& stat) {
-  return fixed.sizeBytes == stat.sizeBytes && fixed.mtimeNs == stat.mtimeNs && fixed.ctimeNs == stat.ctimeNs &&
-         fixed.inode == stat.inode && fixed.device == stat.device;
+// The part of a file's status that an entry records.
+FileStat statusOf(const Fixed& fixed) {
+  return {.sizeBytes = fixed.sizeBytes,
+          .mtimeNs = fixed.mtimeNs,
+          .inode = fixed.inode,
+          .device = fixed.device,
+          .ctimeNs = fixed.ctimeNs};
+}
+
+bool sameStatus(const FileStat& a, const FileStat& b) {
+  return a.sizeBytes == b.sizeBytes && a.mtimeNs == b.mtimeNs && a.ctimeNs == b.ctimeNs && a.inode == b.inode &&
+         a.device == b.device;
 }
 
 std::size_t slotOf(std::string_view path, std::size_t tableSize) {
@@ -113,6 +122,12 @@ std::optional<fs::path> DigestCache::locationFor(const fs::path& workingFolder) 
   }
 }
 
+bool DigestCache::trusted(const FileStat& recorded, std::int64_t recordedAtNs, const FileStat& current) {
+  // Young entries may hide a same-size rewrite within one timestamp tick.
+  const std::int64_t safeBefore = recordedAtNs - kRacyMarginNs;
+  return sameStatus(recorded, current) && recorded.mtimeNs < safeBefore && recorded.ctimeNs < safeBefore;
+}
+
 std::int64_t DigestCache::nowNs() {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
@@ -146,10 +161,7 @@ std::optional<std::string> DigestCache::find(std::string_view path, const FileSt
   const std::optional<std::size_t> index = findLoaded(path, nextFound_);
   if (!index) return std::nullopt;
   const Fixed fixed = decodeFixed(entryBytes(*index).data() + 4 + path.size());
-  if (!sameStatus(fixed, stat)) return std::nullopt;
-  // Young entries may hide a same-size rewrite within one timestamp tick.
-  const std::int64_t safeBefore = fixed.recordedAtNs - kRacyMarginNs;
-  if (fixed.mtimeNs >= safeBefore || fixed.ctimeNs >= safeBefore) return std::nullopt;
+  if (!trusted(statusOf(fixed), fixed.recordedAtNs, stat)) return std::nullopt;
   return digestHex(fixed.digest);
 }
 
@@ -173,7 +185,7 @@ void DigestCache::keep(std::string_view path, const FileStat& stat) {
   const std::optional<std::size_t> index = findLoaded(path, nextKept_);
   if (!index) return;
   const std::string_view bytes = entryBytes(*index);
-  if (!sameStatus(decodeFixed(bytes.data() + 4 + path.size()), stat)) return;
+  if (!sameStatus(statusOf(decodeFixed(bytes.data() + 4 + path.size())), stat)) return;
   if (!diverged_ && *index == nextCount_) {
     ++nextCount_;  // the loaded entry in its loaded place
     return;

@@ -55,6 +55,11 @@ class DigestCache {
   // its fresh digests with it.
   static std::int64_t nowNs();
 
+  // The trust rule above: whether what was recorded at `recordedAtNs` for a
+  // file of status `recorded` stands for the file now of status `current`.
+  // Compares size, both times, inode and device. Pure.
+  static bool trusted(const FileStat& recorded, std::int64_t recordedAtNs, const FileStat& current);
+
   // The loaded digest of `path` (64 lowercase hexadecimal characters) when
   // its entry is trusted for `stat`, nullopt otherwise.
   std::optional<std::string> find(std::string_view path, const FileStat& stat) const;

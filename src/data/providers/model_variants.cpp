@@ -15,7 +15,7 @@ LocalDateTime dateTime(const QVariantMap& map, const char* key) {
 std::int64_t count(const QVariantMap& map, const char* key) { return map.value(key).toLongLong(); }
 
 QVariant dateOrNull(const std::optional<LocalDateTime>& dateTime) {
-  return dateTime ? QVariant(toDateText(*dateTime)) : QVariant::fromValue(nullptr);
+  return dateTime ? QVariant(toDateText(*dateTime)) : nullVariant();
 }
 
 }  // namespace
@@ -25,6 +25,10 @@ QString toQString(std::string_view text) {
 }
 
 QString toDateText(const LocalDateTime& dateTime) { return toQString(dateTime.toIso()); }
+
+QVariant nullVariant() { return QVariant::fromValue(nullptr); }
+
+QVariant textOrNull(const std::optional<std::string_view>& text) { return text ? QVariant(toQString(*text)) : nullVariant(); }
 
 QVariantMap toVariant(const ProjectModel& project) {
   return {
@@ -48,7 +52,7 @@ QVariantMap toVariant(const ProjectModel& project) {
 }
 
 QVariant toVariant(const std::optional<ProjectModel>& project) {
-  return project ? QVariant(toVariant(*project)) : QVariant::fromValue(nullptr);
+  return project ? QVariant(toVariant(*project)) : nullVariant();
 }
 
 QVariantMap toVariant(const VersionModel& version) {
@@ -58,7 +62,7 @@ QVariantMap toVariant(const VersionModel& version) {
       {"createdAt", toDateText(version.createdAt)},
       {"completedGoalIds", toQStrings(version.completedGoalIds)},
       {"tags", toQStrings(version.tags)},
-      {"authorNote", version.authorNote ? QVariant(toQString(*version.authorNote)) : QVariant::fromValue(nullptr)},
+      {"authorNote", textOrNull(version.authorNote)},
       {"fileCount", qint64{version.fileCount}},
       {"totalSizeBytes", qint64{version.totalSizeBytes}},
   };
@@ -94,7 +98,7 @@ QVariantMap toVariant(const AppNotification& notification) {
   return {
       {"kind", toQString(name(notification.kind))},
       {"kindLabel", toQString(label(notification.kind))},
-      {"color", color ? QVariant(toQString(*color)) : QVariant::fromValue(nullptr)},
+      {"color", textOrNull(color)},
       {"title", toQString(notification.title)},
       {"message", toQString(notification.message)},
       {"projectId", toQString(notification.projectId)},
@@ -125,7 +129,7 @@ QVariant toVariant(const Json& json) {
     case Json::value_t::binary:
     case Json::value_t::discarded: break;
   }
-  return QVariant::fromValue(nullptr);
+  return nullVariant();
 }
 
 QStringList toQStrings(const std::vector<std::string>& texts) {

@@ -36,6 +36,9 @@ namespace kivo {
 
 QString toQString(std::string_view text);
 QString toDateText(const LocalDateTime& dateTime);
+// A QML null, and text or a QML null.
+QVariant nullVariant();
+QVariant textOrNull(const std::optional<std::string_view>& text);
 
 QVariantMap toVariant(const ProjectModel& project);
 // The record, or null when the project has no record.

@@ -49,6 +49,12 @@ struct Listed {
   std::optional<SemanticVersion> order{};
 };
 
+// Gives `listed` the record read from its directory and that record's order.
+void setRecord(Listed& listed, std::optional<VersionModel> record) {
+  listed.record = std::move(record);
+  if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
+}
+
 }  // namespace
 
 std::optional<VersionModel> VersionService::readVersionFile(const std::string& projectId,
@@ -88,10 +94,7 @@ std::vector<VersionModel> VersionService::listVersions(const std::string& projec
   ThreadPool pool;
   OrderedPipeline<Listed> records(
       pool,
-      [&](Listed& listed) {
-        listed.record = readVersionFile(projectId, listed.name);
-        if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
-      },
+      [&](Listed& listed) { setRecord(listed, readVersionFile(projectId, listed.name)); },
       [&](Listed& listed) {
         if (listed.record) found.emplace_back(std::move(*listed.order), std::move(*listed.record));
       });
@@ -121,10 +124,7 @@ std::optional<VersionModel> VersionService::highestVersion(const std::string& pr
   ThreadPool pool;
   OrderedPipeline<Listed> records(
       pool,
-      [&](Listed& listed) {
-        listed.record = readVersionFile(projectId, listed.name);
-        if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
-      },
+      [&](Listed& listed) { setRecord(listed, readVersionFile(projectId, listed.name)); },
       [&](Listed& listed) {
         if (listed.vouched) {
           checked.keep(listed.name, *listed.stat);

@@ -72,17 +72,13 @@ std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& c
     Cursor in(*body);
     if (in.take(kMagic.size()) != kMagic || in.number<std::uint32_t>() != kFormatVersion) return std::nullopt;
     in.number<std::uint32_t>();
-    const auto sizeBytes = in.number<std::int64_t>();
-    const auto mtimeNs = in.number<std::int64_t>();
-    const auto ctimeNs = in.number<std::int64_t>();
-    const auto inode = in.number<std::uint64_t>();
-    const auto device = in.number<std::uint64_t>();
-    const auto madeAtNs = in.number<std::int64_t>();
-    const std::int64_t safeBefore = madeAtNs - DigestCache::kRacyMarginNs;
-    if (sizeBytes != recordStat.sizeBytes || mtimeNs != recordStat.mtimeNs || ctimeNs != recordStat.ctimeNs ||
-        inode != recordStat.inode || device != recordStat.device || mtimeNs >= safeBefore || ctimeNs >= safeBefore) {
-      return std::nullopt;
-    }
+    FileStat recorded;
+    recorded.sizeBytes = in.number<std::int64_t>();
+    recorded.mtimeNs = in.number<std::int64_t>();
+    recorded.ctimeNs = in.number<std::int64_t>();
+    recorded.inode = in.number<std::uint64_t>();
+    recorded.device = in.number<std::uint64_t>();
+    if (!DigestCache::trusted(recorded, in.number<std::int64_t>(), recordStat)) return std::nullopt;
 
     VersionModel record;
     record.version = in.text();

@@ -17,10 +17,9 @@ namespace kivo {
 //
 // The copy remembers the status of the "meta.json" it was made from (size,
 // modification and status-change times, inode, device) and when it was made.
-// It stands for the record only while that file's status is the same and
-// both times lie more than DigestCache::kRacyMarginNs before the copy was
-// made (a same-size rewrite within one timestamp tick keeps the status). A
-// missing, foreign, damaged or stale copy is never trusted.
+// It stands for the record only while DigestCache::trusted holds for that
+// status and the moment the copy was made. A missing, foreign, damaged or
+// stale copy is never trusted.
 
 // The record of `version` in `copyFile` when the copy holds that version and
 // stands for a record file of status `recordStat`; nullopt otherwise. Never

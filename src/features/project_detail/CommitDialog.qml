@@ -178,7 +178,7 @@ BrutalDialog {
                     // An empty list still needs room for its placeholder line.
                     footer: Item { height: changeModel.count === 0 ? 44 : 0 }
                     T.ScrollBar.vertical: BrutalScrollBar {}
-                    delegate: CheckRow {
+                    delegate: BrutalCheckRow {
                         required property int index
                         required property string path
                         required property string changeLabel
@@ -264,7 +264,7 @@ BrutalDialog {
             }
             Repeater {
                 model: dialog.openGoals
-                CheckRow {
+                BrutalCheckRow {
                     required property var modelData
                     objectName: "goal:" + modelData.title
                     Layout.fillWidth: true

@@ -60,7 +60,7 @@ BrutalDialog {
             boundsBehavior: Flickable.StopAtBounds
             model: dialog.newestFirst
             T.ScrollBar.vertical: BrutalScrollBar {}
-            delegate: CheckRow {
+            delegate: BrutalCheckRow {
                 required property var modelData
                 readonly property bool isCurrent: modelData.version === dialog.project.currentVersion
                 objectName: "version:" + modelData.version

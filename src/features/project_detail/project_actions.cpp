@@ -34,8 +34,6 @@ QVariantMap toVariant(const Confirmation& confirmation) {
 
 VersionBump bumpNamed(const QString& name) { return versionBumpFromName(text(name)).value_or(VersionBump::patch); }
 
-QVariant null() { return QVariant::fromValue(nullptr); }
-
 }  // namespace
 
 ProjectActions::ProjectActions(Actions* runner, QObject* parent)
@@ -47,8 +45,7 @@ ProjectActions::ProjectActions(Actions* runner, QObject* parent)
 ProjectActions::~ProjectActions() = default;
 
 ProjectActions* ProjectActions::create(QQmlEngine* qmlEngine, QJSEngine*) {
-  auto* runner = qmlEngine->singletonInstance<Actions*>(qmlTypeId("Kivo", 1, 0, "Actions"));
-  return new ProjectActions(runner);
+  return new ProjectActions(Actions::of(qmlEngine));
 }
 
 QString ProjectActions::changesBannerText(int changedFiles) const {
@@ -121,7 +118,7 @@ QUrl ProjectActions::proposedExportFile(const QString& projectName) const {
 
 QVariant ProjectActions::parseWholeNumber(const QString& value) const {
   const auto number = kivo::parseWholeNumber(text(value));
-  return number ? QVariant(qint64{*number}) : null();
+  return number ? QVariant(qint64{*number}) : nullVariant();
 }
 
 void ProjectActions::openFolder(const QString& path) const { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
@@ -175,7 +172,7 @@ void ProjectActions::compareFileList(const QString& projectId, const QString& fr
       [versions = versions_, id = text(projectId), from = text(fromVersion), to = text(toVersion)] {
         const auto first = versions->loadVersion(id, from);
         const auto second = versions->loadVersion(id, to);
-        if (!first || !second) return null();
+        if (!first || !second) return nullVariant();
         return QVariant(toQStrings(kivo::compareFileList(first->fileHashes, second->fileHashes)));
       },
       callback);
@@ -185,7 +182,7 @@ void ProjectActions::compareFile(const QString& projectId, const QString& fromVe
                                  const QString& path, const QJSValue& callback) {
   runner_->run(
       [versions = versions_, id = text(projectId), from = text(fromVersion), to = text(toVersion), path = text(path)] {
-        if (!versions->loadVersion(id, from) || !versions->loadVersion(id, to)) return null();
+        if (!versions->loadVersion(id, from) || !versions->loadVersion(id, to)) return nullVariant();
         return QVariant(toQString(compareSnapshotFile(id, from, to, path)));
       },
       callback);

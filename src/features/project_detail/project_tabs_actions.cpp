@@ -29,10 +29,6 @@ namespace map = version_map;
 // The deadline picker reaches this far on either side of now.
 constexpr std::chrono::seconds kDeadlineReach{315'360'000};  // 3650 days
 
-QVariant null() { return QVariant::fromValue(nullptr); }
-
-QVariant textOrNull(const std::optional<std::string>& text) { return text ? QVariant(toQString(*text)) : null(); }
-
 template <class Enum, std::size_t N>
 QVariantList choices(const std::array<Enum, N>& values) {
   QVariantList list;
@@ -57,8 +53,7 @@ ProjectTabsActions::ProjectTabsActions(Actions* runner, QObject* parent)
 ProjectTabsActions::~ProjectTabsActions() = default;
 
 ProjectTabsActions* ProjectTabsActions::create(QQmlEngine* qmlEngine, QJSEngine*) {
-  auto* runner = qmlEngine->singletonInstance<Actions*>(qmlTypeId("Kivo", 1, 0, "Actions"));
-  return new ProjectTabsActions(runner);
+  return new ProjectTabsActions(Actions::of(qmlEngine));
 }
 
 QVariantMap ProjectTabsActions::versionMap() const {
@@ -149,7 +144,7 @@ QString ProjectTabsActions::deadlineText(int year, int month, int day) const {
 
 QVariant ProjectTabsActions::dateParts(const QString& isoText) const {
   const std::optional<LocalDateTime> dateTime = LocalDateTime::tryParse(isoText.toStdString());
-  return dateTime ? QVariant(parts(*dateTime)) : null();
+  return dateTime ? QVariant(parts(*dateTime)) : nullVariant();
 }
 
 QVariantMap ProjectTabsActions::deadlineRange() const {
