@@ -6,14 +6,17 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <chrono>
 #include <optional>
 
 #include "app/theme/app_fonts.h"
 #include "app/theme/app_preferences_state.h"
 #include "core/platform/desktop_window.h"
 #include "data/repositories/app_preferences_store.h"
+#include "domain/services/vault_recovery.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
@@ -77,6 +80,13 @@ int main(int argc, char* argv[]) {
   // The preferences are loaded (creating the vault root) and seeded before
   // the root is built, so the very first frame uses the user's theme.
   kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
+
+  // What a killed Kivo process (this app or kivo-cli) left half done is
+  // finished or cleared now, off the interface thread; projects busy in
+  // another process are left to their next writer. The desktop app waits
+  // for another writer as long as the command-line tool does by default.
+  kivo::setLockWaitPolicy({std::chrono::seconds(30), {}});
+  QThreadPool::globalInstance()->start([] { kivo::recoverEverythingIdle(); });
   preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 

@@ -3,6 +3,9 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/option_values.h"
+#include "cli/terminal.h"
+#include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "domain/workflows/input_text.h"
 
@@ -11,6 +14,7 @@ namespace kivo::cli {
 namespace {
 
 constexpr std::string_view kProgram = "kivo-cli: ";
+constexpr std::chrono::seconds kDefaultWait{30};
 
 // Where to read more after a usage error: the help of the command named in
 // `args`, else the tool's.
@@ -49,6 +53,12 @@ int run(const std::vector<std::string>& args, const Terminal& terminal) {
 
   call.terminal = &terminal;
   try {
+    const auto wait = call.waitSeconds ? parseWaitSeconds(*call.waitSeconds) : kDefaultWait;
+    setLockWaitPolicy({wait, [&terminal](const std::string& subject) {
+                         if (!terminal.errorIsTerminal()) return;
+                         terminal.err() << "\r\033[KWaiting for another Kivo operation on " << subject << "\u2026\n"
+                                        << std::flush;
+                       }});
     return call.command->run(call);
   } catch (const UsageError& error) {
     terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";

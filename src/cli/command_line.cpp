@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kJson = "--json";
 constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kVersion = "--version";
+constexpr std::string_view kWait = "--wait";
 
 bool isRequired(std::string_view argument) { return argument.starts_with('<'); }
 
@@ -80,6 +81,16 @@ Invocation parseCommandLine(const std::vector<std::string>& args, const std::vec
       (name == kJson ? invocation.json : name == kHelp ? invocation.help : invocation.version) = true;
       continue;
     }
+    if (name == kWait) {
+      if (equals != std::string::npos) {
+        invocation.waitSeconds = token.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        invocation.waitSeconds = args[++i];
+      } else {
+        throw UsageError("--wait needs a value (SECONDS)");
+      }
+      continue;
+    }
     const OptionSpec* option = invocation.command ? findOption(*invocation.command, name) : nullptr;
     if (option == nullptr) {
       if (invocation.help) continue;
@@ -135,13 +146,14 @@ std::string commandHelp(const CommandSpec& command) {
       out << "  " << left << std::string(left.size() < 28 ? 28 - left.size() : 1, ' ') << option.help << "\n";
     }
   }
-  out << "\nGlobal flags: --json (machine-readable output), --help, --version\n";
+  out << "\nGlobal flags: --json (machine-readable output), --wait SECONDS (how long to wait for another Kivo\n"
+         "operation on the same project or vault; default 30), --help, --version\n";
   return out.str();
 }
 
 std::string toolHelp(const std::vector<CommandSpec>& commands) {
   std::ostringstream out;
-  out << "Usage: kivo-cli [--json] <command> [arguments]\n"
+  out << "Usage: kivo-cli [--json] [--wait SECONDS] <command> [arguments]\n"
          "       kivo-cli <command> --help | --version\n\n"
          "Kivo keeps immutable, versioned snapshots of your project folders.\n"
          "<project> is a project id, a unique id prefix of at least 4 characters, or a project's exact name.\n\n"

@@ -51,6 +51,7 @@ struct Invocation {
   bool json = false;
   bool help = false;
   bool version = false;
+  std::optional<std::string> waitSeconds;  // --wait as typed
   const Terminal* terminal = nullptr;
 
   bool has(std::string_view option) const { return options.count(option) != 0; }
@@ -63,7 +64,7 @@ struct Invocation {
 };
 
 // Reads `args` (without the program name) against `commands`. Global flags
-// --json, --help and --version may stand anywhere; "--name=value" and "--"
+// --json, --wait SECONDS, --help and --version may stand anywhere; "--name=value" and "--"
 // (end of options) are understood. With --help nothing else is checked.
 // Fails with UsageError.
 Invocation parseCommandLine(const std::vector<std::string>& args, const std::vector<CommandSpec>& commands);

@@ -15,31 +15,48 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 }  // namespace
 
-ProjectModel findProject(const ProjectRepository& repository, std::string_view selector) {
+FoundProject findAnyProject(const ProjectRepository& repository, std::string_view selector) {
   // Listing without change detection: only ids and names matter here.
-  const std::vector<ProjectModel> projects = ProjectRepository(nullptr).loadAllProjects();
-  std::vector<const ProjectModel*> byName;
-  std::vector<const ProjectModel*> byPrefix;
-  const ProjectModel* byId = nullptr;
-  for (const ProjectModel& project : projects) {
+  const ProjectListing listing = ProjectRepository(nullptr).loadProjectListing();
+  std::vector<FoundProject> all;
+  for (const ProjectModel& project : listing.projects) all.push_back({project.id, project.name, project, std::nullopt});
+  for (const DamagedProject& damaged : listing.damaged) all.push_back({damaged.id, damaged.name, std::nullopt, damaged});
+
+  std::vector<const FoundProject*> byName;
+  std::vector<const FoundProject*> byPrefix;
+  const FoundProject* byId = nullptr;
+  for (const FoundProject& project : all) {
     if (project.id == selector) byId = &project;
-    if (project.name == selector) byName.push_back(&project);
+    if (!project.name.empty() && project.name == selector) byName.push_back(&project);
     if (selector.size() >= kMinimumPrefix && project.id.starts_with(selector)) byPrefix.push_back(&project);
   }
 
-  const ProjectModel* match = byId;
+  const FoundProject* match = byId;
   if (match == nullptr) {
     const auto& candidates = byName.empty() ? byPrefix : byName;
     if (candidates.size() > 1) {
       std::string ids;
-      for (const ProjectModel* project : candidates) ids += "\n  " + project->id + "  " + project->name;
+      for (const FoundProject* project : candidates) ids += "\n  " + project->id + "  " + project->name;
       throw InputError("Several projects match " + quoted(selector) + "; use a longer id:" + ids);
     }
     if (candidates.empty()) throw InputError("No project matches " + quoted(selector) + ".");
     match = candidates.front();
   }
-  if (auto stored = repository.loadProject(match->id)) return *stored;
-  throw InputError("No project matches " + quoted(selector) + ".");
+  FoundProject found = *match;
+  if (found.record) {
+    // Read again: the listing's counts were recomputed, a command works on the record as stored.
+    found.record = repository.loadProject(found.id);
+    if (!found.record) throw InputError("No project matches " + quoted(selector) + ".");
+  }
+  return found;
+}
+
+ProjectModel findProject(const ProjectRepository& repository, std::string_view selector) {
+  FoundProject found = findAnyProject(repository, selector);
+  if (found.record) return *found.record;
+  const DamagedProject& damage = *found.damage;
+  throw InputError("Project " + (damage.name.empty() ? damage.id : damage.name) + " cannot be read: " +
+                   damage.file.string() + ": " + damage.reason);
 }
 
 const GoalModel& findGoal(const std::vector<GoalModel>& goals, std::string_view selector) {

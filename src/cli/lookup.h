@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,11 +11,25 @@
 
 namespace kivo::cli {
 
-// The stored record of the project a command-line argument names: a project
-// id, a unique prefix of an id of at least 4 characters, or a project's exact
-// name (an exact id wins over a name, a name over a prefix). Fails with
+// A project a command-line argument names, readable or damaged.
+struct FoundProject {
+  std::string id;
+  std::string name;                      // empty for a damaged record without a readable name
+  std::optional<ProjectModel> record;    // the stored record; nothing when damaged
+  std::optional<DamagedProject> damage;  // why it cannot be read
+};
+
+// The project a command-line argument names: a project id, a unique prefix
+// of an id of at least 4 characters, or a project's exact name (an exact id
+// wins over a name, a name over a prefix). Damaged projects are found by id
+// and name too, so that they can be shown, checked and deleted. Fails with
 // InputError when nothing or more than one project matches, and with the
-// repository's errors when the projects cannot be listed.
+// repository's errors when the index cannot be read.
+FoundProject findAnyProject(const ProjectRepository& repository, std::string_view selector);
+
+// The stored record of the project findAnyProject finds. Fails as it does,
+// and with InputError "Project <name> cannot be read: <file>: <reason>" for a
+// damaged one.
 ProjectModel findProject(const ProjectRepository& repository, std::string_view selector);
 
 // The goal of `goals` with id `selector`, or the only one whose id starts with

@@ -39,6 +39,16 @@ std::int64_t parsePositiveNumber(std::string_view text, std::string_view option)
   return number;
 }
 
+std::chrono::seconds parseWaitSeconds(std::string_view text) {
+  std::int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  // A day is more than any operation should wait for; beyond it the clock arithmetic could overflow.
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || seconds < 0 || seconds > 86400) {
+    throw UsageError("--wait needs a number of seconds from 0 to 86400 (got '" + std::string(text) + "')");
+  }
+  return std::chrono::seconds(seconds);
+}
+
 LocalDateTime parseDay(std::string_view text, std::string_view option) {
   static const std::regex kDay(R"(\d{4}-\d{2}-\d{2})");
   const std::string day(text);

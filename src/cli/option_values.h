@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace kivo::cli {
 // A whole decimal number above 0 ("5"); not "0", "-3", "abc" or "5x".
 std::int64_t parsePositiveNumber(std::string_view text, std::string_view option);
 // YYYY-MM-DD as the local midnight of that day.
+// The value of --wait: whole seconds from 0 to one day. Fails with UsageError.
+std::chrono::seconds parseWaitSeconds(std::string_view text);
+
 LocalDateTime parseDay(std::string_view text, std::string_view option);
 // A stored name, any letter case ("bugFix", "bugfix").
 GoalType parseGoalType(std::string_view text);

@@ -30,6 +30,12 @@ std::string goalCounts(const ProjectModel& p) {
          " completed · " + std::to_string(p.goalsDueThisWeekCount) + " due this week";
 }
 
+Json damagedJson(const DamagedProject& damaged) {
+  return {{"id", damaged.id},
+          {"name", damaged.name},
+          {"damaged", {{"file", damaged.file.string()}, {"reason", damaged.reason}}}};
+}
+
 std::string joined(const std::vector<std::string>& items) {
   std::string text;
   for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
@@ -40,35 +46,53 @@ std::string joined(const std::vector<std::string>& items) {
 
 int runProjects(const Invocation& call) {
   std::ostream& out = call.terminal->out();
-  std::vector<ProjectModel> projects;
+  ProjectListing listing;
   {
     const Progress progress(*call.terminal, "Scanning working folders");
-    projects = makeRepository().loadAllProjects();
+    listing = makeRepository().loadProjectListing();
   }
   if (call.json) {
     Json list = Json::array();
-    for (const auto& project : projects) list.push_back(project.toJson());
+    for (const auto& project : listing.projects) list.push_back(project.toJson());
+    for (const auto& damaged : listing.damaged) list.push_back(damagedJson(damaged));
     printJson(out, list);
     return 0;
   }
-  if (projects.empty()) {
+  if (listing.projects.empty() && listing.damaged.empty()) {
     out << "No projects yet. Register a folder with 'kivo-cli create <folder>'.\n";
     return 0;
   }
   std::vector<std::vector<std::string>> rows{{"ID", "NAME", "VERSION", "VERSIONS", "STATUS", "LAST OPENED", "PATH"}};
-  for (const auto& p : projects) {
+  for (const auto& p : listing.projects) {
     rows.push_back({shortId(p.id), p.name, p.currentVersion, std::to_string(p.versionCount),
                     p.hasUncommittedChanges ? "uncommitted" : "clean",
                     p.lastOpenedAt.format(kShortDatePattern), p.path});
   }
+  for (const auto& d : listing.damaged) rows.push_back({shortId(d.id), d.name, "", "", "damaged", "", d.file.string()});
   printTable(out, rows);
+  for (const auto& d : listing.damaged) {
+    out << "\nProject " << (d.name.empty() ? d.id : d.name) << " cannot be read: " << d.file.string() << ": "
+        << d.reason << "\n(It can still be checked with 'kivo-cli verify " << d.id << "' or removed with 'kivo-cli delete "
+        << d.id << "'.)\n";
+  }
   return 0;
 }
 
 int runShow(const Invocation& call) {
   const ProjectRepository repository = makeRepository();
-  const ProjectModel project = repository.refreshDerivedState(findProject(repository, call.arguments[0]));
+  const FoundProject found = findAnyProject(repository, call.arguments[0]);
   std::ostream& out = call.terminal->out();
+  if (found.damage) {
+    if (call.json) {
+      printJson(out, damagedJson(*found.damage));
+    } else {
+      out << (found.name.empty() ? found.id : found.name) << "\n";
+      printTable(out, {{"  id", found.id}, {"  status", "damaged"}, {"  file", found.damage->file.string()},
+                       {"  reason", found.damage->reason}});
+    }
+    return 1;
+  }
+  const ProjectModel project = repository.refreshDerivedState(*found.record);
   if (call.json) {
     printJson(out, project.toJson());
     return 0;
@@ -189,7 +213,7 @@ int runImport(const Invocation& call) {
 
 int runDelete(const Invocation& call) {
   const ProjectRepository repository = makeRepository();
-  const ProjectModel project = findProject(repository, call.arguments[0]);
+  const FoundProject project = findAnyProject(repository, call.arguments[0]);
   if (!call.terminal->confirm(deleteProjectConfirmation(), call.has("--yes"))) {
     throw InputError("Cancelled; nothing was deleted.");
   }
@@ -197,8 +221,10 @@ int runDelete(const Invocation& call) {
   if (call.json) {
     printJson(call.terminal->out(), Json{{"id", project.id}});
   } else {
-    call.terminal->out() << "Deleted project " << project.name << " (" << project.id << "). The working folder "
-                         << project.path << " was not touched.\n";
+    call.terminal->out() << "Deleted project " << (project.name.empty() ? project.id : project.name) << " ("
+                         << project.id << ").";
+    if (project.record) call.terminal->out() << " The working folder " << project.record->path << " was not touched.";
+    call.terminal->out() << "\n";
   }
   return 0;
 }

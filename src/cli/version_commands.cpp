@@ -20,6 +20,7 @@
 #include "domain/workflows/input_text.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/rollback.h"
+#include "domain/workflows/uncommitted_flag.h"
 #include "domain/workflows/version_diff.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,12 @@ int runStatus(const Invocation& call) {
     summary = ChangeDetectionService().detectChanges(versions.loadVersion(project.id, project.currentVersion),
                                                      project.path);
   }
+  try {
+    // The project list shows the flag; keep it as true as the desktop app does.
+    recordUncommittedChanges(makeRepository(), project.id, project.currentVersion, summary.hasChanges());
+  } catch (const std::exception&) {
+    // a status is a read: a vault that cannot take the flag now does not fail it
+  }
   std::ostream& out = call.terminal->out();
   if (call.json) {
     printJson(out, changesJson(summary));
@@ -158,15 +165,15 @@ int runCommit(const Invocation& call) {
 
   const CommitResult result = [&] {
     Progress progress(*call.terminal, "Scanning the working folder");
-    const ChangeSummary fresh = scanForCommit(versions, project);
-    const std::vector<FileChange> changes = fresh.all();
-    for (const std::string& path : request.excludedPaths) {
-      if (std::none_of(changes.begin(), changes.end(), [&](const FileChange& c) { return c.path == path; })) {
-        throw InputError("--exclude " + path + ": not a changed file (see 'kivo-cli status').");
+    return commitChanges(repository, versions, project.id, request, [&](const ChangeSummary& fresh) {
+      const std::vector<FileChange> changes = fresh.all();
+      for (const std::string& path : request.excludedPaths) {
+        if (std::none_of(changes.begin(), changes.end(), [&](const FileChange& c) { return c.path == path; })) {
+          throw InputError("--exclude " + path + ": not a changed file (see 'kivo-cli status').");
+        }
       }
-    }
-    progress.phase("Copying files");
-    return commitScannedChanges(repository, versions, project, request, fresh);
+      progress.phase("Copying files");
+    });
   }();
   if (call.json) {
     printJson(call.terminal->out(), result.version.toJson());
@@ -297,7 +304,7 @@ int runClean(const Invocation& call) {
 }
 
 int runVerify(const Invocation& call) {
-  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
+  const FoundProject project = findAnyProject(makeRepository(), call.arguments[0]);
   IntegrityReport report;
   {
     const Progress progress(*call.terminal, "Verifying snapshots");

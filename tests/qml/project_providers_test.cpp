@@ -76,7 +76,7 @@ class ProjectProvidersTest : public QObject {
     QVERIFY(providers.project(QStringLiteral("a")) != static_cast<AsyncCell*>(first));
   }
 
-  void missingRecordIsNullAndDamagedRecordFailsOnlyTheList() {
+  void missingRecordIsNullAndADamagedRecordHidesOnlyItsProject() {
     const ProjectModel good = createProject("good");
     const ProjectModel bad = createProject("bad");
     QFile meta(home_.filePath(".kivo/ProjectVault/projects/" + QString::fromStdString(bad.id) + "/meta.json"));
@@ -90,9 +90,11 @@ class ProjectProvidersTest : public QObject {
     QCOMPARE(missing->error(), QString());
     QCOMPARE(absent.typeId(), QMetaType::Nullptr);
 
-    settledValue(providers.projects());
-    QVERIFY2(providers.projects()->error().startsWith("Exception: Project index is corrupted: "),
-             qPrintable(providers.projects()->error()));
+    // The damaged project is left out of the list; the others still show.
+    const QVariantList listed = settledValue(providers.projects()).toList();
+    QCOMPARE(providers.projects()->error(), QString());
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.front().toMap().value("name").toString(), QStringLiteral("good"));
     QCOMPARE(settledValue(providers.project(QString::fromStdString(good.id))).toMap().value("name").toString(),
              QStringLiteral("good"));
   }

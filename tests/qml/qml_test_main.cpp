@@ -49,6 +49,8 @@ class TestVault : public QObject {
   }
   Q_INVOKABLE bool exists(const QString& relativePath) const { return QDir(root()).exists(relativePath); }
   Q_INVOKABLE bool makeDirectory(const QString& relativePath) const { return QDir(root()).mkpath(relativePath); }
+  // Names of temporary files ("….tmp") directly in the vault root.
+  Q_INVOKABLE QStringList listTemporaries() const { return QDir(root()).entryList({QStringLiteral("*.tmp")}, QDir::Files); }
   Q_INVOKABLE bool remove(const QString& relativePath) const {
     const QString path = QDir(root()).filePath(relativePath);
     return QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);

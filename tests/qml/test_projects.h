@@ -64,7 +64,7 @@ class TestProjects : public QObject {
                              const QString& bump = QStringLiteral("patch")) const {
     const CommitRequest request{.message = message.toStdString(),
                                 .bump = versionBumpFromName(bump.toStdString()).value_or(VersionBump::patch)};
-    return toQString(commitChanges(repository_, versions_, *repository_.loadProject(id.toStdString()), request)
+    return toQString(commitChanges(repository_, versions_, id.toStdString(), request)
                          .version.version);
   }
 

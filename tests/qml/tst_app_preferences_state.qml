@@ -32,7 +32,7 @@ TestCase {
 
         savedSpy.wait(3000)
         compare(settingsText(), '{"theme_mode":"dark","color_theme":"ocean","font":"serif"}')
-        verify(!TestVault.exists("settings.json.tmp"))
+        verify(TestVault.listTemporaries().length === 0)
     }
 
     function test_quick_saves_end_with_the_last_one() {
@@ -46,10 +46,12 @@ TestCase {
 
     function test_failed_save_keeps_the_new_appearance_and_reports() {
         const before = TestVault.readText("settings.json")
-        verify(TestVault.makeDirectory("settings.json.tmp"))
+        // A folder where the vault's lock file belongs: the save cannot begin.
+        TestVault.remove(".locks/vault.lock")
+        verify(TestVault.makeDirectory(".locks/vault.lock"))
         AppPreferencesState.savePreferences("dark", "sunset", "system")
         failedSpy.wait(3000)
-        TestVault.remove("settings.json.tmp")
+        TestVault.remove(".locks/vault.lock")
         verify(failedSpy.signalArguments[0][0].length > 0)
         compare(savedSpy.count, 0)
         verify(AppPreferencesState.effectiveDark)

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "core/filesystem/posix_file.h"
+#include "core/filesystem/temp_names.h"
 #include "core/support/sha256.h"
-#include "core/support/uuid.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +70,7 @@ std::optional<std::string_view> checkedCacheBody(std::string_view content) {
 }
 
 void replaceCacheFile(const fs::path& file, std::initializer_list<std::string_view> parts) {
-  const fs::path temp = file.string() + "." + uuidV4() + ".tmp";
+  const fs::path temp = uniqueTempPath(file);
   try {
     fs::create_directories(file.parent_path());
     Sha256 checksum;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/filesystem/posix_file.h"
+#include "core/filesystem/temp_names.h"
 
 namespace fs = std::filesystem;
 
@@ -27,16 +28,19 @@ void syncDirectory(const fs::path& dir) {
 
 void atomicWrite(const fs::path& file, std::string_view text, bool createParent) {
   if (createParent && file.has_parent_path()) fs::create_directories(file.parent_path());
-  fs::path temp = file;
-  temp += ".tmp";
-  {
-    UniqueFd fd = openFile(temp, O_WRONLY | O_CREAT | O_TRUNC);
+  const fs::path temp = uniqueTempPath(file);
+  try {
+    UniqueFd fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL);
     if (!fd.ok()) throwErrno("cannot create file", temp);
     writeAll(fd.get(), text.data(), text.size(), temp);
     if (::fsync(fd.get()) != 0) throwErrno("cannot flush file", temp);
     fd.close(temp);
+    fs::rename(temp, file);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw;
   }
-  fs::rename(temp, file);
   syncDirectory(file.parent_path());
 }
 
@@ -63,6 +67,14 @@ std::optional<std::string> readFileIfExists(const fs::path& file) {
     if (error.code() == std::errc::no_such_file_or_directory) return std::nullopt;
     throw;
   }
+}
+
+void requireWritableDirectory(const fs::path& dir) {
+  const fs::path probe = uniqueTempPath(dir / "write-check");
+  UniqueFd fd = openFile(probe, O_WRONLY | O_CREAT | O_EXCL);
+  if (!fd.ok()) throwErrno("cannot write to folder", dir);
+  fd.close(probe);
+  ::unlink(probe.c_str());
 }
 
 void appendAndSync(const fs::path& file, std::string_view text) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/filesystem/path_rules.h"
+#include "core/support/errors.h"
 #include "core/support/sha256.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +52,21 @@ fs::path VaultPaths::getProjectMeta(std::string_view id) { return getProjectDir(
 fs::path VaultPaths::getGoalsFile(std::string_view id) { return getProjectDir(id) / "goals.json"; }
 fs::path VaultPaths::getHistoryFile(std::string_view id) { return getProjectDir(id) / "history.jsonl"; }
 fs::path VaultPaths::getNotesFile(std::string_view id) { return getProjectDir(id) / "notes.md"; }
+void VaultPaths::requireOutsideVault(const fs::path& folder) {
+  const fs::path vault = fs::weakly_canonical(homeDir() / ".kivo" / "ProjectVault");
+  const fs::path candidate = fs::weakly_canonical(fs::absolute(folder));
+  const auto within = [](const fs::path& inner, const fs::path& outer) {
+    const fs::path relative = inner.lexically_relative(outer);
+    return !relative.empty() && *relative.begin() != "..";
+  };
+  if (within(vault, candidate)) {
+    throw GeneralError("A project folder cannot contain the Kivo vault (" + vault.string() + ").");
+  }
+  if (within(candidate, vault)) {
+    throw GeneralError("A project folder cannot lie inside the Kivo vault (" + vault.string() + ").");
+  }
+}
+
 fs::path VaultPaths::getCacheDir() { return ensureDir(getVaultRoot() / ".cache"); }
 
 fs::path VaultPaths::getDigestCacheFile(const fs::path& workingFolder) {

@@ -31,6 +31,13 @@ class VaultPaths {
   static std::filesystem::path getHistoryFile(std::string_view projectId);
   static std::filesystem::path getNotesFile(std::string_view projectId);
 
+  // Fails with GeneralError "A project folder cannot contain the Kivo vault
+  // (<vault>)." or "A project folder cannot lie inside the Kivo vault
+  // (<vault>)." when `folder` (links resolved) is the vault, one of its
+  // ancestors, or below it: a snapshot would copy the vault into itself and a
+  // restore would delete the vault's files as strays.
+  static void requireOutsideVault(const std::filesystem::path& folder);
+
   // The hidden folder at the vault root that holds data kept outside every
   // project (never exported). Created on demand.
   static std::filesystem::path getCacheDir();

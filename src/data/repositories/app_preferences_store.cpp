@@ -1,6 +1,7 @@
 #include "data/repositories/app_preferences_store.h"
 
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 
 namespace kivo {
@@ -19,6 +20,7 @@ AppPreferences AppPreferencesStore::load() {
 }
 
 void AppPreferencesStore::save(const AppPreferences& preferences) {
+  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
   atomicWrite(VaultPaths::getSettingsFile(), toPrettyJson(preferences.toJson()), /*createParent=*/false);
 }
 

@@ -7,7 +7,11 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/path_rules.h"
+#include "core/filesystem/temp_names.h"
+#include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
@@ -32,10 +36,26 @@ std::optional<std::vector<std::string>> readIndex() {
   return json_field::optionalStringList(index, "projects");
 }
 
+// Callers hold the vault lock.
 void writeIndex(const std::vector<std::string>& ids) {
   Json index = Json::object();
   index["projects"] = ids;
   atomicWrite(VaultPaths::getIndexFile(), toCompactJson(index));
+}
+
+// The "name" of a project record that cannot be read whole, when the file
+// is at least a JSON object with a text name; else empty text.
+std::string readableName(const std::string& id) {
+  if (!isPlainSegment(id)) return {};
+  try {
+    const auto text = readFileIfExists(VaultPaths::getProjectsDir() / id / "meta.json");
+    if (!text) return {};
+    const Json record = parseJson(*text);
+    const auto name = record.is_object() ? record.find("name") : record.end();
+    return name != record.end() && name->is_string() ? name->get<std::string>() : std::string();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 bool isBlank(std::string_view line) {
@@ -65,16 +85,18 @@ std::optional<bool> ProjectRepository::detectAgainstCurrentVersion(const Project
 }
 
 ProjectModel ProjectRepository::createProject(const std::string& name, const std::string& path,
-                                              const std::string& description,
-                                              const std::string& version) const {
-  const std::vector<ProjectModel> existing = loadAllProjects();
-  const std::string absolutePath = fs::absolute(path).string();
-  for (const auto& project : existing) {
-    if (fs::absolute(project.path).string() == absolutePath) {
-      throw GeneralError("A Kivo project already tracks this folder.");
-    }
-  }
+                                              const std::string& description, const std::string& version) const {
+  ProjectModel project = newProjectRecord(name, path, description, version);
+  WorkFolder work = WorkFolder::create(".create-", project.id);
+  writeProjectFiles(work.path(), project, {});
+  publishProject(work, work.path(), project);
+  return project;
+}
 
+ProjectModel ProjectRepository::newProjectRecord(const std::string& name, const std::string& path,
+                                                 const std::string& description, const std::string& version) const {
+  const std::string absolutePath = fs::absolute(path).string();
+  if (tracksFolder(absolutePath)) throw GeneralError("A Kivo project already tracks this folder.");
   const LocalDateTime now = now_();
   ProjectModel project;
   project.id = uuidV4();
@@ -85,35 +107,86 @@ ProjectModel ProjectRepository::createProject(const std::string& name, const std
   project.lastOpenedAt = now;
   project.lastModifiedAt = now;
   project.currentVersion = version;
-
-  VaultPaths::getVersionsDir(project.id);  // creates the project directory too
-  atomicWrite(VaultPaths::getProjectMeta(project.id), toPrettyJson(project.toJson()));
-  saveGoals(project.id, {});
-  saveNotes(project.id, std::string(kInitialNotes));
-  appendAndSync(VaultPaths::getHistoryFile(project.id), "");  // creates it empty, keeps an existing one
-  addToIndex(project.id);
   return project;
 }
 
-std::vector<ProjectModel> ProjectRepository::loadAllProjects() const {
-  std::vector<ProjectModel> projects;
+void ProjectRepository::writeProjectFiles(const fs::path& projectDir, const ProjectModel& project,
+                                          const std::vector<HistoryEntry>& history) const {
+  fs::create_directories(projectDir / "versions");
+  atomicWrite(projectDir / "meta.json", toPrettyJson(project.toJson()), false);
+  atomicWrite(projectDir / "goals.json", toPrettyJson(Json::array()), false);
+  atomicWrite(projectDir / "notes.md", kInitialNotes, false);
+  std::string lines;
+  for (const HistoryEntry& entry : history) lines += toCompactJson(entry.toJson()) + "\n";
+  atomicWrite(projectDir / "history.jsonl", lines, false);
+}
+
+void ProjectRepository::publishProject(WorkFolder& work, const fs::path& projectDir, const ProjectModel& project) const {
+  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
+  // Checked again under the lock: another creation may have won meanwhile.
+  if (tracksFolder(project.path)) throw GeneralError("A Kivo project already tracks this folder.");
+  const fs::path target = VaultPaths::getProjectsDir() / project.id;
+  if (fs::exists(fs::symlink_status(target))) throw GeneralError("A project with this id already exists.");
+  work.publish(projectDir, target);
+  addToIndex(project.id);
+}
+
+bool ProjectRepository::tracksFolder(const std::string& absolutePath) const {
+  std::vector<std::string> ids;
   try {
-    const auto ids = readIndex();
-    if (!ids) {
-      writeIndex({});
-      return projects;
+    ids = readIndexIds();
+  } catch (const std::exception& error) {
+    throw GeneralError("Project index is corrupted: " + displayText(error));
+  }
+  for (const std::string& id : ids) {
+    try {
+      if (auto project = loadProject(id); project && fs::absolute(project->path).string() == absolutePath) return true;
+    } catch (const std::exception&) {
+      // a damaged record tracks nothing that can be known
     }
-    for (const auto& id : *ids) {
-      if (auto project = loadProject(id)) projects.push_back(refreshDerivedState(*project));
+  }
+  return false;
+}
+
+std::vector<std::string> ProjectRepository::readIndexIds() const { return readIndex().value_or(std::vector<std::string>{}); }
+
+ProjectListing ProjectRepository::loadProjectListing() const {
+  ProjectListing listing;
+  std::optional<std::vector<std::string>> ids;
+  try {
+    ids = readIndex();
+    if (!ids) {
+      const VaultLock vault = VaultLock::vault(LockMode::exclusive);
+      ids = readIndex();  // another process may have made it meanwhile
+      if (!ids) {
+        writeIndex({});
+        return listing;
+      }
     }
   } catch (const std::exception& error) {
     throw GeneralError("Project index is corrupted: " + displayText(error));
   }
-  std::stable_sort(projects.begin(), projects.end(), [](const ProjectModel& a, const ProjectModel& b) {
-    return a.lastOpenedAt > b.lastOpenedAt;
-  });
-  return projects;
+  for (const auto& id : *ids) {
+    fs::path file = VaultPaths::getIndexFile();
+    try {
+      requirePlainSegment(id, "project id");
+      file = VaultPaths::getProjectsDir() / id / "meta.json";
+      const auto project = loadProject(id);
+      if (!project) continue;
+      file = VaultPaths::getProjectsDir() / id / "goals.json";
+      loadGoals(id);
+      file = VaultPaths::getProjectsDir() / id / "versions";
+      listing.projects.push_back(refreshDerivedState(*project));
+    } catch (const std::exception& error) {
+      listing.damaged.push_back({id, readableName(id), file, displayText(error)});
+    }
+  }
+  std::stable_sort(listing.projects.begin(), listing.projects.end(),
+                   [](const ProjectModel& a, const ProjectModel& b) { return a.lastOpenedAt > b.lastOpenedAt; });
+  return listing;
 }
+
+std::vector<ProjectModel> ProjectRepository::loadAllProjects() const { return loadProjectListing().projects; }
 
 std::optional<ProjectModel> ProjectRepository::loadProject(const std::string& id) const {
   const auto text = readFileIfExists(VaultPaths::getProjectMeta(id));
@@ -122,33 +195,42 @@ std::optional<ProjectModel> ProjectRepository::loadProject(const std::string& id
 }
 
 ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const {
+  const VaultLock lock = VaultLock::project(project.id, LockMode::exclusive);
   ProjectModel written = project.copyWith({.lastModifiedAt = now_()});
   atomicWrite(VaultPaths::getProjectMeta(written.id), toPrettyJson(written.toJson()));
   return written;
 }
 
 void ProjectRepository::deleteProject(const std::string& id) const {
+  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
+  const VaultLock project = VaultLock::project(id, LockMode::exclusive);
   // The caches of its records and of its working folder's digests go too
   // (they list the folder's file names); a record that cannot be read leaves
   // the latter, unused.
   try {
     fs::remove(VaultPaths::getRecordCacheFile(id));
     fs::remove(VaultPaths::getVersionRecordCopyFile(id));
-    if (const auto project = loadProject(id)) {
-      if (const auto cacheFile = DigestCache::locationFor(project->path)) fs::remove(*cacheFile);
+    if (const auto record = loadProject(id)) {
+      if (const auto cacheFile = DigestCache::locationFor(record->path)) fs::remove(*cacheFile);
     }
   } catch (const std::exception&) {
   }
-  fs::remove_all(VaultPaths::getProjectDir(id));
+  // Gone under its name at once; the index follows, then the removal. A kill
+  // in between leaves trash and an index entry without a folder, both of
+  // which recovery clears.
+  requirePlainSegment(id, "project id");
+  const std::optional<fs::path> trash = moveToTrash(VaultPaths::getProjectsDir() / id);
   removeFromIndex(id);
+  if (trash) removeAbandonedTree(*trash);
 }
 
 ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project) const {
   const std::vector<GoalModel> goals = loadGoals(project.id);
 
+  // Hidden folders are snapshots still being built or removed, not versions.
   std::int64_t versionCount = 0;
   for (const auto& entry : fs::directory_iterator(VaultPaths::getVersionsDir(project.id))) {
-    if (entry.is_directory()) ++versionCount;
+    if (entry.is_directory() && !entry.path().filename().string().starts_with('.')) ++versionCount;
   }
 
   const GoalCounts goalCounts = countGoals(goals, now_());
@@ -181,12 +263,14 @@ std::vector<GoalModel> ProjectRepository::loadGoals(const std::string& id) const
 }
 
 void ProjectRepository::saveGoals(const std::string& id, const std::vector<GoalModel>& goals) const {
+  const VaultLock lock = VaultLock::project(id, LockMode::exclusive);
   Json list = Json::array();
   for (const auto& goal : goals) list.push_back(goal.toJson());
   atomicWrite(VaultPaths::getGoalsFile(id), toPrettyJson(list));
 }
 
 void ProjectRepository::appendHistory(const std::string& id, const HistoryEntry& entry) const {
+  const VaultLock lock = VaultLock::project(id, LockMode::exclusive);
   appendAndSync(VaultPaths::getHistoryFile(id), toCompactJson(entry.toJson()) + "\n");
 }
 
@@ -212,6 +296,7 @@ std::string ProjectRepository::loadNotes(const std::string& id) const {
 }
 
 void ProjectRepository::saveNotes(const std::string& id, const std::string& text) const {
+  const VaultLock lock = VaultLock::project(id, LockMode::exclusive);
   atomicWrite(VaultPaths::getNotesFile(id), text);
 }
 
@@ -226,6 +311,7 @@ std::uintmax_t ProjectRepository::calculateVaultUsage() const {
 }
 
 void ProjectRepository::addToIndex(const std::string& id) const {
+  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
   std::vector<std::string> ids = readIndex().value_or(std::vector<std::string>{});
   if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
   ids.push_back(id);
@@ -233,6 +319,7 @@ void ProjectRepository::addToIndex(const std::string& id) const {
 }
 
 void ProjectRepository::removeFromIndex(const std::string& id) const {
+  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
   auto ids = readIndex();
   if (!ids) return;
   if (auto it = std::find(ids->begin(), ids->end(), id); it != ids->end()) ids->erase(it);

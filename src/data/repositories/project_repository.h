@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "data/models/project_model.h"
 
 namespace kivo {
+
+class WorkFolder;
 
 // The one reader and writer of the project-level records in the vault: the
 // index, each project's "meta.json", goals, history log and notes. Keeps no
@@ -26,8 +29,30 @@ namespace kivo {
 // failure part-way through an operation.
 //
 // Thread-safety: the object holds only its two hooks; operations may run
-// concurrently from any threads as long as the hooks may. Nothing serialises
-// two writers of the same file.
+// concurrently from any threads and processes as long as the hooks may.
+// Every write holds the vault lock (index) or the project's lock (its
+// records) for its own duration (see VaultLock); a read-modify-write of
+// several calls must hold the lock around all of them (see
+// lockProjectForWriting). Reads take no lock: every file is replaced whole.
+// A project of the index whose records cannot be read: listed apart, so
+// that one damaged project never hides the others.
+struct DamagedProject {
+  std::string id;
+  std::string name;    // the record's "name" when that much can be read, else empty
+  std::filesystem::path file;  // the file that could not be read
+  std::string reason;  // the display text of the failure
+
+  bool operator==(const DamagedProject&) const = default;
+};
+
+// Every project of the index: those that could be read, with their derived
+// counts recomputed, most recently opened first; and the damaged ones, in
+// index order.
+struct ProjectListing {
+  std::vector<ProjectModel> projects;
+  std::vector<DamagedProject> damaged;
+};
+
 class ProjectRepository {
  public:
   // Reports whether a project's working folder differs from its current
@@ -52,18 +77,49 @@ class ProjectRepository {
   // otherwise normalised) as a new project with a fresh UUID, writes its
   // directory with "meta.json", "goals.json" ([]), "notes.md", an empty
   // "history.jsonl" and an empty "versions" directory, appends the id to the
-  // index and returns the record (version count 0, no snapshot yet).
-  // Fails with GeneralError "A Kivo project already tracks this folder." when
-  // a listed project's absolute path is the same text (nothing is written),
-  // and with loadAllProjects' errors.
+  // index and returns the record (version count 0, no snapshot yet). The
+  // directory is assembled under a hidden name and published by a rename and
+  // the index entry, under the vault lock, so a crash never leaves half a
+  // project. Fails with GeneralError "A Kivo project already tracks this
+  // folder." when a listed project's absolute path is the same text (nothing
+  // is written), and with file-system errors.
   ProjectModel createProject(const std::string& name, const std::string& path,
                              const std::string& description, const std::string& version) const;
 
+  // The pieces of createProject for callers that add to the new project
+  // before publishing it (its first snapshot):
+  // - the record of a new project (fresh id, dates now); fails as
+  //   createProject when the folder is tracked already; writes nothing;
+  ProjectModel newProjectRecord(const std::string& name, const std::string& path, const std::string& description,
+                                const std::string& version) const;
+  // - its files in `projectDir`: the record, empty goals, the initial notes,
+  //   the history log holding `history`, and "versions";
+  void writeProjectFiles(const std::filesystem::path& projectDir, const ProjectModel& project,
+                         const std::vector<HistoryEntry>& history) const;
+  // - under the vault lock: checks the folder is still untracked and the id
+  //   free (GeneralError "A Kivo project already tracks this folder." / "A
+  //   project with this id already exists."), renames `projectDir` (in
+  //   `work`) to the project's vault folder and adds the id to the index.
+  void publishProject(WorkFolder& work, const std::filesystem::path& projectDir, const ProjectModel& project) const;
+
+  // True when a project of the index (with a readable record) tracks the
+  // folder whose absolute path is `absolutePath` (compared as text).
+  bool tracksFolder(const std::string& absolutePath) const;
+
+  // The ids of the index in order; empty when there is none. Fails with
+  // FormatError on a malformed index.
+  std::vector<std::string> readIndexIds() const;
+
   // Every project of the index that has a "meta.json", with its derived counts
-  // recomputed, the most recently opened first (index order among equals).
-  // Creates an empty index when there is none. Fails with GeneralError
-  // "Project index is corrupted: " + the display text of the underlying error
-  // when the index, a project record or a recomputation cannot be read.
+  // recomputed, the most recently opened first (index order among equals),
+  // and apart from them every project whose record, goals or versions folder
+  // cannot be read (an id that is not a plain name counts as damaged too).
+  // Creates an empty index (under the vault lock) when there is none. Fails
+  // with GeneralError "Project index is corrupted: " + the display text of the
+  // underlying error only when the index itself cannot be read.
+  ProjectListing loadProjectListing() const;
+
+  // The readable projects of loadProjectListing.
   std::vector<ProjectModel> loadAllProjects() const;
 
   // The stored record of `id` (counts as last written), or nullopt when the
@@ -76,14 +132,17 @@ class ProjectRepository {
   ProjectModel updateProject(const ProjectModel& project) const;
 
   // Removes the project's vault directory with everything inside and its
-  // caches (see DigestCache), then its index entry (also when there
-  // was no directory). Never touches the working folder (links inside the
+  // caches (see DigestCache), and its index entry (also when there was no
+  // directory), under the vault lock and the project's lock: the directory
+  // is first renamed to a hidden trash name, so it is gone at once and never
+  // seen half removed. Never touches the working folder (links inside the
   // vault are removed, not followed).
   void deleteProject(const std::string& id) const;
 
   // `project` with versionCount, hasUncommittedChanges and the five goal
-  // counts recomputed from the vault; writes nothing. versionCount counts every
-  // directory in "versions", hidden ones included. When uncommitted-change
+  // counts recomputed from the vault; writes nothing. versionCount counts the
+  // directories in "versions" except hidden ones (snapshots being built or
+  // removed). When uncommitted-change
   // detection fails (nullopt or an exception) the stored value is kept.
   // Fails when the goals cannot be loaded or "versions" cannot be listed.
   ProjectModel refreshDerivedState(const ProjectModel& project) const;

@@ -1,4 +1,6 @@
 // Removing snapshots: one, all after a version, or old ones in bulk.
+#include "core/filesystem/temp_names.h"
+#include "core/filesystem/vault_lock.h"
 #include "domain/services/version_service.h"
 
 namespace fs = std::filesystem;
@@ -8,6 +10,7 @@ namespace kivo {
 std::vector<VersionModel> VersionService::discardVersionsAfter(const std::string& projectId,
                                                                const std::string& version) const {
   const SemanticVersion limit = SemanticVersion::parse(version);
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // The records that stay are the ones just listed: each listing decodes
   // every record, which for large projects is the bulk of the work.
   std::vector<VersionModel> remaining;
@@ -22,11 +25,13 @@ std::vector<VersionModel> VersionService::discardVersionsAfter(const std::string
 }
 
 void VersionService::deleteVersion(const std::string& projectId, const std::string& version) const {
-  fs::remove_all(versionDir(projectId, version));
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  discardTree(versionDir(projectId, version));
 }
 
 void VersionService::pruneVersions(const std::string& projectId, int keep,
                                    const std::string& protectedVersion) const {
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::vector<VersionModel> versions = listVersions(projectId);
   const auto count = static_cast<std::int64_t>(versions.size());
   if (count <= keep) return;
@@ -41,6 +46,7 @@ void VersionService::pruneVersions(const std::string& projectId, int keep,
 
 void VersionService::pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
                                             const std::string& protectedVersion) const {
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const LocalDateTime cutoff = now_() - maxAge;
   for (const auto& record : listVersions(projectId)) {
     if (record.version != protectedVersion && record.createdAt < cutoff) deleteVersion(projectId, record.version);

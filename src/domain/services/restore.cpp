@@ -6,6 +6,7 @@
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/posix_file.h"
+#include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/thread_pool.h"
@@ -86,6 +87,7 @@ void restoreFile(const fs::path& filesDir, const fs::path& workingPath, RestoreI
 
 void VersionService::restoreSnapshot(const std::string& projectId, const std::string& version,
                                      const fs::path& workingPath) const {
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::optional<VersionModel> record = loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
   const fs::path filesDir = versionDir(projectId, version) / "files";
@@ -141,6 +143,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
 std::optional<WorkingTreeBackup> VersionService::cleanWorkingTree(const std::string& projectId,
                                                                   const std::string& version,
                                                                   const fs::path& workingPath) const {
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // Without a record nothing could be restored; fail before backing up.
   if (!loadVersion(projectId, version)) throw GeneralError("Version metadata not found for " + version);
   std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_());

@@ -5,6 +5,7 @@
 
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
+#include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/hash.h"
 #include "core/support/json.h"
@@ -90,6 +91,7 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
                                                    const fs::path& workingPath, LocalDateTime now) {
   std::error_code ignored;
   if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::optional<VersionModel> base = VersionService().loadVersion(projectId, baseVersion);
   const ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath);
   const FileHashes baseHashes = base ? base->fileHashes : FileHashes{};

@@ -2,6 +2,8 @@
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
+#include "core/filesystem/path_rules.h"
+#include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
@@ -16,23 +18,44 @@ VersionModel VersionService::createSnapshot(const std::string& projectId, const 
                                             const std::string& version, const std::string& message,
                                             const std::vector<std::string>& completedGoalIds,
                                             const SnapshotOptions& options) const {
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   SemanticVersion::parse(version);
   const fs::path finalDir = versionDir(projectId, version);
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
+  return buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
+                       [&] { return highestVersion(projectId); });
+}
 
+VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,
+                                                 const std::string& version, const std::string& message) const {
+  SemanticVersion::parse(version);
+  requirePlainSegment(version, "version");
+  const fs::path finalDir = projectDir / "versions" / version;
+  fs::create_directories(finalDir.parent_path());
+  if (fs::exists(fs::symlink_status(finalDir))) {
+    throw StateError("Version " + version + " already exists. Versions are immutable.");
+  }
+  return buildSnapshot(finalDir, workingPath, message, {}, {}, [] { return std::optional<VersionModel>(); });
+}
+
+VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::path& workingPath,
+                                           const std::string& message, const std::vector<std::string>& completedGoalIds,
+                                           const SnapshotOptions& options,
+                                           const std::function<std::optional<VersionModel>()>& previousVersion) const {
+  const std::string version = finalDir.filename().string();
   // Hidden until complete; every failure from here on removes it again.
   const fs::path staging = finalDir.parent_path() / ("." + version + "." + uuidV4() + ".tmp");
   try {
     fs::create_directories(staging / "files");
     const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
-    const std::optional<VersionModel> highest = highestVersion(projectId);
+    const std::optional<VersionModel> highest = previousVersion();
     const VersionModel* previous = highest ? &*highest : nullptr;
     SnapshotCopyRequest request{workingPath, staging / "files", rules.patterns(), options.excludedPaths};
     request.digestCache = DigestCache::locationFor(workingPath);
     if (previous != nullptr) {
-      const fs::path previousFiles = versionDir(projectId, previous->version) / "files";
+      const fs::path previousFiles = finalDir.parent_path() / previous->version / "files";
       if (!options.excludedPaths.empty()) request.previousFilesPath = previousFiles;
       // Unchanged files are shared with the previous snapshot, not copied.
       request.linkSource = LinkSource{previousFiles, previous->fileHashes};

@@ -9,6 +9,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
@@ -160,6 +161,7 @@ std::optional<VersionModel> VersionService::highestVersion(const std::string& pr
 }
 
 IntegrityReport VersionService::verifyIntegrity(const std::string& projectId) const {
+  const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
   std::vector<VersionModel> versions = listVersions(projectId);
   IntegrityReport report{static_cast<std::int64_t>(versions.size()), {}};
   // One run over every snapshot, so that a file shared by several is read

@@ -45,8 +45,10 @@ struct SnapshotOptions {
 // std::filesystem::filesystem_error for file-system failures.
 //
 // Thread-safety: holds only its clock; every method may run concurrently from
-// any thread (each call is synchronous; run it on a worker). Nothing locks a
-// project against two writers.
+// any thread and process (each call is synchronous; run it on a worker).
+// Every method that writes holds the project's lock exclusively for its own
+// duration, and verifyIntegrity holds it shared (see VaultLock); workflows
+// that read before they write hold it around the whole sequence.
 class VersionService {
  public:
   using Clock = std::function<LocalDateTime()>;
@@ -82,6 +84,12 @@ class VersionService {
                               const std::string& version, const std::string& message,
                               const std::vector<std::string>& completedGoalIds,
                               const SnapshotOptions& options = {}) const;
+
+  // The first snapshot of a project still being assembled in `projectDir`
+  // (a work folder, not yet published): as createSnapshot for a project
+  // without versions, in "<projectDir>/versions/<version>".
+  VersionModel createFirstSnapshot(const std::filesystem::path& projectDir, const std::filesystem::path& workingPath,
+                                   const std::string& version, const std::string& message) const;
 
   // The record in "versions/<version>/meta.json", or nullopt when that file
   // does not exist. Creates nothing below "versions". Fails with FormatError
@@ -138,8 +146,10 @@ class VersionService {
   std::vector<VersionModel> discardVersionsAfter(const std::string& projectId, const std::string& version) const;
 
   // Deletes "versions/<version>" with everything in it (links are removed, not
-  // followed); a version that does not exist is not an error. The current
-  // version is not protected here.
+  // followed); a version that does not exist is not an error. The directory is
+  // first renamed to a hidden trash name, so the version is gone from the
+  // catalogue at once and never listed half deleted. The current version is
+  // not protected here.
   void deleteVersion(const std::string& projectId, const std::string& version) const;
 
   // Keeps the newest `keep` versions (the protected version counts among the
@@ -155,6 +165,15 @@ class VersionService {
   // "versions/<version>" of the project, not created; GeneralError unless
   // `version` is one plain path segment.
   static std::filesystem::path versionDir(const std::string& projectId, const std::string& version);
+
+  // The snapshot steps shared by createSnapshot and createFirstSnapshot:
+  // assembles `finalDir` under a hidden name beside it and renames it into
+  // place. `previousVersion` gives the version to share files with and to
+  // compare against.
+  VersionModel buildSnapshot(const std::filesystem::path& finalDir, const std::filesystem::path& workingPath,
+                             const std::string& message, const std::vector<std::string>& completedGoalIds,
+                             const SnapshotOptions& options,
+                             const std::function<std::optional<VersionModel>()>& previousVersion) const;
 
   // loadVersion without the binary copy: always decodes the record file.
   // Listings use it, so that reading many records does not churn the copy.

@@ -6,6 +6,8 @@
 #include "data/models/goal_counts.h"
 #include "core/support/errors.h"
 #include "core/support/uuid.h"
+#include "domain/services/commit_journal.h"
+#include "domain/services/vault_recovery.h"
 #include "domain/workflows/input_text.h"
 
 namespace kivo {
@@ -49,17 +51,18 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
       {.tags = tags, .authorNote = authorNote, .excludedPaths = request.excludedPaths});
 
   const LocalDateTime now = LocalDateTime::now();
-  const std::unordered_set<std::string> completing(request.goalsToComplete.begin(), request.goalsToComplete.end());
-  std::vector<GoalModel> goals = repository.loadGoals(project.id);
-  for (GoalModel& goal : goals) {
-    if (!completing.count(goal.id)) continue;
-    std::vector<std::string> linked = goal.linkedCommitVersions;
-    linked.push_back(version);
-    goal = goal.copyWith(GoalStatus::completed, {.linkedCommitVersions = linked, .completedAt = now});
-  }
-  repository.saveGoals(project.id, goals);
+  Json metadata = Json::object();
+  metadata["version"] = version;
+  metadata["completed_goals"] = request.goalsToComplete;
+  metadata["tags"] = tags;
+  metadata["excluded_files"] = request.excludedPaths;
+  const CommitJournal journal{version, request.goalsToComplete, now,
+                              HistoryEntry{uuidV4(), HistoryEventType::commit, now,
+                                           "Committed v" + version + ": " + message, std::move(metadata)}};
 
-  const GoalCounts counts = countGoals(goals, now);
+  // The record carries the counts the goals will have once completed.
+  const GoalCounts counts = countGoals(completeGoals(repository.loadGoals(project.id), journal), now);
+  writeCommitJournal(project.id, journal);
   const ProjectModelChanges record{.lastOpenedAt = now,
                                    .currentVersion = version,
                                    .versionCount = project.versionCount + 1,
@@ -69,22 +72,21 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
                                    .completedGoalsCount = counts.completed,
                                    .inProgressGoalsCount = counts.inProgress};
   const ProjectModel stored = repository.updateProject(project.copyWith(record));
-
-  Json metadata = Json::object();
-  metadata["version"] = version;
-  metadata["completed_goals"] = request.goalsToComplete;
-  metadata["tags"] = tags;
-  metadata["excluded_files"] = request.excludedPaths;
-  HistoryEntry entry{uuidV4(), HistoryEventType::commit, LocalDateTime::now(),
-                     "Committed v" + version + ": " + message, std::move(metadata)};
-  repository.appendHistory(project.id, entry);
-  return {snapshot, stored, std::move(entry)};
+  finishCommit(repository, project.id, journal, false);
+  return {snapshot, stored, journal.entry};
 }
 
 CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
-                           const ProjectModel& project, const CommitRequest& request) {
+                           const std::string& projectId, const CommitRequest& request,
+                           const std::function<void(const ChangeSummary&)>& scanned) {
   checkCommitMessage(request);
-  return commitScannedChanges(repository, versions, project, request, scanForCommit(versions, project));
+  const std::optional<ProjectModel> shown = repository.loadProject(projectId);
+  const VaultLock lock = lockProjectForWriting(projectId, shown ? shown->name : projectId);
+  const std::optional<ProjectModel> project = repository.loadProject(projectId);
+  if (!project) throw InputError("Project metadata is unavailable.");
+  const ChangeSummary fresh = scanForCommit(versions, *project);
+  if (scanned) scanned(fresh);
+  return commitScannedChanges(repository, versions, *project, request, fresh);
 }
 
 }  // namespace kivo

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "core/filesystem/vault_paths.h"
+#include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
 #include "core/support/uuid.h"
+#include "domain/services/vault_recovery.h"
 #include "domain/workflows/input_text.h"
 
 namespace fs = std::filesystem;
@@ -39,17 +42,24 @@ ProjectModel createProject(const ProjectRepository& repository, const VersionSer
   const std::string version = SemanticVersion::parse(trimmed(form.initialVersion)).toString();
   const std::vector<std::string> tags = splitCommaList(form.tags);
 
-  ProjectModel project = repository.createProject(trimmed(form.name), fs::absolute(folder).string(),
-                                                  trimmed(form.description), version);
-  if (!tags.empty()) project = repository.updateProject(project.copyWith({.tags = tags}));
+  VaultPaths::requireOutsideVault(folder);
 
-  versions.createSnapshot(project.id, project.path, version, "Initial project snapshot", {});
-  project = repository.updateProject(project.copyWith({.currentVersion = version, .versionCount = 1}));
-
+  ProjectModel project = repository.newProjectRecord(trimmed(form.name), fs::absolute(folder).string(),
+                                                     trimmed(form.description), version)
+                             .copyWith({.tags = tags, .versionCount = 1});
+  // Built under a hidden name and published whole: a crash leaves either no
+  // project or a complete one with its first snapshot.
+  WorkFolder work = WorkFolder::create(".create-", project.id);
+  versions.createFirstSnapshot(work.path(), project.path, version, "Initial project snapshot");
   Json metadata = Json::object();
   metadata["version"] = version;
-  repository.appendHistory(project.id, {uuidV4(), HistoryEventType::projectCreated, LocalDateTime::now(),
-                                        "Created project " + version, std::move(metadata)});
+  const HistoryEntry created{uuidV4(), HistoryEventType::projectCreated, LocalDateTime::now(),
+                             "Created project " + version, std::move(metadata)};
+  repository.writeProjectFiles(work.path(), project, {created});
+  {
+    const VaultLock vault = lockVaultForWriting();
+    repository.publishProject(work, work.path(), project);
+  }
   return project;
 }
 

@@ -39,17 +39,21 @@ std::vector<FormFieldError> validateNewProject(const NewProjectForm& form);
 std::string suggestedProjectName(std::string_view folderPath);
 
 // Registers the form's folder as a project and takes its first snapshot:
-// checks the folder, creates the project (trimmed name and description, the
-// folder's absolute path, the canonical version text), stores its tags when
-// there are any, takes the snapshot "Initial project snapshot", stores the
-// record with version count 1, and appends the "Created project <version>"
-// history entry. Returns the stored record.
+// checks the folder, builds the project (trimmed name and description, the
+// folder's absolute path, the canonical version text, its tags, version count
+// 1) with its snapshot "Initial project snapshot" and the "Created project
+// <version>" history entry in a hidden work folder, then publishes it under
+// the vault lock by renaming it into place and adding it to the index.
+// Returns the stored record. A failure or a crash at any point leaves no
+// project behind (recovery removes an abandoned work folder, or indexes a
+// published one).
 // Fails, before anything is written, with InputError (the first message of
-// validateNewProject), GeneralError "Selected path does not exist." or
-// "Selected path is not a folder.", and the repository's "A Kivo project
-// already tracks this folder."; later failures (the snapshot's, file-system
-// errors) leave what was written so far (a project without versions can be
-// deleted). Thread-safe as the repository and the version service are.
+// validateNewProject), GeneralError "Selected path does not exist.",
+// "Selected path is not a folder.", the vault's refusal of a folder that
+// holds it or lies in it (VaultPaths::requireOutsideVault), and "A Kivo
+// project already tracks this folder." (also when another creation for the
+// folder wins meanwhile); then with the snapshot's and file-system errors.
+// Thread-safe as the repository and the version service are.
 ProjectModel createProject(const ProjectRepository& repository, const VersionService& versions,
                            const NewProjectForm& form);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/support/uuid.h"
+#include "domain/services/vault_recovery.h"
 #include "domain/workflows/input_text.h"
 
 namespace kivo {
@@ -44,6 +45,7 @@ GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>&
 GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
                         const GoalDraft& draft, const std::optional<GoalModel>& before, LocalDateTime now) {
   if (trimmed(draft.title).empty()) throw InputError("A goal title is required.");
+  const VaultLock lock = lockProjectForWriting(projectId);
 
   std::vector<GoalModel> goals = repository.loadGoals(projectId);
   // An edit builds on the goal as stored now, so that what a commit did to it

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/support/uuid.h"
+#include "domain/services/vault_recovery.h"
 #include "domain/workflows/input_text.h"
 
 namespace kivo {
@@ -22,10 +23,17 @@ Confirmation deleteProjectConfirmation() {
 }
 
 void deleteProject(const ProjectRepository& repository, const std::string& projectId) {
+  const VaultLock vault = lockVaultForWriting();
   repository.deleteProject(projectId);
 }
 
 namespace {
+
+// The record of `project` as stored now; the caller holds its lock.
+ProjectModel storedRecord(const ProjectRepository& repository, const ProjectModel& project) {
+  if (auto stored = repository.loadProject(project.id)) return *stored;
+  throw InputError("Project metadata is unavailable.");
+}
 
 HistoryEntry appendEntry(const ProjectRepository& repository, const std::string& projectId, HistoryEventType type,
                          std::string message, Json metadata) {
@@ -60,7 +68,9 @@ Confirmation cleanWorkingTreeConfirmation() {
 }
 
 CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
-                             const ProjectModel& project) {
+                             const ProjectModel& shown) {
+  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const ProjectModel project = storedRecord(repository, shown);
   std::optional<WorkingTreeBackup> backup =
       versions.cleanWorkingTree(project.id, project.currentVersion, project.path);
   Json metadata = Json::object();
@@ -77,9 +87,11 @@ Confirmation pruneSelectedConfirmation(std::size_t count) {
 }
 
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,
-                                                 const VersionService& versions, const ProjectModel& project,
+                                                 const VersionService& versions, const ProjectModel& shown,
                                                  const std::vector<std::string>& selected) {
   if (selected.empty()) throw InputError("Select at least one version to delete.");
+  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const ProjectModel project = storedRecord(repository, shown);
   const std::vector<VersionModel> listed = versions.listVersions(project.id);
   for (const std::string& version : selected) {
     if (version == project.currentVersion) {
@@ -100,8 +112,10 @@ std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& reposi
 }
 
 std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const VersionService& versions,
-                                             const ProjectModel& project, std::int64_t keep) {
+                                             const ProjectModel& shown, std::int64_t keep) {
   requireAboveZero(keep);
+  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const ProjectModel project = storedRecord(repository, shown);
   const int kept = static_cast<int>(std::min<std::int64_t>(keep, std::numeric_limits<int>::max()));
   versions.pruneVersions(project.id, kept, project.currentVersion);
 
@@ -114,9 +128,11 @@ std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository
 }
 
 std::vector<VersionModel> pruneVersionsOlderThan(const ProjectRepository& repository,
-                                                 const VersionService& versions, const ProjectModel& project,
+                                                 const VersionService& versions, const ProjectModel& shown,
                                                  std::int64_t days) {
   requireAboveZero(days);
+  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const ProjectModel project = storedRecord(repository, shown);
   const std::int64_t cappedDays = std::min(days, kLongestAgeDays);
   versions.pruneVersionsOlderThan(project.id, std::chrono::hours(24) * cappedDays, project.currentVersion);
 

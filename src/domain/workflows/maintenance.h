@@ -19,9 +19,13 @@ namespace kivo {
 
 // The less frequent operations on one project: export name, deletion,
 // cleaning the working tree, pruning versions and the integrity summary.
-// Each operation that changes the vault appends its history entry last; a
-// failure stops it where it is and leaves earlier steps done. Thread-safe as
-// the repository and the version service are.
+// Each operation that changes the vault holds the project's lock (waiting for
+// another writer and recovering what a killed one left), works on the record
+// as stored (re-read under the lock: `project` only names the project; its
+// current version is the one protected), and appends its history entry last;
+// a failure stops it where it is and leaves earlier steps done. Fails with
+// InputError "Project metadata is unavailable." when the project has no
+// record. Thread-safe as the repository and the version service are.
 
 // The file name proposed for an export: the project's name with every space
 // replaced by "_", then ".kivo.zip" ("My App" gives "My_App.kivo.zip"). No

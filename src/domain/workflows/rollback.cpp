@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
+#include "domain/services/vault_recovery.h"
 #include "domain/workflows/input_text.h"
 
 namespace kivo {
@@ -73,14 +76,30 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 }
 
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
-                        const ProjectModel& project, const std::string& target) {
+                        const ProjectModel& shown, const std::string& target) {
+  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
+  if (project.currentVersion != shown.currentVersion) {
+    throw InputError("The project changed since this rollback was chosen; it is now at v" + project.currentVersion +
+                     ". Review it and try again.");
+  }
+  requireWritableDirectory(VaultPaths::getProjectDir(project.id));
   // The restore below throws away uncommitted work; keep it first, as
   // cleaning the working tree does. No backup, no restore.
   std::optional<WorkingTreeBackup> backup =
       backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now());
   versions.restoreSnapshot(project.id, target, project.path);
-  std::vector<VersionModel> remaining = versions.discardVersionsAfter(project.id, target);
 
+  const SemanticVersion limit = SemanticVersion::parse(target);
+  std::vector<VersionModel> remaining;
+  std::vector<std::string> discarded;
+  for (VersionModel& record : versions.listVersions(project.id)) {
+    if (limit < SemanticVersion::parse(record.version)) {
+      discarded.push_back(record.version);
+    } else {
+      remaining.push_back(std::move(record));
+    }
+  }
   const ProjectModel stored = repository.updateProject(
       project.copyWith({.lastOpenedAt = LocalDateTime::now(),
                         .currentVersion = target,
@@ -91,6 +110,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   HistoryEntry entry{uuidV4(), HistoryEventType::rollback, LocalDateTime::now(), "Rolled back to v" + target,
                      std::move(metadata)};
   repository.appendHistory(project.id, entry);
+  for (const std::string& version : discarded) versions.deleteVersion(project.id, version);
   return {stored, std::move(remaining), std::move(backup), std::move(entry)};
 }
 

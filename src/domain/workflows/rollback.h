@@ -50,18 +50,25 @@ Confirmation rollbackConfirmation(std::string_view target);
 ProjectModel checkRollbackTarget(const ProjectRepository& repository, const VersionService& versions,
                                  const std::string& projectId, const std::string& target);
 
-// Rolls the working folder of `project` (the record checkRollbackTarget
-// returned) back to `target`: first, when the folder differs from the current
-// version, keeps a backup of it exactly as cleaning the working tree does (if
-// the backup cannot be made, nothing is restored); then restores the target,
-// discards every newer version, stores the record (current version = target,
-// version count = versions left, no uncommitted changes, lastOpenedAt now),
-// and appends "Rolled back to v<target>".
-// Fails with the backup's, the restore's (working folder possibly partly
-// restored, all versions kept, record unchanged) and later steps' errors;
-// steps already done stay done. Thread-safe as the repository and the version
-// service are; nothing guards the interval after checkRollbackTarget.
+// Rolls the working folder of project `shown.id` back to `target`, under the
+// project lock (waiting for another writer and recovering what a killed one
+// left): re-checks the target (checkRollbackTarget) and that the project is
+// still at `shown.currentVersion` (so no version the user has not seen is
+// discarded), checks that the vault can be written, then, when the folder
+// differs from the current version, keeps a backup of it exactly as
+// cleaning the working tree does (if the backup cannot be made, nothing is
+// restored); then restores the target, stores the record (current version =
+// target, version count = versions left, no uncommitted changes, lastOpenedAt
+// now), appends "Rolled back to v<target>", and discards every newer version
+// (each renamed to the trash first). A kill after the record is stored
+// leaves newer versions that the next writer discards.
+// Fails with checkRollbackTarget's InputErrors, InputError "The project
+// changed since this rollback was chosen; it is now at v<version>. Review it
+// and try again.", the vault's write error, and the backup's, the restore's
+// (working folder possibly partly restored, all versions kept, record
+// unchanged) and later steps' errors; steps already done stay done.
+// Thread-safe as the repository and the version service are.
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
-                        const ProjectModel& project, const std::string& target);
+                        const ProjectModel& shown, const std::string& target);
 
 }  // namespace kivo

@@ -125,8 +125,7 @@ void ProjectActions::openFolder(const QString& path) const { QDesktopServices::o
 
 void ProjectActions::commit(const QVariantMap& project, const QVariantMap& request, const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, project, request]() -> QVariant {
-        const ProjectModel shown = projectFromVariant(project);
+      [repository = repository_, versions = versions_, id = text(project.value("id").toString()), request]() -> QVariant {
         const CommitRequest commit{
             .message = text(request.value("message").toString()),
             .bump = bumpNamed(request.value("bump").toString()),
@@ -136,9 +135,8 @@ void ProjectActions::commit(const QVariantMap& project, const QVariantMap& reque
             .goalsToComplete = toStdStrings(request.value("goalsToComplete").toStringList()),
         };
         checkCommitMessage(commit);
-        const ChangeSummary fresh = scanForCommit(*versions, shown);
         try {
-          const CommitResult result = commitScannedChanges(*repository, *versions, shown, commit, fresh);
+          const CommitResult result = commitChanges(*repository, *versions, id, commit);
           return QVariantMap{{"version", toQString(result.version.version)}};
         } catch (const InputError& error) {
           // The message was checked above: what is refused here is the selection.

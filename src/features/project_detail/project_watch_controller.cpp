@@ -13,6 +13,7 @@
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/project_screen_texts.h"
+#include "domain/workflows/uncommitted_flag.h"
 
 namespace kivo {
 
@@ -173,13 +174,10 @@ void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectMo
   if (project.hasUncommittedChanges == changed) return;
   const QPointer<QObject> self(this);
   runQuietly([self, generation, shared = shared_, project, changed] {
-    const ProjectRepository repository;
-    const auto record = repository.loadProject(project.id);
     if (!shared->current(generation)) return;
-    // A commit or rollback since the scan decides the flag itself.
-    if (!record || record->currentVersion != project.currentVersion) return;
-    repository.updateProject(record->copyWith({.lastOpenedAt = LocalDateTime::now(), .hasUncommittedChanges = changed}));
-    postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
+    if (recordUncommittedChanges(ProjectRepository(), project.id, project.currentVersion, changed)) {
+      postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
+    }
   });
 }
 

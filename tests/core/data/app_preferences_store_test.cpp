@@ -56,9 +56,14 @@ TEST_F(AppPreferencesStoreTest, SaveWritesPrettyJsonAndLeavesNoTemporaryFile) {
 TEST_F(AppPreferencesStoreTest, FailedSaveRaisesAndKeepsTheOldFile) {
   AppPreferencesStore::save(kDefaultAppPreferences);
   const std::string before = test::readText(settingsFile());
-  fs::create_directory(vaultRoot() / "settings.json.tmp");  // the temporary file cannot be written
-  EXPECT_THROW(AppPreferencesStore::save({ThemeMode::dark}), fs::filesystem_error);
+  {
+    const test::FileSizeLimit full(8);  // the temporary file cannot be written whole
+    EXPECT_THROW(AppPreferencesStore::save({ThemeMode::dark}), fs::filesystem_error);
+  }
   EXPECT_EQ(test::readText(settingsFile()), before);
+  for (const auto& entry : fs::directory_iterator(vaultRoot())) {
+    EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
+  }
 }
 
 }  // namespace

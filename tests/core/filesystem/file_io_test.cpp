@@ -24,9 +24,12 @@ TEST(FileIoTest, FailedWriteKeepsTheOldContent) {
   test::TempDir dir;
   const fs::path target = dir / "meta.json";
   atomicWrite(target, "kept");
-  fs::create_directory(dir / "meta.json.tmp");  // the temporary file cannot be created
-  EXPECT_THROW(atomicWrite(target, "lost"), fs::filesystem_error);
+  {
+    const test::FileSizeLimit full(2);  // as on a full disk, the new content cannot be written
+    EXPECT_THROW(atomicWrite(target, "lost"), fs::filesystem_error);
+  }
   EXPECT_EQ(test::readText(target), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temporary left
 }
 
 TEST(FileIoTest, ReadAndAppend) {

@@ -112,7 +112,7 @@ TEST_F(ProjectRepositoryTest, ListingSkipsMissingRecordsAndPutsTheLatestOpenedFi
   EXPECT_TRUE(fs::is_empty(projectDir("ghost")));
 }
 
-TEST_F(ProjectRepositoryTest, DamagedIndexOrRecordFailsTheWholeListing) {
+TEST_F(ProjectRepositoryTest, ADamagedIndexFailsTheListingADamagedProjectOnlyItself) {
   struct Case {
     const char* label;
     std::string index;                // written as "index.json"
@@ -125,11 +125,10 @@ TEST_F(ProjectRepositoryTest, DamagedIndexOrRecordFailsTheWholeListing) {
       {"malformed index", "{\"projects\":[", "", "", ""},
       {"index not an object", "[]", "", "", ""},
       {"ids not texts", R"({"projects":[1]})", "", "", ""},
-      {"id leaving the vault", R"({"projects":["../x"]})", "", "",
-       "Project index is corrupted: Exception: Invalid project id: ../x"},
+      {"id leaving the vault", R"({"projects":["../x"]})", "", "", "Exception: Invalid project id: ../x"},
       {"record without name", R"({"projects":["p"]})", "meta.json",
        R"({"id":"p","path":"/w","created_at":"2024-01-01","last_opened_at":"2024-01-01"})",
-       "Project index is corrupted: FormatException: missing required key \"name\""},
+       "FormatException: missing required key \"name\""},
       {"record not JSON", R"({"projects":["p"]})", "meta.json", "{", ""},
       {"goals not a list", R"({"projects":["p"]})", "goals.json", "{}", ""},
   };
@@ -138,17 +137,35 @@ TEST_F(ProjectRepositoryTest, DamagedIndexOrRecordFailsTheWholeListing) {
     test::writeFile(vaultRoot() / "index.json", c.index);
     test::writeFile(projectDir("p") / "meta.json", good);
     if (!c.damagedFile.empty()) test::writeFile(projectDir("p") / c.damagedFile, c.damagedText);
-    try {
-      repo.loadAllProjects();
-      ADD_FAILURE() << c.label << ": listed";
-    } catch (const GeneralError& error) {
-      const std::string message = error.what();
-      EXPECT_EQ(message.rfind("Project index is corrupted: ", 0), 0u) << c.label << ": " << message;
-      if (!c.expected.empty()) EXPECT_EQ(message, c.expected) << c.label;
+    const bool indexDamaged = c.damagedFile.empty() && c.label != std::string("id leaving the vault");
+    if (indexDamaged) {
+      // Without a readable index nothing can be listed or added.
+      try {
+        repo.loadAllProjects();
+        ADD_FAILURE() << c.label << ": listed";
+      } catch (const GeneralError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Project index is corrupted: ", 0), 0u) << c.label;
+      }
+      EXPECT_THROW(repo.createProject("New", (home() / "new").string(), "", "1.0.0"), GeneralError) << c.label;
+      EXPECT_EQ(sortedNames(vaultRoot() / "projects"), std::vector<std::string>{"p"}) << c.label;
+      EXPECT_EQ(indexText(), c.index) << c.label;
+      continue;
+    }
+    // One damaged project is listed apart and blocks nothing else.
+    const ProjectListing listing = repo.loadProjectListing();
+    EXPECT_TRUE(listing.projects.empty()) << c.label;
+    ASSERT_EQ(listing.damaged.size(), 1u) << c.label;
+    const DamagedProject& damaged = listing.damaged.front();
+    EXPECT_EQ(damaged.reason.empty(), false) << c.label;
+    if (!c.expected.empty()) EXPECT_EQ(damaged.reason, c.expected) << c.label;
+    if (!c.damagedFile.empty()) {
+      EXPECT_EQ(damaged.id, "p") << c.label;
+      EXPECT_EQ(damaged.file, projectDir("p") / c.damagedFile) << c.label;
+      EXPECT_EQ(damaged.name, c.damagedFile == "goals.json" ? "n" : "") << c.label;
     }
     EXPECT_EQ(indexText(), c.index) << c.label;
-    EXPECT_THROW(repo.createProject("New", (home() / "new").string(), "", "1.0.0"), GeneralError) << c.label;
-    EXPECT_EQ(sortedNames(vaultRoot() / "projects"), std::vector<std::string>{"p"}) << c.label;
+    EXPECT_NO_THROW(repo.createProject("New", (home() / "new").string(), "", "1.0.0")) << c.label;
+    EXPECT_EQ(repo.loadAllProjects().size(), 1u) << c.label;
   }
 }
 
@@ -168,12 +185,12 @@ TEST_F(ProjectRepositoryTest, RefreshRecountsGoalsAndVersionsWithoutWriting) {
   });
   const fs::path versions = projectDir(project.id) / "versions";
   fs::create_directories(versions / "1.0.0");
-  fs::create_directories(versions / ".1.1.0.3f0c2a4e.tmp");  // a snapshot being assembled counts
+  fs::create_directories(versions / ".1.1.0.3f0c2a4e.tmp");  // a snapshot being assembled is no version yet
   test::writeFile(versions / "stray.txt", "not a version");
   const std::string stored = test::readText(projectDir(project.id) / "meta.json");
 
   const ProjectModel refreshed = repo.refreshDerivedState(project);
-  EXPECT_EQ(refreshed.versionCount, 2);
+  EXPECT_EQ(refreshed.versionCount, 1);
   EXPECT_EQ(refreshed.openGoalsCount, 6);
   EXPECT_EQ(refreshed.overdueGoalsCount, 2);
   EXPECT_EQ(refreshed.completedGoalsCount, 1);

@@ -62,7 +62,7 @@ TEST_F(CommitTest, CommitsTheSelectedChangesAndRecordsEverything) {
   repo.saveGoals(project.id, {goal("feature", GoalType::newFeature, GoalPriority::high),
                               goal("other", GoalType::bugFix, GoalPriority::low)});
 
-  const CommitResult result = commitChanges(repo, versions, project,
+  const CommitResult result = commitChanges(repo, versions, project.id,
                                             {.message = "  fix things \n",
                                              .bump = VersionBump::minor,
                                              .excludedPaths = {"skip.txt"},
@@ -107,7 +107,8 @@ TEST_F(CommitTest, RefusalsWriteNothing) {
   write("a.txt", "changed");
   const auto refuse = [&](const CommitRequest& request, const ProjectModel& target) {
     try {
-      commitChanges(repo, versions, target, request);
+      repo.updateProject(target);
+      commitChanges(repo, versions, target.id, request);
     } catch (const std::exception& error) {
       return displayText(error);
     }
@@ -126,7 +127,9 @@ TEST_F(CommitTest, RefusalsWriteNothing) {
 
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0"}));
   EXPECT_EQ(repo.loadHistory(project.id, 10).size(), 1u);  // only the creation
-  EXPECT_EQ(repo.loadProject(project.id), project);
+  const ProjectModel stored = *repo.loadProject(project.id);
+  EXPECT_EQ(stored.currentVersion, project.currentVersion);
+  EXPECT_EQ(stored.versionCount, project.versionCount);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ class PruneTest : public test::WorkflowTest {
     for (int i = 1; i <= 3; ++i) {
       clock = clock + std::chrono::hours(24);
       write("n.txt", std::to_string(i));
-      project = commitChanges(repo, versions, project, {.message = "m"}).project;
+      project = commitChanges(repo, versions, project.id, {.message = "m"}).project;
     }
   }
 

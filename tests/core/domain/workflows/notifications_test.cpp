@@ -154,11 +154,14 @@ TEST_F(DeriveNotificationsTest, OnlyTheNewestEntryOfEachProjectAndSorted) {
   EXPECT_EQ(found[1].projectId, busy.id);
 }
 
-TEST_F(DeriveNotificationsTest, ACorruptGoalsFileFailsTheWholeList) {
-  create("fine");
+TEST_F(DeriveNotificationsTest, ACorruptGoalsFileHidesOnlyItsOwnProject) {
+  const ProjectModel fine = create("fine");
   const ProjectModel broken = create("broken");
+  repo.saveGoals(fine.id, {goal("Ship", GoalStatus::open, LocalDateTime::fromParts(2024, 2, 1))});
   test::writeFile(vaultRoot() / "projects" / broken.id / "goals.json", "{not json");
-  EXPECT_THROW(deriveNotifications(repo, kNow), GeneralError);
+  const auto notifications = deriveNotifications(repo, kNow);
+  EXPECT_FALSE(notifications.empty());
+  for (const auto& n : notifications) EXPECT_EQ(n.projectId, fine.id);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class RollbackTest : public test::WorkflowTest {
     project = createProject();
     for (const std::string message : {"a", "b", "c"}) {
       write("counter.txt", message);
-      project = commitChanges(repo, versions, project, {.message = message, .bump = VersionBump::minor}).project;
+      project = commitChanges(repo, versions, project.id, {.message = message, .bump = VersionBump::minor}).project;
     }
   }
 
@@ -73,7 +73,7 @@ TEST_F(RollbackTest, RollsBackDiscardsNewerVersionsAndContinuesFromTheTarget) {
   EXPECT_EQ(entry.metadata, (Json{{"version", "1.1.0"}}));
 
   write("counter.txt", "next");
-  EXPECT_EQ(commitChanges(repo, versions, stored, {.message = "next"}).version.version, "1.1.1");
+  EXPECT_EQ(commitChanges(repo, versions, stored.id, {.message = "next"}).version.version, "1.1.1");
 }
 
 TEST_F(RollbackTest, UncommittedWorkIsBackedUpBeforeItIsReplaced) {

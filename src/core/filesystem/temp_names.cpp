@@ -1,0 +1,76 @@
+#include "core/filesystem/temp_names.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+#include "core/support/uuid.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kTrashPrefix = ".trash-";
+constexpr std::size_t kRandomDigits = 16;
+
+}  // namespace
+
+std::string randomSuffix() {
+  std::string hex;
+  for (char c : uuidV4()) {
+    if (c != '-') hex += c;
+  }
+  return hex.substr(0, kRandomDigits);
+}
+
+fs::path uniqueTempPath(const fs::path& target) {
+  fs::path temp = target;
+  temp += "." + std::to_string(::getpid()) + "-" + randomSuffix() + std::string(kTempSuffix);
+  return temp;
+}
+
+bool isTempName(std::string_view name) { return name.ends_with(kTempSuffix); }
+
+bool mayBeInUse(std::string_view name) {
+  if (!isTempName(name)) return true;
+  name.remove_suffix(kTempSuffix.size());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return true;
+  const std::string_view tag = name.substr(dot + 1);  // "<pid>-<random>"
+  const std::size_t dash = tag.find('-');
+  if (dash == std::string_view::npos || tag.size() - dash - 1 != kRandomDigits) return true;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(tag.data(), tag.data() + dash, pid);
+  if (error != std::errc() || end != tag.data() + dash || pid <= 0) return true;
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+std::string trashName(std::string_view prefix) {
+  return std::string(kTrashPrefix) + std::string(prefix) + "-" + randomSuffix();
+}
+
+bool isTrashName(std::string_view name) { return name.starts_with(kTrashPrefix); }
+
+std::optional<fs::path> moveToTrash(const fs::path& entry) {
+  const fs::path trash = entry.parent_path() / trashName(entry.filename().string());
+  std::error_code error;
+  fs::rename(entry, trash, error);
+  if (!error) return trash;
+  if (error == std::errc::no_such_file_or_directory) return std::nullopt;
+  throw fs::filesystem_error("cannot move to trash", entry, error);
+}
+
+void removeAbandonedTree(const fs::path& entry) {
+  std::error_code ignored;
+  fs::remove_all(entry, ignored);
+}
+
+void discardTree(const fs::path& entry) {
+  if (auto trash = moveToTrash(entry)) removeAbandonedTree(*trash);
+}
+
+}  // namespace kivo

@@ -1,0 +1,110 @@
+#include "core/filesystem/vault_lock.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace kivo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class VaultLockTest : public test::VaultTest {
+ protected:
+  void TearDown() override { setLockWaitPolicy({}); }
+
+  // Whether another thread could take the project lock in `mode` right now.
+  static bool freeForOtherThread(LockMode mode) {
+    return std::async(std::launch::async, [mode] { return VaultLock::tryProject("p", mode).has_value(); }).get();
+  }
+};
+
+TEST_F(VaultLockTest, ExclusiveExcludesEveryoneSharedOnlyWriters) {
+  {
+    const VaultLock writer = VaultLock::project("p", LockMode::exclusive);
+    EXPECT_FALSE(freeForOtherThread(LockMode::shared));
+    EXPECT_FALSE(freeForOtherThread(LockMode::exclusive));
+  }
+  {
+    const VaultLock reader = VaultLock::project("p", LockMode::shared);
+    EXPECT_TRUE(freeForOtherThread(LockMode::shared));
+    EXPECT_FALSE(freeForOtherThread(LockMode::exclusive));
+  }
+  EXPECT_TRUE(freeForOtherThread(LockMode::exclusive));
+}
+
+TEST_F(VaultLockTest, ReentrantOnOneThreadUntilTheOutermostHoldEnds) {
+  std::optional<VaultLock> outer = VaultLock::project("p", LockMode::exclusive);
+  EXPECT_TRUE(outer->outermost());
+  {
+    const VaultLock inner = VaultLock::project("p", LockMode::exclusive);
+    const VaultLock reading = VaultLock::project("p", LockMode::shared);
+    EXPECT_FALSE(inner.outermost());
+  }
+  EXPECT_FALSE(freeForOtherThread(LockMode::shared));  // the inner holds ended nothing
+  outer.reset();
+  EXPECT_TRUE(freeForOtherThread(LockMode::exclusive));
+
+  const VaultLock shared = VaultLock::project("p", LockMode::shared);
+  EXPECT_THROW(VaultLock::project("p", LockMode::exclusive), std::logic_error);  // no upgrade
+}
+
+TEST_F(VaultLockTest, ABlockedWriterWaitsSaysSoAndGivesUpAfterTheTimeout) {
+  std::vector<std::string> told;
+  setLockWaitPolicy({150ms, [&](const std::string& subject) { told.push_back(subject); }});
+  std::promise<void> taken, release;
+  std::thread holder([&] {
+    const VaultLock lock = VaultLock::project("p", LockMode::exclusive);
+    taken.set_value();
+    release.get_future().wait();
+  });
+  taken.get_future().wait();
+  try {
+    VaultLock::project("p", LockMode::exclusive, "Notes app");
+    ADD_FAILURE() << "acquired a held lock";
+  } catch (const LockTimeoutError& error) {
+    EXPECT_EQ(displayText(error),
+              "Exception: Another Kivo operation on Notes app is still running (waited 0 s). Try again once it has "
+              "finished.");
+  }
+  EXPECT_EQ(told, std::vector<std::string>{"Notes app"});
+
+  // A waiter that is still waiting when the holder finishes goes on.
+  setLockWaitPolicy({5s, {}});
+  auto waiter = std::async(std::launch::async, [] { return VaultLock::project("p", LockMode::exclusive).outermost(); });
+  std::this_thread::sleep_for(50ms);
+  release.set_value();
+  holder.join();
+  EXPECT_TRUE(waiter.get());
+}
+
+TEST_F(VaultLockTest, AKilledHolderReleasesItsLock) {
+  VaultLock::vault(LockMode::shared);  // makes the lock folder before the fork
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const VaultLock lock = VaultLock::project("p", LockMode::exclusive);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_FALSE(VaultLock::tryProject("p", LockMode::shared));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(VaultLock::tryProject("p", LockMode::exclusive));
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+}  // namespace
+}  // namespace kivo
