@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ struct CliResult {
 // Runs the built kivo-cli with HOME at `home` (USERPROFILE unset), in
 // `directory`, with `input` as its standard input (a file, so never a
 // terminal), and collects its output.
+// With `user`, the tool runs as that user id (and its group id the same
+// number), which needs root.
 inline CliResult runCli(const std::filesystem::path& home, const std::filesystem::path& directory,
-                        const std::vector<std::string>& args, const std::string& input = "") {
+                        const std::vector<std::string>& args, const std::string& input = "",
+                        std::optional<uid_t> user = std::nullopt) {
   const TempDir io;
   writeFile(io / "in", input);
   std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
@@ -40,6 +44,7 @@ inline CliResult runCli(const std::filesystem::path& home, const std::filesystem
     const int out = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
+    if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(126);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);

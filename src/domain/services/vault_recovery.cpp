@@ -114,6 +114,12 @@ void adoptOrRemoveOrphans(const ProjectRepository& repository, const fs::path& p
   }
 }
 
+// Cache files are written without a lock: only temporaries whose writer is
+// gone are removed, by whichever recovery comes first.
+void removeAbandonedCacheTemps(const fs::path& vaultRoot) {
+  for (const char* cache : {"digests", "records"}) removeTempFiles(vaultRoot / ".cache" / cache, true);
+}
+
 }  // namespace
 
 void recoverProject(const std::string& projectId) {
@@ -123,6 +129,7 @@ void recoverProject(const std::string& projectId) {
   removeTempFiles(projectDir, false);
   removeHiddenEntries(projectDir / "versions");
   removeHiddenEntries(projectDir / "backups");
+  removeAbandonedCacheTemps(VaultPaths::getVaultRoot());
 
   const ProjectRepository repository(nullptr);
   const std::optional<ProjectModel> record = readRecord(projectDir);
@@ -152,12 +159,14 @@ void recoverVault() {
     }
   }
   adoptOrRemoveOrphans(ProjectRepository(nullptr), projectsDir);
-  for (const char* cache : {"digests", "records"}) removeTempFiles(root / ".cache" / cache, true);
+  removeAbandonedCacheTemps(root);
   forgetAbandonedWorkLocks();
 }
 
-VaultLock lockProjectForWriting(const std::string& projectId, std::string_view projectName) {
-  VaultLock lock = VaultLock::project(projectId, LockMode::exclusive, projectName);
+VaultLock lockProjectForWriting(const std::string& projectId) {
+  // Whoever waits is told the project's name, when its record can say it.
+  const std::optional<ProjectModel> record = readRecord(VaultPaths::getProjectsDir() / projectId);
+  VaultLock lock = VaultLock::project(projectId, LockMode::exclusive, record ? record->name : projectId);
   if (lock.outermost()) recoverProject(projectId);
   return lock;
 }

@@ -31,10 +31,11 @@ void recoverProject(const std::string& projectId);
 // the vault lock exclusively.
 void recoverVault();
 
-// Takes the project lock exclusively (waiting as the lock policy says) and,
-// when this is the thread's first hold of it, recovers the project. Every
+// Takes the project lock exclusively (waiting as the lock policy says, and
+// telling waiters the project's name) and, when this is the thread's first
+// hold of it, recovers the project. Every
 // operation that writes a project starts here.
-VaultLock lockProjectForWriting(const std::string& projectId, std::string_view projectName = {});
+VaultLock lockProjectForWriting(const std::string& projectId);
 
 // Takes the vault lock exclusively and, when this is the thread's first hold
 // of it, recovers the vault.

@@ -80,8 +80,7 @@ CommitResult commitChanges(const ProjectRepository& repository, const VersionSer
                            const std::string& projectId, const CommitRequest& request,
                            const std::function<void(const ChangeSummary&)>& scanned) {
   checkCommitMessage(request);
-  const std::optional<ProjectModel> shown = repository.loadProject(projectId);
-  const VaultLock lock = lockProjectForWriting(projectId, shown ? shown->name : projectId);
+  const VaultLock lock = lockProjectForWriting(projectId);
   const std::optional<ProjectModel> project = repository.loadProject(projectId);
   if (!project) throw InputError("Project metadata is unavailable.");
   const ChangeSummary fresh = scanForCommit(versions, *project);

@@ -69,7 +69,7 @@ Confirmation cleanWorkingTreeConfirmation() {
 
 CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
                              const ProjectModel& shown) {
-  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedRecord(repository, shown);
   std::optional<WorkingTreeBackup> backup =
       versions.cleanWorkingTree(project.id, project.currentVersion, project.path);
@@ -90,7 +90,7 @@ std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& reposi
                                                  const VersionService& versions, const ProjectModel& shown,
                                                  const std::vector<std::string>& selected) {
   if (selected.empty()) throw InputError("Select at least one version to delete.");
-  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedRecord(repository, shown);
   const std::vector<VersionModel> listed = versions.listVersions(project.id);
   for (const std::string& version : selected) {
@@ -114,7 +114,7 @@ std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& reposi
 std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const VersionService& versions,
                                              const ProjectModel& shown, std::int64_t keep) {
   requireAboveZero(keep);
-  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedRecord(repository, shown);
   const int kept = static_cast<int>(std::min<std::int64_t>(keep, std::numeric_limits<int>::max()));
   versions.pruneVersions(project.id, kept, project.currentVersion);
@@ -131,7 +131,7 @@ std::vector<VersionModel> pruneVersionsOlderThan(const ProjectRepository& reposi
                                                  const VersionService& versions, const ProjectModel& shown,
                                                  std::int64_t days) {
   requireAboveZero(days);
-  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedRecord(repository, shown);
   const std::int64_t cappedDays = std::min(days, kLongestAgeDays);
   versions.pruneVersionsOlderThan(project.id, std::chrono::hours(24) * cappedDays, project.currentVersion);

@@ -77,7 +77,7 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
                         const ProjectModel& shown, const std::string& target) {
-  const VaultLock lock = lockProjectForWriting(shown.id, shown.name);
+  const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
   if (project.currentVersion != shown.currentVersion) {
     throw InputError("The project changed since this rollback was chosen; it is now at v" + project.currentVersion +

@@ -1,0 +1,12 @@
+# Crash and race tests: kill kivo-cli at random moments of every writing
+# operation, and run two writers at once, then check the vault. Short runs
+# are part of every test run; longer ones are set by environment variables
+# (see the README).
+file(GLOB KIVO_TORTURE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/torture/*.cpp)
+add_executable(kivo_torture_tests ${KIVO_TORTURE_TESTS})
+target_include_directories(kivo_torture_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(kivo_torture_tests PRIVATE KIVO_CLI_PATH="$<TARGET_FILE:kivo-cli>")
+target_compile_options(kivo_torture_tests PRIVATE -Wall -Wextra)
+target_link_libraries(kivo_torture_tests PRIVATE kivo_core GTest::gtest GTest::gtest_main)
+add_dependencies(kivo_torture_tests kivo-cli)
+gtest_discover_tests(kivo_torture_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS slow)

@@ -1,0 +1,229 @@
+// Kills kivo-cli with SIGKILL at random moments of every writing operation
+// and checks, after the operation that follows each kill, that the vault is
+// whole (see vaultViolations). KIVO_TORTURE_ROUNDS sets the number of kills
+// (default: a short run for every test run), KIVO_TORTURE_SEED the seed.
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "cli_process.h"
+#include "core/support/json.h"
+#include "vault_invariants.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo::torture {
+namespace {
+
+using namespace std::chrono_literals;
+
+long environmentNumber(const char* name, long fallback) {
+  const char* value = std::getenv(name);
+  return value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+// The operations killed, each with what it needs first and what follows it.
+enum class Operation { create, commit, commitGoal, rollback, clean, pruneKeep, pruneVersions, goalAdd, goalEdit, notes, deleteProject };
+const std::vector<std::pair<Operation, const char*>> kOperations{
+    {Operation::create, "create"},       {Operation::commit, "commit"},         {Operation::commitGoal, "commit --complete"},
+    {Operation::rollback, "rollback"},   {Operation::clean, "clean"},           {Operation::pruneKeep, "prune --keep"},
+    {Operation::pruneVersions, "prune --versions"}, {Operation::goalAdd, "goal-add"}, {Operation::goalEdit, "goal-edit"},
+    {Operation::notes, "notes --set"},   {Operation::deleteProject, "delete"}};
+
+class CrashTorture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const long seed = environmentNumber("KIVO_TORTURE_SEED", std::random_device{}());
+    random_.seed(static_cast<unsigned>(seed));
+    RecordProperty("seed", std::to_string(seed));
+    std::cout << "seed " << seed << " (KIVO_TORTURE_SEED)\n";
+    work_ = home_.path() / "work";
+    for (int i = 0; i < 150; ++i) writeRandom("src/d" + std::to_string(i % 12) + "/f" + std::to_string(i) + ".txt", 200 + i * 40);
+    for (int i = 0; i < 3; ++i) writeRandom("assets/big" + std::to_string(i) + ".bin", 1 << 21);
+    ok({"create", work_.string(), "--name", "tortured"});
+    id_ = projectId("tortured");
+  }
+
+  // Runs kivo-cli to its end and requires success.
+  std::string ok(const std::vector<std::string>& args) {
+    std::string out, err;
+    const auto started = Clock::now();
+    const int status = runCli(home_.path(), args, &out, &err);
+    EXPECT_EQ(status, 0) << join(args) << ": " << err;
+    duration_[args.front()] = Clock::now() - started;
+    return out;
+  }
+
+  static std::string join(const std::vector<std::string>& args) {
+    std::string text;
+    for (const auto& arg : args) text += arg + " ";
+    return text;
+  }
+
+  std::string projectId(const std::string& name) {
+    const Json list = parseJson(ok({"--json", "projects"}));
+    for (const auto& project : list) {
+      if (project.value("name", "") == name) return project.value("id", "");
+    }
+    return {};
+  }
+
+  void writeRandom(const std::string& relative, std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>('a' + random_() % 26);
+    test::writeFile(work_ / relative, bytes);
+  }
+
+  // A few edits of the working folder, sometimes of a large file.
+  void edit() {
+    const int count = 1 + static_cast<int>(random_() % 4);
+    for (int i = 0; i < count; ++i) {
+      switch (random_() % 4) {
+        case 0: writeRandom("assets/big" + std::to_string(random_() % 3) + ".bin", 1 << 21); break;
+        case 1: writeRandom("new/n" + std::to_string(random_()) + ".txt", 500); break;
+        case 2: {
+          const fs::path victim = work_ / ("src/d" + std::to_string(random_() % 12));
+          if (fs::exists(victim) && !fs::is_empty(victim)) fs::remove(fs::directory_iterator(victim)->path());
+          break;
+        }
+        default: writeRandom("src/d" + std::to_string(random_() % 12) + "/f" + std::to_string(random_() % 150) + ".txt", 4000);
+      }
+    }
+  }
+
+  std::vector<std::string> versions() {
+    std::vector<std::string> list;
+    for (const auto& version : parseJson(ok({"--json", "log", id_}))) list.push_back(version.value("version", ""));
+    return list;  // newest first
+  }
+
+  void ensureVersions(std::size_t count) {
+    while (versions().size() < count) {
+      edit();
+      ok({"commit", id_, "-m", "more"});
+    }
+  }
+
+  std::string anyGoal() {
+    const Json goals = parseJson(ok({"--json", "goals", id_}));
+    if (goals.empty()) {
+      ok({"goal-add", id_, "--title", "seed goal"});
+      return anyGoal();
+    }
+    return goals[random_() % goals.size()].value("id", "");
+  }
+
+  // The command killed for `operation`, after its preconditions are made.
+  std::vector<std::string> prepare(Operation operation) {
+    switch (operation) {
+      case Operation::create: {
+        fs::create_directories(home_.path() / "fresh");
+        test::writeFile(home_.path() / "fresh/a.txt", std::to_string(random_()));
+        for (int i = 0; i < 40; ++i) test::writeFile(home_.path() / ("fresh/f" + std::to_string(i)), std::string(20000, 'x'));
+        return {"create", (home_.path() / "fresh").string(), "--name", "fresh"};
+      }
+      case Operation::commit:
+        edit();
+        return {"commit", id_, "-m", "edit"};
+      case Operation::commitGoal: {
+        const std::string goal = [&] {
+          ok({"goal-add", id_, "--title", "to complete"});
+          const Json goals = parseJson(ok({"--json", "goals", id_}));
+          return goals.back().value("id", "");
+        }();
+        edit();
+        return {"commit", id_, "-m", "with goal", "--complete", goal};
+      }
+      case Operation::rollback: {
+        ensureVersions(3);
+        const auto list = versions();
+        edit();
+        return {"rollback", id_, list[1 + random_() % (list.size() - 1)], "--yes"};
+      }
+      case Operation::clean:
+        edit();
+        return {"clean", id_, "--yes"};
+      case Operation::pruneKeep:
+        ensureVersions(4);
+        return {"prune", id_, "--keep", "2", "--yes"};
+      case Operation::pruneVersions: {
+        ensureVersions(3);
+        const auto list = versions();
+        return {"prune", id_, "--versions", list.back(), "--yes"};
+      }
+      case Operation::goalAdd:
+        return {"goal-add", id_, "--title", "goal " + std::to_string(random_())};
+      case Operation::goalEdit:
+        return {"goal-edit", id_, anyGoal(), "--status", "inProgress"};
+      case Operation::notes:
+        return {"notes", id_, "--set", std::string(4000, 'n')};
+      case Operation::deleteProject: {
+        fs::create_directories(home_.path() / "doomed");
+        test::writeFile(home_.path() / "doomed/a.txt", std::string(50000, 'd'));
+        removeProjectNamed("doomed");
+        ok({"create", (home_.path() / "doomed").string(), "--name", "doomed"});
+        return {"delete", projectId("doomed"), "--yes"};
+      }
+    }
+    return {};
+  }
+
+  void removeProjectNamed(const std::string& name) {
+    const std::string id = projectId(name);
+    if (!id.empty()) ok({"delete", id, "--yes"});
+  }
+
+  // The operation that follows a kill: one of the same reach, run to its end.
+  void followUp(Operation operation) {
+    switch (operation) {
+      case Operation::create: {
+        std::string err;
+        const int status = runCli(home_.path(), {"create", (home_.path() / "fresh").string(), "--name", "fresh"}, nullptr, &err);
+        // The killed creation either never happened or was published whole.
+        EXPECT_TRUE(status == 0 || err.find("already tracks this folder") != std::string::npos) << err;
+        removeProjectNamed("fresh");
+        break;
+      }
+      case Operation::deleteProject:
+        removeProjectNamed("doomed");
+        ok({"create", (home_.path() / "doomed").string(), "--name", "doomed"});
+        break;
+      default:
+        edit();
+        ok({"commit", id_, "-m", "after a crash"});
+    }
+  }
+
+  test::TempDir home_;
+  test::ScopedEnv userProfile_{"USERPROFILE", std::nullopt};
+  test::ScopedEnv homeEnv_{"HOME", home_.path().string()};
+  fs::path work_;
+  std::string id_;
+  std::mt19937 random_;
+  std::map<std::string, Clock::duration> duration_;
+};
+
+TEST_F(CrashTorture, EveryKillLeavesAWholeVault) {
+  const long rounds = environmentNumber("KIVO_TORTURE_ROUNDS", 48);
+  std::map<std::string, int> kills;
+  for (long round = 0; round < rounds; ++round) {
+    const auto& [operation, name] = kOperations[static_cast<std::size_t>(round) % kOperations.size()];
+    const std::vector<std::string> command = prepare(operation);
+    // A kill anywhere from the start to a little after the usual end.
+    const auto usual = duration_.count(command.front()) ? duration_[command.front()] : Clock::duration(40ms);
+    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(usual * 1.2) * (random_() % 1000) / 1000;
+    CliProcess process(home_.path(), command);
+    if (process.killAfter(delay)) ++kills[name];
+    followUp(operation);
+    for (const std::string& violation : vaultViolations()) {
+      ADD_FAILURE() << "after killing '" << name << "' at " << delay.count() << " us: " << violation;
+    }
+    if (HasFailure()) break;
+  }
+  for (const auto& [name, count] : kills) std::cout << name << ": " << count << " kills\n";
+}
+
+}  // namespace
+}  // namespace kivo::torture
