@@ -1,11 +1,12 @@
 // The project screen's watcher: debounced rescans after file-system events,
-// the scan generation (the later rescan wins), the stored change flag, and
-// projects that cannot be watched.
+// the scan generation (the later rescan wins), the stored change flag,
+// folders too big to watch whole, and projects that cannot be watched.
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,12 +15,14 @@
 #include <atomic>
 #include <memory>
 
+#include "core/filesystem/directory_watcher.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/create_project.h"
 #include "project_watch_controller.h"
 
 using kivo::ChangeSummary;
+using kivo::DirectoryWatcher;
 using kivo::FileChange;
 using kivo::FileChangeType;
 using kivo::ProjectModel;
@@ -27,6 +30,9 @@ using kivo::ProjectRepository;
 using kivo::ProjectWatchController;
 
 namespace {
+
+const QString kWatchesLimited = QStringLiteral(
+    "Live updates limited: the system's limit on watched folders was reached (fs.inotify.max_user_watches)");
 
 ChangeSummary summaryOf(int added) {
   ChangeSummary summary;
@@ -56,6 +62,13 @@ class ProjectWatchControllerTest : public QObject {
     write(workPath(name) + "/readme.txt", "hello");
     return kivo::createProject(repository_, kivo::VersionService(),
                                {.name = name.toStdString(), .location = workPath(name).toStdString()});
+  }
+
+  // Watchers started until the returned guard goes act as if the platform
+  // allowed `count` watches each.
+  static auto limitWatches(std::size_t count) {
+    DirectoryWatcher::setWatchLimitForTesting(count);
+    return qScopeGuard([] { DirectoryWatcher::setWatchLimitForTesting(0); });
   }
 
   static std::unique_ptr<ProjectWatchController> controllerFor(const ProjectModel& project,
@@ -194,6 +207,46 @@ class ProjectWatchControllerTest : public QObject {
     QVERIFY(!controller->watching());
     QTest::qWait(300);
     QCOMPARE(warnings.size(), 0);
+  }
+
+  void limitedWatchSaysWhyAndRescansPeriodically() {
+    // Watched whole: nothing to say, and no rescan without an event.
+    auto whole = controllerFor(createProject("whole"));
+    whole->start();
+    QTRY_VERIFY(whole->watching());
+    QTRY_VERIFY(whole->hasSummary());
+    QCOMPARE(whole->limitationText(), QString());
+    QSignalSpy wholeRequests(whole.get(), &ProjectWatchController::rescanRequested);
+
+    // One watch for a folder with a subdirectory: limited from the start.
+    const ProjectModel project = createProject("limited");
+    QDir().mkpath(workPath("limited") + "/sub");
+    const auto restore = limitWatches(1);
+    auto limited = controllerFor(project);
+    QSignalSpy texts(limited.get(), &ProjectWatchController::limitationTextChanged);
+    limited->start();
+    QTRY_COMPARE(limited->limitationText(), kWatchesLimited);
+    QVERIFY(limited->watching());
+    QTRY_VERIFY(limited->hasSummary());
+    QCOMPARE(limited->changeCount(), 0);
+
+    // Nothing reports a file in the unwatched directory; the periodic rescan finds it.
+    write(workPath("limited") + "/sub/new.txt", "x");
+    QTRY_COMPARE_WITH_TIMEOUT(limited->changeCount(), 1, ProjectWatchController::kPeriodicRescanMs + 3000);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(wholeRequests.size(), 0);
+  }
+
+  void directoryRefusedAfterTheStartLimitsTheWatch() {
+    const ProjectModel project = createProject("growing");
+    const auto restore = limitWatches(2);
+    auto controller = controllerFor(project);
+    controller->start();
+    QTRY_VERIFY(controller->hasSummary());
+    QCOMPARE(controller->limitationText(), QString());
+
+    QDir().mkpath(workPath("growing") + "/a/b");
+    QTRY_COMPARE(controller->limitationText(), kWatchesLimited);
   }
 
   void openingIntegrityCheckReportsTheNumberOfProblems() {

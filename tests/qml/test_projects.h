@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "core/filesystem/directory_watcher.h"
 #include "core/support/local_time.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
@@ -86,6 +87,12 @@ class TestProjects : public QObject {
   // Stores the project's record with `hasUncommittedChanges` set to `flag`.
   Q_INVOKABLE void setUncommitted(const QString& id, bool flag) const {
     repository_.updateProject(repository_.loadProject(id.toStdString())->copyWith({.hasUncommittedChanges = flag}));
+  }
+
+  // Watchers started from now on act as if the platform allowed `count`
+  // watches each; 0 restores the platform's own limits.
+  Q_INVOKABLE void limitWatches(int count) const {
+    DirectoryWatcher::setWatchLimitForTesting(static_cast<std::size_t>(count));
   }
 
   // The stored record, or null.

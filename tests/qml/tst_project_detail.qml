@@ -4,8 +4,8 @@ import Kivo
 import KivoTest
 
 // The project screen over real projects in the temporary vault: header and
-// banner following the working folder, an unknown project, and a commit
-// through the dialog updating the screen.
+// banner following the working folder, a folder too big to watch whole, an
+// unknown project, and a commit through the dialog updating the screen.
 TestCase {
     id: testCase
     name: "ProjectDetailPage"
@@ -50,6 +50,7 @@ TestCase {
         verify(!findChild(header, "rollbackButton").enabled, "one version: nothing to roll back to")
         verify(findChild(header, "openFolderButton").enabled)
         verify(!findChild(page, "changesBanner").visible)
+        verify(!findChild(page, "liveUpdatesNotice").visible, "the whole folder is watched")
 
         TestProjects.write(project.path, "a.txt", "1")
         const banner = findChild(page, "bannerText")
@@ -61,6 +62,22 @@ TestCase {
         tryCompare(banner, "text", "2 changes detected in the working folder.", 5000)
         // The scan told the record, and the screen reloaded it.
         tryVerify(() => TestProjects.project(project.id).hasUncommittedChanges)
+    }
+
+    function cleanup() {
+        TestProjects.limitWatches(0)
+    }
+
+    // A folder with more directories than the platform lets the screen watch.
+    function test_limited_watch_shows_why() {
+        TestProjects.limitWatches(1)
+        const project = TestProjects.create("Limited", { "readme.txt": "hello", "src/main.c": "int x;" })
+        const page = openProject(project.id)
+        headerOf(page)
+        const notice = findChild(page, "liveUpdatesNotice")
+        tryCompare(notice, "visible", true, 5000)
+        compare(findChild(notice, "liveUpdatesText").text, "Live updates limited: the system's limit on watched "
+                + "folders was reached (fs.inotify.max_user_watches)")
     }
 
     function test_unknown_project() {

@@ -84,9 +84,13 @@ void FileWatcherService::watch(const fs::path& directory) {
   std::lock_guard lock(mutex_);
   if (disposed_) throw StateError("The file watcher has been disposed.");
   watcher_.reset();
+  setLimitation({});
   std::error_code error;
   if (!fs::is_directory(directory, error)) return;
-  watcher_ = DirectoryWatcher::start(directory, [channel = channel_] { channel->emit(); });
+  // The watcher ends before this object does, so it may report to it.
+  watcher_ = DirectoryWatcher::start(
+      directory, [channel = channel_] { channel->emit(); },
+      [this](const std::string& reason) { setLimitation(reason); });
 }
 
 FileWatcherService::Subscription FileWatcherService::subscribe(std::function<void()> onSignal,
@@ -104,6 +108,7 @@ FileWatcherService::Subscription FileWatcherService::subscribe(std::function<voi
 void FileWatcherService::stop() {
   std::lock_guard lock(mutex_);
   watcher_.reset();
+  setLimitation({});
 }
 
 void FileWatcherService::dispose() {
@@ -112,6 +117,7 @@ void FileWatcherService::dispose() {
     if (disposed_) return;
     disposed_ = true;
     watcher_.reset();
+    setLimitation({});
   }
   channel_->close();
 }
@@ -119,6 +125,16 @@ void FileWatcherService::dispose() {
 bool FileWatcherService::isWatching() const {
   std::lock_guard lock(mutex_);
   return watcher_ != nullptr;
+}
+
+std::string FileWatcherService::limitation() const {
+  std::lock_guard lock(limitationMutex_);
+  return limitation_;
+}
+
+void FileWatcherService::setLimitation(std::string reason) {
+  std::lock_guard lock(limitationMutex_);
+  limitation_ = std::move(reason);
 }
 
 }  // namespace kivo

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace kivo {
 
@@ -19,8 +20,8 @@ class DirectoryWatcher;
 // the watcher's own thread, never on the caller's: a UI must re-post them to
 // its own thread. Listeners run one at a time and must be quick; a listener
 // must not call watch, stop or dispose (they wait for the watcher's thread,
-// which is the one running the listener). Exceptions thrown by a listener are
-// dropped.
+// which is the one running the listener), but may call limitation().
+// Exceptions thrown by a listener are dropped.
 class FileWatcherService {
  public:
   struct Channel;
@@ -55,8 +56,11 @@ class FileWatcherService {
 
   // Stops any current watch, then watches `directory` and everything below it.
   // A path that is not an existing directory leaves the service idle without
-  // an error. Fails with std::system_error when the platform cannot start a
-  // watcher (the service is then idle), and with StateError after dispose.
+  // an error. When the platform's limits leave part of the folder (or all of
+  // it) unwatched, the watch goes on with what it has and limitation() says
+  // why. Fails with std::system_error when the platform refuses to start a
+  // watcher for any other reason (the service is then idle), and with
+  // StateError after dispose.
   void watch(const std::filesystem::path& directory);
 
   // Registers a listener: `onSignal` for every signal emitted from now on,
@@ -75,11 +79,24 @@ class FileWatcherService {
   // True while a directory is being watched.
   bool isWatching() const;
 
+  // Why the current watch misses part of its folder, as a sentence for the
+  // user naming the platform's limit (DirectoryWatcher), or empty while every
+  // directory below it is watched, and while idle. Set during watch(), or
+  // later when a directory created since cannot be watched; a later one is
+  // followed by a signal. Cleared by watch, stop and dispose.
+  std::string limitation() const;
+
  private:
+  void setLimitation(std::string reason);
+
   std::shared_ptr<Channel> channel_;
   mutable std::mutex mutex_;  // guards watcher_ and disposed_
   std::unique_ptr<DirectoryWatcher> watcher_;
   bool disposed_ = false;
+  // Its own lock, never held while waiting for the watcher's thread, so that
+  // listeners may read it.
+  mutable std::mutex limitationMutex_;
+  std::string limitation_;
 };
 
 }  // namespace kivo

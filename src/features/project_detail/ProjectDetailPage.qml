@@ -3,10 +3,11 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Kivo
 
-// The screen of one project: header, changes banner, tab bar and the selected
-// tab. It keeps the working folder's state current through its
-// ProjectWatchController and opens the commit, rollback, compare and
-// maintenance dialogs. Every late result checks `shown` first.
+// The screen of one project: header, the line saying that live updates are
+// limited, changes banner, tab bar and the selected tab. It keeps the working
+// folder's state current through its ProjectWatchController and opens the
+// commit, rollback, compare and maintenance dialogs. Every late result checks
+// `shown` first.
 Page {
     id: page
 
@@ -166,6 +167,15 @@ Page {
                 onCommitRequested: page.showCommit()
                 onRollbackRequested: page.showRollback("")
                 onMoreRequested: page.showMore()
+            }
+
+            LiveUpdatesNotice {
+                objectName: "liveUpdatesNotice"
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24 + Theme.cardShadowOffset
+                visible: watch.limitationText !== ""
+                message: watch.limitationText
             }
 
             ChangesBanner {

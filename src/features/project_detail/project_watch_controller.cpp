@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/support/errors.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
@@ -67,7 +68,14 @@ ProjectWatchController::ProjectWatchController(Scanner scanner, QObject* parent)
       watcher_(std::make_shared<FileWatcherService>()) {
   debounce_.setSingleShot(true);
   debounce_.setInterval(kDebounceMs);
-  connect(&debounce_, &QTimer::timeout, this, &ProjectWatchController::rescan);
+  connect(&debounce_, &QTimer::timeout, this, [this] {
+    // The events may have brought a directory that was one watch too many.
+    setLimitation(watcher_->limitation());
+    rescan();
+  });
+  periodic_.setSingleShot(true);
+  periodic_.setInterval(kPeriodicRescanMs);
+  connect(&periodic_, &QTimer::timeout, this, &ProjectWatchController::rescan);
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(application, &QGuiApplication::applicationStateChanged, this,
             &ProjectWatchController::onApplicationStateChanged);
@@ -108,17 +116,19 @@ void ProjectWatchController::start() {
       });
       return;
     }
+    std::string startFailure;
     try {
       watcher->watch(project->path);
     } catch (...) {
-      // Without a watcher the screen still scans on request and on return
-      // to the foreground.
+      startFailure = currentExceptionText();
     }
-    postTo(self, [self] { static_cast<ProjectWatchController*>(self.data())->beginWatching(); });
+    postTo(self, [self, startFailure] {
+      static_cast<ProjectWatchController*>(self.data())->beginWatching(startFailure);
+    });
   });
 }
 
-void ProjectWatchController::beginWatching() {
+void ProjectWatchController::beginWatching(const std::string& startFailure) {
   subscription_ = watcher_->subscribe([this] {
     // On the watcher's thread; the subscription is cancelled before this
     // object goes, and events queued for it die with it.
@@ -126,6 +136,7 @@ void ProjectWatchController::beginWatching() {
   });
   watching_ = watcher_->isWatching();
   if (watching_) emit watchingChanged();
+  setLimitation(startFailure.empty() ? watcher_->limitation() : startFailure);
 
   const std::string id = projectId_.toStdString();
   const QPointer<QObject> self(this);
@@ -160,6 +171,7 @@ void ProjectWatchController::requestScan(std::function<void()> afterwards) {
     } catch (...) {
       // The previous summary stays.
     }
+    postTo(self, [self, generation] { static_cast<ProjectWatchController*>(self.data())->scanEnded(generation); });
     if (afterwards) afterwards();
   });
 }
@@ -179,6 +191,18 @@ void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectMo
       postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
     }
   });
+}
+
+void ProjectWatchController::scanEnded(std::uint64_t generation) {
+  // Counting from the end keeps slow rescans from piling up.
+  if (!limitationText_.isEmpty() && shared_->generation == generation) periodic_.start();
+}
+
+void ProjectWatchController::setLimitation(const std::string& reason) {
+  const QString text = toQString(liveUpdatesLimitedText(reason));
+  if (text == limitationText_) return;
+  limitationText_ = text;
+  emit limitationTextChanged();
 }
 
 }  // namespace kivo

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "data/models/project_model.h"
 #include "domain/services/change_detection_service.h"
@@ -19,7 +20,10 @@ namespace kivo {
 // Keeps the project screen's picture of a working folder current: watches the
 // folder, rescans it 500 ms after the last file-system event, when the
 // application returns to the foreground and on request, and brings the stored
-// record's change flag in line with what the scan found.
+// record's change flag in line with what the scan found. When the platform's
+// limits leave part of the folder unwatched, or no watch can start at all, it
+// says so (limitationText) and also rescans kPeriodicRescanMs after each
+// rescan has ended, for as long as it lives.
 //
 // Every rescan takes the next scan generation; a rescan applies its summary,
 // and rewrites the record, only while no later rescan has been requested, so
@@ -47,10 +51,17 @@ class ProjectWatchController : public QObject {
   Q_PROPERTY(QVariant summary READ summary NOTIFY summaryChanged)
   // The folder is being watched.
   Q_PROPERTY(bool watching READ watching NOTIFY watchingChanged)
+  // "Live updates limited: " and why part of the folder is not watched (a
+  // limit of the platform, or why the watch could not start), or empty while
+  // the whole folder is watched.
+  Q_PROPERTY(QString limitationText READ limitationText NOTIFY limitationTextChanged)
 
  public:
   // How long after the last file-system event the rescan starts.
   static constexpr int kDebounceMs = 500;
+  // While the watch is limited: how long after a rescan ends the next one
+  // starts. The digest cache keeps a rescan of unchanged files cheap.
+  static constexpr int kPeriodicRescanMs = 5000;
 
   // Compares the project's working folder with its current version; runs on
   // a worker thread and throws on failure.
@@ -67,6 +78,7 @@ class ProjectWatchController : public QObject {
   int changeCount() const;
   QVariant summary() const;
   bool watching() const { return watching_; }
+  QString limitationText() const { return limitationText_; }
 
   // Loads the project; unless it is unknown or its folder is missing (then
   // the summary becomes empty and nothing is watched), watches the folder,
@@ -81,6 +93,7 @@ class ProjectWatchController : public QObject {
   void projectIdChanged();
   void summaryChanged();
   void watchingChanged();
+  void limitationTextChanged();
   // A rescan was requested (before any file work).
   void rescanRequested();
   // A rescan rewrote the stored change flag: the project record, the project
@@ -93,20 +106,25 @@ class ProjectWatchController : public QObject {
   struct Shared;
 
   void onApplicationStateChanged(Qt::ApplicationState state);
-  void beginWatching();
+  // `startFailure`: why the watch could not start, or empty.
+  void beginWatching(const std::string& startFailure);
   // Requests a rescan; `afterwards` runs on the worker once it has ended,
   // whatever its outcome.
   void requestScan(std::function<void()> afterwards);
   void applyScan(std::uint64_t generation, const ProjectModel& project, const ChangeSummary& summary);
+  void scanEnded(std::uint64_t generation);
+  void setLimitation(const std::string& reason);
 
   Scanner scanner_;
   std::shared_ptr<Shared> shared_;  // read by workers after this object is gone
   std::shared_ptr<FileWatcherService> watcher_;
   FileWatcherService::Subscription subscription_;
   QTimer debounce_;
+  QTimer periodic_;  // the next rescan while limited
   QString projectId_;
   SharedChangeSummary summary_;
   bool watching_ = false;
+  QString limitationText_;
 };
 
 }  // namespace kivo

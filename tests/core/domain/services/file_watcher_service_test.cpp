@@ -1,65 +1,18 @@
 #include "domain/services/file_watcher_service.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
 #include "test_support.h"
+#include "watch_test_support.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace kivo {
 namespace {
 
-// Counts signals delivered on the watcher's thread.
-class Signals {
- public:
-  std::function<void()> listener() {
-    return [this] {
-      std::lock_guard lock(mutex_);
-      ++count_;
-      changed_.notify_all();
-    };
-  }
-  // True once at least `n` signals have arrived (waits up to five seconds).
-  bool waitFor(int n) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 5s, [&] { return count_ >= n; });
-  }
-  // The count once no signal has arrived for a while.
-  int settle() {
-    std::unique_lock lock(mutex_);
-    for (int seen = -1; seen != count_;) {
-      seen = count_;
-      changed_.wait_for(lock, 300ms, [&] { return count_ != seen; });
-    }
-    return count_;
-  }
-  void reset() {
-    settle();
-    std::lock_guard lock(mutex_);
-    count_ = 0;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int count_ = 0;
-};
-
-// Creates an empty file: exactly one file-system event.
-void touch(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0) << file;
-  ::close(fd);
-}
+using test::Signals;
+using test::touch;
 
 class FileWatcherServiceTest : public ::testing::Test {
  protected:
@@ -129,6 +82,30 @@ TEST_F(FileWatcherServiceTest, EachWatchReplacesThePreviousOne) {
   EXPECT_FALSE(service_.isWatching());
   touch(root_ / "second/after_stop.txt");
   EXPECT_EQ(signals_.settle(), 1);
+}
+
+TEST_F(FileWatcherServiceTest, LimitationIsKeptFromTheRefusalUntilTheNextWatchOrStop) {
+  const test::WatchLimit limit(2);
+  service_.watch(root_.path());
+  EXPECT_EQ(service_.limitation(), "");
+
+  // The second new directory is one watch too many: its creation, then the
+  // limitation, each signal.
+  fs::create_directory(root_ / "a");
+  fs::create_directory(root_ / "b");
+  ASSERT_TRUE(signals_.waitFor(3));
+  EXPECT_EQ(service_.limitation(), test::kWatchesReason);
+
+  // Three directories for two watches: limited from the start, watching the rest.
+  service_.watch(root_.path());
+  EXPECT_EQ(service_.limitation(), test::kWatchesReason);
+  EXPECT_TRUE(service_.isWatching());
+  signals_.reset();
+  touch(root_ / "top.txt");
+  EXPECT_TRUE(signals_.waitFor(1));
+
+  service_.stop();
+  EXPECT_EQ(service_.limitation(), "");
 }
 
 TEST_F(FileWatcherServiceTest, ListenersGetLaterSignalsAndDisposeEndsTheStream) {

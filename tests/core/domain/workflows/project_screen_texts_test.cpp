@@ -16,5 +16,11 @@ TEST(ProjectScreenTextsTest, NoticesNameTheirCounts) {
   EXPECT_EQ(diskUsageText({.bytes = 1536, .files = 3}), "1.5 KB\n3 files in the Kivo vault.");
 }
 
+TEST(ProjectScreenTextsTest, LiveUpdatesLineNamesTheLimitAndIsEmptyWithoutOne) {
+  EXPECT_EQ(liveUpdatesLimitedText("the limit on open files was reached"),
+            "Live updates limited: the limit on open files was reached");
+  EXPECT_EQ(liveUpdatesLimitedText(""), "");
+}
+
 }  // namespace
 }  // namespace kivo
