@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -18,12 +19,21 @@
 
 namespace kivo::test {
 
+// Where a TempDir lives: the system's temporary folder, or memory
+// (/dev/shm, when the system has it) for trees of many thousand folders,
+// which a disk mounted with online discard removes slowly.
+enum class TempPlace { disk, memory };
+
 // A fresh temporary directory removed with everything inside when the object goes.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(TempPlace place = TempPlace::disk) {
     std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("kivo-test-" + std::to_string(random()) + std::to_string(random()));
+    std::error_code error;
+    const bool inMemory = place == TempPlace::memory && std::filesystem::is_directory("/dev/shm", error) &&
+                          ::access("/dev/shm", W_OK) == 0;
+    const std::filesystem::path base = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    path_ = base / ("kivo-test-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {

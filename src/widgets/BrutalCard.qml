@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Templates as T
 import Kivo
 
-// An outlined panel: surface colour, 2 px ink outline, 8 px corners, and with
-// `shadow` a hard shadow 5 px right and down. Content inside 20 px of padding
-// unless another padding is given.
+// An outlined panel: surface colour, 2 px outline (ink unless `outlineColor`
+// says otherwise), 8 px corners, and with `shadow` a hard shadow 5 px right
+// and down. Content inside 20 px of padding unless another padding is given.
 T.Pane {
     id: card
 
     property bool shadow: false
+    property color outlineColor: Theme.ink
 
     padding: 20
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
@@ -31,7 +32,7 @@ T.Pane {
             radius: Theme.cardRadius
             color: Theme.surface
             border.width: Theme.outline
-            border.color: Theme.ink
+            border.color: card.outlineColor
         }
     }
 }

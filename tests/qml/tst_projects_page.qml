@@ -187,4 +187,24 @@ TestCase {
         tryCompare(router, "busy", false)
         tryCompare(page.listModel, "count", 1)
     }
+
+    function test_a_damaged_project_is_listed_apart_and_can_be_deleted() {
+        makeVault()
+        TestWorkspace.writeFile(TestVault.root + "/projects/" + ids.Thesis + "/meta.json", "{ not json")
+        Providers.damagedProjects.invalidate()
+        const router = openProjects()
+        const page = router.currentItem
+        tryVerify(function() { return findChild(page, "damagedList").visible }, 5000)
+        compare(shownNames(page), ["Mobile", "Website"])  // the others are listed as usual
+        const damaged = findChild(findChild(page, "damagedList"), "reason")
+        verify(damaged.text.indexOf("FormatException") === 0, damaged.text)
+
+        mouseClick(findChild(page, "deleteButton"))
+        const dialog = findChild(page, "confirmDialog")
+        tryCompare(dialog, "opened", true)
+        mouseClick(findChild(dialog, "continueButton"))
+        tryVerify(function() { return !findChild(page, "damagedList").visible }, 5000)
+        verify(!TestVault.exists("projects/" + ids.Thesis))
+        compare(shownNames(page), ["Mobile", "Website"])
+    }
 }

@@ -93,6 +93,13 @@ QVariantMap toVariant(const HistoryEntry& entry) {
   };
 }
 
+QVariantMap toVariant(const DamagedProject& damaged) {
+  return {{"id", toQString(damaged.id)},
+          {"name", toQString(damaged.name)},
+          {"file", toQString(damaged.file.string())},
+          {"reason", toQString(damaged.reason)}};
+}
+
 QVariantMap toVariant(const AppNotification& notification) {
   const auto color = notification.color();
   return {

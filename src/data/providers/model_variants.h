@@ -16,6 +16,7 @@
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
+#include "data/repositories/project_repository.h"
 #include "domain/workflows/notifications.h"
 
 namespace kivo {
@@ -49,6 +50,8 @@ QVariantMap toVariant(const HistoryEntry& entry);
 // kind (stored name), kindLabel, color (null for the accent), title, message,
 // projectId, projectName, date, icon.
 QVariantMap toVariant(const AppNotification& notification);
+// id, name, file (path text), reason.
+QVariantMap toVariant(const DamagedProject& damaged);
 // Objects become maps (keys sorted), arrays lists, null a QML null.
 QVariant toVariant(const Json& json);
 

@@ -36,6 +36,9 @@ ProviderLoaders ProviderLoaders::fromVault() {
           },
       .notes = [repository](const std::string& id) { return QVariant(toQString(repository->loadNotes(id))); },
       .notifications = [repository] { return QVariant(toVariantList(deriveNotifications(*repository))); },
+      // Without change detection: damage shows in the records, not the folders.
+      .damagedProjects =
+          [] { return QVariant(toVariantList(ProjectRepository(nullptr).loadProjectListing().damaged)); },
   };
 }
 
@@ -45,7 +48,8 @@ Providers::Providers(ProviderLoaders loaders, QObject* parent)
     : QObject(parent),
       loaders_(std::move(loaders)),
       projects_(new AsyncCell(loaders_.projects, &pool_, this)),
-      notifications_(new AsyncCell(loaders_.notifications, &pool_, this)) {
+      notifications_(new AsyncCell(loaders_.notifications, &pool_, this)),
+      damagedProjects_(new AsyncCell(loaders_.damagedProjects, &pool_, this)) {
   pool_.setMaxThreadCount(kLoadThreads);
 }
 
@@ -73,6 +77,7 @@ void Providers::invalidateProjectRecord(const QString& id) {
 void Providers::invalidateProjectList() {
   projects_->invalidate();
   notifications_->invalidate();
+  damagedProjects_->invalidate();
 }
 
 AsyncCell* Providers::cell(Family& family, const KeyedLoader& loader, const QString& id) {

@@ -24,12 +24,14 @@ struct ProviderLoaders {
   std::function<QVariant(const std::string& id)> history;
   std::function<QVariant(const std::string& id)> notes;
   std::function<QVariant()> notifications;
+  std::function<QVariant()> damagedProjects;
 
   // The loaders over the vault of the current home directory: the projects
-  // through ProjectRepository (`projects` recomputes the counts, `project`
-  // keeps the stored ones and is null without a record, `history` holds the
-  // newest 200 entries). `versions` and `notifications` list nothing until
-  // the version catalogue and the notification derivation are connected here.
+  // through ProjectRepository (`projects` recomputes the counts of the
+  // readable ones, `damagedProjects` lists those whose records cannot be
+  // read, `project` keeps the stored counts and is null without a record,
+  // `history` holds the newest 200 entries), the versions through the
+  // version catalogue, the notifications through their derivation.
   static ProviderLoaders fromVault();
 };
 
@@ -50,6 +52,7 @@ class Providers : public QObject {
   QML_SINGLETON
   Q_PROPERTY(kivo::AsyncCell* projects READ projects CONSTANT)
   Q_PROPERTY(kivo::AsyncCell* notifications READ notifications CONSTANT)
+  Q_PROPERTY(kivo::AsyncCell* damagedProjects READ damagedProjects CONSTANT)
 
  public:
   explicit Providers(QObject* parent = nullptr);
@@ -58,6 +61,7 @@ class Providers : public QObject {
 
   AsyncCell* projects() const { return projects_; }
   AsyncCell* notifications() const { return notifications_; }
+  AsyncCell* damagedProjects() const { return damagedProjects_; }
 
   Q_INVOKABLE kivo::AsyncCell* project(const QString& id);
   Q_INVOKABLE kivo::AsyncCell* versions(const QString& id);
@@ -87,6 +91,7 @@ class Providers : public QObject {
   ProviderLoaders loaders_;
   AsyncCell* projects_;
   AsyncCell* notifications_;
+  AsyncCell* damagedProjects_;
   Family project_;
   Family versions_;
   Family goals_;

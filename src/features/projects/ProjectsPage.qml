@@ -13,6 +13,7 @@ Page {
     required property Item router
 
     readonly property AsyncCell projects: Providers.projects
+    readonly property AsyncCell damagedProjects: Providers.damagedProjects
     // Exposed for tests.
     readonly property alias listModel: listModel
     readonly property alias searchField: searchField
@@ -30,6 +31,30 @@ Page {
     function openCreateProject() {
         _awaitingReturn = true
         router.push("/create-project")
+    }
+
+    // Removes a project that cannot be read, after asking.
+    function deleteDamagedProject(projectId) {
+        const question = ProjectActions.deleteConfirmation()
+        deleteConfirm.title = question.title
+        deleteConfirm.message = question.message
+        deleteConfirm.projectId = projectId
+        deleteConfirm.open()
+    }
+
+    ProjectConfirmDialog {
+        id: deleteConfirm
+
+        property string projectId
+
+        onAnswered: (confirmed) => {
+            if (!confirmed)
+                return
+            ProjectActions.deleteProject(projectId, function(error) {
+                Notices.show(error === "" ? "Project deleted." : "Delete failed: " + error)
+                Providers.invalidateProjectList()
+            })
+        }
     }
 
     title: "Projects"
@@ -146,6 +171,26 @@ Page {
             }
 
             ColumnLayout {
+                objectName: "damagedList"
+                Layout.topMargin: 20
+                Layout.fillWidth: true
+                spacing: 12
+                visible: damagedRepeater.count > 0
+
+                Repeater {
+                    id: damagedRepeater
+                    model: page.damagedProjects.value || []
+
+                    DamagedProjectCard {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        damaged: modelData
+                        onDeleteRequested: (projectId) => page.deleteDamagedProject(projectId)
+                    }
+                }
+            }
+
+            ColumnLayout {
                 objectName: "projectList"
                 Layout.topMargin: 20
                 Layout.fillWidth: true
@@ -165,7 +210,7 @@ Page {
                 objectName: "emptyState"
                 Layout.topMargin: 20
                 Layout.fillWidth: true
-                visible: listModel.count === 0
+                visible: listModel.count === 0 && (listModel.totalCount > 0 || damagedRepeater.count === 0)
                 vaultEmpty: listModel.totalCount === 0
             }
         }
