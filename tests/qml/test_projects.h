@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "core/filesystem/vault_paths.h"
 #include "core/support/local_time.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
@@ -86,6 +87,26 @@ class TestProjects : public QObject {
   // Stores the project's record with `hasUncommittedChanges` set to `flag`.
   Q_INVOKABLE void setUncommitted(const QString& id, bool flag) const {
     repository_.updateProject(repository_.loadProject(id.toStdString())->copyWith({.hasUncommittedChanges = flag}));
+  }
+
+  // Appends a byte to the stored file `relativePath` of `version`, as an
+  // editor that ignores its read-only mode would; every version sharing the
+  // file is damaged with it.
+  Q_INVOKABLE void damageStoredFile(const QString& id, const QString& version, const QString& relativePath) const {
+    QFile file(QString::fromStdString(
+        VaultPaths::getVersionFilesDir(id.toStdString(), version.toStdString()).string()) + "/" + relativePath);
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+    if (!file.open(QIODevice::Append)) qFatal("cannot damage %s", qPrintable(file.fileName()));
+    file.write("!");
+  }
+
+  // The problems of the project's integrity check.
+  Q_INVOKABLE QStringList integrityProblems(const QString& id) const {
+    QStringList problems;
+    for (const std::string& problem : versions_.verifyIntegrity(id.toStdString()).problems) {
+      problems.append(toQString(problem));
+    }
+    return problems;
   }
 
   // The stored record, or null.
