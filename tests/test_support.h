@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -109,6 +110,21 @@ inline void writeFile(const std::filesystem::path& file, const std::string& cont
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << content;
+}
+
+// A process id that no process has: a child that has ended and been reaped.
+inline pid_t deadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Rewrites the stored (read-only) file `file` as an editor that ignores its
+// mode would: gives its owner write permission, then writes `content`.
+inline void tamperWith(const std::filesystem::path& file, const std::string& content) {
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  writeFile(file, content);
 }
 
 inline std::string readText(const std::filesystem::path& file) {

@@ -1,5 +1,6 @@
 // The commands about a project's versions and working folder: create, status,
-// commit, log, diff, rollback, clean, verify, disk usage and pruning.
+// commit, log, diff, rollback, clean, verify (and repair), disk usage and
+// pruning.
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "domain/workflows/create_project.h"
 #include "domain/workflows/input_text.h"
 #include "domain/workflows/maintenance.h"
+#include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/uncommitted_flag.h"
 #include "domain/workflows/version_diff.h"
@@ -83,6 +85,24 @@ Json changesJson(const ChangeSummary& summary) {
   }
   for (const auto& c : summary.deleted) deleted.push_back({{"path", c.path}});
   return {{"added", added}, {"modified", modified}, {"deleted", deleted}};
+}
+
+// The integrity summary, then every problem when the summary shows only some.
+void printIntegrity(std::ostream& out, const IntegrityReport& report) {
+  out << integritySummary(report) << "\n";
+  if (report.problems.size() > 3) {
+    for (const std::string& problem : report.problems) out << "  " << problem << "\n";
+  }
+}
+
+Json repairsJson(const std::vector<StoredFileRepair>& repairs) {
+  Json list = Json::array();
+  for (const StoredFileRepair& repair : repairs) {
+    Json item{{"path", repair.path}, {"versions", repair.versions}, {"source", nullptr}};
+    if (repair.source) item["source"] = repairSourceText(repair);
+    list.push_back(std::move(item));
+  }
+  return list;
 }
 
 char changeLetter(FileChangeType type) {
@@ -311,14 +331,29 @@ int runVerify(const Invocation& call) {
     report = VersionService().verifyIntegrity(project.id);
   }
   std::ostream& out = call.terminal->out();
-  if (call.json) {
-    printJson(out, Json{{"versions_verified", report.versionsVerified}, {"problems", report.problems}});
-  } else {
-    out << integritySummary(report) << "\n";
-    if (report.problems.size() > 3) {
-      for (const std::string& problem : report.problems) out << "  " << problem << "\n";
+  Json json{{"versions_verified", report.versionsVerified}, {"problems", report.problems}};
+  if (!call.json) printIntegrity(out, report);
+  if (call.has("--repair") && !report.isValid()) {
+    RepairResult repair;
+    {
+      const Progress progress(*call.terminal, "Repairing snapshots");
+      repair = repairProject(makeRepository(), VersionService(), project.id);
+    }
+    report = repair.after;
+    json["repaired"] = repairsJson(repair.report.repaired);
+    json["unrepaired"] = repairsJson(repair.report.unrepaired);
+    json["problems_after"] = report.problems;
+    if (!call.json) {
+      for (const StoredFileRepair& file : repair.report.repaired) {
+        out << "Repaired " << repairedFileText(file) << " from " << repairSourceText(file) << "\n";
+      }
+      for (const StoredFileRepair& file : repair.report.unrepaired) {
+        out << "Could not repair " << repairedFileText(file) << ": no copy holds its recorded digest\n";
+      }
+      printIntegrity(out, report);
     }
   }
+  if (call.json) printJson(out, json);
   return report.isValid() ? 0 : 1;
 }
 

@@ -131,7 +131,7 @@ TEST_F(CliTest, VerifyReportsADamagedSnapshot) {
   const std::string id = createDemo();
   EXPECT_EQ(ok({"verify", "Demo"}), "Integrity OK \u2014 1 versions checked.\n");
 
-  test::writeFile(projectDir(id) / "versions/1.0.0/files/a.txt", "tampered");
+  test::tamperWith(projectDir(id) / "versions/1.0.0/files/a.txt", "tampered");
   const CliResult damaged = cli({"verify", "Demo"});
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.out, "Integrity problems: 1.0.0: hash mismatch a.txt\n");
@@ -142,6 +142,37 @@ TEST_F(CliTest, VerifyReportsADamagedSnapshot) {
   EXPECT_EQ(parseJson(json.out)["versions_verified"], 1);
   EXPECT_EQ(sorted(parseJson(json.out)["problems"].get<std::vector<std::string>>()),
             (std::vector<std::string>{"1.0.0: hash mismatch a.txt", "1.0.0: missing b.txt"}));
+}
+
+TEST_F(CliTest, VerifyRepairPutsBackWhatASourceHolds) {
+  write("a.txt", "one");
+  write("b.txt", "b");
+  const std::string id = createDemo();
+  write("b.txt", "b2");
+  ok({"commit", "Demo", "-m", "two"});  // 1.0.1 shares a.txt with 1.0.0
+  test::tamperWith(projectDir(id) / "versions/1.0.0/files/a.txt", "tampered");
+  test::tamperWith(projectDir(id) / "versions/1.0.0/files/b.txt", "tampered");  // "b" is nowhere else
+
+  const CliResult partly = cli({"verify", "Demo", "--repair"});
+  EXPECT_EQ(partly.status, 1);
+  const std::vector<std::string> out = lines(partly.out);
+  ASSERT_EQ(out.size(), 4u) << partly.out;
+  EXPECT_TRUE(out[0].starts_with("Integrity problems: ")) << out[0];
+  EXPECT_EQ(out[1], "Repaired a.txt (v1.0.0, v1.0.1) from the working folder");
+  EXPECT_EQ(out[2], "Could not repair b.txt (v1.0.0): no copy holds its recorded digest");
+  EXPECT_EQ(out[3], "Integrity problems: 1.0.0: hash mismatch b.txt");
+
+  write("b.txt", "b");
+  const CliResult repaired = cli({"--json", "verify", "Demo", "--repair"});
+  EXPECT_EQ(repaired.status, 0);
+  const Json json = parseJson(repaired.out);
+  EXPECT_EQ(json["problems"], Json::parse(R"(["1.0.0: hash mismatch b.txt"])"));
+  EXPECT_EQ(json["repaired"],
+            Json::parse(R"([{"path": "b.txt", "versions": ["1.0.0"], "source": "the working folder"}])"));
+  EXPECT_EQ(json["unrepaired"], Json::array());
+  EXPECT_EQ(json["problems_after"], Json::array());
+  EXPECT_EQ(ok({"verify", "Demo", "--repair"}), "Integrity OK \u2014 2 versions checked.\n");
+  EXPECT_EQ(test::readText(projectDir(id) / "versions/1.0.0/files/b.txt"), "b");
 }
 
 TEST_F(CliTest, FailuresCarryTheScreensPrefix) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/filesystem/directory_watcher.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/support/local_time.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
@@ -93,6 +94,24 @@ class TestProjects : public QObject {
   // watches each; 0 restores the platform's own limits.
   Q_INVOKABLE void limitWatches(int count) const {
     DirectoryWatcher::setWatchLimitForTesting(static_cast<std::size_t>(count));
+  // Appends a byte to the stored file `relativePath` of `version`, as an
+  // editor that ignores its read-only mode would; every version sharing the
+  // file is damaged with it.
+  Q_INVOKABLE void damageStoredFile(const QString& id, const QString& version, const QString& relativePath) const {
+    QFile file(QString::fromStdString(
+        VaultPaths::getVersionFilesDir(id.toStdString(), version.toStdString()).string()) + "/" + relativePath);
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+    if (!file.open(QIODevice::Append)) qFatal("cannot damage %s", qPrintable(file.fileName()));
+    file.write("!");
+  }
+
+  // The problems of the project's integrity check.
+  Q_INVOKABLE QStringList integrityProblems(const QString& id) const {
+    QStringList problems;
+    for (const std::string& problem : versions_.verifyIntegrity(id.toStdString()).problems) {
+      problems.append(toQString(problem));
+    }
+    return problems;
   }
 
   // The stored record, or null.

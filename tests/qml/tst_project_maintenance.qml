@@ -4,7 +4,8 @@ import Kivo
 import KivoTest
 
 // The "More actions" of the project screen: pruning in ticking order, the
-// number dialog's refusals, and deleting the project.
+// number dialog's refusals, deleting the project, and repairing damaged
+// snapshots from the integrity banner.
 TestCase {
     id: testCase
     name: "ProjectMaintenance"
@@ -145,6 +146,53 @@ TestCase {
         compare(router.depth, 1)
         compare(TestProjects.project(project.id), null)
         compare(TestProjects.read(project.path, "counter.txt"), "three", "the working folder stays")
+    }
+
+    // shared.txt is one stored file shared by both versions and damaged in
+    // both; the working folder still holds it. counter.txt of 1.0.0 is held
+    // nowhere else, so it cannot be repaired.
+    function test_repair_from_the_integrity_banner() {
+        const project = TestProjects.create("Repair" + Date.now(), { "counter.txt": "0", "shared.txt": "same" })
+        TestProjects.write(project.path, "counter.txt", "one")
+        TestProjects.commit(project.id, "one")
+        TestProjects.damageStoredFile(project.id, "1.0.0", "shared.txt")
+        TestProjects.damageStoredFile(project.id, "1.0.0", "counter.txt")
+
+        const page = openProject(project.id)
+        tryVerify(() => page.integrityProblems.startsWith("Integrity warning: 3 "), 5000, "the opening check")
+        const banner = findChild(page, "integrityBanner")
+        verify(banner.visible)
+        const repairButton = findChild(banner, "repairButton")
+        mouseClick(repairButton)
+        verify(page.busy)
+        verify(repairButton.loading && !repairButton.enabled)
+
+        tryCompare(Notices, "text", "Repaired 1 file. 1 file could not be repaired: counter.txt (v1.0.0)", 5000)
+        verify(!page.busy)
+        compare(page.integrityProblems, "Integrity problems: 1.0.0: hash mismatch counter.txt")
+        verify(banner.visible)
+        compare(TestProjects.integrityProblems(project.id), ["1.0.0: hash mismatch counter.txt"])
+        const entry = TestProjects.history(project.id)[0]
+        compare(entry.type, "integrityCheck")
+        compare(entry.metadata.repaired, ["shared.txt"])
+        compare(entry.metadata.unrepaired, ["counter.txt"])
+    }
+
+    function test_integrity_check_shows_and_clears_the_banner() {
+        const project = TestProjects.create("Check" + Date.now(), { "a.txt": "a" })
+        TestProjects.damageStoredFile(project.id, "1.0.0", "a.txt")
+        const page = openProject(project.id)
+        tryVerify(() => page.integrityProblems.startsWith("Integrity warning: 1 "), 5000, "the opening check")
+        page.maintenance.integrityCheck(page.project)
+        tryCompare(page, "integrityProblems", "Integrity problems: 1.0.0: hash mismatch a.txt", 5000)
+        verify(findChild(page, "integrityBanner").visible)
+
+        mouseClick(findChild(page, "repairButton"))
+        tryCompare(Notices, "text", "Repaired 1 file.", 5000)
+        compare(page.integrityProblems, "")
+        verify(!findChild(page, "integrityBanner").visible)
+        page.maintenance.integrityCheck(page.project)
+        tryCompare(Notices, "text", "Integrity OK \u2014 1 versions checked.", 5000)
     }
 
     function test_export_proposes_the_name_with_underscores() {

@@ -19,6 +19,8 @@
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
+#include "core/filesystem/regular_files.h"
+#include "core/filesystem/stored_permissions.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
@@ -29,91 +31,12 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-// Opening without following a symbolic link in the last component, and
-// without blocking on a special file swapped in for a regular one.
-constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-
-// Not there as a regular file's name: missing, or a file where a directory
-// should be, or a link.
-bool isAbsent(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
-
-using OpenFile = std::pair<UniqueFd, struct stat>;
-
-// Opens the regular file `name` in the directory open as `dirFd` (or a path,
-// with AT_FDCWD) and returns it with its status. Fails with filesystem_error
-// naming `path`.
-OpenFile openRegular(int dirFd, const char* name, const fs::path& path) {
-  UniqueFd fd(::openat(dirFd, name, kReadFlags));
-  if (!fd.ok()) throwErrno("cannot open file", path);
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throwErrno("cannot read file status", path);
-  if (!S_ISREG(info.st_mode)) throwErrno("not a regular file", path, EINVAL);
-  return {std::move(fd), info};
-}
-
-// As openRegular, but nothing when there is no regular file of that name.
-std::optional<OpenFile> openRegularIfThere(int dirFd, const char* name, const fs::path& path) {
-  UniqueFd fd(::openat(dirFd, name, kReadFlags));
-  if (!fd.ok()) {
-    if (isAbsent(errno)) return std::nullopt;
-    throwErrno("cannot open file", path);
-  }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throwErrno("cannot read file status", path);
-  if (!S_ISREG(info.st_mode)) return std::nullopt;
-  return std::make_pair(std::move(fd), info);
-}
-
-// The status of `name` in the directory open as `dirFd`, not following a
-// link; nothing when it is not there.
-std::optional<struct stat> statIfThere(int dirFd, const char* name, const fs::path& path) {
-  struct stat info {};
-  if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) return info;
-  if (isAbsent(errno)) return std::nullopt;
-  throwErrno("cannot read file status", path);
-}
-
-struct Streamed {
-  std::string digest;
-  std::int64_t bytes = 0;
-};
-
-// Reads `source` from where it is to its end in chunks, hashing every chunk
-// and, when `target` is open, writing the same chunk there.
-Streamed stream(int source, const fs::path& sourcePath, int target = -1, const fs::path& targetPath = {}) {
-  Sha256 hash;
-  std::vector<char> buffer(kFileChunkSize);
-  Streamed result;
-  while (const std::size_t n = readUpTo(source, buffer.data(), buffer.size(), sourcePath)) {
-    hash.update(buffer.data(), n);
-    if (target >= 0) writeAll(target, buffer.data(), n, targetPath);
-    result.bytes += static_cast<std::int64_t>(n);
-  }
-  result.digest = hash.hexDigest();
-  return result;
-}
-
-void rewind(const OpenFile& file, const fs::path& path) {
-  if (::lseek(file.first.get(), 0, SEEK_SET) != 0) throwErrno("cannot read file", path);
-}
-
 // Copies an open regular file, from its start, to `name` in the directory
-// open as `dirFd` in one pass and returns the digest and length of what was
-// written. The copy gets the source's permission bits and modification time.
-// A file already there is unlinked, never written into: it may be a stored
-// file shared with another snapshot. `targetPath` names the copy in errors.
-Streamed copyHashing(const OpenFile& source, const fs::path& sourcePath, int dirFd, const std::string& name,
-                     const fs::path& targetPath) {
-  if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) throwErrno("cannot replace file", targetPath);
-  UniqueFd out(::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!out.ok()) throwErrno("cannot create file", targetPath);
-  Streamed copied = stream(source.first.get(), sourcePath, out.get(), targetPath);
-  const struct stat& info = source.second;
-  if (::fchmod(out.get(), info.st_mode & 0777) != 0) throwErrno("cannot set file permissions", targetPath);
-  const struct timespec times[2] = {info.st_atim, info.st_mtim};
-  if (::futimens(out.get(), times) != 0) throwErrno("cannot set file times", targetPath);
-  out.close(targetPath);
-  return copied;
+// open as `dirFd` as a stored file: read-only (see storedMode), with the
+// source's modification time. `targetPath` names the copy in errors.
+Streamed storeCopy(const OpenFile& source, const fs::path& sourcePath, int dirFd, const std::string& name,
+                   const fs::path& targetPath) {
+  return writeCopy(source, sourcePath, dirFd, name, targetPath, storedMode(source.second.st_mode));
 }
 
 // ---- scan ----
@@ -135,7 +58,7 @@ struct CopyItem {
   DirectoryHandles::Handle destinationDir{};
   std::string name{};
   // Set when the previous snapshot records the path: its copy there may be
-  // shared when it has the same size and permission bits.
+  // shared when it has the same size and is what a copy made now would be.
   DirectoryHandles::Handle previousDir{};
   const std::string* previousDigest = nullptr;
   std::optional<std::string> cached{};  // the working file's trusted digest
@@ -146,12 +69,12 @@ struct CopyItem {
 };
 
 // Whether the previous copy of `item` is a regular file with the working
-// file's size and permission bits, as a copy made now would be.
+// file's size and the mode a copy made now would get (canShareStoredCopy).
 bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyItem& item) {
   if (!item.previousDir) return false;
   const auto info = statIfThere(item.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.path);
   return info && S_ISREG(info->st_mode) && info->st_size == item.stat.sizeBytes &&
-         (info->st_mode & 0777) == (item.stat.mode & 0777);
+         canShareStoredCopy(item.stat.mode, info->st_mode);
 }
 
 // Stores one working file as a link to its previous copy or as a copy.
@@ -177,9 +100,8 @@ void storeWorkingFile(const SnapshotCopyRequest& request, CopyItem& item) {
       item.fresh = true;
       return;
     }
-    rewind(file, source);
   }
-  Streamed copied = copyHashing(file, source, item.destinationDir->get(), item.name, target);
+  Streamed copied = storeCopy(file, source, item.destinationDir->get(), item.name, target);
   item.digest = std::move(copied.digest);
   item.bytes = copied.bytes;
   item.fresh = true;
@@ -188,8 +110,10 @@ void storeWorkingFile(const SnapshotCopyRequest& request, CopyItem& item) {
 // ---- verification ----
 
 struct StoredDigest {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   bool missing = false;
-  std::string digest;
+  std::string digest{};
 };
 
 struct VerifyItem {
@@ -286,7 +210,8 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
     result.totalSizeBytes += bytes;
   };
 
-  // Carry-over: the previous copy of each excluded path, shared.
+  // Carry-over: the previous copy of each excluded path, shared when it is
+  // read-only, else copied read-only.
   if (request.previousFilesPath && !excludedInOrder.empty()) {
     DirectoryHandles previous(*request.previousFilesPath, false);
     for (const std::string& path : excludedInOrder) {
@@ -300,9 +225,9 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
       if (!file) continue;
       const DirectoryHandles::Handle destinationDir = destination.open(dir);
       Streamed read = stream(file->first.get(), source);
-      if (request.link(previousDir->get(), name.c_str(), destinationDir->get(), name.c_str()) != 0) {
-        rewind(*file, source);
-        read = copyHashing(*file, source, destinationDir->get(), name, request.destinationPath / path);
+      if (!isReadOnly(file->second.st_mode) ||
+          request.link(previousDir->get(), name.c_str(), destinationDir->get(), name.c_str()) != 0) {
+        read = storeCopy(*file, source, destinationDir->get(), name, request.destinationPath / path);
       }
       record(path, std::move(read.digest), read.bytes);
     }
@@ -358,10 +283,21 @@ std::vector<std::string> BackgroundFileTasks::verifySnapshotFiles(const Snapshot
 
 std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
     const std::vector<SnapshotVerifyRequest>& requests) {
+  std::vector<std::vector<std::string>> problems;
+  problems.reserve(requests.size());
+  for (const auto& damaged : findDamagedFiles(requests)) {
+    std::vector<std::string>& texts = problems.emplace_back();
+    for (const DamagedFile& file : damaged) texts.push_back((file.missing ? "missing " : "hash mismatch ") + file.path);
+  }
+  return problems;
+}
+
+std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
+    const std::vector<SnapshotVerifyRequest>& requests) {
   for (const auto& request : requests) {
     for (const auto& [path, digest] : request.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
   }
-  std::vector<std::vector<std::string>> problems(requests.size());
+  std::vector<std::vector<DamagedFile>> damaged(requests.size());
   // Every distinct stored file (device, inode) is read by the first item that
   // meets it; the others take its result when their turn comes.
   std::map<std::pair<dev_t, ino_t>, std::shared_ptr<StoredDigest>> distinct;
@@ -371,9 +307,9 @@ std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
       pool, [&](VerifyItem& item) { readStoredFile(requests[item.request].filesPath, item); },
       [&](VerifyItem& item) {
         if (!item.stored || item.stored->missing) {
-          problems[item.request].push_back("missing " + *item.path);
+          damaged[item.request].push_back({*item.path, true});
         } else if (item.stored->digest != *item.expected) {
-          problems[item.request].push_back("hash mismatch " + *item.path);
+          damaged[item.request].push_back({*item.path, false, item.stored->device, item.stored->inode});
         }
       });
   pipeline.run([&] {
@@ -394,7 +330,7 @@ std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
           pipeline.add(std::move(item), false);
           continue;
         }
-        it->second = std::make_shared<StoredDigest>();
+        it->second = std::make_shared<StoredDigest>(StoredDigest{info->st_dev, info->st_ino});
         item.stored = it->second;
         item.dir = std::move(handle);
         item.name = name;
@@ -402,7 +338,7 @@ std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
       }
     }
   });
-  return problems;
+  return damaged;
 }
 
 DirectoryUsageResult BackgroundFileTasks::calculateDirectoryUsage(const fs::path& directory) {

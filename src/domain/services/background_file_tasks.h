@@ -60,8 +60,8 @@ struct SnapshotCopyRequest {
   std::optional<std::filesystem::path> previousFilesPath = std::nullopt;  // source of carried-over files
   // As in ChangeScanRequest.
   std::optional<std::filesystem::path> digestCache = std::nullopt;
-  // The previous snapshot: a file with its recorded digest and permission
-  // bits is stored as a hard link to its stored copy.
+  // The previous snapshot: a file with its recorded digest whose stored copy
+  // is what a copy made now would be is stored as a hard link to that copy.
   std::optional<LinkSource> linkSource = std::nullopt;
   HardLinkFunction link = hardLink;
 };
@@ -77,6 +77,18 @@ struct SnapshotCopyResult {
 struct SnapshotVerifyRequest {
   std::filesystem::path filesPath;  // a snapshot's "files" directory
   FileHashes expectedHashes;        // as recorded in the version record
+};
+
+// A recorded file of a snapshot that does not hold its recorded digest.
+struct DamagedFile {
+  std::string path;      // as recorded
+  bool missing = false;  // no regular file there; otherwise its digest differs
+  // The stored file whose digest differs (0 and 0 when missing): snapshots
+  // that share it report it each.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  bool operator==(const DamagedFile&) const = default;
 };
 
 struct DirectoryUsageResult {
@@ -122,18 +134,20 @@ class BackgroundFileTasks {
   // non-excluded working file is stored. Each copied file is read once: the
   // digest and the size recorded are those of the very bytes written, so the
   // record always matches the stored copy even when the source changes
-  // meanwhile. Copies keep the permission bits and the modification time of
-  // their source.
+  // meanwhile. Copies are read-only: they keep the read and execute bits of
+  // their source (storedMode) and its modification time.
   //
   // Sharing: a carried-over file is a hard link to the previous copy (read
-  // once for its digest). With `linkSource`, a working file whose digest and
-  // permission bits equal those of its stored copy there is a hard link to
+  // once for its digest) when that copy is read-only; a copy stored writable
+  // (by an older Kivo) is copied instead. With `linkSource`, a working file
+  // whose digest equals that of its stored copy there, when that copy has the
+  // mode a copy made now would get (canShareStoredCopy), is a hard link to
   // that copy, which then keeps its own modification time: a file the cache
-  // vouches for is not read at all; another one whose size and permission
-  // bits match is hashed first and copied only when it differs. Where a link
-  // cannot be made (another file system, the link limit, any error of
-  // `link`), the file is copied. Stored files are never written after they
-  // are complete, so shared ones stay as they were.
+  // vouches for is not read at all; another one whose size and mode match
+  // is hashed first and copied only when it differs. Where a link cannot be
+  // made (another file system, the link limit, any error of `link`), the
+  // file is copied. Stored files are never written after they are complete,
+  // so shared ones stay as they were.
   // Fails with GeneralError "Unsupported file name: <name>" (invalid bytes shown
   // as U+FFFD) when a file to store has a relative path that is not valid UTF-8
   // or not a safe relative path, since no record could hold it; fails with
@@ -155,6 +169,11 @@ class BackgroundFileTasks {
   // snapshot that shares a file gets that file's result. Returns one problem
   // list per request, in request order; fails as verifySnapshotFiles.
   static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests);
+
+  // The same check with the findings as records: per request, in record
+  // order, every recorded file that is missing or whose digest differs, with
+  // the stored file it found. Fails as verifySnapshotFiles.
+  static std::vector<std::vector<DamagedFile>> findDamagedFiles(const std::vector<SnapshotVerifyRequest>& requests);
 
   // The number and total size of the regular files below `directory`
   // (directories are not counted), and the size with hard-linked files

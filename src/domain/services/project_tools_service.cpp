@@ -20,6 +20,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
+#include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
@@ -127,8 +128,13 @@ void addEntry(zip_t* archive, const std::string& name, const ExportEntry& entry,
     index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) zip_source_free(source);
   }
-  const zip_uint32_t attributes = (static_cast<zip_uint32_t>(entry.status.st_mode) << 16) |
-                                  (isDirectory ? kMsDosDirectoryAttribute : 0);
+  // Stored files are read-only in the vault; in the archive they get normal
+  // permissions, so that unpacking it by hand gives files their owner can
+  // change and delete. Directories keep theirs.
+  const mode_t mode = isDirectory ? entry.status.st_mode
+                                  : (entry.status.st_mode & S_IFMT) | restoredMode(entry.status.st_mode);
+  const zip_uint32_t attributes =
+      (static_cast<zip_uint32_t>(mode) << 16) | (isDirectory ? kMsDosDirectoryAttribute : 0);
   if (index < 0 || zip_file_set_mtime(archive, index, entry.status.st_mtime, 0) != 0 ||
       zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, attributes) != 0) {
     throwZipError(zip_get_error(archive), "cannot write archive", destination);
@@ -182,7 +188,9 @@ struct EntryMetadata {
 // Applies the permission bits and the modification time to an open file or
 // directory. Set-id and sticky bits are never applied.
 void applyMetadata(int fd, const EntryMetadata& metadata, const fs::path& path) {
-  if (metadata.mode != 0 && ::fchmod(fd, metadata.mode & 0777) != 0) throwErrno("cannot set permissions", path);
+  if (metadata.mode != 0 && ::fchmod(fd, metadata.mode & kPermissionBits) != 0) {
+    throwErrno("cannot set permissions", path);
+  }
   if (metadata.mtime) {
     const timespec times[2] = {{0, UTIME_OMIT}, {*metadata.mtime, 0}};
     if (::futimens(fd, times) != 0) throwErrno("cannot set modification time", path);

@@ -16,8 +16,10 @@ namespace kivo {
 // separators (directories end in "/"); the project directory itself has no
 // entry. Each entry carries its modification time (whole seconds, also in an
 // extended-timestamp extra field because the plain zip time is only exact to
-// two seconds) and its Unix mode in the external attributes. Symbolic links
-// and other special files are not archived.
+// two seconds) and its Unix mode in the external attributes; a file gets
+// normal permissions there (restoredMode: the owner may write it), not the
+// read-only mode it has in the vault. Symbolic links and other special files
+// are not archived.
 class ProjectToolsService {
  public:
   // Writes the archive of project `projectId` to `destination`, replacing a
@@ -40,7 +42,9 @@ class ProjectToolsService {
   // in the projects directory; nothing is written outside it: entries with an
   // absolute name, "." or ".." segments, a drive prefix, a backslash or an
   // empty segment are skipped, symbolic-link entries are not created, and only
-  // the permission bits (0777) of an entry's Unix mode are applied. The project
+  // the permission bits (0777) of an entry's Unix mode are applied, as the
+  // archive gives them (an exported snapshot comes back writable, as
+  // snapshots of older Kivo versions are, and works the same). The project
   // root is the staging directory's only subdirectory when that holds a
   // "meta.json", else the staging directory when it holds one; its "meta.json"
   // must carry a text "id" that is one plain path segment. The root is renamed

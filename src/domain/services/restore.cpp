@@ -6,6 +6,7 @@
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/posix_file.h"
+#include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
@@ -39,15 +40,18 @@ void makeRealParents(const fs::path& root, const std::string& relative) {
   }
 }
 
-// Copies `source` to `target`, whose directories are real ones: whatever
-// entry holds the name (a file, a link, a hard link shared with a file
-// elsewhere) is unlinked first instead of being written through, so nothing
-// outside the working folder is written. A directory in the way fails with
-// the platform's error.
+// Copies the stored file `source` to `target`, whose directories are real
+// ones, with normal permissions (restoredMode): whatever entry holds the name
+// (a file, a link, a hard link shared with a file elsewhere) is unlinked
+// first instead of being written through, so nothing outside the working
+// folder is written. A directory in the way fails with the platform's error.
+// The copy is a new file: its modification time is now, so build tools see
+// it as changed.
 void replaceFile(const fs::path& source, const fs::path& target) {
   const fs::file_status status = fs::symlink_status(target);
   if (fs::exists(status) && !fs::is_directory(status)) fs::remove(target);
   fs::copy_file(source, target);
+  fs::permissions(target, fs::perms(restoredMode(static_cast<mode_t>(fs::status(source).permissions()))));
 }
 
 // One file of the snapshot on its way into the working folder.
@@ -62,7 +66,7 @@ struct RestoreItem {
 };
 
 // Copies the snapshot file over the working one unless the working file holds
-// the same bytes with the same permission bits.
+// the same bytes with the same permission bits (samePermissionBits).
 void restoreFile(const fs::path& filesDir, const fs::path& workingPath, RestoreItem& item) {
   const fs::path source = filesDir / *item.path;
   const fs::path target = workingPath / *item.path;
@@ -75,7 +79,7 @@ void restoreFile(const fs::path& filesDir, const fs::path& workingPath, RestoreI
     }
     struct stat stored {};
     if (*item.workingDigest == *item.digest && ::stat(source.c_str(), &stored) == 0 &&
-        (stored.st_mode & 07777) == (item.present->mode & 07777)) {
+        samePermissionBits(item.present->mode, stored.st_mode)) {
       return;
     }
   }

@@ -1,10 +1,14 @@
 #include "domain/services/snapshot_backup.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <unordered_set>
 
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
+#include "core/filesystem/regular_files.h"
+#include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/hash.h"
@@ -69,6 +73,8 @@ BackupPlan planBackup(const FileHashes& baseHashes, const ChangeSummary& changes
 }
 
 // Fills the "files" directory of a backup and its added and modified lists.
+// Backup files are stored files (read-only, see storedMode): a backup is the
+// only copy of the work a clean or a rollback replaced.
 void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, const fs::path& workingPath,
                       const fs::path& filesDir, WorkingTreeBackup& backup) {
   // The copy job stores every non-ignored file but the unchanged ones, as they
@@ -79,8 +85,11 @@ void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, cons
     (baseHashes.contains(path) ? backup.modified : backup.added).push_back(path);
   }
   for (const auto& path : plan.ignoredEdited) {
-    fs::create_directories((filesDir / path).parent_path());
-    fs::copy_file(workingPath / path, filesDir / path);
+    const fs::path source = workingPath / path;
+    const fs::path target = filesDir / path;
+    fs::create_directories(target.parent_path());
+    const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
+    writeCopy(file, source, AT_FDCWD, target.string(), target, storedMode(file.second.st_mode));
     backup.modified.push_back(path);
   }
 }

@@ -18,7 +18,8 @@ inline constexpr std::string_view kBackupsDirName = "backups";
 
 // A kept copy of a working folder's uncommitted state, stored as
 // "<project dir>/backups/<yyyyMMdd-HHmmss-micros>/": "files/" holds every
-// added or modified file at its relative path, and "manifest.json" (pretty
+// added or modified file at its relative path, read-only like every stored
+// file (storedMode), and "manifest.json" (pretty
 // JSON) the keys "base_version", "created_at", "added", "modified" and
 // "deleted" (paths relative to the working folder). Putting "files/" back over
 // the working folder and deleting the "deleted" paths gives the state from

@@ -13,6 +13,7 @@
 #include "data/models/version_model.h"
 #include "domain/services/disk_usage.h"
 #include "domain/services/integrity_report.h"
+#include "domain/services/repair_report.h"
 #include "domain/services/snapshot_backup.h"
 
 namespace kivo {
@@ -67,10 +68,12 @@ class VersionService {
   // renamed into place at the end; on any failure that directory is removed
   // and the error propagates unchanged, so nothing of the attempt remains.
   // Excluded paths keep their previous snapshot copy, or stay out when the
-  // previous snapshot has none. A file equal to its copy in the highest
-  // version (same digest and permission bits) is stored as a hard link to that
-  // copy instead of a second copy (a copy where no link can be made); stored
-  // files are never written again, so sharing them is invisible to readers.
+  // previous snapshot has none. Stored files are read-only (storedMode). A
+  // file equal to its copy in the highest version (same digest, and that copy
+  // is what a copy made now would be: canShareStoredCopy) is stored as a hard
+  // link to that copy instead of a second copy (a copy where no link can be
+  // made); stored files are never written again, so sharing them is
+  // invisible to readers.
   // The working folder's digest cache spares reading unchanged files. Fails with FormatError "Invalid semantic
   // version: <text>"; StateError "Version <version> already exists. Versions
   // are immutable."; StateError "There are no selected changes to commit."
@@ -111,6 +114,29 @@ class VersionService {
   // listVersions' errors or when a stored file cannot be read.
   IntegrityReport verifyIntegrity(const std::string& projectId) const;
 
+  // Puts the recorded bytes back into every damaged stored file (missing, or
+  // not holding its recorded digest, as verifyIntegrity finds them). The
+  // versions that want one path's bytes and found the same damaged stored
+  // file (or none) are repaired together: the bytes are taken from the first
+  // source that holds the recorded digest — another stored copy of that
+  // digest in any version that verified in this run (at the same path
+  // first), the file at that path in `workingPath` (when given), or in a
+  // backup (newest first) — each read without following a link below its
+  // folder and checked by digest before it is used. The copy is written to
+  // a unique temporary file beside the damaged path, checked by digest
+  // again, made read-only (the damaged file's read and execute bits, or the
+  // source's when it was missing), flushed and renamed over the damaged
+  // path; every other version's path then becomes a hard link to it (a
+  // verified copy where no link can be made). Version records are never
+  // changed; paths no source can supply are left as they were. Temporary
+  // files a killed repair left beside a damaged path are removed. Holds the
+  // project lock exclusively. Fails with listVersions' errors, when a stored
+  // file cannot be read, or with file-system errors while writing (a
+  // directory of a snapshot replaced by a link included); files repaired
+  // before a failure stay repaired.
+  RepairReport repairSnapshots(const std::string& projectId,
+                               const std::optional<std::filesystem::path>& workingPath) const;
+
   // Files and bytes below the project's vault directory: snapshots, records,
   // backups and leftovers alike; `bytesOnDisk` counts a file shared by
   // several snapshots once. Fails with file-system errors.
@@ -120,10 +146,12 @@ class VersionService {
   // working folder's present ignore rules do not exclude. The snapshot is
   // verified first; then non-ignored files that are not in it are deleted
   // (failures to delete are ignored; directories stay) and its files are
-  // copied in, replacing what is there, except working files that already
-  // hold the same bytes with the same permission bits (the digest cache
-  // spares reading unchanged ones), which are left as they are. Snapshot
-  // files are only ever read. A symbolic link in the way is replaced
+  // copied in, replacing what is there, with normal permissions
+  // (restoredMode: the owner may write them), except working files that
+  // already hold the same bytes with the same permission bits (all but the
+  // write bits: samePermissionBits; the digest cache spares reading
+  // unchanged ones), which are left as they are. Snapshot files are only
+  // ever read. A symbolic link in the way is replaced
   // by the real directory or file, so nothing outside the working folder is
   // written. Creates a missing working folder. Fails with GeneralError
   // "Version metadata not found for <version>" or "Snapshot integrity check

@@ -4,10 +4,10 @@ import QtQuick.Layouts
 import Kivo
 
 // The screen of one project: header, the line saying that live updates are
-// limited, changes banner, tab bar and the selected tab. It keeps the working
-// folder's state current through its ProjectWatchController and opens the
-// commit, rollback, compare and maintenance dialogs. Every late result checks
-// `shown` first.
+// limited, changes banner, integrity banner, tab bar and the selected tab. It
+// keeps the working folder's state current through its
+// ProjectWatchController and opens the commit, rollback, compare and
+// maintenance dialogs. Every late result checks `shown` first.
 Page {
     id: page
 
@@ -24,6 +24,11 @@ Page {
     property int selectedTab: 0
     // False once the screen has gone.
     property bool shown: true
+    // The notice of the latest integrity check that found problems; empty
+    // while none are known. The integrity banner offers a repair meanwhile.
+    property string integrityProblems: ""
+    // A repair of the snapshots is running.
+    property bool busy: false
     readonly property alias watch: watch
     readonly property alias maintenance: maintenance
 
@@ -45,7 +50,10 @@ Page {
         id: watch
         projectId: page.projectId
         onRecordUpdated: Providers.invalidateProjectRecord(page.projectId)
-        onIntegrityWarning: text => Notices.show(text)
+        onIntegrityWarning: text => {
+            page.integrityProblems = text
+            Notices.show(text)
+        }
     }
 
     // Marks the project's shared state for reloading after a change.
@@ -187,6 +195,17 @@ Page {
                 changeCount: watch.changeCount
                 onScanRequested: watch.rescan()
                 onCommitRequested: page.showCommit()
+            }
+
+            IntegrityBanner {
+                objectName: "integrityBanner"
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24 + Theme.cardShadowOffset
+                visible: page.integrityProblems !== ""
+                problems: page.integrityProblems
+                busy: page.busy
+                onRepairRequested: maintenance.repair(page.project)
             }
 
             Item {

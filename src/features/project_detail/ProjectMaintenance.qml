@@ -3,14 +3,16 @@ import QtQuick.Dialogs
 import Kivo
 
 // The "More actions" of the project screen: integrity check, disk usage,
-// clean working tree, export, the three ways of pruning and deletion. Each
-// works on the project as the screen showed it when the menu was opened and
-// reports through a notice; results that arrive after the screen has gone
-// are dropped. Nothing here sets a busy state.
+// clean working tree, export, the three ways of pruning and deletion, and
+// the repair the integrity banner offers. Each works on the project as the
+// screen showed it when the menu was opened and reports through a notice;
+// results that arrive after the screen has gone are dropped. Only the
+// repair sets the screen's busy state.
 Item {
     id: maintenance
 
-    // The ProjectDetailPage: shown, confirm, afterProjectChange, watch, router.
+    // The ProjectDetailPage: shown, busy, integrityProblems, confirm,
+    // afterProjectChange, watch, router.
     required property Item screen
 
     function run(action, project) {
@@ -25,9 +27,31 @@ Item {
     }
 
     function integrityCheck(project) {
-        ProjectActions.integrityCheck(project.id, function(error, summary) {
-            if (error === "" && screen.shown)
-                Notices.show(summary)
+        ProjectActions.integrityCheck(project.id, function(error, result) {
+            if (error !== "" || !screen.shown)
+                return
+            screen.integrityProblems = result.valid ? "" : result.summary
+            Notices.show(result.summary)
+        })
+    }
+
+    // Puts back damaged snapshot files from any copy that holds their
+    // recorded digest, then shows what was repaired and what is still wrong.
+    function repair(project) {
+        if (screen.busy)
+            return
+        screen.busy = true
+        ProjectActions.repair(project.id, function(error, result) {
+            if (!screen.shown)
+                return
+            screen.busy = false
+            if (error !== "") {
+                Notices.show("Repair failed: " + error)
+                return
+            }
+            screen.integrityProblems = result.remaining
+            screen.afterProjectChange()
+            Notices.show(result.summary)
         })
     }
 

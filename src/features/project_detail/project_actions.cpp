@@ -20,6 +20,7 @@
 #include "domain/workflows/input_text.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/project_screen_texts.h"
+#include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/version_diff.h"
 
@@ -189,7 +190,18 @@ void ProjectActions::compareFile(const QString& projectId, const QString& fromVe
 void ProjectActions::integrityCheck(const QString& projectId, const QJSValue& callback) {
   runner_->run(
       [versions = versions_, id = text(projectId)] {
-        return QVariant(toQString(integritySummary(versions->verifyIntegrity(id))));
+        const IntegrityReport report = versions->verifyIntegrity(id);
+        return QVariant(QVariantMap{{"summary", toQString(integritySummary(report))}, {"valid", report.isValid()}});
+      },
+      callback);
+}
+
+void ProjectActions::repair(const QString& projectId, const QJSValue& callback) {
+  runner_->run(
+      [repository = repository_, versions = versions_, id = text(projectId)] {
+        const RepairResult result = repairProject(*repository, *versions, id);
+        const QString remaining = result.after.isValid() ? QString() : toQString(integritySummary(result.after));
+        return QVariant(QVariantMap{{"summary", toQString(repairSummary(result.report))}, {"remaining", remaining}});
       },
       callback);
 }

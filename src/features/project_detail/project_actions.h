@@ -109,8 +109,14 @@ class ProjectActions : public QObject {
 
   // --- Maintenance ---
 
-  // Result: "Integrity OK — …" or "Integrity problems: …".
+  // Result: { summary: "Integrity OK — …" or "Integrity problems: …",
+  // valid }.
   Q_INVOKABLE void integrityCheck(const QString& projectId, const QJSValue& callback);
+  // Repairs the damaged stored files from any copy that holds their recorded
+  // digest. Result: { summary: "Repaired <n> files." and/or "<m> files could
+  // not be repaired: …", remaining: the integrity summary of what is still
+  // damaged, empty when every snapshot verifies }.
+  Q_INVOKABLE void repair(const QString& projectId, const QJSValue& callback);
   // Result: the readable size, a line feed, "<n> files in the Kivo vault.".
   Q_INVOKABLE void diskUsage(const QString& projectId, const QJSValue& callback);
   // Backs up and restores the current version; appends the history entry.

@@ -12,6 +12,7 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/ignore_rules.h"
+#include "core/filesystem/stored_permissions.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
 #include "test_support.h"
@@ -124,7 +125,7 @@ TEST_F(BackgroundFileTasksTest, CopyStoresEveryNonIgnoredFileWithItsDigest) {
                                                       {"deep/er/b.bin", sha256Text(std::string(20, 'b'))}}));
   EXPECT_EQ(result.fileCount, 2);
   EXPECT_EQ(result.totalSizeBytes, 30);
-  EXPECT_EQ(fs::status(destination() / "a.txt").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status(destination() / "a.txt").permissions(), fs::perms(0440));  // read-only
   EXPECT_EQ(fs::last_write_time(destination() / "a.txt"), mtime);
 }
 
@@ -331,8 +332,8 @@ TEST_F(SnapshotSharingTest, UnchangedFilesAreLinkedAndTheRestCopied) {
     EXPECT_TRUE(sameFile("kept.txt", shared));
     EXPECT_FALSE(sameFile("sub/edited.txt", shared));
     EXPECT_FALSE(sameFile("mode.txt", shared));
-    EXPECT_EQ(fs::status(shared / "mode.txt").permissions(), fs::perms(0755));
-    EXPECT_EQ(fs::status(vault_ / "previous/mode.txt").permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(shared / "mode.txt").permissions(), fs::perms(0555));
+    EXPECT_EQ(fs::status(vault_ / "previous/mode.txt").permissions(), fs::perms(0444));
   }
 }
 
@@ -362,6 +363,44 @@ TEST_F(SnapshotSharingTest, WhereNoLinkCanBeMadeFilesAreCopied) {
             }()),
             plain);
   for (const std::string path : {"kept.txt", "sub/edited.txt"}) EXPECT_TRUE(sameFile(path, vault_ / "linked")) << path;
+}
+
+// A copy stored writable (by an older Kivo) is never shared: every file of
+// a new snapshot is read-only, linked or not.
+TEST_F(SnapshotSharingTest, OnlyReadOnlyCopiesAreShared) {
+  write("sub/edited.txt", "one");  // back to the stored bytes
+  for (const bool storedWritable : {false, true}) {
+    SCOPED_TRACE(storedWritable ? "previous copies writable" : "previous copies read-only");
+    for (const std::string path : {"kept.txt", "sub/edited.txt"}) {
+      fs::permissions(vault_ / "previous" / path, fs::perms(storedWritable ? 0644 : 0444));
+    }
+    SnapshotCopyRequest request = sharing();
+    request.excludedPaths = {"kept.txt"};
+    request.previousFilesPath = vault_ / "previous";
+    const fs::path next = vault_ / (storedWritable ? "after-writable" : "after-read-only");
+    copyTo(next, request);
+    for (const std::string path : {"kept.txt", "sub/edited.txt"}) {  // carried over, unchanged
+      EXPECT_EQ(sameFile(path, next), !storedWritable) << path;
+      EXPECT_EQ(test::readText(next / path), test::readText(vault_ / "previous" / path)) << path;
+    }
+    for (const auto& [path, content] : tree(next)) {
+      EXPECT_TRUE(isReadOnly(statOf(next / path).mode)) << path;
+    }
+  }
+}
+
+TEST_F(BackgroundFileTasksTest, DamagedFilesNameTheStoredFileTheyShare) {
+  test::writeFile(destination() / "shared.txt", "edited");
+  fs::create_directories(vault_ / "second");
+  fs::create_hard_link(destination() / "shared.txt", vault_ / "second/shared.txt");
+  const FileHashes expected{{"fine.txt", sha256Text("fine")}, {"shared.txt", sha256Text("original")}};
+  test::writeFile(destination() / "fine.txt", "fine");
+  const FileStat shared = statOf(destination() / "shared.txt");
+  const std::vector<std::vector<DamagedFile>> damaged =
+      BackgroundFileTasks::findDamagedFiles({{destination(), expected}, {vault_ / "second", expected}});
+  EXPECT_EQ(damaged, (std::vector<std::vector<DamagedFile>>{
+                         {{"shared.txt", false, shared.device, shared.inode}},
+                         {{"fine.txt", true, 0, 0}, {"shared.txt", false, shared.device, shared.inode}}}));
 }
 
 TEST_F(BackgroundFileTasksTest, UsageCountsFilesNotDirectories) {

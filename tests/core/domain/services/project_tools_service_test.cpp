@@ -124,8 +124,9 @@ TEST_F(ProjectToolsServiceTest, ExportThenImportOnAFreshVaultRestoresTheSameTree
   test::writeFile(project / "versions/1.0.0/files/run.sh", "#!/bin/sh\n");
   test::writeFile(project / "versions/1.0.0/files/private.key", std::string("\0\x01\xFF", 3));
   fs::create_directories(project / "versions/1.0.0/files/empty");
-  fs::permissions(project / "versions/1.0.0/files/run.sh", fs::perms(0755));
-  fs::permissions(project / "versions/1.0.0/files/private.key", fs::perms(0600));
+  // Stored files are read-only in the vault.
+  fs::permissions(project / "versions/1.0.0/files/run.sh", fs::perms(0555));
+  fs::permissions(project / "versions/1.0.0/files/private.key", fs::perms(0400));
   fs::permissions(project / "versions/1.0.0/files/empty", fs::perms(0750));
   fs::create_symlink("/etc/hostname", project / "versions/1.0.0/files/link");
   // A later version sharing a stored file: it travels as a file of its own.
@@ -137,6 +138,11 @@ TEST_F(ProjectToolsServiceTest, ExportThenImportOnAFreshVaultRestoresTheSameTree
 
   Tree expected = readTree(project);
   expected.erase("versions/1.0.0/files/link");  // links do not travel
+  // Files travel with normal permissions: their owner may write them.
+  for (const char* path : {"versions/1.0.0/files/run.sh", "versions/1.1.0/files/run.sh"}) {
+    expected[path].permissions = 0755;
+  }
+  expected["versions/1.0.0/files/private.key"].permissions = 0600;
 
   const fs::path archive = outside / "demo.kivo.zip";
   test::writeFile(archive, "an older file at the destination");

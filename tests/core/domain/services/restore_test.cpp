@@ -100,19 +100,85 @@ TEST_F(RestoreTest, RestoreNeverWritesThroughLinksOutOfTheWorkingFolder) {
             (Tree{{"a.txt", "outside a"}, {"c.txt", "outside c"}, {"dir/b.txt", "outside b"}}));
 }
 
-TEST_F(RestoreTest, OnlyFilesThatDifferAreCopied) {
-  write("a.txt", "edited");
-  fs::permissions(work / "c.txt", fs::perms(0700));
+// A working file with the stored bytes and the same permission bits (all but
+// the write bits) is left as it is; every other is copied with normal
+// permissions: the stored bits plus the owner's write bit.
+TEST_F(RestoreTest, OnlyFilesThatDifferAreCopiedAndCopiesAreTheOwners) {
+  struct Case {
+    const char* path;
+    fs::perms committed;  // the working file's mode when committed
+    const char* content;  // the working file's bytes before the restore
+    fs::perms working;    // and its mode
+    bool copied;
+    fs::perms restored;
+  };
+  const Case cases[] = {
+      {"same.txt", fs::perms(0644), "kept", fs::perms(0644), false, fs::perms(0644)},
+      {"group-writable.txt", fs::perms(0644), "kept", fs::perms(0664), false, fs::perms(0664)},
+      {"made-read-only.txt", fs::perms(0644), "kept", fs::perms(0444), false, fs::perms(0444)},
+      {"owner-only.txt", fs::perms(0644), "kept", fs::perms(0700), true, fs::perms(0644)},
+      {"lost-exec.sh", fs::perms(0755), "kept", fs::perms(0644), true, fs::perms(0755)},
+      {"edited.txt", fs::perms(0644), "edited", fs::perms(0644), true, fs::perms(0644)},
+      {"edited-read-only.txt", fs::perms(0644), "edited", fs::perms(0444), true, fs::perms(0644)},
+      {"committed-read-only.txt", fs::perms(0444), "edited", fs::perms(0444), true, fs::perms(0644)},
+  };
+  for (const Case& c : cases) {
+    write(c.path, "kept");
+    fs::permissions(work / c.path, c.committed);
+  }
+  snapshot("1.1.0");
   const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
-  for (const char* path : {"a.txt", "src/b.txt", "c.txt"}) fs::last_write_time(work / path, longAgo);
+  for (const Case& c : cases) {
+    fs::permissions(work / c.path, fs::perms(0644));
+    write(c.path, c.content);
+    fs::permissions(work / c.path, c.working);
+    fs::last_write_time(work / c.path, longAgo);
+  }
 
-  service.restoreSnapshot(kProject, "1.0.0", work.path());
+  service.restoreSnapshot(kProject, "1.1.0", work.path());
 
-  EXPECT_EQ(test::fileTree(work.path()), committed);
-  EXPECT_EQ(fs::last_write_time(work / "src/b.txt"), longAgo);  // equal bytes and mode: left as it is
-  EXPECT_NE(fs::last_write_time(work / "a.txt"), longAgo);
-  EXPECT_NE(fs::last_write_time(work / "c.txt"), longAgo);
-  EXPECT_EQ(fs::status(work / "c.txt").permissions(), fs::status(filesDir("1.0.0") / "c.txt").permissions());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(test::readText(work / c.path), "kept");
+    EXPECT_EQ(fs::last_write_time(work / c.path) != longAgo, c.copied);
+    EXPECT_EQ(fs::status(work / c.path).permissions(), c.restored);
+  }
+}
+
+// Snapshots stored by an older Kivo kept their sources' write bits, and
+// unchanged files were shared between them all the same.
+TEST_F(RestoreTest, SnapshotsStoredWritableStillRestoreExactlyAndShare) {
+  write("group.txt", "group");
+  fs::permissions(work / "group.txt", fs::perms(0664));
+  snapshot("1.1.0");  // shares a.txt, src/b.txt and c.txt with 1.0.0
+  for (const char* version : {"1.0.0", "1.1.0"}) {
+    for (const auto& [path, content] : test::fileTree(filesDir(version))) {
+      fs::permissions(filesDir(version) / path, fs::perms::owner_write, fs::perm_options::add);
+    }
+  }
+  fs::permissions(filesDir("1.1.0") / "group.txt", fs::perms(0664));
+  ASSERT_EQ(inodeOf(filesDir("1.0.0") / "a.txt"), inodeOf(filesDir("1.1.0") / "a.txt"));
+  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+
+  const test::TempDir fresh;
+  service.restoreSnapshot(kProject, "1.1.0", fresh.path());
+  EXPECT_EQ(test::fileTree(fresh.path()), test::fileTree(filesDir("1.1.0")));
+  EXPECT_EQ(fs::status(fresh / "group.txt").permissions(), fs::perms(0664));
+  EXPECT_EQ(fs::status(fresh / "a.txt").permissions(), fs::perms(0644));
+
+  // The next commit stores a read-only copy of an unchanged file instead of
+  // sharing the writable one; the commit after it shares that copy.
+  write("c.txt", "charlie 2");
+  snapshot("1.2.0");
+  EXPECT_NE(inodeOf(filesDir("1.1.0") / "a.txt"), inodeOf(filesDir("1.2.0") / "a.txt"));
+  EXPECT_EQ(fs::status(filesDir("1.2.0") / "a.txt").permissions(), fs::perms(0444));
+  write("c.txt", "charlie 3");
+  snapshot("1.3.0");
+  EXPECT_EQ(inodeOf(filesDir("1.2.0") / "a.txt"), inodeOf(filesDir("1.3.0") / "a.txt"));
+
+  service.deleteVersion(kProject, "1.0.0");
+  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+  EXPECT_EQ(test::readText(filesDir("1.1.0") / "a.txt"), "alpha");
 }
 
 // Snapshots share unchanged files; whatever happens to the working folder

@@ -41,6 +41,9 @@ TEST_F(SnapshotBackupTest, BackupHoldsChangedFilesAndAManifest) {
                                       {"a.txt", "b.dat"}, {}}));
   EXPECT_EQ(test::fileTree(made->directory / "files"),
             (Tree{{"a.txt", "alpha edited"}, {"b.dat", "data v2"}, {"docs/new.md", "new"}}));
+  for (const char* path : {"a.txt", "b.dat", "docs/new.md"}) {  // read-only, like every stored file
+    EXPECT_EQ(fs::status(made->directory / "files" / path).permissions(), fs::perms(0444)) << path;
+  }
   EXPECT_EQ(test::readText(made->directory / "manifest.json"),
             "{\n"
             "  \"base_version\": \"1.0.0\",\n"

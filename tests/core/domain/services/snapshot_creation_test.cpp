@@ -103,6 +103,36 @@ TEST_F(SnapshotCreationTest, UnchangedFilesAreSharedWithThePreviousSnapshot) {
   EXPECT_EQ(test::readText(filesDir("1.1.0") / "same.txt"), "same");
 }
 
+// Copies, shared files and carried-over files alike: no stored file can be
+// written, and each keeps its source's read and execute bits.
+TEST_F(SnapshotCreationTest, EveryStoredFileIsReadOnly) {
+  write("same.txt", "same");
+  write("run.sh", "#!/bin/sh\n");
+  write("group.txt", "group");
+  write("deselected.txt", "old");
+  fs::permissions(work / "run.sh", fs::perms(0755));
+  fs::permissions(work / "group.txt", fs::perms(0664));
+  snapshot("1.0.0");
+  write("deselected.txt", "new");
+  write("new.txt", "new");
+  snapshot("1.1.0", {.excludedPaths = {"deselected.txt"}});
+
+  const std::map<std::string, fs::perms> expected{{"deselected.txt", fs::perms(0444)},
+                                                  {"group.txt", fs::perms(0444)},
+                                                  {"new.txt", fs::perms(0444)},
+                                                  {"run.sh", fs::perms(0555)},
+                                                  {"same.txt", fs::perms(0444)}};
+  for (const char* version : {"1.0.0", "1.1.0"}) {
+    for (const auto& [path, content] : test::fileTree(filesDir(version))) {
+      EXPECT_EQ(fs::symlink_status(filesDir(version) / path).permissions(), expected.at(path))
+          << version << " " << path;
+    }
+  }
+  for (const char* path : {"same.txt", "run.sh", "group.txt", "deselected.txt"}) {  // linked and carried over
+    EXPECT_EQ(inodeOf(filesDir("1.0.0") / path), inodeOf(filesDir("1.1.0") / path)) << path;
+  }
+}
+
 // A commit reads only the highest record when the others were read as valid
 // before and have not changed since; a changed one is read again.
 TEST_F(SnapshotCreationTest, EarlierRecordsAreTrustedOnlyWhileUnchanged) {

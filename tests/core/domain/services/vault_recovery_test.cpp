@@ -1,6 +1,5 @@
 #include "domain/services/vault_recovery.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,14 +21,6 @@ std::vector<std::string> namesIn(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// A process id that no process has: a child that has ended and been reaped.
-pid_t deadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
 }
 
 class VaultRecoveryTest : public test::WorkflowTest {
@@ -95,7 +86,7 @@ TEST_F(VaultRecoveryTest, ACommitJournalIsFinishedOnceWhenPublishedAndDroppedOth
 
 TEST_F(VaultRecoveryTest, VaultLeftoversAreCleanedAndHalfPublishedProjectsIndexed) {
   const fs::path projects = vaultRoot() / "projects";
-  const pid_t dead = deadPid();
+  const pid_t dead = test::deadPid();
   const std::string deadTag = "." + std::to_string(dead) + "-0123456789abcdef.tmp";
   const std::string liveTag = "." + std::to_string(::getpid()) + "-0123456789abcdef.tmp";
   test::writeFile(vaultRoot() / ("index.json" + deadTag), "{");

@@ -78,13 +78,13 @@ TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
   write("c.txt", "c");
   snapshots({"1.0.0", "1.1.0"});
   // The later version's problems are made first: the report follows the catalogue, not the damage.
-  test::writeFile(filesDir("1.1.0") / "counter.txt", "1.1.0 and more");
+  test::tamperWith(filesDir("1.1.0") / "counter.txt", "1.1.0 and more");
   const VersionModel first = *service.loadVersion(kProject, "1.0.0");
   std::vector<std::string> expected;
   for (const auto& [path, digest] : first.fileHashes) {
     if (path == "counter.txt") continue;
     if (path == "b.txt") {
-      test::writeFile(filesDir("1.0.0") / path, "b edited");
+      test::tamperWith(filesDir("1.0.0") / path, "b edited");
       expected.push_back("1.0.0: hash mismatch b.txt");
     } else {
       fs::remove(filesDir("1.0.0") / path);

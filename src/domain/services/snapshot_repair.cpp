@@ -1,0 +1,273 @@
+// VersionService::repairSnapshots: putting the recorded bytes back into
+// damaged stored files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+#include "core/filesystem/directory_handles.h"
+#include "core/filesystem/regular_files.h"
+#include "core/filesystem/stored_permissions.h"
+#include "core/filesystem/temp_names.h"
+#include "core/filesystem/vault_lock.h"
+#include "core/filesystem/vault_paths.h"
+#include "domain/services/background_file_tasks.h"
+#include "domain/services/snapshot_backup.h"
+#include "domain/services/version_service.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+// The recorded paths of several versions that want the same bytes and found
+// the same damaged stored file there (or nothing at all): one repair serves
+// them all.
+struct DamagedGroup {
+  std::string path;
+  std::string digest;
+  std::vector<std::size_t> versions;  // positions in the catalogue, ascending
+};
+
+// Groups the damaged files: by recorded path, recorded digest and the stored
+// file found (device and inode; none when missing), in catalogue order.
+std::vector<DamagedGroup> groupDamage(const std::vector<VersionModel>& versions,
+                                      const std::vector<std::vector<DamagedFile>>& damaged) {
+  using Key = std::tuple<std::string, std::string, std::uint64_t, std::uint64_t>;
+  std::map<Key, std::size_t> positions;
+  std::vector<DamagedGroup> groups;
+  for (std::size_t v = 0; v < versions.size(); ++v) {
+    for (const DamagedFile& file : damaged[v]) {
+      const std::string& digest = *versions[v].fileHashes.find(file.path);
+      const auto [it, isNew] = positions.try_emplace(Key{file.path, digest, file.device, file.inode}, groups.size());
+      if (isNew) groups.push_back({file.path, digest, {}});
+      groups[it->second].versions.push_back(v);
+    }
+  }
+  return groups;
+}
+
+// A place that may hold the bytes a group wants: a folder and a relative path
+// below it, read without following a link below the folder.
+struct Candidate {
+  fs::path root;
+  std::string path;
+  RepairSource source;
+};
+
+// Backups of the project, newest first.
+std::vector<std::string> backupNames(const std::string& projectId) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(VaultPaths::getProjectDir(projectId) / kBackupsDirName, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with('.') && entry.is_directory() && !entry.is_symlink()) names.push_back(name);
+  }
+  std::sort(names.rbegin(), names.rend());
+  return names;
+}
+
+// Every source of `group`'s bytes, in the order they are tried: stored copies
+// of the same digest that verified in this run (those at the same path
+// first), the file at that path in the working folder, and in backups, newest
+// first. Each is checked by its digest before and after it is copied.
+class Sources {
+ public:
+  Sources(const std::string& projectId, const std::vector<VersionModel>& versions,
+          const std::vector<std::vector<DamagedFile>>& damaged, const std::vector<DamagedGroup>& groups,
+          const std::function<fs::path(const std::string&)>& filesDir,
+          const std::optional<fs::path>& workingPath)
+      : versions_(versions), filesDir_(filesDir), workingPath_(workingPath), backups_(backupNames(projectId)),
+        backupsDir_(VaultPaths::getProjectDir(projectId) / kBackupsDirName) {
+    for (const DamagedGroup& group : groups) healthy_.try_emplace(group.digest);
+    for (std::size_t v = 0; v < versions.size(); ++v) {
+      std::set<std::string_view> broken;
+      for (const DamagedFile& file : damaged[v]) broken.insert(file.path);
+      for (const auto& [path, digest] : versions[v].fileHashes) {
+        const auto it = healthy_.find(digest);
+        if (it != healthy_.end() && !broken.contains(path)) it->second.emplace_back(v, &path);
+      }
+    }
+  }
+
+  std::vector<Candidate> of(const DamagedGroup& group) const {
+    std::vector<Candidate> candidates;
+    for (const auto& [v, path] : healthy_.at(group.digest)) {
+      const std::string& version = versions_[v].version;
+      candidates.push_back({filesDir_(version), *path, {RepairSource::Kind::storedCopy, version, *path}});
+    }
+    std::stable_partition(candidates.begin(), candidates.end(),
+                          [&](const Candidate& c) { return c.path == group.path; });
+    if (workingPath_) {
+      candidates.push_back({*workingPath_, group.path, {RepairSource::Kind::workingFolder, "", group.path}});
+    }
+    for (const std::string& name : backups_) {
+      candidates.push_back({backupsDir_ / name / "files", group.path, {RepairSource::Kind::backup, name, group.path}});
+    }
+    return candidates;
+  }
+
+ private:
+  const std::vector<VersionModel>& versions_;
+  std::function<fs::path(const std::string&)> filesDir_;
+  std::optional<fs::path> workingPath_;
+  std::vector<std::string> backups_;
+  fs::path backupsDir_;
+  // For each wanted digest, the stored copies that hold it: (version position, path).
+  std::unordered_map<std::string, std::vector<std::pair<std::size_t, const std::string*>>> healthy_;
+};
+
+// The regular file at `path` below `root`, reached without following a link
+// below `root`, when it holds `digest`; nothing otherwise, also when it
+// cannot be read: a source that fails is passed over.
+std::optional<OpenFile> openHolding(const fs::path& root, const std::string& path, const std::string& digest) {
+  try {
+    DirectoryHandles dirs(root, false);
+    const auto [dir, name] = splitParent(path);
+    const DirectoryHandles::Handle handle = dirs.open(dir);
+    if (!handle) return std::nullopt;
+    std::optional<OpenFile> file = openRegularIfThere(handle->get(), name.c_str(), root / path);
+    if (!file || stream(file->first.get(), root / path).digest != digest) return std::nullopt;
+    return file;
+  } catch (const fs::filesystem_error&) {
+    return std::nullopt;
+  }
+}
+
+// One damaged location on its way to being replaced: the directory holding
+// it (made where missing, never through a link) and its name.
+struct Target {
+  fs::path path;
+  DirectoryHandles::Handle dir;
+  std::string name;
+};
+
+Target openTarget(const fs::path& filesDir, const std::string& path) {
+  DirectoryHandles dirs(filesDir, true);
+  const auto [dir, name] = splitParent(path);
+  return {filesDir / path, dirs.open(dir), name};
+}
+
+// Removes the temporary files a killed repair may have left beside `target`.
+void removeAbandonedTemporaries(const Target& target) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(target.path.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(target.name + ".") && isTempName(name) && !mayBeInUse(name)) {
+      ::unlinkat(target.dir->get(), name.c_str(), 0);
+    }
+  }
+}
+
+// Publishes the temporary file `tempName` beside `target` under the
+// target's name, replacing what is there, and makes the rename durable.
+void publish(const Target& target, const std::string& tempName) {
+  if (::renameat(target.dir->get(), tempName.c_str(), target.dir->get(), target.name.c_str()) != 0) {
+    const int error = errno;
+    ::unlinkat(target.dir->get(), tempName.c_str(), 0);
+    throwErrno("cannot replace file", target.path, error);
+  }
+  ::fsync(target.dir->get());  // best effort: some file systems refuse it
+}
+
+// Writes `source` (which held `digest` a moment ago) to a unique temporary
+// file beside `target` with `mode`, flushes it, and renames it over the
+// target when what was written still has the digest. False, with nothing
+// left behind, when it does not.
+bool replaceWithCopy(const OpenFile& source, const fs::path& sourcePath, const Target& target,
+                     const std::string& digest, mode_t mode) {
+  const std::string tempName = uniqueTempPath(target.name).string();
+  const Streamed written =
+      writeCopy(source, sourcePath, target.dir->get(), tempName, target.path.parent_path() / tempName, mode, true);
+  if (written.digest != digest) {
+    ::unlinkat(target.dir->get(), tempName.c_str(), 0);
+    return false;
+  }
+  publish(target, tempName);
+  return true;
+}
+
+// Makes `target` another name of the repaired file `repaired` (through a
+// hard link published by rename), or a verified copy of it where no link can
+// be made.
+void replaceWithRepaired(const Target& repaired, const Target& target, const std::string& digest, mode_t mode) {
+  const std::string tempName = uniqueTempPath(target.name).string();
+  if (hardLink(repaired.dir->get(), repaired.name.c_str(), target.dir->get(), tempName.c_str()) == 0) {
+    publish(target, tempName);
+    return;
+  }
+  const OpenFile file = openRegular(repaired.dir->get(), repaired.name.c_str(), repaired.path);
+  if (!replaceWithCopy(file, repaired.path, target, digest, mode)) {
+    throwErrno("repaired file changed while it was copied", repaired.path, EIO);
+  }
+}
+
+// The mode of the repaired file: the read and execute bits the damaged file
+// had, or the source's when it was missing.
+mode_t repairedMode(const Target& target, const OpenFile& source) {
+  const auto damaged = statIfThere(target.dir->get(), target.name.c_str(), target.path);
+  return storedMode(damaged && S_ISREG(damaged->st_mode) ? damaged->st_mode : source.second.st_mode);
+}
+
+// Replaces every location of `group` with the first candidate that holds its
+// digest and returns that candidate's source; nothing, with every location
+// left as it was, when none does.
+std::optional<RepairSource> repairGroup(const DamagedGroup& group, const std::vector<fs::path>& locations,
+                                        const std::vector<Candidate>& candidates) {
+  std::vector<Target> targets;
+  for (const Candidate& candidate : candidates) {
+    const std::optional<OpenFile> file = openHolding(candidate.root, candidate.path, group.digest);
+    if (!file) continue;
+    if (targets.empty()) {
+      for (const fs::path& filesDir : locations) {
+        targets.push_back(openTarget(filesDir, group.path));
+        removeAbandonedTemporaries(targets.back());
+      }
+    }
+    const mode_t mode = repairedMode(targets.front(), *file);
+    if (!replaceWithCopy(*file, candidate.root / candidate.path, targets.front(), group.digest, mode)) continue;
+    for (std::size_t i = 1; i < targets.size(); ++i) {
+      replaceWithRepaired(targets.front(), targets[i], group.digest, mode);
+    }
+    return candidate.source;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+RepairReport VersionService::repairSnapshots(const std::string& projectId,
+                                             const std::optional<fs::path>& workingPath) const {
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const std::vector<VersionModel> versions = listVersions(projectId);
+  const auto filesDir = [&](const std::string& version) { return versionDir(projectId, version) / "files"; };
+  std::vector<SnapshotVerifyRequest> requests;
+  requests.reserve(versions.size());
+  for (const VersionModel& version : versions) requests.push_back({filesDir(version.version), version.fileHashes});
+  const std::vector<std::vector<DamagedFile>> damaged = BackgroundFileTasks::findDamagedFiles(requests);
+  const std::vector<DamagedGroup> groups = groupDamage(versions, damaged);
+  RepairReport report;
+  if (groups.empty()) return report;
+  const Sources sources(projectId, versions, damaged, groups, filesDir, workingPath);
+  for (const DamagedGroup& group : groups) {
+    StoredFileRepair repair{group.path, {}, std::nullopt};
+    std::vector<fs::path> locations;
+    for (const std::size_t v : group.versions) {
+      repair.versions.push_back(versions[v].version);
+      locations.push_back(filesDir(versions[v].version));
+    }
+    repair.source = repairGroup(group, locations, sources.of(group));
+    (repair.source ? report.repaired : report.unrepaired).push_back(std::move(repair));
+  }
+  return report;
+}
+
+}  // namespace kivo
