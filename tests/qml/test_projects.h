@@ -94,6 +94,8 @@ class TestProjects : public QObject {
   // watches each; 0 restores the platform's own limits.
   Q_INVOKABLE void limitWatches(int count) const {
     DirectoryWatcher::setWatchLimitForTesting(static_cast<std::size_t>(count));
+  }
+
   // Appends a byte to the stored file `relativePath` of `version`, as an
   // editor that ignores its read-only mode would; every version sharing the
   // file is damaged with it.
