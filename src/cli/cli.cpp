@@ -63,6 +63,8 @@ int run(const std::vector<std::string>& args, const Terminal& terminal) {
   } catch (const UsageError& error) {
     terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";
     return 2;
+  } catch (const AdvisedFailure& failure) {
+    terminal.err() << kProgram << call.command->failurePrefix << failure.what() << "\n" << failure.advice() << "\n";
   } catch (const InputError& error) {
     terminal.err() << kProgram << error.message() << "\n";
   } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kivo::cli {
@@ -18,6 +19,19 @@ struct Invocation;
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A failure of a command that knows how to get past it: reported like any
+// failure (exit status 1, the command's failure prefix and what()), followed
+// by `advice` on a line of its own.
+class AdvisedFailure : public std::runtime_error {
+ public:
+  AdvisedFailure(const std::string& text, std::string advice)
+      : std::runtime_error(text), advice_(std::move(advice)) {}
+  const std::string& advice() const { return advice_; }
+
+ private:
+  std::string advice_;
 };
 
 // One option of a command. A flag has no value name.

@@ -76,7 +76,12 @@ const std::vector<CommandSpec>& commandTable() {
        runNotifications},
       {"export", {"<project>", "<archive.zip>"}, {}, "Write the project's vault data to a zip archive.",
        "Export failed: ", runExport},
-      {"import", {"<archive.zip>"}, {}, "Add a project from an exported archive.", "Import failed: ", runImport},
+      {"import",
+       {"<archive.zip>"},
+       {{"--path", 0, "DIR", "track DIR instead of the folder the archive records"},
+        {"--adopt-existing", 0, "", "track the recorded folder even when it already holds files"}},
+       "Add a project from an exported archive (a recorded folder that holds files needs an option).",
+       "Import failed: ", runImport},
       {"delete", {"<project>"}, {kYes}, "Remove the project from the vault (the working folder stays).", "",
        runDelete},
   };

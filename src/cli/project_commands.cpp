@@ -198,10 +198,18 @@ int runExport(const Invocation& call) {
 }
 
 int runImport(const Invocation& call) {
+  if (call.has("--path") && call.has("--adopt-existing")) {
+    throw UsageError("give either --path or --adopt-existing, not both");
+  }
+  ImportOptions options{.adoptExistingFolder = call.has("--adopt-existing")};
+  if (auto folder = call.value("--path")) options.workingFolder = *folder;
   std::string id;
-  {
+  try {
     const Progress progress(*call.terminal, "Unpacking archive");
-    id = importProject(makeRepository(), call.arguments[0]);
+    id = importProject(makeRepository(), call.arguments[0], options);
+  } catch (const FolderInUseError& error) {
+    throw AdvisedFailure(displayText(error), "Run again with --path DIR to track another folder, or with "
+                                             "--adopt-existing to track " + error.folder().string() + " as it is.");
   }
   if (call.json) {
     printJson(call.terminal->out(), Json{{"id", id}});

@@ -53,10 +53,20 @@ void WorkspaceActions::createProject(const QVariantMap& form, const QJSValue& ca
       callback);
 }
 
-void WorkspaceActions::importProject(const QString& archivePath, const QJSValue& callback) {
+void WorkspaceActions::importProject(const QString& archivePath, const QVariantMap& options,
+                                     const QJSValue& callback) {
+  ImportOptions chosen{.adoptExistingFolder = options.value("adoptExistingFolder").toBool()};
+  if (const QString folder = options.value("workingFolder").toString(); !folder.isEmpty()) {
+    chosen.workingFolder = folder.toStdString();
+  }
   actions_->run(
-      [archive = std::filesystem::path(archivePath.toStdString())] {
-        return QVariant(toQString(kivo::importProject(ProjectRepository(), archive)));
+      [archive = std::filesystem::path(archivePath.toStdString()), chosen] {
+        try {
+          return QVariant(QVariantMap{{"id", toQString(kivo::importProject(ProjectRepository(), archive, chosen))}});
+        } catch (const FolderInUseError& refusal) {
+          return QVariant(QVariantMap{{"folderInUse", toQString(refusal.folder().string())},
+                                      {"message", toQString(refusal.message())}});
+        }
       },
       callback);
 }

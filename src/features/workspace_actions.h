@@ -48,9 +48,15 @@ class WorkspaceActions : public QObject {
   // not a folder.", the repository's and the snapshot's errors.
   Q_INVOKABLE void createProject(const QVariantMap& form, const QJSValue& callback);
 
-  // Imports the archive at `archivePath` and lists the project; the result is
-  // the project's id. Fails with the import's errors.
-  Q_INVOKABLE void importProject(const QString& archivePath, const QJSValue& callback);
+  // Imports the archive at `archivePath` and lists the project. `options`
+  // may hold "workingFolder" (a path: track that folder instead of the
+  // recorded one) or "adoptExistingFolder" (true: track the recorded folder
+  // even when it holds files). The result is {"id": the project's id}, or,
+  // when the recorded folder holds files and neither option was given,
+  // {"folderInUse": the recorded folder, "message": the refusal's text}:
+  // nothing was imported, and the screen asks the user which folder to track.
+  // Fails with the import's other errors.
+  Q_INVOKABLE void importProject(const QString& archivePath, const QVariantMap& options, const QJSValue& callback);
 
   // Measures every file below the vault; the result is the size in readable
   // form ("12.4 MB"). Fails with the file system's error.

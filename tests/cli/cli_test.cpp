@@ -192,17 +192,40 @@ TEST_F(CliTest, ExportAndImportTwice) {
   write("a.txt", "one");
   const std::string id =
       okJson({"create", work.path().string(), "--name", "My App"})["id"].get<std::string>();
-  EXPECT_EQ(ok({"export", id.substr(0, 6), home.path().string()}),
-            "Exported to " + (home / "My_App.kivo.zip").string() + "\n");
+  const std::string archive = (home / "My_App.kivo.zip").string();
+  EXPECT_EQ(ok({"export", id.substr(0, 6), home.path().string()}), "Exported to " + archive + "\n");
   ok({"delete", "My App", "--yes"});
   EXPECT_EQ(read("a.txt"), "one");  // the working folder stays
 
-  EXPECT_EQ(ok({"import", (home / "My_App.kivo.zip").string()}), "Imported project " + id + ".\n");
-  EXPECT_EQ(okJson({"projects"})[0]["id"], id);
-  const CliResult again = cli({"import", (home / "My_App.kivo.zip").string()});
+  // The folder the archive records holds files: the import asks what to do.
+  const CliResult refused = cli({"import", archive});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "kivo-cli: Import failed: Exception: The archive's project folder " + work.path().string() +
+                             " already exists and holds files. Choose a folder for the project, or adopt the existing "
+                             "folder.\nRun again with --path DIR to track another folder, or with --adopt-existing to "
+                             "track " + work.path().string() + " as it is.\n");
+  EXPECT_TRUE(okJson({"projects"}).empty());
+
+  EXPECT_EQ(ok({"import", archive, "--adopt-existing"}), "Imported project " + id + ".\n");
+  EXPECT_EQ(okJson({"projects"})[0]["path"], work.path().string());
+  const CliResult again = cli({"import", archive, "--adopt-existing"});
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err, "kivo-cli: Import failed: Exception: A project with this id already exists.\n");
   EXPECT_EQ(okJson({"projects"}).size(), 1u);
+}
+
+TEST_F(CliTest, ImportTracksTheFolderGivenWithPath) {
+  write("a.txt", "one");
+  const std::string id = createDemo();
+  const std::string archive = (home / "demo.zip").string();
+  ok({"export", id, archive});
+  ok({"delete", id, "--yes"});
+
+  EXPECT_EQ(cli({"import", archive, "--path", "x", "--adopt-existing"}).status, 2);
+  const fs::path chosen = home / "elsewhere";
+  EXPECT_EQ(okJson({"import", archive, "--path", chosen.string()})["id"], id);
+  EXPECT_EQ(okJson({"show", id})["path"], chosen.string());
+  EXPECT_NE(ok({"import", "--help"}).find("--adopt-existing"), std::string::npos);
 }
 
 TEST_F(CliTest, AMaliciousArchiveWritesNothingOutsideTheVault) {

@@ -91,6 +91,15 @@ TestCase {
         verify(/^\d+(\.\d)? (B|KB|MB) used by the local Kivo vault\.$/.test(usage.text), usage.text)
     }
 
+    // Removes project `id` from the vault and waits until the list is empty.
+    function forget(id) {
+        TestVault.remove("projects/" + id)
+        TestVault.remove("index.json")
+        const projects = Providers.projects
+        projects.invalidate()
+        tryVerify(function() { return !projects.loading && !projects.reloading && projects.value.length === 0 }, 5000)
+    }
+
     function test_import() {
         const id = TestWorkspace.create({ "name": "Shared" })
         const archive = TestWorkspace.folder("exports") + "/shared.kivo.zip"
@@ -101,12 +110,9 @@ TestCase {
         tryCompare(Notices, "text", "Import failed: Exception: A project with this id already exists.", 5000)
 
         // Gone from the vault, the project comes back from its archive and is listed at once.
-        TestVault.remove("projects/" + id)
-        TestVault.remove("index.json")
+        forget(id)
         const projects = Providers.projects
-        projects.invalidate()
-        tryVerify(function() { return !projects.loading && !projects.reloading && projects.value.length === 0 }, 5000)
-        page.importArchive(archive)
+        page.importArchive(archive, { "adoptExistingFolder": true })
         tryCompare(Notices, "text", "Imported project " + id + ".", 5000)
         tryVerify(function() { return !projects.reloading && projects.value.length === 1 && projects.value[0].id === id },
                   5000)
@@ -116,5 +122,51 @@ TestCase {
         page.importArchive("")
         wait(100)
         compare(Notices.text, "")
+    }
+
+    function test_import_asks_which_folder_to_track_data() {
+        return [
+            { tag: "cancel", button: "cancelButton", tracked: "" },
+            { tag: "adopt", button: "adoptButton", tracked: "Busy" },
+            { tag: "another folder", button: "useFolderButton", browse: "Elsewhere", tracked: "Elsewhere" }
+        ]
+    }
+
+    function test_import_asks_which_folder_to_track(data) {
+        const id = TestWorkspace.create({ "name": "Busy" })
+        const recorded = TestWorkspace.folder("Busy")  // it holds the project's readme
+        const archive = TestWorkspace.folder("exports") + "/busy.kivo.zip"
+        TestWorkspace.exportProject(id, archive)
+        forget(id)
+        const page = openSettings()
+
+        page.importArchive(archive)
+        tryVerify(function() { const d = findChild(page, "importFolderDialog"); return d !== null && d.opened }, 5000)
+        const dialog = findChild(page, "importFolderDialog")
+        compare(dialog.field.text, recorded)
+        compare(findChild(dialog.contentItem, "messageText").text,
+                "The archive's project folder " + recorded + " already exists and holds files. "
+                + "Choose a folder for the project, or adopt the existing folder.")
+        const useFolder = findChild(dialog.footer, "useFolderButton")
+        verify(!useFolder.enabled, "the recorded folder is adopted, not chosen")
+        dialog.folderChosen("")
+        compare(dialog.field.text, recorded, "a cancelled chooser changes nothing")
+        if (data.browse !== undefined) {
+            dialog.folderChosen(TestWorkspace.folder(data.browse))
+            verify(useFolder.enabled)
+        }
+        mouseClick(findChild(dialog.footer, data.button))
+        tryVerify(function() { return findChild(page, "importFolderDialog") === null }, 5000)
+
+        if (data.tracked === "") {
+            wait(200)
+            compare(Notices.text, "")
+            verify(!TestVault.exists("projects/" + id))
+            return
+        }
+        tryCompare(Notices, "text", "Imported project " + id + ".", 5000)
+        const projects = Providers.projects
+        tryVerify(function() { return !projects.reloading && projects.value.length === 1 }, 5000)
+        compare(projects.value[0].path, TestWorkspace.folder(data.tracked))
     }
 }

@@ -25,12 +25,12 @@ long environmentNumber(const char* name, long fallback) {
 }
 
 // The operations killed, each with what it needs first and what follows it.
-enum class Operation { create, commit, commitGoal, rollback, clean, pruneKeep, pruneVersions, goalAdd, goalEdit, notes, deleteProject };
+enum class Operation { create, commit, commitGoal, rollback, clean, pruneKeep, pruneVersions, goalAdd, goalEdit, notes, importArchive, deleteProject };
 const std::vector<std::pair<Operation, const char*>> kOperations{
     {Operation::create, "create"},       {Operation::commit, "commit"},         {Operation::commitGoal, "commit --complete"},
     {Operation::rollback, "rollback"},   {Operation::clean, "clean"},           {Operation::pruneKeep, "prune --keep"},
     {Operation::pruneVersions, "prune --versions"}, {Operation::goalAdd, "goal-add"}, {Operation::goalEdit, "goal-edit"},
-    {Operation::notes, "notes --set"},   {Operation::deleteProject, "delete"}};
+    {Operation::notes, "notes --set"},   {Operation::importArchive, "import"}, {Operation::deleteProject, "delete"}};
 
 class CrashTorture : public ::testing::Test {
  protected:
@@ -44,6 +44,7 @@ class CrashTorture : public ::testing::Test {
     for (int i = 0; i < 3; ++i) writeRandom("assets/big" + std::to_string(i) + ".bin", 1 << 21);
     ok({"create", work_.string(), "--name", "tortured"});
     id_ = projectId("tortured");
+    archive();
   }
 
   // Runs kivo-cli to its end and requires success.
@@ -60,6 +61,17 @@ class CrashTorture : public ::testing::Test {
     std::string text;
     for (const auto& arg : args) text += arg + " ";
     return text;
+  }
+
+  // An archive of a second project (another id than the tortured one) for
+  // the import rounds.
+  void archive() {
+    fs::create_directories(home_.path() / "copy");
+    test::writeFile(home_.path() / "copy/a.txt", std::string(300000, 'c'));
+    ok({"create", (home_.path() / "copy").string(), "--name", "tortured copy"});
+    const std::string copy = projectId("tortured copy");
+    ok({"export", copy, (home_.path() / "archive.zip").string()});
+    ok({"delete", copy, "--yes"});
   }
 
   std::string projectId(const std::string& name) {
@@ -159,6 +171,9 @@ class CrashTorture : public ::testing::Test {
         return {"goal-edit", id_, anyGoal(), "--status", "inProgress"};
       case Operation::notes:
         return {"notes", id_, "--set", std::string(4000, 'n')};
+      case Operation::importArchive:
+        removeProjectNamed("tortured copy");
+        return {"import", (home_.path() / "archive.zip").string(), "--path", (home_.path() / "imported").string()};
       case Operation::deleteProject: {
         fs::create_directories(home_.path() / "doomed");
         test::writeFile(home_.path() / "doomed/a.txt", std::string(50000, 'd'));
@@ -184,6 +199,14 @@ class CrashTorture : public ::testing::Test {
         // The killed creation either never happened or was published whole.
         EXPECT_TRUE(status == 0 || err.find("already tracks this folder") != std::string::npos) << err;
         removeProjectNamed("fresh");
+        break;
+      }
+      case Operation::importArchive: {
+        std::string err;
+        const int status = runCli(home_.path(), {"import", (home_.path() / "archive.zip").string(), "--path",
+                                                 (home_.path() / "imported").string()}, nullptr, &err);
+        // The killed import either never happened or was published whole.
+        EXPECT_TRUE(status == 0 || err.find("already exists") != std::string::npos) << err;
         break;
       }
       case Operation::deleteProject:

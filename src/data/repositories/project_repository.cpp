@@ -124,11 +124,17 @@ void ProjectRepository::writeProjectFiles(const fs::path& projectDir, const Proj
 void ProjectRepository::publishProject(WorkFolder& work, const fs::path& projectDir, const ProjectModel& project) const {
   const VaultLock vault = VaultLock::vault(LockMode::exclusive);
   // Checked again under the lock: another creation may have won meanwhile.
+  requireUnusedId(project.id);
   if (tracksFolder(project.path)) throw GeneralError("A Kivo project already tracks this folder.");
-  const fs::path target = VaultPaths::getProjectsDir() / project.id;
-  if (fs::exists(fs::symlink_status(target))) throw GeneralError("A project with this id already exists.");
-  work.publish(projectDir, target);
+  work.publish(projectDir, VaultPaths::getProjectsDir() / project.id);
   addToIndex(project.id);
+}
+
+void ProjectRepository::requireUnusedId(const std::string& id) const {
+  requirePlainSegment(id, "project id");
+  if (fs::exists(fs::symlink_status(VaultPaths::getProjectsDir() / id))) {
+    throw GeneralError("A project with this id already exists.");
+  }
 }
 
 bool ProjectRepository::tracksFolder(const std::string& absolutePath) const {

@@ -96,11 +96,16 @@ class ProjectRepository {
   //   the history log holding `history`, and "versions";
   void writeProjectFiles(const std::filesystem::path& projectDir, const ProjectModel& project,
                          const std::vector<HistoryEntry>& history) const;
-  // - under the vault lock: checks the folder is still untracked and the id
-  //   free (GeneralError "A Kivo project already tracks this folder." / "A
-  //   project with this id already exists."), renames `projectDir` (in
-  //   `work`) to the project's vault folder and adds the id to the index.
+  // - under the vault lock: checks the id is free (requireUnusedId) and the
+  //   folder still untracked (GeneralError "A Kivo project already tracks
+  //   this folder."), renames `projectDir` (in `work`) to the project's vault
+  //   folder and adds the id to the index.
   void publishProject(WorkFolder& work, const std::filesystem::path& projectDir, const ProjectModel& project) const;
+
+  // Fails with GeneralError "A project with this id already exists." when
+  // the vault holds anything under the project folder name `id`. Only
+  // publishProject's check, under the vault lock, is final.
+  void requireUnusedId(const std::string& id) const;
 
   // True when a project of the index (with a readable record) tracks the
   // folder whose absolute path is `absolutePath` (compared as text).

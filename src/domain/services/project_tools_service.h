@@ -1,10 +1,23 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <string_view>
 
+#include "core/filesystem/work_folder.h"
+#include "data/models/project_model.h"
+#include "domain/services/archive_unpack.h"
+
 namespace kivo {
+
+// A project archive unpacked into a hidden work folder of the projects
+// folder, not yet a project: the caller checks it and publishes it (see
+// ProjectRepository::publishProject), or drops it, which removes everything.
+// Move-only; use on one thread.
+struct StagedImport {
+  WorkFolder work;
+  std::filesystem::path root;  // the project directory: inside `work`, or `work` itself
+  ProjectModel record;         // the root's "meta.json", read in full
+};
 
 // Moves a project's vault data (record, goals, notes, history, every snapshot)
 // out of the vault as one zip archive and back in. The working folder never
@@ -33,30 +46,28 @@ class ProjectToolsService {
   std::filesystem::path exportVaultProject(std::string_view projectId,
                                            const std::filesystem::path& destination) const;
 
-  // Unpacks `archive` into the vault as a new project directory and returns
-  // the project's id; the caller adds it to the project index.
+  // Unpacks `archive` into a new work folder ".import_<microseconds since the
+  // epoch>" of the projects folder (see WorkFolder) and reads its project
+  // record. Takes no vault lock: the work folder's own lock keeps recovery
+  // away from it while it lives, and recovery removes it once its owner is
+  // gone (a killed import).
   //
-  // Only archives whose name ends in ".zip" (any case) are read; any other name
-  // fails with GeneralError before anything is written. The archive is
-  // unpacked, streamed in chunks, into a staging directory ".import_<micros>"
-  // in the projects directory; nothing is written outside it: entries with an
-  // absolute name, "." or ".." segments, a drive prefix, a backslash or an
-  // empty segment are skipped, symbolic-link entries are not created, and only
-  // the permission bits (0777) of an entry's Unix mode are applied, as the
+  // Only archives whose name ends in ".zip" (any case) are read; any other
+  // name fails with GeneralError before anything is written. The archive is
+  // unpacked by unpackArchive within `limits` (see there for the entries that
+  // are skipped and the size checks); files keep the permission bits the
   // archive gives them (an exported snapshot comes back writable, as
-  // snapshots of older Kivo versions are, and works the same). The project
-  // root is the staging directory's only subdirectory when that holds a
-  // "meta.json", else the staging directory when it holds one; its "meta.json"
-  // must carry a text "id" that is one plain path segment. The root is renamed
-  // to projects/<id> and the staging directory is removed.
+  // snapshots of older Kivo versions are, and works the same). The project root is the work folder's
+  // only subdirectory when that holds a "meta.json", else the work folder
+  // when it holds one. Its "meta.json" must carry a text "id" that is one
+  // plain path segment and be a whole project record (ProjectModel::fromJson).
   //
-  // Failures, each leaving the staging directory with what was unpacked and
-  // any existing project untouched: GeneralError "The archive does not contain
-  // a valid Kivo project.", "Project archive has no project id." or "A project
-  // with this id already exists."; FormatError for an archive that is not a
-  // readable zip or a "meta.json" that is not JSON;
-  // std::filesystem::filesystem_error for file-system failures.
-  std::string importVaultProject(const std::filesystem::path& archive) const;
+  // Failures, each removing the work folder with everything unpacked:
+  // unpackArchive's; GeneralError "The archive does not contain a valid Kivo
+  // project.", "Project archive has no project id." and "The archive's
+  // project record is damaged: <reason>" (also for a "meta.json" that is not
+  // JSON); std::filesystem::filesystem_error for file-system failures.
+  StagedImport stageImport(const std::filesystem::path& archive, const UnpackLimits& limits = {}) const;
 };
 
 }  // namespace kivo

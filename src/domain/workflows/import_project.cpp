@@ -1,15 +1,67 @@
 #include "domain/workflows/import_project.h"
 
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/json.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/services/vault_recovery.h"
 
-namespace kivo {
+namespace fs = std::filesystem;
 
-std::string importProject(const ProjectRepository& repository, const std::filesystem::path& archive) {
-  const VaultLock vault = lockVaultForWriting();
-  const std::string id = ProjectToolsService().importVaultProject(archive);
-  repository.addToIndex(id);
-  return id;
+namespace kivo {
+namespace {
+
+// True when `folder` exists as anything but an empty directory.
+bool holdsFiles(const fs::path& folder) {
+  const fs::file_status status = fs::status(folder);
+  if (!fs::exists(status)) return false;
+  return !fs::is_directory(status) || !fs::is_empty(folder);
+}
+
+// The absolute working folder the imported project will track.
+std::string settleWorkingFolder(const std::string& recorded, const ImportOptions& options) {
+  if (options.workingFolder) {
+    const fs::path chosen = fs::absolute(*options.workingFolder);
+    if (fs::exists(chosen) && !fs::is_directory(chosen)) throw GeneralError(chosen.string() + " is not a folder.");
+    return chosen.string();
+  }
+  // A relative path would be resolved against whichever folder the next
+  // command runs in.
+  if (!fs::path(recorded).is_absolute()) {
+    throw GeneralError("The archive's project folder \"" + recorded +
+                       "\" is not an absolute path. Choose a folder for the project.");
+  }
+  if (!options.adoptExistingFolder && holdsFiles(recorded)) throw FolderInUseError(recorded);
+  return recorded;
+}
+
+}  // namespace
+
+FolderInUseError::FolderInUseError(fs::path folder)
+    : GeneralError("The archive's project folder " + folder.string() +
+                   " already exists and holds files. Choose a folder for the project, or adopt the existing folder."),
+      folder_(std::move(folder)) {}
+
+std::string importProject(const ProjectRepository& repository, const fs::path& archive,
+                          const ImportOptions& options) {
+  StagedImport staged = ProjectToolsService().stageImport(archive);
+  ProjectModel project = staged.record;
+  // Before any question about the folder: no folder makes a duplicate importable.
+  repository.requireUnusedId(project.id);
+  project.path = settleWorkingFolder(project.path, options);
+  VaultPaths::requireOutsideVault(project.path);
+  if (project.path != staged.record.path) {
+    // Only the path changes: every other key stays as the archive has it.
+    const fs::path meta = staged.root / "meta.json";
+    Json record = parseJson(readFile(meta));
+    record["path"] = project.path;
+    atomicWrite(meta, toPrettyJson(record), false);
+  }
+  {
+    const VaultLock vault = lockVaultForWriting();
+    repository.publishProject(staged.work, staged.root, project);
+  }
+  return project.id;
 }
 
 }  // namespace kivo

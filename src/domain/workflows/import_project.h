@@ -1,17 +1,63 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "core/support/errors.h"
 #include "data/repositories/project_repository.h"
 
 namespace kivo {
 
-// Unpacks a project archive into the vault (ProjectToolsService::
-// importVaultProject) and adds the project to the index, so that it is listed
-// at once. Returns the project's id. Fails with the import's errors (nothing is
-// added to the index) or the index's; an imported project whose index update
-// failed stays in the vault unlisted. Thread-safe as the repository is.
-std::string importProject(const ProjectRepository& repository, const std::filesystem::path& archive);
+// Which working folder an imported project tracks.
+// (Members are brace-initialised so designated initialisers may name only
+// the values given.)
+struct ImportOptions {
+  // Track this folder (made absolute) instead of the one the archive
+  // records; the record's "path" is rewritten before the project is
+  // published. The folder may be missing, empty or hold files: the user
+  // chose it.
+  std::optional<std::filesystem::path> workingFolder{};
+  // Track the recorded folder even when it already holds files.
+  bool adoptExistingFolder = false;
+};
+
+// The refusal of an archive whose recorded working folder already exists and
+// holds files, when the import was told neither to track another folder nor
+// to adopt that one: tracking it silently would let the project's next clean
+// or rollback rewrite someone else's files. Displays as "Exception: The
+// archive's project folder <folder> already exists and holds files. Choose a
+// folder for the project, or adopt the existing folder."
+class FolderInUseError : public GeneralError {
+ public:
+  explicit FolderInUseError(std::filesystem::path folder);
+  // The folder the archive records.
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Imports a project archive as a new project that is listed at once, and
+// returns its id. The archive is unpacked into a work folder without the
+// vault lock (ProjectToolsService::stageImport) and its id checked against
+// the vault's projects. Then the working folder is settled:
+// `options.workingFolder` when given, else the recorded one, which must be an
+// absolute path and may hold files only with `options.adoptExistingFolder`.
+// The folder may neither hold nor lie inside the vault. Last, under the vault
+// lock, the project is published: renamed into place and added to the index
+// (ProjectRepository::publishProject).
+//
+// Failures leave no trace in the vault: the work folder and its lock are
+// removed as the error propagates (and by recovery after a kill). They are
+// stageImport's; GeneralError "A project with this id already exists.";
+// FolderInUseError; GeneralError "The archive's project folder "<path>" is
+// not an absolute path. Choose a folder for the project.", "<path> is not a
+// folder." (a chosen path that names a file), the vault's refusal
+// (VaultPaths::requireOutsideVault) and "A Kivo project already tracks this
+// folder."; the lock's and the file system's errors. Thread-safe as the
+// repository is.
+std::string importProject(const ProjectRepository& repository, const std::filesystem::path& archive,
+                          const ImportOptions& options = {});
 
 }  // namespace kivo

@@ -35,19 +35,37 @@ Page {
         })
     }
 
-    // Imports the archive at `path`; an empty path (a cancelled dialog or a
-    // choice without a file-system path) does nothing.
-    function importArchive(path) {
+    // Imports the archive at `path` with the import `options` (see
+    // WorkspaceActions.importProject; none at first); an empty path (a
+    // cancelled dialog or a choice without a file-system path) does nothing.
+    // When the folder the archive records holds files, asks which folder to
+    // track and imports again with the answer.
+    function importArchive(path, options) {
         if (path === "")
             return
         const guard = _guard
-        WorkspaceActions.importProject(path, function(error, projectId) {
-            if (error === "")
+        WorkspaceActions.importProject(path, options ?? {}, function(error, outcome) {
+            if (error === "" && outcome.id !== undefined)
                 Providers.invalidateProjectList()
             if (!guard.alive)
                 return
-            Notices.show(error === "" ? "Imported project " + projectId + "." : "Import failed: " + error)
+            if (error !== "")
+                Notices.show("Import failed: " + error)
+            else if (outcome.folderInUse !== undefined)
+                page.askForFolder(path, outcome)
+            else
+                Notices.show("Imported project " + outcome.id + ".")
         })
+    }
+
+    function askForFolder(path, refusal) {
+        const dialog = importFolderDialog.createObject(page, { "recordedFolder": refusal.folderInUse,
+                                                               "message": refusal.message })
+        dialog.finished.connect(function(options) {
+            if (options !== null)
+                page.importArchive(path, options)
+        })
+        dialog.open()
     }
 
     function savePreference(field, name) {
@@ -80,6 +98,11 @@ Page {
         fileMode: FileDialog.OpenFile
         nameFilters: ["Kivo project archive (*.zip)"]
         onAccepted: page.importArchive(WorkspaceActions.localPath(selectedFile))
+    }
+
+    Component {
+        id: importFolderDialog
+        ImportFolderDialog {}
     }
 
     AppShell {

@@ -11,37 +11,14 @@
 
 #include "core/support/errors.h"
 #include "test_support.h"
+#include "zip_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
 
-// One archive entry written by the tests: a name ending in "/" is a directory;
-// `mode` (with its file type bits) goes into the Unix external attributes.
-struct ZipEntry {
-  std::string name;
-  std::string content;
-  mode_t mode = 0;
-};
-
-void writeZip(const fs::path& file, const std::vector<ZipEntry>& entries) {
-  int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(archive, nullptr);
-  for (const ZipEntry& entry : entries) {
-    zip_int64_t index;
-    if (entry.name.ends_with('/')) {
-      index = zip_dir_add(archive, entry.name.c_str(), 0);
-    } else {
-      zip_source_t* source = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
-      index = zip_file_add(archive, entry.name.c_str(), source, 0);
-    }
-    ASSERT_GE(index, 0) << entry.name;
-    if (entry.mode != 0) zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, entry.mode << 16);
-  }
-  ASSERT_EQ(zip_close(archive), 0);
-}
+using test::ZipEntry;
 
 std::vector<std::string> entryNames(const fs::path& file) {
   int code = 0;
@@ -87,37 +64,28 @@ void setMtime(const fs::path& path, long long seconds) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-// Paths below the projects directory whose name starts with ".import_".
-std::vector<std::string> stagingDirs(const fs::path& projectsDir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(projectsDir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".import_")) names.push_back(name);
-  }
-  return names;
-}
-
 class ProjectToolsServiceTest : public test::VaultTest {
  protected:
   fs::path projectsDir() const { return vaultRoot() / "projects"; }
 
-  std::string importText(const fs::path& archive) {
+  // "staged", or the display text of the failure.
+  std::string stageText(const fs::path& archive) {
     try {
-      service.importVaultProject(archive);
+      service.stageImport(archive);
     } catch (const std::exception& error) {
       return displayText(error);
     }
-    return "imported";
+    return "staged";
   }
 
   ProjectToolsService service;
   test::TempDir outside;
 };
 
-TEST_F(ProjectToolsServiceTest, ExportThenImportOnAFreshVaultRestoresTheSameTree) {
+TEST_F(ProjectToolsServiceTest, ExportThenStagingOnAFreshVaultRestoresTheSameTree) {
   const std::string id = "5d0c6c1e-3f2a-4b7e-9a41-0c2f1e7d9b10";
   const fs::path project = projectsDir() / id;
-  test::writeFile(project / "meta.json", R"({"id": ")" + id + R"(", "name": "Demo"})");
+  test::writeFile(project / "meta.json", test::projectRecordText(id, "/work/demo"));
   test::writeFile(project / "notes.md", "");
   test::writeFile(project / "history.jsonl", "{\"a\":1}\n");
   test::writeFile(project / "versions/1.0.0/meta.json", "{}");
@@ -156,13 +124,17 @@ TEST_F(ProjectToolsServiceTest, ExportThenImportOnAFreshVaultRestoresTheSameTree
 
   test::TempDir freshHome;
   test::ScopedEnv home("HOME", freshHome.path().string());
-  const fs::path freshProjects = freshHome / ".kivo/ProjectVault/projects";
-  EXPECT_EQ(service.importVaultProject(archive), id);
-  EXPECT_EQ(readTree(freshProjects / id), expected);
-  EXPECT_THAT(stagingDirs(freshProjects), ::testing::IsEmpty());
-
-  EXPECT_EQ(importText(archive), "Exception: A project with this id already exists.");
-  EXPECT_EQ(readTree(freshProjects / id), expected);
+  const fs::path freshVault = freshHome / ".kivo/ProjectVault";
+  {
+    const StagedImport staged = service.stageImport(archive);
+    EXPECT_EQ(staged.root.parent_path(), staged.work.path());
+    EXPECT_TRUE(staged.work.path().filename().string().starts_with(".import_")) << staged.work.path();
+    EXPECT_EQ(staged.record.id, id);
+    EXPECT_EQ(staged.record.path, "/work/demo");
+    EXPECT_EQ(readTree(staged.root), expected);
+  }
+  // Dropped unpublished, the staging goes with its lock.
+  EXPECT_THAT(test::importLeftovers(freshVault), ::testing::IsEmpty());
 }
 
 TEST_F(ProjectToolsServiceTest, ExportOfAnEmptyProjectWritesAnEmptyArchive) {
@@ -170,7 +142,7 @@ TEST_F(ProjectToolsServiceTest, ExportOfAnEmptyProjectWritesAnEmptyArchive) {
   test::writeFile(archive, "an older file at the destination");
   service.exportVaultProject("missing", archive);
   EXPECT_THAT(entryNames(archive), ::testing::IsEmpty());
-  EXPECT_EQ(importText(archive), "Exception: The archive does not contain a valid Kivo project.");
+  EXPECT_EQ(stageText(archive), "Exception: The archive does not contain a valid Kivo project.");
 }
 
 TEST_F(ProjectToolsServiceTest, ExportToAnUnwritablePlaceFailsWithThePlatformsError) {
@@ -181,23 +153,30 @@ TEST_F(ProjectToolsServiceTest, ExportToAnUnwritablePlaceFailsWithThePlatformsEr
   }
 }
 
-TEST_F(ProjectToolsServiceTest, ImportsAFlatArchiveAndRemovesTheStagingDirectory) {
+TEST_F(ProjectToolsServiceTest, StagesAFlatArchiveWithTheWorkFolderAsItsRoot) {
   const fs::path archive = outside / "flat.ZIP";
-  writeZip(archive, {{"meta.json", R"({"id":"flat"})"}, {"goals.json", "[]"}, {"versions/"},
-                     {"versions/1.0.0/meta.json", "{}"}});
-  EXPECT_EQ(service.importVaultProject(archive), "flat");
-  EXPECT_EQ(test::readText(projectsDir() / "flat/versions/1.0.0/meta.json"), "{}");
-  EXPECT_THAT(stagingDirs(projectsDir()), ::testing::IsEmpty());
+  test::writeZip(archive, {{"meta.json", test::projectRecordText("flat", "/work/flat")}, {"goals.json", "[]"},
+                     {"versions/"}, {"versions/1.0.0/meta.json", "{}"}});
+  const StagedImport staged = service.stageImport(archive);
+  EXPECT_EQ(staged.root, staged.work.path());
+  EXPECT_EQ(staged.record.id, "flat");
+  EXPECT_EQ(test::readText(staged.root / "versions/1.0.0/meta.json"), "{}");
 }
 
-TEST_F(ProjectToolsServiceTest, RefusesArchivesWithoutAUsableProject) {
+TEST_F(ProjectToolsServiceTest, RefusesArchivesWithoutAUsableProjectAndLeavesNothingBehind) {
   struct Case {
     const char* label;
     std::vector<ZipEntry> entries;
-    std::string expected;  // the display text, or its start for decoder errors
+    std::string expected;
   };
   const std::string invalid = "Exception: The archive does not contain a valid Kivo project.";
   const std::string noId = "Exception: Project archive has no project id.";
+  const std::string damaged = "Exception: The archive's project record is damaged: ";
+  const std::string record = test::projectRecordText("p", "/work/p");
+  Json noName = parseJson(record);
+  noName.erase("name");
+  Json badDate = parseJson(record);
+  badDate["created_at"] = "yesterday";
   const Case cases[] = {
       {"two top-level directories", {{"a/meta.json", R"({"id":"a"})"}, {"b/meta.json", R"({"id":"b"})"}}, invalid},
       {"no meta.json", {{"a/goals.json", "[]"}}, invalid},
@@ -207,57 +186,37 @@ TEST_F(ProjectToolsServiceTest, RefusesArchivesWithoutAUsableProject) {
       {"id climbs out", {{"p/meta.json", R"({"id":".."})"}}, noId},
       {"id with a separator", {{"p/meta.json", R"({"id":"a/b"})"}}, noId},
       {"id with a drive", {{"p/meta.json", R"({"id":"C:x"})"}}, noId},
-      {"meta.json not JSON", {{"p/meta.json", "{"}}, "FormatException: "},
+      {"meta.json not JSON", {{"p/meta.json", "{"}}, damaged},
+      {"record without a name", {{"p/meta.json", toPrettyJson(noName)}}, damaged + "missing required key \"name\""},
+      {"record with a bad date",
+       {{"p/meta.json", toPrettyJson(badDate)}},
+       damaged + "\"created_at\" is not a valid date-time: yesterday"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const fs::path archive = outside / "case.zip";
-    writeZip(archive, c.entries);
-    EXPECT_THAT(importText(archive), ::testing::StartsWith(c.expected));
+    test::writeZip(archive, c.entries);
+    EXPECT_THAT(stageText(archive), ::testing::StartsWith(c.expected));
+    EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
   }
-  // Failed imports leave their staging directories and create no project.
-  for (const auto& entry : fs::directory_iterator(projectsDir())) {
-    EXPECT_TRUE(entry.path().filename().string().starts_with(".import_")) << entry.path();
-  }
+
+  // An entry that lies about its size fails the unpacking part-way.
+  const fs::path archive = outside / "forged.zip";
+  test::writeZip(archive, {{"p/meta.json", record}, {"p/big", std::string(1024 * 1024, 'a')}});
+  test::forgeDeclaredSize(archive, "p/big", 10);
+  EXPECT_THAT(stageText(archive), ::testing::HasSubstr("holds more than the 10.0 B it declares"));
+  EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+  EXPECT_TRUE(fs::is_empty(projectsDir()));
 }
 
 TEST_F(ProjectToolsServiceTest, RefusesWhatIsNotAZipArchive) {
   test::writeFile(outside / "garbage.zip", "not a zip");
-  EXPECT_THAT(importText(outside / "garbage.zip"), ::testing::StartsWith("FormatException: "));
-  EXPECT_THAT(importText(outside / "missing.zip"), ::testing::HasSubstr("No such file"));
+  EXPECT_THAT(stageText(outside / "garbage.zip"), ::testing::StartsWith("FormatException: "));
+  EXPECT_THAT(stageText(outside / "missing.zip"), ::testing::HasSubstr("No such file"));
 
-  writeZip(outside / "project.tar", {{"p/meta.json", R"({"id":"p"})"}});
-  EXPECT_EQ(importText(outside / "project.tar"), "Exception: Only zip archives (.zip) can be imported: project.tar");
-  EXPECT_THAT(stagingDirs(projectsDir()), ::testing::SizeIs(2));  // the two zip attempts only
-}
-
-TEST_F(ProjectToolsServiceTest, ImportWritesNothingOutsideItsStagingDirectory) {
-  const fs::path archive = outside / "evil.zip";
-  writeZip(archive, {
-                        {"p/meta.json", R"({"id":"p"})"},
-                        {"p/ok.txt", "fine"},
-                        {"../evil", "x"},
-                        {"../../../../evil", "x"},
-                        {"/abs/evil", "x"},
-                        {"p/../../evil", "x"},
-                        {"p/../../../../../evil", "x"},
-                        {"p\\..\\..\\evil", "x"},
-                        {"C:/evil", "x"},
-                        {"p//evil", "x"},
-                        {"./p/evil", "x"},
-                        {"p/link", "../../../../../etc", S_IFLNK | 0777},
-                        {"p/run.sh", "#!/bin/sh\n", S_IFREG | 04755},
-                    });
-  EXPECT_EQ(service.importVaultProject(archive), "p");
-
-  // Home holds the vault and the project's two files, nothing else.
-  const std::string project = ".kivo/ProjectVault/projects/p";
-  std::vector<std::string> paths;
-  for (const auto& [path, node] : readTree(home())) paths.push_back(path);
-  EXPECT_EQ(paths, (std::vector<std::string>{".kivo", ".kivo/ProjectVault", ".kivo/ProjectVault/projects", project,
-                                             project + "/meta.json", project + "/ok.txt", project + "/run.sh"}));
-  EXPECT_EQ(fs::status(home() / project / "run.sh").permissions(), fs::perms(0755));  // no set-id bit
-  EXPECT_THAT(readTree(outside.path()), ::testing::SizeIs(1));  // the archive
+  test::writeZip(outside / "project.tar", {{"p/meta.json", test::projectRecordText("p", "/work/p")}});
+  EXPECT_EQ(stageText(outside / "project.tar"), "Exception: Only zip archives (.zip) can be imported: project.tar");
+  EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
 }
 
 }  // namespace

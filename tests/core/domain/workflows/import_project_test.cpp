@@ -1,23 +1,47 @@
 #include "domain/workflows/import_project.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
 #include "domain/services/project_tools_service.h"
-#include "test_support.h"
+#include "../services/zip_test_support.h"
+#include "workflow_test_support.h"
+
+namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
 
-class ImportProjectTest : public test::VaultTest {
+class ImportProjectTest : public test::WorkflowTest {
  protected:
-  ProjectRepository repo;
+  // An archive of project `id` whose record names `recordedFolder`.
+  fs::path archiveRecording(const std::string& id, const std::string& recordedFolder) const {
+    const fs::path archive = outside / (id + ".kivo.zip");
+    test::writeZip(archive, {{id + "/meta.json", test::projectRecordText(id, recordedFolder)},
+                             {id + "/goals.json", "[]"},
+                             {id + "/versions/"}});
+    return archive;
+  }
+
+  // The folder the imported project tracks, or the display text of the failure.
+  std::string importText(const fs::path& archive, const ImportOptions& options = {}) const {
+    try {
+      return repo.loadProject(importProject(repo, archive, options))->path;
+    } catch (const std::exception& error) {
+      return displayText(error);
+    }
+  }
+
+  test::TempDir outside;
 };
 
 TEST_F(ImportProjectTest, ImportsAndListsOnceAndRefusesTheSecondTime) {
-  std::filesystem::create_directories(home() / "work");
-  const ProjectModel project = repo.createProject("Work", (home() / "work").string(), "", "1.0.0");
-  const auto archive = home() / "work.kivo.zip";
+  const ProjectModel project = createProject();
+  const auto archive = outside / "work.kivo.zip";
   ProjectToolsService().exportVaultProject(project.id, archive);
   repo.deleteProject(project.id);
   ASSERT_TRUE(repo.loadAllProjects().empty());
@@ -26,14 +50,110 @@ TEST_F(ImportProjectTest, ImportsAndListsOnceAndRefusesTheSecondTime) {
   const auto listed = repo.loadAllProjects();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].id, project.id);
+  EXPECT_EQ(listed[0].path, work.path().string());
 
-  try {
-    importProject(repo, archive);
-    FAIL() << "expected the second import to fail";
-  } catch (const GeneralError& error) {
-    EXPECT_EQ(displayText(error), "Exception: A project with this id already exists.");
-  }
+  EXPECT_EQ(importText(archive), "Exception: A project with this id already exists.");
   EXPECT_EQ(test::readText(vaultRoot() / "index.json"), R"({"projects":[")" + project.id + R"("]})");
+  EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+}
+
+TEST_F(ImportProjectTest, ARecordedFolderThatHoldsFilesIsNeverAdoptedSilently) {
+  const std::string busy = (outside / "busy").string();
+  const std::string empty = (outside / "empty").string();
+  const std::string other = (outside / "other").string();
+  test::writeFile(fs::path(busy) / "document.txt", "someone's work");
+  test::writeFile(fs::path(other) / "mine.txt", "chosen on purpose");
+  fs::create_directories(empty);
+  struct Case {
+    const char* label;
+    std::string recorded;
+    ImportOptions options;
+    std::string expected;  // the tracked folder, or the display text of the failure
+  };
+  const std::string missing = (outside / "missing").string();
+  const Case cases[] = {
+      {"recorded folder missing", missing, {}, missing},
+      {"recorded folder empty", empty, {}, empty},
+      {"recorded folder holds files",
+       busy,
+       {},
+       "Exception: The archive's project folder " + busy +
+           " already exists and holds files. Choose a folder for the project, or adopt the existing folder."},
+      {"adopted on request", busy, {.adoptExistingFolder = true}, busy},
+      {"another folder chosen, missing", busy, {.workingFolder = outside / "new"}, (outside / "new").string()},
+      {"another folder chosen, holding files", busy, {.workingFolder = other}, other},
+      {"a chosen file", busy, {.workingFolder = fs::path(busy) / "document.txt"},
+       "Exception: " + busy + "/document.txt is not a folder."},
+      {"relative recorded folder",
+       "work/app",
+       {},
+       "Exception: The archive's project folder \"work/app\" is not an absolute path. Choose a folder for the "
+       "project."},
+      {"relative recorded folder, another chosen", "work/app", {.workingFolder = outside / "fresh"},
+       (outside / "fresh").string()},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string id = "p" + std::to_string(++n);
+    EXPECT_EQ(importText(archiveRecording(id, c.recorded), c.options), c.expected);
+    EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+    if (c.expected.starts_with("Exception: ")) {
+      EXPECT_FALSE(fs::exists(projectDir(id)));
+      continue;
+    }
+    // The record in the vault names the tracked folder; the rest is the archive's.
+    const Json stored = parseJson(test::readText(projectDir(id) / "meta.json"));
+    EXPECT_EQ(stored["path"], c.expected);
+    EXPECT_EQ(stored["name"], "Imported " + id);
+  }
+  EXPECT_EQ(test::readText(fs::path(busy) / "document.txt"), "someone's work");
+}
+
+TEST_F(ImportProjectTest, TheRefusalCarriesTheRecordedFolder) {
+  test::writeFile(work / "a.txt", "one");
+  try {
+    importProject(repo, archiveRecording("p", work.path().string()));
+    FAIL() << "expected the folder to be refused";
+  } catch (const FolderInUseError& error) {
+    EXPECT_EQ(error.folder(), work.path());
+  }
+}
+
+TEST_F(ImportProjectTest, NoFolderIsTrackedTwice) {
+  const ProjectModel tracked = createProject();  // the working folder is empty
+  const std::string already = "Exception: A Kivo project already tracks this folder.";
+  EXPECT_EQ(importText(archiveRecording("twin", work.path().string())), already);
+  EXPECT_EQ(importText(archiveRecording("twin", "/elsewhere"), {.workingFolder = work.path()}), already);
+  EXPECT_EQ(repo.readIndexIds(), std::vector<std::string>{tracked.id});
+  EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+}
+
+TEST_F(ImportProjectTest, TheVaultNeverBecomesPartOfAProject) {
+  const std::string vault = fs::weakly_canonical(vaultRoot()).string();
+  EXPECT_EQ(importText(archiveRecording("home", home().string()), {.adoptExistingFolder = true}),
+            "Exception: A project folder cannot contain the Kivo vault (" + vault + ").");
+  EXPECT_EQ(importText(archiveRecording("inside", "/elsewhere"), {.workingFolder = vaultRoot() / "projects/x"}),
+            "Exception: A project folder cannot lie inside the Kivo vault (" + vault + ").");
+  EXPECT_TRUE(repo.readIndexIds().empty());
+  EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+}
+
+TEST_F(ImportProjectTest, AKilledImportIsClearedByTheNextWriter) {
+  const fs::path archive = archiveRecording("p", (outside / "p").string());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Staged and killed before publishing: no destructor runs.
+    const StagedImport staged = ProjectToolsService().stageImport(archive);
+    ::_exit(fs::exists(staged.root / "meta.json") ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_THAT(test::importLeftovers(vaultRoot()), ::testing::SizeIs(2));  // the folder and its lock file
+
+  EXPECT_EQ(importProject(repo, archive), "p");
+  EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
 }
 
 }  // namespace

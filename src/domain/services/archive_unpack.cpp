@@ -1,0 +1,187 @@
+#include "domain/services/archive_unpack.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/filesystem/path_rules.h"
+#include "core/filesystem/posix_file.h"
+#include "core/filesystem/stored_permissions.h"
+#include "core/support/errors.h"
+#include "domain/services/disk_usage.h"
+#include "domain/services/zip_archive.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+constexpr std::size_t kUnpackChunkSize = 256 * 1024;
+
+// What an entry carries besides its content. `mode` is 0 when the archive was
+// not made on a Unix system.
+struct EntryMetadata {
+  mode_t mode;
+  std::optional<time_t> mtime;
+};
+
+// One entry that will be written.
+struct PlannedEntry {
+  zip_uint64_t index;
+  std::string name;  // a safe relative path, without the trailing "/" of a directory
+  bool directory;
+  std::uint64_t declaredSize;  // 0 for a directory
+  EntryMetadata metadata;
+};
+
+[[noreturn]] void throwArchiveError(zip_t* archive, const fs::path& archivePath) {
+  throwZipError(zip_get_error(archive), "cannot read archive", archivePath);
+}
+
+// The entry's modification time: the exact extended timestamp when present,
+// otherwise the plain zip time.
+std::optional<time_t> entryMtime(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat) {
+  zip_uint16_t length = 0;
+  const zip_uint8_t* data = zip_file_extra_field_get_by_id(archive, index, kExtendedTimestampId, 0, &length,
+                                                           ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
+  if (data != nullptr && length >= 5 && (data[0] & 1) != 0) {
+    const std::uint32_t seconds = data[1] | (data[2] << 8) | (data[3] << 16) | (std::uint32_t{data[4]} << 24);
+    return static_cast<std::int32_t>(seconds);
+  }
+  if ((stat.valid & ZIP_STAT_MTIME) != 0) return stat.mtime;
+  return std::nullopt;
+}
+
+// The entries that will be written, in archive order: every entry except
+// unsafe names and links.
+std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePath) {
+  std::vector<PlannedEntry> entries;
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, 0, &stat) != 0) throwArchiveError(archive, archivePath);
+    if ((stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+      throw FormatError("cannot read archive " + archivePath.string() + ": an entry has no name or size");
+    }
+    std::string name = stat.name;
+    const bool namedAsDirectory = !name.empty() && name.back() == '/';
+    if (namedAsDirectory) name.pop_back();
+    if (!isSafeRelativePath(name)) continue;
+
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) {
+      throwArchiveError(archive, archivePath);
+    }
+    const mode_t mode = system == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) : 0;
+    if (S_ISLNK(mode)) continue;
+    const bool directory = namedAsDirectory || S_ISDIR(mode);
+    entries.push_back({index, std::move(name), directory, directory ? 0 : stat.size,
+                       {mode, entryMtime(archive, index, stat)}});
+  }
+  return entries;
+}
+
+std::string readable(std::uint64_t bytes) {
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  return DiskUsage{.bytes = static_cast<std::int64_t>(std::min(bytes, kMax))}.readable();
+}
+
+// Refuses an archive whose entries declare more than the limits allow, before
+// anything is written.
+void checkDeclaredSizes(const std::vector<PlannedEntry>& entries, const fs::path& archivePath,
+                        const fs::path& destination, const UnpackLimits& limits) {
+  std::uint64_t total = 0;  // saturates: a forged size cannot wrap the sum round
+  for (const PlannedEntry& entry : entries) {
+    total = entry.declaredSize > std::numeric_limits<std::uint64_t>::max() - total
+                ? std::numeric_limits<std::uint64_t>::max()
+                : total + entry.declaredSize;
+  }
+  const std::uint64_t archiveSize = fs::file_size(archivePath);
+  if (total > limits.expansionFloorBytes &&
+      static_cast<unsigned __int128>(archiveSize) * limits.maxExpansion < total) {
+    throw GeneralError("The archive declares " + readable(total) + " of content in " + readable(archiveSize) + ", " +
+                       std::to_string(total / std::max<std::uint64_t>(archiveSize, 1)) +
+                       " times its own size; archives that expand more than " + std::to_string(limits.maxExpansion) +
+                       " times are refused as zip bombs.");
+  }
+  const std::uint64_t available = limits.availableSpace(destination);
+  if (available < total || available - total < limits.reserveBytes) {
+    throw GeneralError("The archive unpacks to " + readable(total) + ", but only " + readable(available) +
+                       " of disk space is free and " + readable(limits.reserveBytes) + " of it must stay free.");
+  }
+}
+
+// Applies the permission bits and the modification time to an open file or
+// directory. Set-id and sticky bits are never applied.
+void applyMetadata(int fd, const EntryMetadata& metadata, const fs::path& path) {
+  if (metadata.mode != 0 && ::fchmod(fd, metadata.mode & kPermissionBits) != 0) {
+    throwErrno("cannot set permissions", path);
+  }
+  if (metadata.mtime) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {*metadata.mtime, 0}};
+    if (::futimens(fd, times) != 0) throwErrno("cannot set modification time", path);
+  }
+}
+
+// Streams `entry` into a new file at `target` in chunks, at most its declared
+// size, then applies its metadata. Never follows a link at `target`.
+void extractFile(zip_t* archive, const PlannedEntry& entry, const fs::path& target, const fs::path& archivePath) {
+  ArchiveFile in(zip_fopen_index(archive, entry.index, 0));
+  if (!in) throwArchiveError(archive, archivePath);
+  UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.get() < 0) throwErrno("cannot create file", target);
+  std::vector<char> chunk(kUnpackChunkSize);
+  std::uint64_t remaining = entry.declaredSize;
+  for (;;) {
+    const zip_int64_t n = zip_fread(in.get(), chunk.data(), chunk.size());
+    if (n < 0) throwZipError(zip_file_get_error(in.get()), "cannot read archive", archivePath);
+    if (n == 0) break;
+    if (static_cast<std::uint64_t>(n) > remaining) {
+      throw GeneralError("The archive entry \"" + entry.name + "\" holds more than the " +
+                         readable(entry.declaredSize) + " it declares; the archive is damaged or forged.");
+    }
+    remaining -= static_cast<std::uint64_t>(n);
+    writeAll(out.get(), chunk.data(), static_cast<std::size_t>(n), target);
+  }
+  applyMetadata(out.get(), entry.metadata, target);
+}
+
+}  // namespace
+
+void unpackArchive(const fs::path& archivePath, const fs::path& destination, const UnpackLimits& limits) {
+  const Archive archive = openArchive(archivePath, ZIP_RDONLY, "cannot open archive");
+  const std::vector<PlannedEntry> entries = planEntries(archive.get(), archivePath);
+  checkDeclaredSizes(entries, archivePath, destination, limits);
+
+  std::vector<const PlannedEntry*> directories;
+  for (const PlannedEntry& entry : entries) {
+    const fs::path target = destination / entry.name;
+    if (entry.directory) {
+      fs::create_directories(target);
+      directories.push_back(&entry);
+      continue;
+    }
+    fs::create_directories(target.parent_path());
+    extractFile(archive.get(), entry, target, archivePath);
+  }
+  // Directory metadata comes last, deepest first, so that creating their
+  // content does not change their times and a read-only directory is still
+  // writable while it is filled.
+  std::sort(directories.begin(), directories.end(),
+            [](const PlannedEntry* a, const PlannedEntry* b) { return a->name > b->name; });
+  for (const PlannedEntry* entry : directories) {
+    const fs::path path = destination / entry->name;
+    UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0) throwErrno("cannot open directory", path);
+    applyMetadata(dir.get(), entry->metadata, path);
+  }
+}
+
+}  // namespace kivo

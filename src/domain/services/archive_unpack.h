@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace kivo {
+
+// The bounds an archive is held to before any of its entries is written.
+// The defaults suit project archives; every field may be replaced.
+struct UnpackLimits {
+  // Bytes that must stay free on the destination's file system once every
+  // entry is written, so that the vault and the rest of the system keep
+  // working. Default 64 MiB.
+  std::uint64_t reserveBytes = std::uint64_t{64} << 20;
+
+  // Once the entries declare more than `expansionFloorBytes` in total, that
+  // total may be at most `maxExpansion` times the archive file's size.
+  // Deflate, the method export writes, expands at most about 1032 times, and
+  // only on a long run of one byte; project archives expand a few times
+  // (source text about 4:1, version records about 2:1, media not at all). An
+  // archive that declares more than 1000 times its size holds a run of one
+  // byte, a stronger method than export writes, or entries sharing their
+  // compressed data: the marks of a zip bomb. Below the floor (default
+  // 16 MiB) nothing harmful can be written, whatever the ratio.
+  std::uint64_t maxExpansion = 1000;
+  std::uint64_t expansionFloorBytes = std::uint64_t{16} << 20;
+
+  // The bytes an unprivileged writer may still fill on the file system that
+  // holds a folder (statvfs through std::filesystem::space by default).
+  // Fails with std::filesystem::filesystem_error.
+  std::function<std::uint64_t(const std::filesystem::path&)> availableSpace =
+      [](const std::filesystem::path& folder) { return std::filesystem::space(folder).available; };
+};
+
+// Unpacks the zip archive `archive` into the existing folder `destination`,
+// streaming each entry in chunks. Thread-safe for distinct destinations.
+//
+// Nothing is written outside `destination`: entries with an absolute name,
+// "." or ".." segments, a drive prefix, a backslash or an empty segment are
+// skipped, and so are symbolic links. Only the permission bits (0777) of an
+// entry's Unix mode are applied, never set-id or sticky bits; modification
+// times are kept (the exact extended timestamp when the entry has one).
+//
+// Before anything is written, the sizes that the entries to be written
+// declare are added up and checked against `limits`: the expansion bound
+// (GeneralError "The archive declares <size> of content in <size>, <n> times
+// its own size; archives that expand more than <max> times are refused as
+// zip bombs.") and the free space of `destination`'s file system (GeneralError
+// "The archive unpacks to <size>, but only <size> of disk space is free and
+// <reserve> of it must stay free."). The declared sizes are not trusted
+// beyond that: an entry that yields more bytes than it declared stops the
+// unpacking at once, before the surplus is written (GeneralError "The
+// archive entry "<name>" holds more than the <size> it declares; the archive
+// is damaged or forged.").
+//
+// Other failures: FormatError for an archive that is not a readable zip,
+// std::filesystem::filesystem_error for file-system failures. What was
+// written before a failure stays in `destination`; its owner removes it.
+void unpackArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
+                   const UnpackLimits& limits = {});
+
+}  // namespace kivo

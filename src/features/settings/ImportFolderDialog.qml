@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Kivo
+
+// Asks which folder an imported project tracks when the folder its archive
+// records already holds files. The field starts with the recorded folder;
+// "Browse" (or typing) picks another. "Use Folder" imports tracking the
+// field's folder once it names another one, "Adopt Existing" tracks the
+// recorded folder as it is, "Cancel", Escape or a click outside import
+// nothing. `finished(options)` fires once when the dialog has closed: the
+// import options to try again with, or null.
+BrutalDialog {
+    id: dialog
+    objectName: "importFolderDialog"
+
+    property string recordedFolder
+    property string message
+    signal finished(var options)
+
+    readonly property alias field: field
+    readonly property string chosenFolder: field.text.trim()
+    readonly property bool otherFolderChosen: chosenFolder !== "" && chosenFolder !== recordedFolder
+    property var _options: null
+
+    title: "Project Folder in Use"
+    width: Math.min(560, (parent ? parent.width : 600) - 48)
+
+    onClosed: {
+        finished(_options)
+        destroy()
+    }
+
+    function answer(options) {
+        _options = options
+        close()
+    }
+
+    function useChosenFolder() {
+        if (otherFolderChosen)
+            answer({ "workingFolder": chosenFolder })
+    }
+
+    // The folder chooser's answer; an empty path (a cancelled chooser) changes nothing.
+    function folderChosen(path) {
+        if (path !== "")
+            field.text = path
+    }
+
+    ColumnLayout {
+        width: dialog.availableWidth
+        spacing: 16
+
+        AppText {
+            objectName: "messageText"
+            Layout.fillWidth: true
+            text: dialog.message
+            textStyle: AppTypography.bodyMedium
+            color: Theme.textSecondary
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            BrutalTextField {
+                id: field
+                objectName: "folderField"
+                Layout.fillWidth: true
+                label: "Project Folder"
+                text: dialog.recordedFolder
+                onAccepted: dialog.useChosenFolder()
+            }
+            BrutalButton {
+                objectName: "browseButton"
+                Layout.preferredHeight: 44
+                variant: "outline"
+                text: "Browse"
+                iconName: "folder_open"
+                onClicked: folderDialog.open()
+            }
+        }
+    }
+
+    FolderDialog {
+        id: folderDialog
+        title: "Choose the project folder"
+        onAccepted: dialog.folderChosen(WorkspaceActions.localPath(selectedFolder))
+    }
+
+    actions: [
+        BrutalTextButton {
+            objectName: "cancelButton"
+            text: "Cancel"
+            onClicked: dialog.close()
+        },
+        BrutalButton {
+            objectName: "adoptButton"
+            variant: "outline"
+            text: "Adopt Existing"
+            onClicked: dialog.answer({ "adoptExistingFolder": true })
+        },
+        BrutalButton {
+            objectName: "useFolderButton"
+            variant: "primary"
+            text: "Use Folder"
+            enabled: dialog.otherFolderChosen
+            onClicked: dialog.useChosenFolder()
+        }
+    ]
+}
