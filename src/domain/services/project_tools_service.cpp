@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/vault_paths.h"
@@ -265,7 +266,7 @@ fs::path findProjectRoot(const fs::path& staging) {
 }
 
 std::string readProjectId(const fs::path& meta) {
-  const Json record = parseJson(readFile(meta));
+  const Json record = readJsonFile(meta);
   const auto id = record.is_object() ? record.find("id") : record.end();
   if (id == record.end() || !id->is_string() || !isPlainSegment(id->get_ref<const std::string&>())) {
     throw GeneralError("Project archive has no project id.");

@@ -202,6 +202,9 @@ TEST_F(ProjectToolsServiceTest, RefusesArchivesWithoutAUsableProject) {
       {"id with a separator", {{"p/meta.json", R"({"id":"a/b"})"}}, noId},
       {"id with a drive", {{"p/meta.json", R"({"id":"C:x"})"}}, noId},
       {"meta.json not JSON", {{"p/meta.json", "{"}}, "FormatException: "},
+      {"meta.json nested 100,000 deep",
+       {{"p/meta.json", R"({"id":"p","name":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}"}},
+       "FormatException: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
