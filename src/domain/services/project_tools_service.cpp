@@ -21,6 +21,7 @@
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
+#include "core/filesystem/remove_tree.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
@@ -307,7 +308,7 @@ std::string ProjectToolsService::importVaultProject(const fs::path& archive) con
   const fs::path target = projectsDir / id;
   if (fs::exists(fs::symlink_status(target))) throw GeneralError("A project with this id already exists.");
   fs::rename(root, target);
-  if (root != staging) fs::remove_all(staging);
+  if (root != staging) removeTree(staging);
   return id;
 }
 
