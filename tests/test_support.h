@@ -7,33 +7,29 @@
 #include <random>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
 #include "core/filesystem/file_walk.h"
+#include "core/filesystem/remove_tree.h"
 
 namespace kivo::test {
 
-// Where a TempDir lives: the system's temporary folder, or memory
-// (/dev/shm, when the system has it) for trees of many thousand folders,
-// which a disk mounted with online discard removes slowly.
-enum class TempPlace { disk, memory };
-
-// A fresh temporary directory removed with everything inside when the object goes.
+// A fresh temporary directory removed with everything inside when the object
+// goes, made in `base` (the system's temporary directory by default).
 class TempDir {
  public:
-  explicit TempDir(TempPlace place = TempPlace::disk) {
+  explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
     std::random_device random;
-    std::error_code error;
-    const bool inMemory = place == TempPlace::memory && std::filesystem::is_directory("/dev/shm", error) &&
-                          ::access("/dev/shm", W_OK) == 0;
-    const std::filesystem::path base = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     path_ = base / ("kivo-test-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(path_);
   }
@@ -41,7 +37,7 @@ class TempDir {
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    removeTree(path_, ignored);  // also below PATH_MAX, where remove_all gives up
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -93,6 +89,23 @@ class FileSizeLimit {
   sighandler_t oldHandler_;
 };
 
+// Lowers this process's limit of open files for the life of the object.
+class ScopedFileLimit {
+ public:
+  explicit ScopedFileLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_NOFILE, &old_);
+    rlimit lowered = old_;
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~ScopedFileLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+  ScopedFileLimit(const ScopedFileLimit&) = delete;
+  ScopedFileLimit& operator=(const ScopedFileLimit&) = delete;
+
+ private:
+  rlimit old_{};
+};
+
 // Base fixture: HOME points at an empty temporary directory, USERPROFILE unset,
 // so the vault lives at home()/.kivo/ProjectVault and the real home is never touched.
 class VaultTest : public ::testing::Test {
@@ -130,6 +143,51 @@ inline void tamperWith(const std::filesystem::path& file, const std::string& con
 inline std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Where to make trees of many directories: in memory (/dev/shm) when the
+// machine has it, since removing 20,000 directories from a disk that discards
+// freed blocks as it goes can take a minute.
+inline std::filesystem::path largeTreeBase() {
+  std::error_code ignored;
+  return std::filesystem::is_directory("/dev/shm", ignored) && ::access("/dev/shm", W_OK) == 0
+             ? std::filesystem::path("/dev/shm")
+             : std::filesystem::temp_directory_path();
+}
+
+// Nests `depth` directories named "d" in `root`, one inside the other, and
+// writes "bottom.txt" holding "deep" in the deepest; returns the relative path
+// of that file. Made step by step through directory handles: the path soon
+// exceeds PATH_MAX.
+inline std::string makeDeepTree(const std::filesystem::path& root, std::size_t depth) {
+  const auto check = [](bool ok, const char* what) {
+    if (!ok) throw std::system_error(errno, std::generic_category(), what);
+  };
+  int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  check(dir >= 0, "open");
+  std::string relative;
+  for (std::size_t level = 0; level < depth; ++level) {
+    check(::mkdirat(dir, "d", 0755) == 0, "mkdirat");
+    const int child = ::openat(dir, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(dir);
+    dir = child;
+    check(dir >= 0, "openat");
+    relative += "d/";
+  }
+  const int file = ::openat(dir, "bottom.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ::close(dir);
+  check(file >= 0, "openat");
+  const bool written = ::write(file, "deep", 4) == 4;
+  ::close(file);
+  check(written, "write");
+  return relative + "bottom.txt";
+}
+
+// The number of file descriptors this process has open.
+inline std::size_t openDescriptorCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
 }
 
 // The status of `file` as a walk reports it (links not followed).

@@ -21,36 +21,62 @@ bool isAbsent(int error) { return error == ENOENT || error == ENOTDIR || error =
 DirectoryHandles::DirectoryHandles(fs::path root, bool create) : root_(std::move(root)), create_(create) {}
 
 DirectoryHandles::Handle DirectoryHandles::open(std::string_view relativeDir) {
-  const auto it = std::find_if(recent_.begin(), recent_.end(), [&](const auto& kept) { return kept.first == relativeDir; });
-  if (it != recent_.end()) {
-    std::rotate(it, it + 1, recent_.end());
-    return recent_.back().second;
+  // Up to the nearest directory known (the root at the latest), then down one
+  // name at a time, remembering each directory on the way: no recursion, so
+  // that a path of any depth (it may come from a record) is safe.
+  std::string_view reached = relativeDir;
+  std::optional<Handle> known = recall(reached);
+  while (!known && !reached.empty()) {
+    const std::size_t slash = reached.rfind('/');
+    reached = reached.substr(0, slash == std::string_view::npos ? 0 : slash);
+    known = recall(reached);
   }
-  Handle handle = openUncached(relativeDir);
-  if (recent_.size() == kKept) recent_.erase(recent_.begin());
-  recent_.emplace_back(std::string(relativeDir), handle);
+  if (!known) {
+    known = openRoot();
+    remember(reached, *known);
+  }
+  Handle handle = std::move(*known);
+  while (handle && reached.size() < relativeDir.size()) {
+    const std::size_t start = reached.empty() ? 0 : reached.size() + 1;
+    const std::size_t end = std::min(relativeDir.find('/', start), relativeDir.size());
+    reached = relativeDir.substr(0, end);
+    handle = openChild(*handle, reached, std::string(relativeDir.substr(start, end - start)));
+    remember(reached, handle);
+  }
+  if (reached.size() < relativeDir.size()) remember(relativeDir, nullptr);  // below a directory that is not there
   return handle;
 }
 
-DirectoryHandles::Handle DirectoryHandles::openUncached(std::string_view relativeDir) {
-  if (relativeDir.empty()) {
-    if (create_) fs::create_directories(root_);
-    UniqueFd fd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.ok()) {
-      if (!create_ && isAbsent(errno)) return nullptr;
-      throwErrno("cannot open directory", root_);
-    }
-    return std::make_shared<const UniqueFd>(std::move(fd));
+std::optional<DirectoryHandles::Handle> DirectoryHandles::recall(std::string_view relativeDir) {
+  const auto it = std::find_if(recent_.begin(), recent_.end(), [&](const auto& kept) { return kept.first == relativeDir; });
+  if (it == recent_.end()) return std::nullopt;
+  std::rotate(it, it + 1, recent_.end());
+  return recent_.back().second;
+}
+
+void DirectoryHandles::remember(std::string_view relativeDir, Handle handle) {
+  if (recent_.size() == kKept) recent_.erase(recent_.begin());
+  recent_.emplace_back(std::string(relativeDir), std::move(handle));
+}
+
+DirectoryHandles::Handle DirectoryHandles::openRoot() {
+  if (create_) fs::create_directories(root_);
+  UniqueFd fd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.ok()) {
+    if (!create_ && isAbsent(errno)) return nullptr;
+    throwErrno("cannot open directory", root_);
   }
-  const auto [parentDir, name] = splitParent(relativeDir);
-  const Handle parent = open(parentDir);
-  if (!parent) return nullptr;
-  UniqueFd fd(::openat(parent->get(), name.c_str(), kDirectoryFlags));
+  return std::make_shared<const UniqueFd>(std::move(fd));
+}
+
+DirectoryHandles::Handle DirectoryHandles::openChild(const UniqueFd& parent, std::string_view relativeDir,
+                                                     const std::string& name) {
+  UniqueFd fd(::openat(parent.get(), name.c_str(), kDirectoryFlags));
   if (!fd.ok() && errno == ENOENT && create_) {
-    if (::mkdirat(parent->get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (::mkdirat(parent.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
       throwErrno("cannot create directory", root_ / relativeDir);
     }
-    fd = UniqueFd(::openat(parent->get(), name.c_str(), kDirectoryFlags));
+    fd = UniqueFd(::openat(parent.get(), name.c_str(), kDirectoryFlags));
   }
   if (!fd.ok()) {
     if (!create_ && isAbsent(errno)) return nullptr;

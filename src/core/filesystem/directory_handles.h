@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,7 +39,11 @@ class DirectoryHandles {
  private:
   static constexpr std::size_t kKept = 16;
 
-  Handle openUncached(std::string_view relativeDir);
+  // The handle remembered for `relativeDir` (null: known not to be there).
+  std::optional<Handle> recall(std::string_view relativeDir);
+  void remember(std::string_view relativeDir, Handle handle);
+  Handle openRoot();
+  Handle openChild(const UniqueFd& parent, std::string_view relativeDir, const std::string& name);
 
   std::filesystem::path root_;
   bool create_;

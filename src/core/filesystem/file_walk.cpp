@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -28,6 +30,12 @@ namespace {
 std::int64_t nanoseconds(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Not there as a real directory any more: removed, replaced by a file, or by
+// a link (which O_NOFOLLOW refuses).
+bool isVanished(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
 // An open directory stream; closed on every way out. Shared by the listing
 // and the status reads of its files, which may still run after the listing
@@ -58,9 +66,41 @@ struct FileBatch {
 
 constexpr std::size_t kBatchSize = 64;
 
+// Directory handles the listing holds at once: the root's and those of the
+// levels nearest to the directory being listed. A deeper tree has the levels
+// above closed on the way down and opened again on the way back up, so that
+// no depth runs out of handles; trees of usual depth never close one. (The
+// status reads in flight hold a handle each too, at most the pipeline's
+// window.)
+constexpr std::size_t kOpenLevels = 32;
+
+// One entry of a listing; `name` is valid until the listing moves on.
+struct Listed {
+  const char* name;
+  unsigned char type;  // DT_REG, DT_DIR or DT_UNKNOWN; other types are dropped
+};
+
+// A directory on the way from the root to the one being listed.
+struct Level {
+  std::shared_ptr<const Directory> dir;  // null while closed
+  std::size_t pathLength = 0;            // of its relative path with its "/" ("" for the root)
+  // Once closed before its listing ended: the rest of the listing, read at
+  // closing, and the errno value of a read that failed after it (or 0).
+  bool drained = false;
+  std::vector<std::pair<std::string, unsigned char>> rest{};
+  std::size_t next = 0;
+  int listError = 0;
+  // Taken at closing, to recognise the directory when it is opened again.
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool vanished = false;  // not found again: the rest of its listing is skipped
+};
+
 // Lists directories depth first on the calling thread and reads the status
 // of their files on a thread pool, a batch of names at a time; the files
 // reach `visit` on the calling thread in listing order, as if read one by one.
+// The walk keeps its own stack of levels, so that no depth exhausts the
+// thread's stack, and one relative path that grows and shrinks with it.
 class Walker {
  public:
   Walker(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules)
@@ -71,81 +111,202 @@ class Walker {
   void run() {
     const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) fail("cannot open directory", root_, errno);
-    batches_.run([&] { walk(fd, ""); });
+    levels_.push_back(Level{adopt(fd)});
+    batches_.run([&] { walk(); });
   }
 
  private:
-  // Lists the directory open as `fd` (taking ownership) whose relative path is
-  // `prefix` ("" for the root, else ending in "/").
-  void walk(int fd, const std::string& prefix) {
+  void walk() {
+    while (!levels_.empty()) {
+      Level& level = levels_.back();
+      const std::optional<Listed> entry = next(level);
+      if (!entry) {
+        leave();
+        continue;
+      }
+      if (entry->type == DT_REG) {
+        if (pending_.names.empty()) pending_ = FileBatch{level.dir, path_};
+        pending_.names.emplace_back(entry->name);
+        if (pending_.names.size() == kBatchSize) flush();
+        continue;
+      }
+      flush();  // what comes before a directory is delivered before its content
+      visitEntry(level.dir->fd(), entry->name, entry->type);
+    }
+  }
+
+  // Takes ownership of the directory open as `fd`.
+  std::shared_ptr<const Directory> adopt(int fd) {
     auto dir = std::make_shared<const Directory>(::fdopendir(fd));
     if (dir->get() == nullptr) {
       const int error = errno;
       ::close(fd);
-      fail("cannot list directory", root_ / prefix, error);
+      fail("cannot list directory", root_ / path_, error);
     }
-    FileBatch batch{dir, prefix};
-    const auto flush = [&] {
-      if (batch.names.empty()) return;
-      batches_.add(std::exchange(batch, FileBatch{dir, prefix}), true);
-    };
+    return dir;
+  }
+
+  // Reads the next entry of a directory listing that the walk may report or
+  // enter; nothing at its end, with `error` set when the read failed. A
+  // directory removed while it is listed reads as ended (ENOENT): its entries
+  // have vanished.
+  std::optional<Listed> readEntry(DIR* dir, int& error) {
     for (;;) {
       errno = 0;
-      const dirent* entry = ::readdir(dir->get());
+      const dirent* entry = ::readdir(dir);
       if (entry == nullptr) {
-        if (errno != 0) {
-          const int error = errno;
-          flush();
-          fail("cannot list directory", root_ / prefix, error);
-        }
-        flush();
-        return;
+        error = errno == ENOENT ? 0 : errno;
+        return std::nullopt;
       }
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      if (entry->d_type == DT_REG) {
-        batch.names.emplace_back(name);
-        if (batch.names.size() == kBatchSize) flush();
-        continue;
+      if (entry->d_type == DT_REG || entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) {
+        return Listed{entry->d_name, entry->d_type};
       }
-      if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_DIR) continue;
-      flush();  // what comes before a directory is delivered before its content
-      visitEntry(dir->fd(), entry->d_name, prefix + entry->d_name, entry->d_type);
     }
+  }
+
+  // The next entry of the deepest level. A failed read fails the walk once
+  // the files listed before it are on their way.
+  std::optional<Listed> next(Level& level) {
+    int error = 0;
+    std::optional<Listed> entry;
+    if (!level.drained) {
+      entry = readEntry(level.dir->get(), error);
+    } else if (level.next < level.rest.size()) {
+      const auto& [name, type] = level.rest[level.next++];
+      entry = Listed{name.c_str(), type};
+    } else {
+      error = level.listError;
+    }
+    if (error != 0) {
+      flush();
+      fail("cannot list directory", root_ / path_, error);
+    }
+    return entry;
+  }
+
+  void flush() {
+    if (!pending_.names.empty()) batches_.add(std::exchange(pending_, FileBatch{}), true);
   }
 
   // A directory, or an entry of unknown type, at `name` in the directory open
   // as `parentFd`.
-  void visitEntry(int parentFd, const char* name, std::string relative, unsigned char type) {
+  void visitEntry(int parentFd, const char* name, unsigned char type) {
     if (type == DT_DIR) {
-      enterDirectory(parentFd, std::move(relative), name);
+      enterDirectory(parentFd, name);
       return;
     }
     struct stat info {};
     if (::fstatat(parentFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return;
-      fail("cannot read file status", root_ / relative, errno);
+      fail("cannot read file status", root_ / (path_ + name), errno);
     }
     if (S_ISDIR(info.st_mode)) {
-      enterDirectory(parentFd, std::move(relative), name);
+      enterDirectory(parentFd, name);
       return;
     }
     if (!S_ISREG(info.st_mode)) return;
     FileBatch single;
+    std::string relative = path_ + name;
     if (rules_ == nullptr || !rules_->isIgnored(relative)) single.files.push_back({std::move(relative), fileStatOf(info)});
     batches_.add(std::move(single), false);
   }
 
-  void enterDirectory(int parentFd, std::string relative, const char* name) {
-    if (rules_ != nullptr && rules_->isDirectoryIgnoredWholly(relative)) return;
-    // O_NOFOLLOW: a directory swapped for a link after listing is not entered.
-    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return;
-      fail("cannot open directory", root_ / relative, errno);
+  void enterDirectory(int parentFd, const char* name) {
+    const std::size_t parentLength = path_.size();
+    path_ += name;
+    if (rules_ != nullptr && rules_->isSubdirectoryIgnoredWholly(path_)) {
+      path_.resize(parentLength);
+      return;
     }
-    walk(fd, relative + "/");
+    // O_NOFOLLOW: a directory swapped for a link after listing is not entered.
+    const int fd = ::openat(parentFd, name, kDirectoryFlags);
+    if (fd < 0) {
+      if (isVanished(errno)) {
+        path_.resize(parentLength);
+        return;
+      }
+      fail("cannot open directory", root_ / path_, errno);
+    }
+    path_ += '/';
+    levels_.push_back(Level{adopt(fd), path_.size()});
+    if (levels_.size() - oldestOpen_ + 1 > kOpenLevels) closeLevel(levels_[oldestOpen_++]);
   }
+
+  // Closes the handle of a level the walk comes back to only after the levels
+  // below it: what is left of its listing is read now.
+  void closeLevel(Level& level) {
+    if (!level.drained) {
+      int error = 0;
+      while (const std::optional<Listed> entry = readEntry(level.dir->get(), error)) {
+        level.rest.emplace_back(entry->name, entry->type);
+      }
+      level.drained = true;
+      level.listError = error;
+    }
+    struct stat info {};
+    if (::fstat(level.dir->fd(), &info) != 0) fail("cannot read directory status", root_ / pathOf(level), errno);
+    level.device = info.st_dev;
+    level.inode = info.st_ino;
+    level.dir.reset();
+  }
+
+  // Done with the deepest level: back to its parent, opened again if it was
+  // closed on the way down.
+  void leave() {
+    flush();
+    const std::shared_ptr<const Directory> child = std::move(levels_.back().dir);
+    levels_.pop_back();
+    if (levels_.empty()) return;
+    path_.resize(levels_.back().pathLength);
+    const std::size_t top = levels_.size() - 1;
+    if (top >= oldestOpen_) return;
+    if (top > 0 && !levels_.back().vanished) reopen(child.get());
+    oldestOpen_ = std::max<std::size_t>(top, 1);
+  }
+
+  // Opens the closed deepest level again: through ".." of the child just left
+  // (one step whatever the depth), or, when that child was moved away meanwhile,
+  // by its names from the root. Each step must lead to the very directory
+  // listed before; where it does not, the rest of that level and of those
+  // below it has vanished and is skipped.
+  void reopen(const Directory* child) {
+    Level& level = levels_.back();
+    if (child != nullptr) {
+      const int fd = ::openat(child->fd(), "..", kDirectoryFlags);
+      if (fd >= 0 && isSameDirectory(fd, level)) {
+        level.dir = adopt(fd);
+        return;
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    std::shared_ptr<const Directory> at = levels_.front().dir;
+    for (std::size_t i = 1; i < levels_.size(); ++i) {
+      const std::string name =
+          path_.substr(levels_[i - 1].pathLength, levels_[i].pathLength - levels_[i - 1].pathLength - 1);
+      const int fd = ::openat(at->fd(), name.c_str(), kDirectoryFlags);
+      if (fd < 0 && !isVanished(errno)) fail("cannot open directory", root_ / pathOf(levels_[i]), errno);
+      if (fd < 0 || !isSameDirectory(fd, levels_[i])) {
+        if (fd >= 0) ::close(fd);
+        for (std::size_t j = i; j < levels_.size(); ++j) {
+          levels_[j].rest.clear();
+          levels_[j].listError = 0;
+          levels_[j].vanished = true;
+        }
+        return;
+      }
+      at = adopt(fd);
+    }
+    level.dir = std::move(at);
+  }
+
+  bool isSameDirectory(int fd, const Level& level) const {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_dev == level.device && info.st_ino == level.inode;
+  }
+
+  std::string pathOf(const Level& level) const { return path_.substr(0, level.pathLength); }
 
   // On the pool. A file that vanished, or turned into something else, since
   // it was listed is skipped.
@@ -177,6 +338,10 @@ class Walker {
   const fs::path& root_;
   const std::function<void(const WalkedFile&)>& visit_;
   const IgnoreRules* rules_;
+  std::vector<Level> levels_;  // from the root down to the directory being listed
+  std::size_t oldestOpen_ = 1;  // the levels from here down are open, and so is the root
+  std::string path_;            // relative path of the deepest level, "" or ending in "/"
+  FileBatch pending_;           // names of the deepest level not yet handed to the pool
   ThreadPool pool_;
   OrderedPipeline<FileBatch> batches_;
 };

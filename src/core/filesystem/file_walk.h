@@ -45,6 +45,12 @@ struct WalkedFile {
 // std::filesystem::filesystem_error when the root or a directory below it
 // cannot be listed; an exception thrown by `visit` ends the walk and
 // propagates. Every directory handle is closed on return. Thread-safe.
+//
+// Any depth is walked, beyond PATH_MAX too: directories are reached by
+// handles, never by their full paths, the walk keeps its own stack, and it
+// holds a bounded number of directory handles (a few dozen, and one for each
+// batch of status reads in flight) by closing the far ancestors of a deep
+// directory and opening them again on the way back up.
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
                const IgnoreRules* rules = nullptr);
 

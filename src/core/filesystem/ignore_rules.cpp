@@ -139,4 +139,14 @@ bool IgnoreRules::isDirectoryIgnoredWholly(std::string_view relativeDir) const {
   });
 }
 
+// A leading or inner run of whole names ("name/" at the start, "/name/"
+// inside) that matches the directory would already match its parent.
+bool IgnoreRules::isSubdirectoryIgnoredWholly(std::string_view relativeDir) const {
+  return std::any_of(compiled_.begin(), compiled_.end(), [&](const Compiled& pattern) {
+    if (pattern.isWildcard()) return false;
+    const std::string_view name = std::string_view(pattern.nameSlash).substr(0, pattern.nameSlash.size() - 1);
+    return relativeDir == name || relativeDir.ends_with(pattern.slashName);
+  });
+}
+
 }  // namespace kivo

@@ -55,6 +55,12 @@ class IgnoreRules {
   // nothing about the names below it.
   bool isDirectoryIgnoredWholly(std::string_view relativeDir) const;
 
+  // isDirectoryIgnoredWholly for a directory whose parent is not wholly
+  // ignored (a walk never enters one), or that has no parent. Then only a
+  // pattern that is the whole path or its trailing names can match, so the
+  // test takes no longer in a deeper directory.
+  bool isSubdirectoryIgnoredWholly(std::string_view relativeDir) const;
+
   bool operator==(const IgnoreRules& other) const { return patterns_ == other.patterns_; }
 
  private:

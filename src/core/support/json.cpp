@@ -42,6 +42,8 @@ namespace {
 // checks every new key against all earlier keys of its object, which makes a
 // version record with 100,000 file digests take seconds to read; here keys are
 // appended and looked up through an index only when an object grows large.
+// Nesting deeper than kMaxJsonDepth fails with FormatError as soon as the
+// parser opens the first level too many.
 class OrderedBuilder {
  public:
   explicit OrderedBuilder(Json& root) : root_(root) {}
@@ -126,7 +128,12 @@ class OrderedBuilder {
     place(std::move(value));
     return true;
   }
-  void open(Json* container) { frames_.push_back(Frame{container, 0, {}}); }
+  void open(Json* container) {
+    if (frames_.size() == kMaxJsonDepth) {
+      throw FormatError("arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    frames_.push_back(Frame{container, 0, {}});
+  }
   bool close() {
     frames_.pop_back();
     return true;
@@ -140,10 +147,10 @@ class OrderedBuilder {
 // library's: strings are copied in runs between escapes, and keys of large
 // objects are indexed by position instead of copied into a map. It gives up
 // (nullopt) on anything it does not handle exactly like the library (a byte
-// order mark, fractions and exponents, integers out of range, very deep
-// nesting) and on every error, so that the library reads those texts and
-// reports their errors; on everything it accepts, both give equal values with
-// equal number types.
+// order mark, fractions and exponents, integers out of range, nesting deeper
+// than kMaxJsonDepth) and on every error, so that the library reads those
+// texts and reports their errors; on everything it accepts, both give equal
+// values with equal number types.
 class FastReader {
  public:
   explicit FastReader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
@@ -173,7 +180,6 @@ class FastReader {
   }
 
  private:
-  static constexpr std::size_t kMaxDepth = 512;
   static constexpr std::size_t kIndexThreshold = 16;
 
   // An array or object being read. An object's members are gathered with
@@ -225,7 +231,7 @@ class FastReader {
       case '{':
       case '[': {
         const bool isObject = *at_++ == '{';
-        if (frames_.size() == kMaxDepth) return false;
+        if (frames_.size() == kMaxJsonDepth) return false;
         out = isObject ? Json::object() : Json::array();
         skipSpace();
         if (at_ != end_ && *at_ == (isObject ? '}' : ']')) {
@@ -404,6 +410,14 @@ Json parseJson(std::string_view text) {
   OrderedBuilder builder(root);
   Json::sax_parse(text.begin(), text.end(), &builder);
   return root;
+}
+
+Json parseJson(std::string_view text, std::string_view source) {
+  try {
+    return parseJson(text);
+  } catch (const FormatError& error) {
+    throw FormatError(std::string(source) + ": " + error.message());
+  }
 }
 
 namespace json_field {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +21,19 @@ using Json = nlohmann::ordered_json;
 std::string toPrettyJson(const Json& value);
 // One-line form without spaces ("index.json", history lines).
 std::string toCompactJson(const Json& value);
-// Decodes JSON text; fails with FormatError naming the position on malformed input.
+// The deepest nesting of arrays and objects the reader accepts ("[]" is one
+// level, "[[]]" two). Records nest at most four levels. A value nested much
+// deeper would overflow the stack of the library's recursive copies,
+// comparisons and dumps, so such a text is refused as damaged.
+constexpr std::size_t kMaxJsonDepth = 128;
+
+// Decodes JSON text; fails with FormatError naming the position on malformed
+// input, and with FormatError on nesting deeper than kMaxJsonDepth. Reads
+// iteratively whatever the text's depth. Thread-safe.
 Json parseJson(std::string_view text);
+// As parseJson, with every FormatError message starting with `source` and
+// ": ", so that it names the file (or line) the text came from.
+Json parseJson(std::string_view text, std::string_view source);
 
 // Readers for record fields. Each fails with FormatError naming the key when
 // a required key is missing or null, or when a present value has the wrong type.

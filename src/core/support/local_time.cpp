@@ -60,6 +60,12 @@ LocalDateTime LocalDateTime::fromParts(int y, int mo, int d, int h, int mi, int 
 }
 
 std::optional<LocalDateTime> LocalDateTime::tryParse(std::string_view text) {
+  // The library's matcher recurses once per character, so a record's date of
+  // 100,000 digits would overflow the stack. The longest meaningful form,
+  // "+123456-12-31T23:59:59.123456 +12:34", is far shorter; a longer text can
+  // only add fraction digits beyond the microseconds kept.
+  constexpr std::size_t kMaxLength = 64;
+  if (text.size() > kMaxLength) return std::nullopt;
   static const std::regex pattern(
       R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)");
   std::match_results<std::string_view::const_iterator> m;

@@ -27,7 +27,8 @@ class LocalDateTime {
   // Reads ISO-8601 text: a date ("2024-03-05"), optionally followed by "T" or a
   // space and a time with optional seconds, fraction and zone ("Z", "+02:00").
   // A zoned time is converted to local time. Fails with FormatError on anything
-  // else, including impossible dates such as 2024-02-30.
+  // else, including impossible dates such as 2024-02-30 and texts longer than
+  // 64 characters.
   static LocalDateTime parse(std::string_view text);
   static std::optional<LocalDateTime> tryParse(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "data/repositories/app_preferences_store.h"
 
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 
@@ -8,11 +9,9 @@ namespace kivo {
 
 AppPreferences AppPreferencesStore::load() {
   try {
-    const auto text = readFileIfExists(VaultPaths::getSettingsFile());
-    if (!text) return kDefaultAppPreferences;
-    const Json json = parseJson(*text);
-    if (!json.is_object()) return kDefaultAppPreferences;
-    return AppPreferences::fromJson(json);
+    const std::optional<Json> json = readJsonFileIfExists(VaultPaths::getSettingsFile());
+    if (!json || !json->is_object()) return kDefaultAppPreferences;
+    return AppPreferences::fromJson(*json);
   } catch (...) {
     // Any damage means the defaults: the appearance must never block start-up.
     return kDefaultAppPreferences;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/stored_permissions.h"
@@ -133,7 +134,7 @@ ProjectModel readProjectRecord(const fs::path& meta) {
   };
   Json record;
   try {
-    record = parseJson(readFile(meta));
+    record = readJsonFile(meta);
   } catch (const FormatError& error) {
     throw damaged(error);
   }

@@ -8,6 +8,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/regular_files.h"
+#include "core/filesystem/remove_tree.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
@@ -115,13 +116,13 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
     fs::create_directories(staging / "files");
     copyChangedFiles(baseHashes, plan, workingPath, staging / "files", backup);
     if (backup.added.empty() && backup.modified.empty() && backup.deleted.empty()) {
-      fs::remove_all(staging);  // the changes were undone while the backup ran
+      removeTree(staging);  // the changes were undone while the backup ran
       return std::nullopt;
     }
     atomicWrite(staging / "manifest.json", toPrettyJson(manifestOf(backup)), false);
     fs::rename(staging, backup.directory);
   } catch (...) {
-    fs::remove_all(staging, ignored);
+    removeTree(staging, ignored);  // it may nest as deep as the working folder
     throw;
   }
   return backup;

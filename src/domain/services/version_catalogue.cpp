@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/filesystem/digest_cache.h"
-#include "core/filesystem/file_io.h"
 #include "core/filesystem/file_walk.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
@@ -60,11 +60,9 @@ void setRecord(Listed& listed, std::optional<VersionModel> record) {
 
 std::optional<VersionModel> VersionService::readVersionFile(const std::string& projectId,
                                                             const std::string& version) const {
-  std::optional<std::string> text = readFileIfExists(versionDir(projectId, version) / "meta.json");
-  if (!text) return std::nullopt;
-  Json json = parseJson(*text);
-  text.reset();  // a record of 100,000 digests: keep at most two forms of it at once
-  return VersionModel::fromJson(std::move(json));
+  std::optional<Json> json = readJsonFileIfExists(versionDir(projectId, version) / "meta.json");
+  if (!json) return std::nullopt;
+  return VersionModel::fromJson(std::move(*json));
 }
 
 std::optional<VersionModel> VersionService::loadVersion(const std::string& projectId,

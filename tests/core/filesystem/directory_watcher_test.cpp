@@ -90,7 +90,7 @@ class DirectoryWatcherTest : public ::testing::Test {
     return DirectoryWatcher::start(root_.path(), signals_.listener(), signals_.limitListener());
   }
 
-  test::TempDir root_{test::TempPlace::memory};
+  test::TempDir root_{test::largeTreeBase()};
   Signals signals_;
 };
 

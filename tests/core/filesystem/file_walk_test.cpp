@@ -2,13 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/filesystem/ignore_rules.h"
+#include "core/filesystem/remove_tree.h"
+#include "core/support/ordered_pipeline.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +126,114 @@ TEST(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
     }
     EXPECT_EQ(keys(walkAll(root->path(), &rules)), expected);
     EXPECT_LT(expected.size(), walkAll(root->path()).size());
+  }
+}
+
+TEST(FileWalkTest, AFolderNestedBeyondPathMaxIsWalkedWithAFewHandles) {
+  test::TempDir root(test::largeTreeBase());
+  const std::string bottom = test::makeDeepTree(root.path(), 20'000);
+  const std::size_t before = test::openDescriptorCount();
+  std::vector<std::string> walked;
+  std::size_t during = 0;
+  walkFiles(root.path(), [&](const WalkedFile& file) {
+    walked.push_back(file.relativePath);
+    EXPECT_EQ(file.stat.sizeBytes, 4);
+    during = test::openDescriptorCount();
+  });
+  EXPECT_EQ(walked, std::vector<std::string>{bottom});
+  EXPECT_LE(during, before + 64);
+  EXPECT_EQ(test::openDescriptorCount(), before);
+}
+
+// The files below `dir` in the order of a plain recursive walk over the
+// same listings.
+void listRecursively(const fs::path& dir, const std::string& prefix, const IgnoreRules& rules,
+                     std::vector<std::string>& files) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string relative = prefix + entry.path().filename().string();
+    if (entry.is_symlink()) continue;
+    if (entry.is_directory()) {
+      listRecursively(entry.path(), relative + "/", rules, files);
+    } else if (entry.is_regular_file() && !rules.isIgnored(relative)) {
+      files.push_back(relative);
+    }
+  }
+}
+
+// Deeper than the directories a walk keeps open: the levels above are closed
+// on the way down and opened again on the way back up.
+TEST(FileWalkTest, DeepTreesKeepDepthFirstListingOrder) {
+  test::TempDir root;
+  std::string dir;
+  for (int level = 0; level < 100; ++level) {
+    for (const char* name : {"a.txt", "m.log", "z.txt", "side/s.txt", "side/inner/t.txt"}) {
+      test::writeFile(root / (dir + name), "x");
+    }
+    dir += "d/";
+  }
+  for (const IgnoreRules& rules : {IgnoreRules({}), IgnoreRules({"inner/", "*.log"})}) {
+    std::vector<std::string> expected;
+    listRecursively(root.path(), "", rules, expected);
+    std::vector<std::string> walked;
+    walkFiles(root.path(), [&](const WalkedFile& file) { walked.push_back(file.relativePath); }, &rules);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(walked.size(), rules.patterns().empty() ? 500u : 300u);
+  }
+}
+
+// "d/d/…/d", `depth` names long.
+std::string nested(std::size_t depth) {
+  std::string path;
+  for (std::size_t i = 0; i < depth; ++i) path += i == 0 ? "d" : "/d";
+  return path;
+}
+
+// A walk that has closed the levels above comes back up past a subtree taken
+// away meanwhile: what was removed is skipped, what was moved is followed, and
+// the levels still in place above are reported in full. The subtree goes
+// while the first leaf at the bottom is visited: more leaves than the walk
+// may list ahead of the visits make sure that the walk is still down there.
+TEST(FileWalkTest, ASubtreeTakenAwayDuringADeepWalkLeavesTheRestReported) {
+  constexpr std::size_t kLeaves = OrderedPipeline<int>::kDefaultWindow + 1;
+  struct Case {
+    const char* label;
+    std::function<void(const fs::path&)> takeAway;
+    std::size_t levelsInPlace;
+  };
+  const Case cases[] = {
+      {"removed", [](const fs::path& root) { removeTree(root / nested(50)); }, 50},
+      {"moved", [](const fs::path& root) { fs::rename(root / nested(50), root / "moved"); }, 50},
+      {"moved, and the levels it left removed",
+       [](const fs::path& root) {
+         fs::rename(root / nested(50), root / "moved");
+         removeTree(root / nested(40));
+       },
+       40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempDir root(test::largeTreeBase());
+    std::set<std::string> inPlace;  // the files of the levels left in place
+    for (std::size_t level = 0; level < 100; ++level) {
+      for (const char* name : {"a.txt", "k.txt", "s.txt", "z.txt"}) {
+        const std::string path = (level == 0 ? "" : nested(level) + "/") + name;
+        test::writeFile(root / path, "x");
+        if (level < c.levelsInPlace) inPlace.insert(path);
+      }
+    }
+    for (std::size_t leaf = 0; leaf < kLeaves; ++leaf) {
+      test::writeFile(root / nested(99) / ("leaf" + std::to_string(leaf)) / "f", "x");
+    }
+    std::set<std::string> walked;
+    bool takenAway = false;
+    walkFiles(root.path(), [&](const WalkedFile& file) {
+      walked.insert(file.relativePath);
+      if (takenAway || !file.relativePath.ends_with("/f")) return;
+      takenAway = true;
+      c.takeAway(root.path());
+    });
+    EXPECT_TRUE(takenAway);
+    EXPECT_TRUE(std::includes(walked.begin(), walked.end(), inPlace.begin(), inPlace.end()));
   }
 }
 

@@ -82,6 +82,14 @@ TEST(IgnoreRulesTest, WhollyIgnoredDirectoriesComeFromDirectoryAndPlainPatternsO
   for (const char* dir : {"pkg.egg-info", "docs/sub", "builder", "a"}) {
     EXPECT_FALSE(rules.isDirectoryIgnoredWholly(dir)) << dir;
   }
+  // Below a directory that is not wholly ignored, the trailing names decide alone.
+  for (const char* dir : {"build", "x/build", "x/builder", "buildx/y", "secret", "q/secret", "secret2/x", "a/b",
+                          "x/a/b", "a/bc", "ab/b", "pkg.egg-info", "docs/sub", "a"}) {
+    const std::string_view path = dir;
+    const std::size_t slash = path.rfind('/');
+    ASSERT_TRUE(slash == std::string_view::npos || !rules.isDirectoryIgnoredWholly(path.substr(0, slash))) << dir;
+    EXPECT_EQ(rules.isSubdirectoryIgnoredWholly(dir), rules.isDirectoryIgnoredWholly(dir)) << dir;
+  }
 }
 
 class IgnoreFileTest : public ::testing::Test {

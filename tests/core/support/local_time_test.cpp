@@ -33,6 +33,8 @@ TEST(LocalDateTimeTest, RejectsInvalidText) {
   for (const char* text : {"", "yesterday", "2024-02-30", "2024-13-01", "2024-03-05T25:00", "2024-03-05X"}) {
     EXPECT_FALSE(LocalDateTime::tryParse(text).has_value()) << text;
   }
+  // A text longer than any date-time is refused before it is matched.
+  EXPECT_FALSE(LocalDateTime::tryParse("2024-03-05T10:20:30." + std::string(100'000, '1')).has_value());
   EXPECT_THROW(LocalDateTime::parse("nope"), FormatError);
 }
 

@@ -115,13 +115,14 @@ bool sameJson(const Json& a, const Json& b) {
 }
 
 // parseJson reads common texts itself and leaves the rest to the library;
-// either way values and errors are the library's.
+// either way values and errors are the library's (up to kMaxJsonDepth levels
+// of nesting, which the library does not limit).
 TEST(JsonTest, ReadsEveryTextAsTheLibraryDoes) {
   std::string large = "{";
   for (int i = 0; i < 100; ++i) large += "\"k" + std::to_string(i % 70) + "\":[" + std::to_string(i) + "],";
   large += "\"last\":{}}";
-  std::string deep(600, '[');
-  deep += std::string(600, ']');
+  std::string deep(kMaxJsonDepth, '[');
+  deep += std::string(kMaxJsonDepth, ']');
   const std::string texts[] = {
       large, deep, "  {\"a\" : [ 1 , -2 , 0 , -0 , 18446744073709551615 , -9223372036854775808 ] }\n",
       R"({"s":"tab\t quote\" slash\/ back\\ \u00e9\u20ac\ud83d\ude00 \u0000","e":"","t":true,"f":false,"n":null})",
@@ -147,6 +148,65 @@ TEST(JsonTest, ReadsEveryTextAsTheLibraryDoes) {
       EXPECT_EQ(error.message(), expectedError) << text;
     }
   }
+}
+
+// Deeper nesting is refused by both readers: the fast one, and the library's,
+// which reads what the fast one gives up on (here a fraction at the bottom).
+TEST(JsonTest, NestingDeeperThanTheLimitIsRefused) {
+  const auto arrays = [](std::size_t depth, const std::string& bottom) {
+    return std::string(depth, '[') + bottom + std::string(depth, ']');
+  };
+  const auto objects = [](std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+    return text + "1" + std::string(depth, '}');
+  };
+  struct Case {
+    const char* label;
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"arrays at the limit", arrays(kMaxJsonDepth, "1"), true},
+      {"arrays one above", arrays(kMaxJsonDepth + 1, "1"), false},
+      {"empty arrays one above", arrays(kMaxJsonDepth + 1, ""), false},
+      {"arrays at the limit around a fraction", arrays(kMaxJsonDepth, "1.5"), true},
+      {"arrays one above around a fraction", arrays(kMaxJsonDepth + 1, "1.5"), false},
+      {"objects at the limit", objects(kMaxJsonDepth), true},
+      {"objects one above", objects(kMaxJsonDepth + 1), false},
+      {"100,000 arrays", arrays(100'000, ""), false},
+      {"100,000 objects", objects(100'000), false},
+      {"100,000 arrays never closed", std::string(100'000, '['), false},
+      {"100,000 arrays inside a record",
+       R"({"version":"1.0.0","message":"m","created_at":"2024-01-01","tags":)" + arrays(100'000, "") + "}", false},
+  };
+  for (const Case& c : cases) {
+    try {
+      const Json value = parseJson(c.text, "p/meta.json");
+      EXPECT_TRUE(c.accepted) << c.label;
+      EXPECT_EQ(toCompactJson(value), c.text) << c.label;
+    } catch (const FormatError& error) {
+      EXPECT_FALSE(c.accepted) << c.label;
+      EXPECT_EQ(error.message(), "p/meta.json: arrays and objects nested deeper than 128 levels") << c.label;
+    }
+  }
+}
+
+TEST(JsonTest, ErrorsNameTheSourceWhenGivenOne) {
+  std::string plain;
+  try {
+    parseJson("[1,");
+  } catch (const FormatError& error) {
+    plain = error.message();
+  }
+  ASSERT_FALSE(plain.empty());
+  try {
+    parseJson("[1,", "goals.json");
+    ADD_FAILURE() << "read";
+  } catch (const FormatError& error) {
+    EXPECT_EQ(error.message(), "goals.json: " + plain);
+  }
+  EXPECT_EQ(parseJson("[1]", "goals.json"), Json::array({1}));
 }
 
 }  // namespace

@@ -131,6 +131,10 @@ TEST_F(ProjectRepositoryTest, ADamagedIndexFailsTheListingADamagedProjectOnlyIts
        "FormatException: missing required key \"name\""},
       {"record not JSON", R"({"projects":["p"]})", "meta.json", "{", ""},
       {"goals not a list", R"({"projects":["p"]})", "goals.json", "{}", ""},
+      {"record nested 100,000 deep", R"({"projects":["p"]})", "meta.json",
+       R"({"id":"p","name":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}", ""},
+      {"goals nested 100,000 deep", R"({"projects":["p"]})", "goals.json",
+       std::string(100'000, '[') + std::string(100'000, ']'), ""},
   };
   for (const auto& c : cases) {
     fs::remove_all(vaultRoot());
@@ -329,6 +333,9 @@ TEST_F(ProjectRepositoryTest, HistoryReadsNewestFirstSkippingWhatCannotBeRead) {
        "\n" + line("A") + "\r\n\r\n   \t\n" + line("B") + "\r\n" + line("C"), 200, {"C", "B", "A"}},
       {"foreign lines", "[1]\n" + line("A") + "\n42\n{\"id\":\"x\"}\nnull\n" + line("B") + "\n", 200,
        {"B", "A"}},
+      {"a line nested 100,000 deep",
+       line("A") + "\n" + std::string(100'000, '{') + "\n" + std::string(100'000, '[') + "\n" + line("B") + "\n",
+       200, {"B", "A"}},
   };
   for (const auto& c : cases) {
     test::writeFile(projectDir("p") / "history.jsonl", c.content);

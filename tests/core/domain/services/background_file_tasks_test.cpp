@@ -415,5 +415,19 @@ TEST_F(BackgroundFileTasksTest, UsageCountsFilesNotDirectories) {
   EXPECT_THROW(BackgroundFileTasks::calculateDirectoryUsage(work_ / "missing"), fs::filesystem_error);
 }
 
+// Beyond PATH_MAX a file is reached through directory handles only.
+TEST_F(BackgroundFileTasksTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
+  const test::TempDir deep(test::largeTreeBase());
+  const std::string bottom = test::makeDeepTree(deep.path(), 20'000);
+  const ChangeScanResult result = BackgroundFileTasks::scanChanges(
+      {deep.path(), {{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults().patterns()});
+  EXPECT_EQ(result.added, (Changes{{bottom, 4, std::nullopt}}));
+  EXPECT_EQ(result.deleted, (Changes{{"gone.txt", std::nullopt, std::nullopt}}));
+  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(deep.path()), (DirectoryUsageResult{4, 1, 4}));
+  EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("deep")}}}), Problems{});
+  EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("other")}}}),
+            Problems{"hash mismatch " + bottom});
+}
+
 }  // namespace
 }  // namespace kivo

@@ -191,6 +191,9 @@ TEST_F(ProjectToolsServiceTest, RefusesArchivesWithoutAUsableProjectAndLeavesNot
       {"record with a bad date",
        {{"p/meta.json", toPrettyJson(badDate)}},
        damaged + "\"created_at\" is not a valid date-time: yesterday"},
+      {"meta.json nested 100,000 deep",
+       {{"p/meta.json", R"({"id":"p","name":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}"}},
+       damaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

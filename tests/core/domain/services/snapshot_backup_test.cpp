@@ -103,5 +103,22 @@ TEST_F(SnapshotBackupTest, TwoBackupsInTheSameMicrosecondDoNotMix) {
   EXPECT_EQ(test::readText(first->directory / "files" / "a.txt"), "first");
 }
 
+// The files of a folder nested beyond PATH_MAX are copied by path and cannot
+// be backed up; the staging copy, made through directory handles as deep as
+// the folder, is removed all the same, with few handles to spare. (Vault and
+// folder live where many directories are quick to make and remove.)
+TEST(SnapshotBackupDepthTest, AFailedBackupOfAFolderNestedBeyondPathMaxLeavesNothing) {
+  const test::TempDir home(test::largeTreeBase()), work(test::largeTreeBase());
+  const test::ScopedEnv homeEnv("HOME", home.path().string()), userProfile("USERPROFILE", std::nullopt);
+  test::writeFile(work / "a.txt", "alpha");
+  VersionService().createSnapshot("p1", work.path(), "1.0.0", "first", {}, {});
+  test::makeDeepTree(work.path(), 2'100);
+  {
+    const test::ScopedFileLimit limit(test::openDescriptorCount() + 128);
+    EXPECT_THROW(backupWorkingTree("p1", "1.0.0", work.path(), LocalDateTime::now()), fs::filesystem_error);
+  }
+  EXPECT_TRUE(test::entryNames(home / ".kivo/ProjectVault/projects/p1/backups").empty());
+}
+
 }  // namespace
 }  // namespace kivo

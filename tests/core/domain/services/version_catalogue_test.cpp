@@ -57,8 +57,13 @@ TEST_F(VersionCatalogueTest, DamagedRecordsFailTheWholeListing) {
   const Case cases[] = {
       {"invalid version", R"({"version":"1.0","message":"m","created_at":"2024-01-01"})",
        "FormatException: Invalid semantic version: 1.0"},
-      {"not JSON", "{", "FormatException: "},
+      {"not JSON", "{", "FormatException: " + (versionsDir() / "1.1.0/meta.json").string() + ": "},
       {"missing message", R"({"version":"1.0.0","created_at":"2024-01-01"})", "FormatException: "},
+      {"nested 100,000 deep",
+       R"({"version":"1.1.0","message":"m","created_at":"2024-01-01","tags":)" + std::string(100'000, '[') +
+           std::string(100'000, ']') + "}",
+       "FormatException: " + (versionsDir() / "1.1.0/meta.json").string() +
+           ": arrays and objects nested deeper than 128 levels"},
   };
   snapshots({"1.0.0"});
   for (const auto& c : cases) {

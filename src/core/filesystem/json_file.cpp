@@ -1,0 +1,17 @@
+#include "core/filesystem/json_file.h"
+
+#include <string>
+
+#include "core/filesystem/file_io.h"
+
+namespace kivo {
+
+Json readJsonFile(const std::filesystem::path& file) { return parseJson(readFile(file), file.string()); }
+
+std::optional<Json> readJsonFileIfExists(const std::filesystem::path& file) {
+  const std::optional<std::string> text = readFileIfExists(file);
+  if (!text) return std::nullopt;
+  return parseJson(*text, file.string());
+}
+
+}  // namespace kivo
