@@ -95,18 +95,22 @@ std::size_t fuzz(const std::vector<std::string>& seeds, const std::function<void
   Mutator mutator(seed);
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(fuzzSeconds());
   std::size_t runs = 0;
-  std::string input;
-  while (std::chrono::steady_clock::now() < end) {
-    // Mostly mutate the last input further, sometimes start again from a seed.
-    if (input.empty() || mutator.random()() % 8 == 0) input = seeds[mutator.random()() % seeds.size()];
-    input = mutator.mutate(std::move(input));
-    if (input.size() > (1u << 20)) input.resize(1u << 20);
+  const auto run = [&](const std::string& input) {
     try {
       read(input);
     } catch (const std::exception&) {
       // refused: what every damaged input must end in
     }
     ++runs;
+  };
+  for (const std::string& each : seeds) run(each);  // each seed as it stands, once
+  std::string input;
+  while (std::chrono::steady_clock::now() < end) {
+    // Mostly mutate the last input further, sometimes start again from a seed.
+    if (input.empty() || mutator.random()() % 8 == 0) input = seeds[mutator.random()() % seeds.size()];
+    input = mutator.mutate(std::move(input));
+    if (input.size() > (1u << 20)) input.resize(1u << 20);
+    run(input);
   }
   return runs;
 }

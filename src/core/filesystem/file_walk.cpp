@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/filesystem/ignore_rules.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/thread_pool.h"
 
@@ -74,6 +75,13 @@ constexpr std::size_t kBatchSize = 64;
 // window.)
 constexpr std::size_t kOpenLevels = 32;
 
+// The device and inode of the vault's root directory, when it exists.
+std::optional<std::pair<dev_t, ino_t>> vaultIdentity() {
+  struct stat info {};
+  if (::stat(VaultPaths::vaultLocation().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return std::pair{info.st_dev, info.st_ino};
+}
+
 // One entry of a listing; `name` is valid until the listing moves on.
 struct Listed {
   const char* name;
@@ -104,7 +112,7 @@ struct Level {
 class Walker {
  public:
   Walker(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules)
-      : root_(root), visit_(visit), rules_(rules),
+      : root_(root), visit_(visit), rules_(rules), vault_(vaultIdentity()),
         batches_(pool_, [this](FileBatch& batch) { readStatus(batch); },
                  [this](FileBatch& batch) { deliver(batch); }) {}
 
@@ -229,6 +237,11 @@ class Walker {
       }
       fail("cannot open directory", root_ / path_, errno);
     }
+    if (isVault(fd)) {
+      ::close(fd);
+      path_.resize(parentLength);
+      return;
+    }
     path_ += '/';
     levels_.push_back(Level{adopt(fd), path_.size()});
     if (levels_.size() - oldestOpen_ + 1 > kOpenLevels) closeLevel(levels_[oldestOpen_++]);
@@ -301,6 +314,13 @@ class Walker {
     level.dir = std::move(at);
   }
 
+  // A folder that holds the vault (registered before that was refused) would
+  // otherwise snapshot the vault into itself.
+  bool isVault(int fd) const {
+    struct stat info {};
+    return vault_ && ::fstat(fd, &info) == 0 && info.st_dev == vault_->first && info.st_ino == vault_->second;
+  }
+
   bool isSameDirectory(int fd, const Level& level) const {
     struct stat info {};
     return ::fstat(fd, &info) == 0 && info.st_dev == level.device && info.st_ino == level.inode;
@@ -338,6 +358,7 @@ class Walker {
   const fs::path& root_;
   const std::function<void(const WalkedFile&)>& visit_;
   const IgnoreRules* rules_;
+  const std::optional<std::pair<dev_t, ino_t>> vault_;  // never entered
   std::vector<Level> levels_;  // from the root down to the directory being listed
   std::size_t oldestOpen_ = 1;  // the levels from here down are open, and so is the root
   std::string path_;            // relative path of the deepest level, "" or ending in "/"

@@ -41,6 +41,7 @@ struct WalkedFile {
 // followed (below the root) and never reported; directories, links and special
 // files are skipped. With `rules`, ignored files are not reported and wholly
 // ignored directories (IgnoreRules::isDirectoryIgnoredWholly) are not entered.
+// The vault's root directory is never entered, whatever the rules say.
 // Entries that vanish while being walked are skipped. Fails with
 // std::filesystem::filesystem_error when the root or a directory below it
 // cannot be listed; an exception thrown by `visit` ends the walk and

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "core/filesystem/remove_tree.h"
 #include "core/support/uuid.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ std::optional<fs::path> moveToTrash(const fs::path& entry) {
 
 void removeAbandonedTree(const fs::path& entry) {
   std::error_code ignored;
-  fs::remove_all(entry, ignored);
+  removeTree(entry, ignored);
 }
 
 void discardTree(const fs::path& entry) {

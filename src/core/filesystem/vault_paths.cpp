@@ -24,7 +24,9 @@ fs::path VaultPaths::homeDir() {
   return fs::current_path();
 }
 
-fs::path VaultPaths::getVaultRoot() { return ensureDir(homeDir() / ".kivo" / "ProjectVault"); }
+fs::path VaultPaths::vaultLocation() { return homeDir() / ".kivo" / "ProjectVault"; }
+
+fs::path VaultPaths::getVaultRoot() { return ensureDir(vaultLocation()); }
 
 fs::path VaultPaths::getProjectsDir() { return ensureDir(getVaultRoot() / "projects"); }
 
@@ -53,7 +55,7 @@ fs::path VaultPaths::getGoalsFile(std::string_view id) { return getProjectDir(id
 fs::path VaultPaths::getHistoryFile(std::string_view id) { return getProjectDir(id) / "history.jsonl"; }
 fs::path VaultPaths::getNotesFile(std::string_view id) { return getProjectDir(id) / "notes.md"; }
 void VaultPaths::requireOutsideVault(const fs::path& folder) {
-  const fs::path vault = fs::weakly_canonical(homeDir() / ".kivo" / "ProjectVault");
+  const fs::path vault = fs::weakly_canonical(vaultLocation());
   const fs::path candidate = fs::weakly_canonical(fs::absolute(folder));
   const auto within = [](const fs::path& inner, const fs::path& outer) {
     const fs::path relative = inner.lexically_relative(outer);

@@ -18,6 +18,8 @@ class VaultPaths {
   static std::filesystem::path homeDir();
 
   static std::filesystem::path getVaultRoot();
+  // Where the vault root is, without creating it.
+  static std::filesystem::path vaultLocation();
   static std::filesystem::path getProjectsDir();
   static std::filesystem::path getProjectDir(std::string_view projectId);
   static std::filesystem::path getVersionsDir(std::string_view projectId);

@@ -7,6 +7,7 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
@@ -29,11 +30,10 @@ constexpr std::string_view kInitialNotes = "# Project Notes\n\n";
 
 // The ids of the index, or nullopt when "index.json" does not exist.
 std::optional<std::vector<std::string>> readIndex() {
-  const auto text = readFileIfExists(VaultPaths::getIndexFile());
-  if (!text) return std::nullopt;
-  const Json index = parseJson(*text);
-  json_field::requireObject(index, "Project index");
-  return json_field::optionalStringList(index, "projects");
+  const std::optional<Json> index = readJsonFileIfExists(VaultPaths::getIndexFile());
+  if (!index) return std::nullopt;
+  json_field::requireObject(*index, "Project index");
+  return json_field::optionalStringList(*index, "projects");
 }
 
 // Callers hold the vault lock.
@@ -48,11 +48,10 @@ void writeIndex(const std::vector<std::string>& ids) {
 std::string readableName(const std::string& id) {
   if (!isPlainSegment(id)) return {};
   try {
-    const auto text = readFileIfExists(VaultPaths::getProjectsDir() / id / "meta.json");
-    if (!text) return {};
-    const Json record = parseJson(*text);
-    const auto name = record.is_object() ? record.find("name") : record.end();
-    return name != record.end() && name->is_string() ? name->get<std::string>() : std::string();
+    const std::optional<Json> record = readJsonFileIfExists(VaultPaths::getProjectsDir() / id / "meta.json");
+    if (!record || !record->is_object()) return {};
+    const auto name = record->find("name");
+    return name != record->end() && name->is_string() ? name->get<std::string>() : std::string();
   } catch (const std::exception&) {
     return {};
   }
@@ -195,9 +194,9 @@ ProjectListing ProjectRepository::loadProjectListing() const {
 std::vector<ProjectModel> ProjectRepository::loadAllProjects() const { return loadProjectListing().projects; }
 
 std::optional<ProjectModel> ProjectRepository::loadProject(const std::string& id) const {
-  const auto text = readFileIfExists(VaultPaths::getProjectMeta(id));
-  if (!text) return std::nullopt;
-  return ProjectModel::fromJson(parseJson(*text));
+  const std::optional<Json> record = readJsonFileIfExists(VaultPaths::getProjectMeta(id));
+  if (!record) return std::nullopt;
+  return ProjectModel::fromJson(*record);
 }
 
 ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const {
@@ -258,13 +257,12 @@ ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project)
 }
 
 std::vector<GoalModel> ProjectRepository::loadGoals(const std::string& id) const {
-  const auto text = readFileIfExists(VaultPaths::getGoalsFile(id));
-  if (!text) return {};
-  const Json list = parseJson(*text);
-  if (!list.is_array()) throw FormatError("Goals file must be a JSON array");
+  const std::optional<Json> list = readJsonFileIfExists(VaultPaths::getGoalsFile(id));
+  if (!list) return {};
+  if (!list->is_array()) throw FormatError("Goals file must be a JSON array");
   std::vector<GoalModel> goals;
-  goals.reserve(list.size());
-  for (const auto& item : list) goals.push_back(GoalModel::fromJson(item));
+  goals.reserve(list->size());
+  for (const auto& item : *list) goals.push_back(GoalModel::fromJson(item));
   return goals;
 }
 

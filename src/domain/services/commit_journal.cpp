@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
@@ -46,9 +47,9 @@ void writeCommitJournal(const std::string& projectId, const CommitJournal& journ
 
 std::optional<CommitJournal> readCommitJournal(const std::string& projectId) {
   try {
-    const auto text = readFileIfExists(journalFile(projectId));
-    if (!text) return std::nullopt;
-    return CommitJournal::fromJson(parseJson(*text));
+    const std::optional<Json> journal = readJsonFileIfExists(journalFile(projectId));
+    if (!journal) return std::nullopt;
+    return CommitJournal::fromJson(*journal);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/remove_tree.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
@@ -75,7 +76,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     return record;
   } catch (...) {
     std::error_code ignored;
-    fs::remove_all(staging, ignored);
+    removeTree(staging, ignored);
     throw;
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
@@ -57,9 +58,9 @@ void removeHiddenEntries(const fs::path& dir) {
 
 std::optional<ProjectModel> readRecord(const fs::path& projectDir) {
   try {
-    const auto text = readFileIfExists(projectDir / "meta.json");
-    if (!text) return std::nullopt;
-    return ProjectModel::fromJson(parseJson(*text));
+    const std::optional<Json> record = readJsonFileIfExists(projectDir / "meta.json");
+    if (!record) return std::nullopt;
+    return ProjectModel::fromJson(*record);
   } catch (const std::exception&) {
     return std::nullopt;  // a damaged record is left for the user to see
   }

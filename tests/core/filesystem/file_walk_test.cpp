@@ -97,6 +97,24 @@ TEST(FileWalkTest, Utf8Validation) {
 
 // Pruning wholly ignored directories must give exactly the files that the
 // per-file rule keeps.
+// A folder registered before folders holding the vault were refused: the
+// walk leaves the vault out whatever the rules, and only the vault.
+TEST(FileWalkTest, NeverEntersTheVault) {
+  test::TempDir home;
+  const test::ScopedEnv homeEnv("HOME", home.path().string());
+  const test::ScopedEnv profile("USERPROFILE", std::nullopt);
+  test::writeFile(home / ".kivo/ProjectVault/index.json", "{}");
+  test::writeFile(home / ".kivo/ProjectVault/projects/p/meta.json", "{}");
+  test::writeFile(home / ".kivo/notes.txt", "beside the vault");
+  test::writeFile(home / "work/a.txt", "a");
+  const IgnoreRules keepAll({"*.never"});
+  for (const IgnoreRules* rules : {static_cast<const IgnoreRules*>(nullptr), &keepAll}) {
+    EXPECT_EQ(keys(walkAll(home.path(), rules)), (std::set<std::string>{".kivo/notes.txt", "work/a.txt"}));
+  }
+  // The vault itself, or a folder in it, is walked as any other root.
+  EXPECT_EQ(keys(walkAll(home / ".kivo/ProjectVault/projects")), (std::set<std::string>{"p/meta.json"}));
+}
+
 TEST(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
   const IgnoreRules rules({"build/", "node_modules/", "*.log", "*.tmp", ".DS_Store", "docs/*.md", "secret", "a/b",
                            "*.egg-info/", "/build", "out\\bin\\", "Thumbs.db"});
