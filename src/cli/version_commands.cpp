@@ -291,8 +291,10 @@ int runRollback(const Invocation& call) {
     printJson(out, result.project.toJson());
     return 0;
   }
-  out << result.entry.message << "; " << counted(static_cast<std::int64_t>(result.remaining.size()), "version")
-      << " left.\n";
+  // "from": the version this command read as current, which the rollback
+  // checked was still current before discarding anything above the target.
+  out << result.entry.message << " from v" << project.currentVersion << "; "
+      << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
   printBackup(out, result.backup);
   return 0;
 }
