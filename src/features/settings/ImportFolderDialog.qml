@@ -87,6 +87,7 @@ BrutalDialog {
     FolderDialog {
         id: folderDialog
         title: "Choose the project folder"
+        currentFolder: DialogFolders.home
         onAccepted: dialog.folderChosen(WorkspaceActions.localPath(selectedFolder))
     }
 

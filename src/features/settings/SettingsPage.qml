@@ -97,6 +97,7 @@ Page {
         id: importDialog
         title: "Import a Kivo project"
         fileMode: FileDialog.OpenFile
+        currentFolder: DialogFolders.home
         nameFilters: ["Kivo project archive (*.zip)"]
         onAccepted: page.importArchive(WorkspaceActions.localPath(selectedFile))
     }
