@@ -14,11 +14,12 @@ class QQmlEngine;
 
 namespace kivo {
 
-// The bridge through which screens run the engine's workflows, as the QML
-// singleton `Actions`. Each workflow is one Q_INVOKABLE that takes the
+// The runner through which screens run the engine's workflows, as the QML
+// singleton `Actions`. The workflows are Q_INVOKABLEs of the feature bridges
+// (ProjectActions, ProjectTabsActions, WorkspaceActions): each takes the
 // screen's input and a callback `function(error, result)`, turns the input
 // into engine types and hands the engine call to run(); the workflow itself
-// lives in the engine.
+// lives in the engine (src/domain/workflows).
 //
 // Interface thread only. One instance per QML engine, owned by the engine.
 class Actions : public QObject {

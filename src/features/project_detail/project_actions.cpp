@@ -10,6 +10,7 @@
 #include "app/actions.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "data/models/semantic_version.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
@@ -17,12 +18,12 @@
 #include "domain/services/version_service.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/goal_labels.h"
-#include "domain/workflows/input_text.h"
 #include "domain/workflows/maintenance.h"
-#include "domain/workflows/project_screen_texts.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/version_diff.h"
+#include "input_error_text.h"
+#include "project_screen_texts.h"
 
 namespace kivo {
 namespace {
@@ -68,6 +69,16 @@ QString ProjectActions::bumpAfterCheckingGoal(const QString& bump, const QVarian
   return toQString(name(kivo::bumpAfterCheckingGoal(bumpNamed(bump), checked)));
 }
 
+QVariantList ProjectActions::activeGoals(const QVariantList& goals) const {
+  QVariantList active;
+  for (const QVariant& goal : goals) {
+    GoalModel model;
+    model.status = goalStatusFromName(text(goal.toMap().value("status").toString()));
+    if (model.isActive()) active.append(goal);
+  }
+  return active;
+}
+
 QString ProjectActions::goalTypeLabel(const QString& type) const {
   return toQString(label(goalTypeFromName(text(type))));
 }
@@ -77,12 +88,7 @@ QString ProjectActions::goalPriorityLabel(const QString& priority) const {
 }
 
 QString ProjectActions::commitMessageError(const QString& message) const {
-  try {
-    checkCommitMessage({.message = text(message)});
-    return {};
-  } catch (const InputError& error) {
-    return toQString(error.message());
-  }
+  return inputErrorText([&] { checkCommitMessage({.message = text(message)}); });
 }
 
 QVariantList ProjectActions::rollbackCandidates(const QVariantList& versions, const QString& currentVersion) const {

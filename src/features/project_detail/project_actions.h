@@ -53,6 +53,9 @@ class ProjectActions : public QObject {
   // The increment after checking `goal` (a goal map) to complete: "patch"
   // becomes "minor" for a new feature, a refactor or a critical goal.
   Q_INVOKABLE QString bumpAfterCheckingGoal(const QString& bump, const QVariantMap& goal) const;
+  // The goal maps of `goals` that a commit may complete (neither completed
+  // nor cancelled, GoalModel::isActive), in list order.
+  Q_INVOKABLE QVariantList activeGoals(const QVariantList& goals) const;
   // "New Feature", "Critical", … for a goal's stored type or priority name.
   Q_INVOKABLE QString goalTypeLabel(const QString& type) const;
   Q_INVOKABLE QString goalPriorityLabel(const QString& priority) const;

@@ -9,17 +9,18 @@
 #include <string>
 
 #include "app/actions.h"
+#include "core/support/byte_size_text.h"
 #include "core/support/local_time.h"
+#include "data/models/goal_counts.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
-#include "domain/workflows/byte_size_text.h"
 #include "domain/workflows/file_browser.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
-#include "domain/workflows/input_text.h"
-#include "domain/workflows/version_map_layout.h"
 #include "goal_variant.h"
+#include "input_error_text.h"
+#include "version_map_layout.h"
 
 namespace kivo {
 namespace {
@@ -107,35 +108,36 @@ QVariantMap ProjectTabsActions::goalView(const QVariantList& goals, const QStrin
                                          const QString& priority, const QString& status) const {
   const QString needle = search.toLower();
   const LocalDateTime now = LocalDateTime::now();
-  qint64 open = 0;
-  qint64 completed = 0;
+  std::vector<GoalModel> readable;
   QVariantList visible;
   for (const QVariant& item : goals) {
     QVariantMap goal = item.toMap();
-    const QString goalStatus = goal.value("status").toString();
-    if (goalStatus == "open") ++open;
-    if (goalStatus == "completed") ++completed;
-    if (!needle.isEmpty() && !goal.value("title").toString().toLower().contains(needle)) continue;
-    if (!type.isEmpty() && goal.value("type").toString() != type) continue;
-    if (!priority.isEmpty() && goal.value("priority").toString() != priority) continue;
-    if (!status.isEmpty() && goalStatus != status) continue;
     try {
-      const GoalModel model = goalFromVariant(goal);
-      goal.insert("overdue", model.isOverdue(now));
-      goal.insert("typeLabel", toQString(label(model.type)));
-      goal.insert("priorityLabel", toQString(label(model.priority)));
-      goal.insert("statusLabel", toQString(label(model.status)));
-      visible.append(goal);
+      readable.push_back(goalFromVariant(goal));
     } catch (const std::exception&) {
       // Cell values come from stored records and always read back; a map
       // that does not is left out rather than shown half-labelled.
+      continue;
     }
+    const GoalModel& model = readable.back();
+    if (!needle.isEmpty() && !goal.value("title").toString().toLower().contains(needle)) continue;
+    if (!type.isEmpty() && goal.value("type").toString() != type) continue;
+    if (!priority.isEmpty() && goal.value("priority").toString() != priority) continue;
+    if (!status.isEmpty() && goal.value("status").toString() != status) continue;
+    goal.insert("overdue", model.isOverdue(now));
+    goal.insert("typeLabel", toQString(label(model.type)));
+    goal.insert("priorityLabel", toQString(label(model.priority)));
+    goal.insert("statusLabel", toQString(label(model.status)));
+    visible.append(goal);
   }
-  return {{"openCount", open}, {"completedCount", completed}, {"total", qint64{goals.size()}}, {"visible", visible}};
+  return {{"openCount", qint64{countWithStatus(readable, GoalStatus::open)}},
+          {"completedCount", qint64{countWithStatus(readable, GoalStatus::completed)}},
+          {"total", qint64{goals.size()}},
+          {"visible", visible}};
 }
 
 QString ProjectTabsActions::goalTitleError(const QString& title) const {
-  return trimmed(title.toStdString()).empty() ? QStringLiteral("A goal title is required.") : QString();
+  return inputErrorText([&] { checkGoalTitle(title.toStdString()); });
 }
 
 QString ProjectTabsActions::deadlineText(int year, int month, int day) const {

@@ -73,8 +73,8 @@ class ProjectTabsActions : public QObject {
   // `overdue` (now) and `typeLabel`, `priorityLabel`, `statusLabel`. A goal
   // passes when `search` is empty or its lower-case title contains the
   // lower-case `search` (not trimmed), and each of `type`, `priority` and
-  // `status` is empty or its stored name. A goal map that cannot be read
-  // counts but is not shown.
+  // `status` is empty or its stored name. The counts come from countWithStatus;
+  // a goal map that cannot be read is neither counted nor shown.
   Q_INVOKABLE QVariantMap goalView(const QVariantList& goals, const QString& search, const QString& type,
                                    const QString& priority, const QString& status) const;
   // "A goal title is required." when `title` is blank, else empty.

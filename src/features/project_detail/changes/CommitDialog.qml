@@ -33,8 +33,7 @@ BrutalDialog {
     readonly property real windowWidth: parent ? parent.width : 800
     readonly property real windowHeight: parent ? parent.height : 600
     readonly property AsyncCell goalsCell: Providers.goals(project.id)
-    readonly property var openGoals: (goalsCell.value ?? []).filter(
-        goal => goal.status !== "completed" && goal.status !== "cancelled")
+    readonly property var openGoals: ProjectActions.activeGoals(goalsCell.value ?? [])
     readonly property alias changes: changeModel
     readonly property alias messageField: messageField
 
