@@ -52,8 +52,14 @@ std::string importProject(const ProjectRepository& repository, const fs::path& a
                           const ImportOptions& options) {
   StagedImport staged = ProjectToolsService().stageImport(archive);
   ProjectModel project = staged.record;
-  // Before any question about the folder: no folder makes a duplicate importable.
-  repository.requireUnusedId(project.id);
+  // Before any question about the folder: no folder makes a duplicate
+  // importable. Checked under the vault lock, whose first taker finishes
+  // what a killed writer left (a project renamed in but not yet listed, say),
+  // so the answer matches what the next listing shows.
+  {
+    const VaultLock vault = lockVaultForWriting();
+    repository.requireUnusedId(project.id);
+  }
   project.path = settleWorkingFolder(project.path, options);
   VaultPaths::requireOutsideVault(project.path);
   if (project.path != staged.record.path) {
