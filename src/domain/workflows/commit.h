@@ -65,10 +65,13 @@ ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& 
 // required." for a blank message or "There are no selected changes left to
 // commit. Scan again and try once files change." when no change of `fresh` is
 // left; with the snapshot's errors (nothing written); later failures leave
-// the published version in place for recovery to finish.
+// the published version in place for recovery to finish. `control` reports
+// the snapshot's copy and may cancel it: a cancelled commit fails with
+// OperationCancelled and leaves nothing behind (the snapshot being built is
+// removed; nothing else was written yet).
 CommitResult commitScannedChanges(const ProjectRepository& repository, const VersionService& versions,
                                   const ProjectModel& project, const CommitRequest& request,
-                                  const ChangeSummary& fresh);
+                                  const ChangeSummary& fresh, const WorkControl& control = {});
 
 // The one commit entry point: checks the message, takes the project lock
 // (waiting for another writer, and recovering what a killed one left),
@@ -80,6 +83,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
 // Thread-safe as the repository and the version service are.
 CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
                            const std::string& projectId, const CommitRequest& request,
-                           const std::function<void(const ChangeSummary&)>& scanned = {});
+                           const std::function<void(const ChangeSummary&)>& scanned = {},
+                           const WorkControl& control = {});
 
 }  // namespace kivo
