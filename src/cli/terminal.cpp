@@ -28,6 +28,7 @@ std::string grouped(std::int64_t number) {
 
 std::string durationText(std::chrono::seconds left) {
   const auto seconds = left.count();
+  if (seconds < 1) return "under a second";
   if (seconds < 60) return std::to_string(seconds) + " s";
   if (seconds < 3600) return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
   return std::to_string(seconds / 3600) + " h " + std::to_string(seconds % 3600 / 60) + " min";
