@@ -13,6 +13,8 @@ constexpr std::string_view kVersion = "--version";
 constexpr std::string_view kWait = "--wait";
 
 bool isRequired(std::string_view argument) { return argument.starts_with('<'); }
+// "<path>..." takes every argument that follows.
+bool isRepeated(std::string_view argument) { return argument.ends_with("..."); }
 
 const OptionSpec* findOption(const CommandSpec& command, std::string_view token) {
   for (const OptionSpec& option : command.options) {
@@ -76,12 +78,15 @@ Invocation parseCommandLine(const std::vector<std::string>& args, const std::vec
     }
     const std::size_t equals = token.starts_with("--") ? token.find('=') : std::string::npos;
     const std::string_view name = std::string_view(token).substr(0, equals);
-    if (name == kJson || name == kHelp || name == kVersion) {
+    // Once the command is named, its own options come first: a global flag of
+    // the same name counts only before the command name.
+    const OptionSpec* option = invocation.command ? findOption(*invocation.command, name) : nullptr;
+    if (option == nullptr && (name == kJson || name == kHelp || name == kVersion)) {
       if (equals != std::string::npos) throw UsageError(std::string(name) + " takes no value");
       (name == kJson ? invocation.json : name == kHelp ? invocation.help : invocation.version) = true;
       continue;
     }
-    if (name == kWait) {
+    if (option == nullptr && name == kWait) {
       if (equals != std::string::npos) {
         invocation.waitSeconds = token.substr(equals + 1);
       } else if (i + 1 < args.size()) {
@@ -91,7 +96,6 @@ Invocation parseCommandLine(const std::vector<std::string>& args, const std::vec
       }
       continue;
     }
-    const OptionSpec* option = invocation.command ? findOption(*invocation.command, name) : nullptr;
     if (option == nullptr) {
       if (invocation.help) continue;
       throw UsageError("unknown option '" + std::string(name) + "'" +
@@ -120,7 +124,7 @@ Invocation parseCommandLine(const std::vector<std::string>& args, const std::vec
   if (invocation.arguments.size() < required) {
     throw UsageError("missing " + std::string(command.arguments[invocation.arguments.size()]));
   }
-  if (invocation.arguments.size() > command.arguments.size()) {
+  if (invocation.arguments.size() > command.arguments.size() && !isRepeated(command.arguments.back())) {
     throw UsageError("unexpected argument '" + invocation.arguments[command.arguments.size()] + "'");
   }
   for (const OptionSpec& option : command.options) {

@@ -45,7 +45,8 @@ struct OptionSpec {
 };
 
 // One command of the tool: its arguments ("<project>" required, "[PATH]"
-// optional, in order), its options, its one-line summary, the prefix put
+// optional, in order; a last one ending in "..." takes every argument
+// left), its options, its one-line summary, the prefix put
 // before the text of an operation's failure ("Commit failed: "), and the code
 // that runs it (returns the exit status).
 struct CommandSpec {
@@ -78,9 +79,11 @@ struct Invocation {
 };
 
 // Reads `args` (without the program name) against `commands`. Global flags
-// --json, --wait SECONDS, --help and --version may stand anywhere; "--name=value" and "--"
-// (end of options) are understood. With --help nothing else is checked.
-// Fails with UsageError.
+// --json, --wait SECONDS, --help and --version may stand anywhere, except
+// that after the command name an option of the command with the same name
+// wins ("create DIR --version 1.9.9" sets the first version); "--name=value"
+// and "--" (end of options) are understood. With --help nothing else is
+// checked. Fails with UsageError.
 Invocation parseCommandLine(const std::vector<std::string>& args, const std::vector<CommandSpec>& commands);
 
 // "Usage: kivo-cli commit <project> -m MESSAGE [--bump …]…" with the summary and

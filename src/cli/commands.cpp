@@ -5,6 +5,7 @@ namespace kivo::cli {
 namespace {
 
 const OptionSpec kYes{"--yes", 'y', "", "do not ask for confirmation"};
+const OptionSpec kDryRun{"--dry-run", 0, "", "show what would be discarded, change nothing"};
 
 std::vector<OptionSpec> goalOptions(bool titleRequired) {
   return {
@@ -43,9 +44,23 @@ const std::vector<CommandSpec>& commandTable() {
         {"--complete", 0, "GOAL_ID", "mark this open goal completed", false, true}},
        "Commit the working folder's changes as the next version.", "Commit failed: ", runCommit},
       {"log", {"<project>"}, {}, "List the versions, newest first (* marks the current one).", "", runLog},
-      {"diff", {"<project>", "<from>", "<to>", "[PATH]"}, {},
-       "Compare two versions: the changed files, or one file line by line.", "", runDiff},
-      {"rollback", {"<project>", "<version>"}, {kYes},
+      {"diff",
+       {"<project>", "<from>", "<to>", "[PATH]"},
+       {{"--all", 0, "", "list unchanged files too"},
+        {"--unified", 'U', "N", "lines of context around each change (default 3)"}},
+       "Compare two states (versions or 'working'): the changed files, or one file as a unified diff.",
+       "", runDiff},
+      {"find", {"<project>", "<pattern>"}, {},
+       "List the versions holding paths that match a pattern (*, ?, **, [a-z]), unchanged runs grouped.",
+       "", runFind},
+      {"restore",
+       {"<project>", "<version>", "<path>..."},
+       {{"--to", 0, "DIR", "write the files into DIR instead of the working folder"}},
+       "Bring files of a version back into the working folder (backing up what they replace).",
+       "Restore failed: ", runRestore},
+      {"backups", {"<project>", "[list|restore|delete]", "[ID]"}, {kYes},
+       "List the backups of uncommitted work, or restore or delete one.", "", runBackups},
+      {"rollback", {"<project>", "<version>"}, {kDryRun, kYes},
        "Restore an earlier version and discard the newer ones (uncommitted work is backed up).",
        "Rollback failed: ", runRollback},
       {"clean", {"<project>"}, {kYes}, "Back up uncommitted changes, then restore the current version.",
@@ -61,6 +76,7 @@ const std::vector<CommandSpec>& commandTable() {
        {{"--keep", 0, "N", "keep the newest N versions"},
         {"--older-than", 0, "DAYS", "delete versions older than DAYS days"},
         {"--versions", 0, "V[,V...]", "delete these versions"},
+        kDryRun,
         kYes},
        "Delete old versions; the current version is always kept.", "", runPrune},
       {"history", {"<project>"}, {{"--limit", 0, "N", "show at most N entries (default 50)"}},
@@ -82,8 +98,12 @@ const std::vector<CommandSpec>& commandTable() {
         {"--adopt-existing", 0, "", "track the recorded folder even when it already holds files"}},
        "Add a project from an exported archive (a recorded folder that holds files needs an option).",
        "Import failed: ", runImport},
-      {"delete", {"<project>"}, {kYes}, "Remove the project from the vault (the working folder stays).", "",
-       runDelete},
+      {"delete",
+       {"<project>"},
+       {{"--keep-backups", 0, "", "keep the project's backups of uncommitted work in the vault"},
+        {"--delete-backups", 0, "", "delete the project's backups too"},
+        kYes},
+       "Remove the project from the vault (the working folder stays).", "", runDelete},
   };
   return commands;
 }

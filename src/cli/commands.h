@@ -14,7 +14,8 @@ const std::vector<CommandSpec>& commandTable();
 ProjectRepository makeRepository();
 
 // The commands, grouped by what they work on (project_commands.cpp,
-// goal_commands.cpp, version_commands.cpp). Each returns the exit status and
+// goal_commands.cpp, version_commands.cpp, compare_commands.cpp,
+// restore_commands.cpp). Each returns the exit status and
 // throws on failure.
 int runProjects(const Invocation& call);
 int runShow(const Invocation& call);
@@ -32,6 +33,9 @@ int runStatus(const Invocation& call);
 int runCommit(const Invocation& call);
 int runLog(const Invocation& call);
 int runDiff(const Invocation& call);
+int runFind(const Invocation& call);
+int runRestore(const Invocation& call);
+int runBackups(const Invocation& call);
 int runRollback(const Invocation& call);
 int runClean(const Invocation& call);
 int runVerify(const Invocation& call);

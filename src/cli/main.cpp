@@ -7,7 +7,8 @@
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
-  const kivo::cli::Terminal terminal(std::cout, std::cerr, std::cin, ::isatty(STDIN_FILENO) == 1,
-                                     ::isatty(STDERR_FILENO) == 1);
+  const kivo::cli::Terminal terminal(
+      std::cout, std::cerr, std::cin,
+      {::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1});
   return kivo::cli::run(std::vector<std::string>(argv + 1, argv + argc), terminal);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "domain/workflows/backups.h"
+
 namespace kivo::cli {
 
 namespace {
@@ -37,6 +39,13 @@ std::string counted(std::int64_t count, std::string_view noun) {
 }
 
 std::string shortId(std::string_view id) { return std::string(id.substr(0, kShortIdLength)); }
+
+void printBackupNotice(std::ostream& out, const std::optional<WorkingTreeBackup>& backup, const ProjectModel& project) {
+  if (const auto notice = backupNotice(backup)) {
+    out << *notice << " ('kivo-cli backups " << shortId(project.id) << " restore " << backupId(*backup)
+        << "' brings them back.)\n";
+  }
+}
 
 Json notificationJson(const AppNotification& notification) {
   Json json = Json::object();

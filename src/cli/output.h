@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/support/json.h"
+#include "data/models/project_model.h"
+#include "domain/services/snapshot_backup.h"
 #include "domain/workflows/notifications.h"
 
 namespace kivo::cli {
@@ -32,6 +35,10 @@ std::string counted(std::int64_t count, std::string_view noun);
 
 // The first kShortIdLength characters of an id.
 std::string shortId(std::string_view id);
+
+// "Uncommitted changes were backed up as <id>. ('kivo-cli backups <project>
+// restore <id>' brings them back.)" for a backup; nothing without one.
+void printBackupNotice(std::ostream& out, const std::optional<WorkingTreeBackup>& backup, const ProjectModel& project);
 
 // {"kind","title","message","project_id","project_name","date"}.
 Json notificationJson(const AppNotification& notification);

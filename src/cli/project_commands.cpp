@@ -13,6 +13,7 @@
 #include "core/support/errors.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/workflows/import_project.h"
+#include "domain/workflows/backups.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/notifications.h"
 
@@ -187,7 +188,7 @@ int runExport(const Invocation& call) {
   if (fs::is_directory(destination)) destination /= proposedExportFileName(project.name);
   {
     const Progress progress(*call.terminal, "Writing archive");
-    ProjectToolsService().exportVaultProject(project.id, destination);
+    ProjectToolsService().exportVaultProject(project.id, destination, progress.control());
   }
   if (call.json) {
     printJson(call.terminal->out(), Json{{"path", destination.string()}});
@@ -206,6 +207,7 @@ int runImport(const Invocation& call) {
   std::string id;
   try {
     const Progress progress(*call.terminal, "Unpacking archive");
+    options.control = progress.control();
     id = importProject(makeRepository(), call.arguments[0], options);
   } catch (const FolderInUseError& error) {
     throw AdvisedFailure(displayText(error), "Run again with --path DIR to track another folder, or with "
@@ -222,17 +224,34 @@ int runImport(const Invocation& call) {
 int runDelete(const Invocation& call) {
   const ProjectRepository repository = makeRepository();
   const FoundProject project = findAnyProject(repository, call.arguments[0]);
+  if (call.has("--keep-backups") && call.has("--delete-backups")) {
+    throw UsageError("give at most one of --keep-backups and --delete-backups");
+  }
   if (!call.terminal->confirm(deleteProjectConfirmation(), call.has("--yes"))) {
     throw InputError("Cancelled; nothing was deleted.");
   }
-  deleteProject(repository, project.id);
+  // Backups hold work no version has: never delete them without being told.
+  const std::size_t backups = countBackups(project.id);
+  BackupsOnDelete choice = BackupsOnDelete::remove;
+  if (call.has("--keep-backups")) {
+    choice = BackupsOnDelete::keep;
+  } else if (backups > 0 && !call.has("--delete-backups")) {
+    const std::string count = counted(static_cast<std::int64_t>(backups), "backup");
+    choice = call.terminal->choose("The project has " + count + " of uncommitted work. Keep them?", true,
+                                   "the project has " + count +
+                                       " of uncommitted work: pass --keep-backups or --delete-backups")
+                 ? BackupsOnDelete::keep
+                 : BackupsOnDelete::remove;
+  }
+  const std::optional<std::filesystem::path> kept = deleteProject(repository, project.id, choice);
+  std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJson(call.terminal->out(), Json{{"id", project.id}});
+    printJson(out, Json{{"id", project.id}, {"kept_backups", kept ? Json(kept->string()) : Json(nullptr)}});
   } else {
-    call.terminal->out() << "Deleted project " << (project.name.empty() ? project.id : project.name) << " ("
-                         << project.id << ").";
-    if (project.record) call.terminal->out() << " The working folder " << project.record->path << " was not touched.";
-    call.terminal->out() << "\n";
+    out << "Deleted project " << (project.name.empty() ? project.id : project.name) << " (" << project.id << ").";
+    if (project.record) out << " The working folder " << project.record->path << " was not touched.";
+    out << "\n";
+    if (kept) out << "Kept " << counted(static_cast<std::int64_t>(backups), "backup") << " of uncommitted work in " << kept->string() << "\n";
   }
   return 0;
 }

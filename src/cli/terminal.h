@@ -1,41 +1,59 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <iosfwd>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "core/support/work_progress.h"
 #include "domain/workflows/confirmation.h"
 
 namespace kivo::cli {
 
+// Whether each of the process's standard streams is a terminal.
+struct TerminalKinds {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
 // The process's standard streams and whether a person sits at them.
 class Terminal {
  public:
-  Terminal(std::ostream& out, std::ostream& err, std::istream& in, bool inputIsTerminal, bool errorIsTerminal)
-      : out_(out), err_(err), in_(in), inputIsTerminal_(inputIsTerminal), errorIsTerminal_(errorIsTerminal) {}
+  Terminal(std::ostream& out, std::ostream& err, std::istream& in, TerminalKinds kinds)
+      : out_(out), err_(err), in_(in), kinds_(kinds) {}
 
   std::ostream& out() const { return out_; }
   std::ostream& err() const { return err_; }
-  bool errorIsTerminal() const { return errorIsTerminal_; }
+  bool outputIsTerminal() const { return kinds_.output; }
+  bool errorIsTerminal() const { return kinds_.error; }
 
   // True when `assumeYes`, or when the person at the terminal answers "y" or
   // "yes" to the question (asked on the error stream). Fails with UsageError
   // when it would have to ask but the input is not a terminal.
   bool confirm(const Confirmation& question, bool assumeYes) const;
 
+  // Asks `question` on the error stream and returns the person's answer:
+  // true for "y"/"yes", false for "n"/"no", `byDefault` for an empty line or
+  // the end of the input. Fails with UsageError "<whenNotAsked>" when the
+  // input is not a terminal.
+  bool choose(const std::string& question, bool byDefault, const std::string& whenNotAsked) const;
+
  private:
   std::ostream& out_;
   std::ostream& err_;
   std::istream& in_;
-  bool inputIsTerminal_;
-  bool errorIsTerminal_;
+  TerminalKinds kinds_;
 };
 
-// A spinner with the current phase ("Copying files") on the error stream while
-// a long operation runs, drawn only when the error stream is a terminal. The
+// One line on the error stream while a long operation runs, drawn only when
+// the error stream is a terminal: a spinner and the current phase ("Copying
+// files"), and once the engine reports progress through control(), the files
+// and bytes done of the total and, when it is stable, the time left. The
 // line is erased when the object goes. Not copyable.
 class Progress {
  public:
@@ -45,16 +63,26 @@ class Progress {
   Progress& operator=(const Progress&) = delete;
 
   void phase(std::string_view text);
+  // What to hand to the engine; valid while this object lives.
+  const WorkControl& control() const { return control_; }
 
  private:
   void draw(std::size_t frame);
+  void update(const WorkProgress& progress);
 
   const Terminal& terminal_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::string phase_;
+  std::optional<WorkProgress> latest_;
+  std::chrono::steady_clock::time_point phaseStarted_;
+  WorkControl control_;
   bool done_ = false;
   std::thread thread_;
 };
+
+// "120/2,000 files · 4.1 MB/80.0 MB · about 12 s left" (the last part only
+// with an estimate). Pure.
+std::string progressText(const WorkProgress& progress, std::optional<std::chrono::seconds> timeLeft);
 
 }  // namespace kivo::cli

@@ -24,33 +24,15 @@
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/uncommitted_flag.h"
-#include "domain/workflows/version_diff.h"
+#include "domain/workflows/backups.h"
+#include "domain/workflows/loss_preview.h"
+#include "domain/workflows/state_comparison.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo::cli {
 
 namespace {
-
-// A version as typed: "1.2.0" or "v1.2.0".
-std::string versionArgument(std::string_view text) {
-  if (text.size() > 1 && (text[0] == 'v' || text[0] == 'V') && std::isdigit(static_cast<unsigned char>(text[1]))) {
-    text.remove_prefix(1);
-  }
-  return std::string(text);
-}
-
-// A path as typed, in the form changes are listed in ("./src//a.txt" is "src/a.txt").
-std::string relativePathArgument(std::string_view text) {
-  std::string path = fs::path(text).lexically_normal().generic_string();
-  while (path.starts_with("./")) path.erase(0, 2);
-  return path;
-}
-
-VersionModel requireVersion(const VersionService& versions, const ProjectModel& project, const std::string& text) {
-  if (auto record = versions.loadVersion(project.id, text)) return *record;
-  throw InputError("Version " + text + " does not exist.");
-}
 
 Json versionList(const std::vector<VersionModel>& list) {
   Json json = Json::array();
@@ -60,9 +42,6 @@ Json versionList(const std::vector<VersionModel>& list) {
 
 std::string sizeText(std::int64_t bytes) { return DiskUsage{bytes, 0}.readable(); }
 
-void printBackup(std::ostream& out, const std::optional<WorkingTreeBackup>& backup) {
-  if (backup) out << "Uncommitted changes were backed up to " << backup->directory.string() << "\n";
-}
 
 // The ids of the goals to complete (exact or a unique prefix of an active goal).
 std::vector<std::string> goalsToComplete(const std::vector<GoalModel>& goals, const std::vector<std::string>& given,
@@ -115,6 +94,63 @@ char changeLetter(FileChangeType type) {
   return 'D';
 }
 
+
+// Version, date and message of each, for previews.
+Json versionSummaries(const std::vector<VersionModel>& list) {
+  Json json = Json::array();
+  for (const auto& version : list) {
+    json.push_back({{"version", version.version}, {"created_at", version.createdAt.toIso()}, {"message", version.message}});
+  }
+  return json;
+}
+
+std::string versionNames(const std::vector<VersionModel>& list) {
+  std::string text;
+  for (const VersionModel& version : list) text += (text.empty() ? "v" : ", v") + version.version;
+  return text;
+}
+
+void printRollbackPreview(std::ostream& out, const RollbackPreview& preview, bool json) {
+  if (json) {
+    printJson(out, Json{{"target", preview.target},
+                        {"discarded", versionSummaries(preview.discarded)},
+                        {"working_files_changed", preview.workingFilesChanged},
+                        {"uncommitted_changes", preview.uncommittedChanges}});
+    return;
+  }
+  out << "Rolling back to v" << preview.target << " would:\n";
+  if (preview.discarded.empty()) {
+    out << "  discard no version\n";
+  } else {
+    out << "  discard " << counted(static_cast<std::int64_t>(preview.discarded.size()), "version") << ": "
+        << versionNames(preview.discarded) << "\n";
+  }
+  out << "  change " << counted(static_cast<std::int64_t>(preview.workingFilesChanged), "working file") << "\n";
+  if (preview.uncommittedChanges > 0) {
+    out << "  first back up " << counted(static_cast<std::int64_t>(preview.uncommittedChanges), "uncommitted change")
+        << "\n";
+  }
+  out << "Nothing was changed (--dry-run).\n";
+}
+
+int printPrunePreview(std::ostream& out, const PrunePreview& preview, bool json) {
+  if (json) {
+    printJson(out, Json{{"deleted", versionSummaries(preview.deleted)},
+                        {"kept", preview.kept},
+                        {"protected_version", preview.protectedVersion}});
+    return 0;
+  }
+  if (preview.deleted.empty()) {
+    out << "Would delete no version";
+  } else {
+    out << "Would delete " << counted(static_cast<std::int64_t>(preview.deleted.size()), "version") << ": "
+        << versionNames(preview.deleted);
+  }
+  out << " (" << counted(static_cast<std::int64_t>(preview.kept), "version") << " left; the current version v"
+      << preview.protectedVersion << " is always kept).\nNothing was changed (--dry-run).\n";
+  return 0;
+}
+
 }  // namespace
 
 int runCreate(const Invocation& call) {
@@ -128,7 +164,7 @@ int runCreate(const Invocation& call) {
   ProjectModel project;
   {
     const Progress progress(*call.terminal, "Taking the first snapshot");
-    project = createProject(makeRepository(), VersionService(), form);
+    project = createProject(makeRepository(), VersionService(), form, progress.control());
   }
   if (call.json) {
     printJson(call.terminal->out(), project.toJson());
@@ -141,7 +177,7 @@ int runCreate(const Invocation& call) {
 
 int runStatus(const Invocation& call) {
   const ProjectRepository repository = makeRepository();
-  ProjectScan scan{.project = findProject(repository, call.arguments[0])};
+  ProjectScan scan{.project = findProject(repository, call.arguments[0]), .changes = {}};
   {
     const Progress progress(*call.terminal, "Scanning the working folder");
     scan.changes = scanAgainstCurrentVersion(scan.project);
@@ -177,7 +213,7 @@ int runCommit(const Invocation& call) {
                         .authorNote = call.value("--note").value_or("")};
   const auto bump = call.value("--bump");
   if (bump) request.bump = parseBump(*bump);
-  for (const std::string& path : call.values("--exclude")) request.excludedPaths.push_back(relativePathArgument(path));
+  for (const std::string& path : call.values("--exclude")) request.excludedPaths.push_back(typedRelativePath(path));
   if (call.has("--complete")) {
     request.goalsToComplete =
         goalsToComplete(repository.loadGoals(project.id), call.values("--complete"), request.bump, bump.has_value());
@@ -194,7 +230,7 @@ int runCommit(const Invocation& call) {
         }
       }
       progress.phase("Copying files");
-    });
+    }, progress.control());
   }();
   if (call.json) {
     printJson(call.terminal->out(), result.version.toJson());
@@ -225,59 +261,16 @@ int runLog(const Invocation& call) {
   return 0;
 }
 
-int runDiff(const Invocation& call) {
-  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  const VersionService versions;
-  const VersionModel from = requireVersion(versions, project, versionArgument(call.arguments[1]));
-  const VersionModel to = requireVersion(versions, project, versionArgument(call.arguments[2]));
-  std::ostream& out = call.terminal->out();
-
-  if (const auto argument = call.argument(3)) {
-    const std::string path = relativePathArgument(*argument);
-    if (!from.fileHashes.contains(path) && !to.fileHashes.contains(path)) {
-      throw InputError("Neither v" + from.version + " nor v" + to.version + " holds " + path + ".");
-    }
-    const std::string rows = compareSnapshotFile(project.id, from.version, to.version, path);
-    if (call.json) {
-      Json list = Json::array();
-      for (std::size_t start = 0;;) {
-        const std::size_t end = rows.find('\n', start);
-        list.push_back(rows.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-      }
-      printJson(out, Json{{"rows", list}});
-    } else {
-      out << rows << "\n";
-    }
-    return 0;
-  }
-
-  Json files = Json::array();
-  std::vector<std::vector<std::string>> rows;
-  for (const std::string& path : compareFileList(from.fileHashes, to.fileHashes)) {
-    const std::string* before = from.fileHashes.find(path);
-    const std::string* after = to.fileHashes.find(path);
-    const auto [letter, status] = !before                ? std::pair{"A", "added"}
-                                  : !after               ? std::pair{"D", "deleted"}
-                                  : *before != *after    ? std::pair{"M", "modified"}
-                                                         : std::pair{" ", "unchanged"};
-    files.push_back({{"path", path}, {"status", status}});
-    rows.push_back({letter, path});
-  }
-  if (call.json) {
-    printJson(out, Json{{"files", files}});
-  } else {
-    printTable(out, rows);
-  }
-  return 0;
-}
-
 int runRollback(const Invocation& call) {
   const ProjectRepository repository = makeRepository();
   const VersionService versions;
   const ProjectModel found = findProject(repository, call.arguments[0]);
-  const std::string target = versionArgument(call.arguments[1]);
+  const std::string target = typedVersion(call.arguments[1]);
+  std::ostream& out = call.terminal->out();
+  if (call.has("--dry-run")) {
+    printRollbackPreview(out, previewRollback(repository, versions, found, target), call.json);
+    return 0;
+  }
   const ProjectModel project = checkRollbackTarget(repository, versions, found.id, target);
   if (!call.terminal->confirm(rollbackConfirmation(target), call.has("--yes"))) {
     throw InputError("Cancelled; nothing was changed.");
@@ -285,18 +278,19 @@ int runRollback(const Invocation& call) {
   RollbackResult result;
   {
     const Progress progress(*call.terminal, "Restoring v" + target);
-    result = rollback(repository, versions, project, target);
+    result = rollback(repository, versions, project, target, progress.control());
   }
-  std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJson(out, result.project.toJson());
+    Json json = result.project.toJson();
+    json["backup"] = result.backup ? Json(backupId(*result.backup)) : Json(nullptr);
+    printJson(out, json);
     return 0;
   }
   // "from": the version this command read as current, which the rollback
   // checked was still current before discarding anything above the target.
   out << result.entry.message << " from v" << project.currentVersion << "; "
       << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
-  printBackup(out, result.backup);
+  printBackupNotice(out, result.backup, project);
   return 0;
 }
 
@@ -314,12 +308,12 @@ int runClean(const Invocation& call) {
   std::ostream& out = call.terminal->out();
   if (call.json) {
     printJson(out, Json{{"version", project.currentVersion},
-                        {"backup", result.backup ? Json(result.backup->directory.string()) : Json(nullptr)}});
+                        {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)}});
     return 0;
   }
   out << "Working tree restored.\n";
   if (result.backup) {
-    printBackup(out, result.backup);
+    printBackupNotice(out, result.backup, project);
   } else {
     out << "There were no uncommitted changes to back up.\n";
   }
@@ -331,7 +325,7 @@ int runVerify(const Invocation& call) {
   IntegrityReport report;
   {
     const Progress progress(*call.terminal, "Verifying snapshots");
-    report = VersionService().verifyIntegrity(project.id);
+    report = VersionService().verifyIntegrity(project.id, progress.control());
   }
   std::ostream& out = call.terminal->out();
   Json json{{"versions_verified", report.versionsVerified}, {"problems", report.problems}};
@@ -391,46 +385,44 @@ int runPrune(const Invocation& call) {
   const VersionService versions;
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const bool yes = call.has("--yes");
+  const bool dryRun = call.has("--dry-run");
+  std::ostream& out = call.terminal->out();
 
   std::vector<VersionModel> left;
   std::string notice;
+  const auto ask = [&](const Confirmation& question) {
+    if (!call.terminal->confirm(question, yes)) throw InputError("Cancelled; nothing was deleted.");
+  };
   if (auto keep = call.value("--keep")) {
     const std::int64_t n = parsePositiveNumber(*keep, "--keep");
-    if (!call.terminal->confirm({"Keep newest versions", "Delete every version but the newest " + std::to_string(n) +
-                                                             "? The current version v" + project.currentVersion +
-                                                             " is always kept."},
-                                yes)) {
-      throw InputError("Cancelled; nothing was deleted.");
-    }
+    if (dryRun) return printPrunePreview(out, previewKeepNewest(repository, versions, project, n), call.json);
+    ask({"Keep newest versions", "Delete every version but the newest " + std::to_string(n) +
+                                     "? The current version v" + project.currentVersion + " is always kept."});
     left = keepNewestVersions(repository, versions, project, n);
     notice = "Kept newest " + std::to_string(n) + " versions.";
   } else if (auto days = call.value("--older-than")) {
     const std::int64_t n = parsePositiveNumber(*days, "--older-than");
-    if (!call.terminal->confirm({"Prune by age", "Delete every version older than " + std::to_string(n) +
-                                                     " days? The current version v" + project.currentVersion +
-                                                     " is always kept."},
-                                yes)) {
-      throw InputError("Cancelled; nothing was deleted.");
-    }
+    if (dryRun) return printPrunePreview(out, previewPruneOlderThan(repository, versions, project, n), call.json);
+    ask({"Prune by age", "Delete every version older than " + std::to_string(n) + " days? The current version v" +
+                             project.currentVersion + " is always kept."});
     left = pruneVersionsOlderThan(repository, versions, project, n);
     notice = "Removed versions older than " + std::to_string(n) + " days.";
   } else {
     std::vector<std::string> selected;
     for (const std::string& item : splitCommaList(*call.value("--versions"))) {
-      const std::string version = versionArgument(item);
+      const std::string version = typedVersion(item);
       if (std::find(selected.begin(), selected.end(), version) == selected.end()) selected.push_back(version);
     }
     if (selected.empty()) throw UsageError("--versions needs at least one version");
-    if (!call.terminal->confirm(pruneSelectedConfirmation(selected.size()), yes)) {
-      throw InputError("Cancelled; nothing was deleted.");
-    }
+    if (dryRun) return printPrunePreview(out, previewPruneSelected(repository, versions, project, selected), call.json);
+    ask(pruneSelectedConfirmation(selected.size()));
     left = deleteSelectedVersions(repository, versions, project, selected);
     notice = "Removed " + std::to_string(selected.size()) + " version(s).";
   }
   if (call.json) {
-    printJson(call.terminal->out(), versionList(left));
+    printJson(out, versionList(left));
   } else {
-    call.terminal->out() << notice << " " << counted(static_cast<std::int64_t>(left.size()), "version") << " left.\n";
+    out << notice << " " << counted(static_cast<std::int64_t>(left.size()), "version") << " left.\n";
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +25,11 @@ struct CliResult {
 // `directory`, with `input` as its standard input (a file, so never a
 // terminal), and collects its output.
 // With `user`, the tool runs as that user id (and its group id the same
-// number), which needs root.
+// number), which needs root. With `cpus`, it may run on that many
+// processors only (its file jobs start as many workers).
 inline CliResult runCli(const std::filesystem::path& home, const std::filesystem::path& directory,
                         const std::vector<std::string>& args, const std::string& input = "",
-                        std::optional<uid_t> user = std::nullopt) {
+                        std::optional<uid_t> user = std::nullopt, std::optional<int> cpus = std::nullopt) {
   const TempDir io;
   writeFile(io / "in", input);
   std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
@@ -45,6 +47,12 @@ inline CliResult runCli(const std::filesystem::path& home, const std::filesystem
     const int err = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
     if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(126);
+    if (cpus) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int cpu = 0; cpu < *cpus; ++cpu) CPU_SET(cpu, &set);
+      if (::sched_setaffinity(0, sizeof set, &set) != 0) ::_exit(125);
+    }
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);

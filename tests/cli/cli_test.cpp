@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli_runner.h"
+#include "cli_fixture.h"
 #include "core/support/json.h"
 
 namespace fs = std::filesystem;
@@ -14,49 +14,9 @@ namespace kivo {
 namespace {
 
 using test::CliResult;
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) result.push_back(line);
-  return result;
-}
-
-std::vector<std::string> sorted(std::vector<std::string> items) {
-  std::sort(items.begin(), items.end());
-  return items;
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  CliResult cli(const std::vector<std::string>& args, const std::string& input = "") const {
-    return test::runCli(home.path(), home.path(), args, input);
-  }
-
-  // Runs a command that must succeed and returns its standard output.
-  std::string ok(const std::vector<std::string>& args) const {
-    const CliResult result = cli(args);
-    EXPECT_EQ(result.status, 0) << result.err;
-    return result.out;
-  }
-
-  Json okJson(std::vector<std::string> args) const {
-    args.insert(args.begin(), "--json");
-    return parseJson(ok(args));
-  }
-
-  // Registers `work` as the project "Demo" and returns its id.
-  std::string createDemo() const {
-    return okJson({"create", work.path().string(), "--name", "Demo"})["id"].get<std::string>();
-  }
-
-  void write(const std::string& relative, const std::string& content) const { test::writeFile(work / relative, content); }
-  std::string read(const std::string& relative) const { return test::readText(work / relative); }
-  fs::path projectDir(const std::string& id) const { return home / ".kivo/ProjectVault/projects" / id; }
-
-  test::TempDir home;
-  test::TempDir work;
-};
+using test::CliTest;
+using test::lines;
+using test::sorted;
 
 TEST_F(CliTest, CreateStatusCommitLogAndDiff) {
   write("a.txt", "one\n");
@@ -92,10 +52,9 @@ TEST_F(CliTest, CreateStatusCommitLogAndDiff) {
   EXPECT_NE(log[1].find("Initial project snapshot"), std::string::npos);
 
   EXPECT_EQ(lines(ok({"diff", "Demo", "1.0.0", "v1.0.1"})),
-            (std::vector<std::string>{"M  a.txt", "A  new.txt", "D  src/b.txt"}));
-  EXPECT_EQ(ok({"diff", "Demo", "1.0.0", "1.0.1", "a.txt"}), "  one\n- \n+ two\n+ \n");
-  EXPECT_EQ(okJson({"diff", "Demo", "1.0.0", "1.0.1", "a.txt"})["rows"],
-            Json::parse(R"(["  one","- ","+ two","+ "])"));
+            (std::vector<std::string>{"M a.txt", "A new.txt", "D src/b.txt"}));
+  EXPECT_EQ(ok({"diff", "Demo", "1.0.0", "1.0.1", "a.txt"}),
+            "--- v1.0.0/a.txt\n+++ v1.0.1/a.txt\n@@ -1 +1,2 @@\n one\n+two\n");
   EXPECT_EQ(cli({"diff", "Demo", "1.0.0", "9.9.9"}).err, "kivo-cli: Version 9.9.9 does not exist.\n");
 }
 
@@ -114,11 +73,12 @@ TEST_F(CliTest, RollbackAsksThenBacksUpAndRestores) {
   EXPECT_TRUE(out.starts_with("Rolled back to v1.0.0 from v1.0.1; 1 version left.\n")) << out;
   EXPECT_EQ(read("a.txt"), "one");
   EXPECT_EQ(lines(ok({"log", "Demo"})).size(), 1u);
-  const std::string marker = "backed up to ";
-  const auto at = out.find(marker);
-  ASSERT_NE(at, std::string::npos) << out;
-  const fs::path backup = out.substr(at + marker.size(), out.find('\n', at) - at - marker.size());
-  EXPECT_EQ(test::readText(backup / "files/a.txt"), "unsaved");
+  // The message names the backup, and the backup holds the work.
+  const Json backups = okJson({"backups", "Demo"});
+  ASSERT_EQ(backups.size(), 1u);
+  const std::string id = backups[0]["id"].get<std::string>();
+  EXPECT_NE(out.find("Uncommitted changes were backed up as " + id + "."), std::string::npos) << out;
+  EXPECT_EQ(test::readText(backups[0]["path"].get<std::string>() + "/files/a.txt"), "unsaved");
 
   const CliResult again = cli({"rollback", "Demo", "1.0.0", "--yes"});
   EXPECT_EQ(again.status, 1);
@@ -141,8 +101,11 @@ TEST_F(CliTest, VerifyReportsADamagedSnapshot) {
   const CliResult json = cli({"--json", "verify", "Demo"});
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(parseJson(json.out)["versions_verified"], 1);
-  EXPECT_EQ(sorted(parseJson(json.out)["problems"].get<std::vector<std::string>>()),
-            (std::vector<std::string>{"1.0.0: hash mismatch a.txt", "1.0.0: missing b.txt"}));
+  // In the record's order, whichever of the two it lists first.
+  std::vector<std::string> expected{"1.0.0: hash mismatch a.txt", "1.0.0: missing b.txt"};
+  const Json record = parseJson(test::readText(projectDir(id) / "versions/1.0.0/meta.json"));
+  if (record["file_hashes"].begin().key() == "b.txt") std::swap(expected[0], expected[1]);
+  EXPECT_EQ(parseJson(json.out)["problems"].get<std::vector<std::string>>(), expected);
 }
 
 TEST_F(CliTest, VerifyRepairPutsBackWhatASourceHolds) {
@@ -339,7 +302,42 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
   EXPECT_EQ(lines(ok({"prune", "Demo", "--keep", "5", "--yes"})).size(), 1u);  // the same command well formed
 
   EXPECT_EQ(ok({"--version"}), "kivo-cli 1.0.0\n");
+  EXPECT_EQ(ok({"--version", "log", "Demo"}), "kivo-cli 1.0.0\n");  // before the command: the tool's
   EXPECT_EQ(ok({"commit", "--help"}).rfind("Usage: kivo-cli commit <project> -m MESSAGE", 0), 0u);
+}
+
+TEST_F(CliTest, ACommandsOwnOptionWinsOverTheGlobalFlagOfTheSameName) {
+  write("a.txt", "one");
+  const Json created = okJson({"create", work.path().string(), "--version", "1.9.9", "--json"});
+  EXPECT_EQ(created["current_version"], "1.9.9");
+  EXPECT_EQ(created["name"], work.path().filename().string());
+}
+
+TEST_F(CliTest, VerifyReportsProblemsInTheRecordsOrderWhateverTheWorkers) {
+  // Many files of very different sizes, so that parallel reads finish out of
+  // order; damage spread over the record, missing and mismatched mixed.
+  for (int i = 0; i < 120; ++i) write("f" + std::to_string(i), std::string(i % 7 == 0 ? 400000 : 10 + i, 'x'));
+  const std::string id = createDemo();
+  const fs::path files = projectDir(id) / "versions/1.0.0/files";
+  const Json record = parseJson(test::readText(projectDir(id) / "versions/1.0.0/meta.json"));
+  std::vector<std::string> expected;
+  int position = 0;
+  for (const auto& [path, digest] : record["file_hashes"].items()) {
+    if (position++ % 9 != 0) continue;
+    if (position % 2 == 0) {
+      fs::remove(files / path);
+      expected.push_back("1.0.0: missing " + path);
+    } else {
+      test::tamperWith(files / path, "tampered");
+      expected.push_back("1.0.0: hash mismatch " + path);
+    }
+  }
+  for (const int cpus : {1, 2}) {
+    SCOPED_TRACE(std::to_string(cpus) + " processors");
+    const CliResult result = test::runCli(home.path(), home.path(), {"--json", "verify", "Demo"}, "", std::nullopt, cpus);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(parseJson(result.out)["problems"].get<std::vector<std::string>>(), expected);
+  }
 }
 
 }  // namespace

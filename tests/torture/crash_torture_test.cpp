@@ -25,12 +25,13 @@ long environmentNumber(const char* name, long fallback) {
 }
 
 // The operations killed, each with what it needs first and what follows it.
-enum class Operation { create, commit, commitGoal, rollback, clean, pruneKeep, pruneVersions, goalAdd, goalEdit, notes, importArchive, deleteProject };
+enum class Operation { create, commit, commitGoal, rollback, clean, pruneKeep, pruneVersions, goalAdd, goalEdit, notes, importArchive, deleteProject, restoreFiles, restoreBackup };
 const std::vector<std::pair<Operation, const char*>> kOperations{
     {Operation::create, "create"},       {Operation::commit, "commit"},         {Operation::commitGoal, "commit --complete"},
     {Operation::rollback, "rollback"},   {Operation::clean, "clean"},           {Operation::pruneKeep, "prune --keep"},
     {Operation::pruneVersions, "prune --versions"}, {Operation::goalAdd, "goal-add"}, {Operation::goalEdit, "goal-edit"},
-    {Operation::notes, "notes --set"},   {Operation::importArchive, "import"}, {Operation::deleteProject, "delete"}};
+    {Operation::notes, "notes --set"},   {Operation::importArchive, "import"}, {Operation::deleteProject, "delete"},
+    {Operation::restoreFiles, "restore"}, {Operation::restoreBackup, "backups restore"}};
 
 class CrashTorture : public ::testing::Test {
  protected:
@@ -174,6 +175,22 @@ class CrashTorture : public ::testing::Test {
       case Operation::importArchive:
         removeProjectNamed("tortured copy");
         return {"import", (home_.path() / "archive.zip").string(), "--path", (home_.path() / "imported").string()};
+      case Operation::restoreFiles: {
+        ensureVersions(2);
+        const auto list = versions();
+        edit();
+        return {"restore", id_, list[1 + random_() % (list.size() - 1)], random_() % 2 ? "src" : "assets"};
+      }
+      case Operation::restoreBackup: {
+        Json backups = Json::array();
+        while (backups.empty()) {
+          edit();
+          ok({"clean", id_, "--yes"});
+          backups = parseJson(ok({"--json", "backups", id_}));
+        }
+        edit();
+        return {"backups", id_, "restore", backups[random_() % backups.size()].value("id", ""), "--yes"};
+      }
       case Operation::deleteProject: {
         fs::create_directories(home_.path() / "doomed");
         test::writeFile(home_.path() / "doomed/a.txt", std::string(50000, 'd'));
@@ -229,7 +246,7 @@ class CrashTorture : public ::testing::Test {
 };
 
 TEST_F(CrashTorture, EveryKillLeavesAWholeVault) {
-  const long rounds = environmentNumber("KIVO_TORTURE_ROUNDS", 48);
+  const long rounds = environmentNumber("KIVO_TORTURE_ROUNDS", 56);
   std::map<std::string, int> kills;
   for (long round = 0; round < rounds; ++round) {
     const auto& [operation, name] = kOperations[static_cast<std::size_t>(round) % kOperations.size()];

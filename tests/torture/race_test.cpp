@@ -159,6 +159,31 @@ TEST_F(RaceTest, VerifyDuringPruneAndCleanReportsNoFalseProblems) {
   expectWholeVault("verify with prune and clean");
 }
 
+TEST_F(RaceTest, RestoresMeetingCommitsAndBackupDeletionsLeaveAWholeVault) {
+  for (int i = 0; i < loops(); ++i) {
+    edit("r");
+    auto [restore, commit] = race({"restore", id_, versions().back(), "f1.txt", "f2.txt"},
+                                  {"commit", id_, "-m", "beside a restore"});
+    EXPECT_EQ(restore->wait(), 0) << restore->describe();
+    EXPECT_EQ(commit->wait(), 0) << commit->describe();
+
+    // A backup restored while it is deleted: one of the two goes first, whole.
+    const std::string unsaved = "unsaved " + std::to_string(i);
+    test::writeFile(work_ / "f3.txt", unsaved);
+    ok({"clean", id_, "--yes"});
+    const std::string backup = parseJson(ok({"--json", "backups", id_})).at(0).value("id", "");
+    auto [restored, deleted] = race({"backups", id_, "restore", backup, "--yes"},
+                                    {"backups", id_, "delete", backup, "--yes"});
+    EXPECT_EQ(deleted->wait(), 0) << deleted->describe();
+    if (restored->wait() == 0) {
+      EXPECT_EQ(test::readText(work_ / "f3.txt"), unsaved);
+    } else {
+      EXPECT_NE(restored->err().find("No backup " + backup), std::string::npos) << restored->describe();
+    }
+  }
+  expectWholeVault("restore with commit, backup restore with its deletion");
+}
+
 TEST_F(RaceTest, FreshVaultsListedTwiceAtOnceStartCleanly) {
   for (int i = 0; i < loops() * 3; ++i) {
     const test::TempDir fresh;

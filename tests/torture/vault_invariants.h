@@ -10,6 +10,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
+#include "domain/workflows/backups.h"
 
 namespace kivo::torture {
 
@@ -17,7 +18,7 @@ namespace kivo::torture {
 // crash: every record reads, one project per folder, every project's current
 // version listed, every listed version verifies, every version above the
 // first has its commit in the history, every goal a version completed links
-// it, and nothing temporary is left (temporary files, snapshots or backups
+// it, every backup's manifest reads, and nothing temporary is left (temporary files, snapshots or backups
 // being built, trash, work folders, commit journals). Returns the
 // violations, each as one line. HOME must name the vault's home.
 inline std::vector<std::string> vaultViolations() {
@@ -40,6 +41,9 @@ inline std::vector<std::string> vaultViolations() {
       const auto listed = versions.listVersions(project.id);
       if (std::none_of(listed.begin(), listed.end(), [&](const VersionModel& v) { return v.version == project.currentVersion; })) {
         violations.push_back(label + ": current version " + project.currentVersion + " is not listed");
+      }
+      for (const BackupSummary& backup : listBackups(project.id)) {
+        if (backup.problem) violations.push_back(label + ": backup " + backup.id + ": " + *backup.problem);
       }
       const auto report = versions.verifyIntegrity(project.id);
       for (const auto& problem : report.problems) violations.push_back(label + ": " + problem);

@@ -1,6 +1,7 @@
 #include "core/support/input_text.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace kivo {
 
@@ -35,6 +36,13 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
   const auto [stop, error] = std::from_chars(digits.data(), end, number);
   if (digits.empty() || error != std::errc() || stop != end) return std::nullopt;
   return number;
+}
+
+std::string typedRelativePath(std::string_view text) {
+  std::string path = std::filesystem::path(text).lexically_normal().generic_string();
+  while (path.starts_with("./")) path.erase(0, 2);
+  while (path.ends_with('/')) path.pop_back();
+  return path == "." ? "" : path;
 }
 
 }  // namespace kivo

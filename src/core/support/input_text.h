@@ -23,4 +23,9 @@ std::vector<std::string> splitCommaList(std::string_view text);
 // outside the 64-bit range. Thread-safe.
 std::optional<std::int64_t> parseWholeNumber(std::string_view text);
 
+// A relative path as a person types it, in the form paths are recorded in:
+// normalised, "./" and trailing slashes dropped ("./src//a/" is "src/a"),
+// and "." or "" as "" (the whole folder). Thread-safe.
+std::string typedRelativePath(std::string_view text);
+
 }  // namespace kivo

@@ -155,10 +155,16 @@ void extractFile(zip_t* archive, const PlannedEntry& entry, const fs::path& targ
 
 }  // namespace
 
-void unpackArchive(const fs::path& archivePath, const fs::path& destination, const UnpackLimits& limits) {
+void unpackArchive(const fs::path& archivePath, const fs::path& destination, const UnpackLimits& limits,
+                   const WorkControl& control) {
   const Archive archive = openArchive(archivePath, ZIP_RDONLY, "cannot open archive");
   const std::vector<PlannedEntry> entries = planEntries(archive.get(), archivePath);
   checkDeclaredSizes(entries, archivePath, destination, limits);
+  std::int64_t files = 0, bytes = 0;
+  for (const PlannedEntry& entry : entries) {
+    if (!entry.directory) ++files, bytes += static_cast<std::int64_t>(entry.declaredSize);
+  }
+  ProgressMeter meter(control, "Unpacking the archive", files, bytes);
 
   std::vector<const PlannedEntry*> directories;
   for (const PlannedEntry& entry : entries) {
@@ -170,7 +176,9 @@ void unpackArchive(const fs::path& archivePath, const fs::path& destination, con
     }
     fs::create_directories(target.parent_path());
     extractFile(archive.get(), entry, target, archivePath);
+    meter.advance(1, static_cast<std::int64_t>(entry.declaredSize));
   }
+  meter.finish();
   // Directory metadata comes last, deepest first, so that creating their
   // content does not change their times and a read-only directory is still
   // writable while it is filled.

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/support/work_progress.h"
+
 namespace kivo {
 
 // The bounds an archive is held to before any of its entries is written.
@@ -57,7 +59,10 @@ struct UnpackLimits {
 // Other failures: FormatError for an archive that is not a readable zip,
 // std::filesystem::filesystem_error for file-system failures. What was
 // written before a failure stays in `destination`; its owner removes it.
+// Progress ("Unpacking the archive": file entries and their declared sizes)
+// goes to `control`, which may stop the unpacking between files with
+// OperationCancelled.
 void unpackArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                   const UnpackLimits& limits = {});
+                   const UnpackLimits& limits = {}, const WorkControl& control = {});
 
 }  // namespace kivo

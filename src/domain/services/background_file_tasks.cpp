@@ -121,6 +121,7 @@ struct VerifyItem {
   const std::string* path = nullptr;
   const std::string* expected = nullptr;
   std::shared_ptr<StoredDigest> stored{};  // null: no regular file there
+  std::int64_t size = 0;                   // of the stored file, for progress
   DirectoryHandles::Handle dir{};          // set when this item reads the file
   std::string name{};
 };
@@ -233,6 +234,16 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
     }
   }
 
+  // The walk comes first: its totals are what progress counts against.
+  std::vector<WalkedFile> walked;
+  std::int64_t storedFiles = 0, storedBytes = 0;
+  walkFiles(request.workingPath, [&](const WalkedFile& file) {
+    request.control.throwIfCancelled();
+    if (!excluded.contains(file.relativePath)) ++storedFiles, storedBytes += file.stat.sizeBytes;
+    walked.push_back(file);
+  }, &rules);
+  ProgressMeter meter(request.control, "Copying files", storedFiles, storedBytes);
+
   std::optional<DirectoryHandles> previous;
   if (request.linkSource) previous.emplace(request.linkSource->filesPath, false);
   std::size_t nextPrevious = 0;
@@ -245,15 +256,18 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
         } else {
           cache.keep(item.path, item.stat);
         }
-        if (!item.excluded) record(item.path, std::move(item.digest), item.bytes);
+        if (item.excluded) return;
+        meter.advance(1, item.stat.sizeBytes);
+        record(item.path, std::move(item.digest), item.bytes);
       });
   pipeline.run([&] {
-    walkFiles(request.workingPath, [&](const WalkedFile& file) {
+    for (const WalkedFile& file : walked) {
       const std::string& path = file.relativePath;
       CopyItem item{path, file.stat};
       if (excluded.contains(path)) {
         item.excluded = true;
-        return pipeline.add(std::move(item), false);
+        pipeline.add(std::move(item), false);
+        continue;
       }
       if (!isValidUtf8(path) || !isSafeRelativePath(path)) {
         throw GeneralError("Unsupported file name: " + printableUtf8(path));
@@ -271,8 +285,9 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
         }
       }
       pipeline.add(std::move(item), true);
-    }, &rules);
+    }
   });
+  meter.finish();
   if (request.digestCache) cache.save(*request.digestCache);
   return result;
 }
@@ -282,10 +297,10 @@ std::vector<std::string> BackgroundFileTasks::verifySnapshotFiles(const Snapshot
 }
 
 std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
-    const std::vector<SnapshotVerifyRequest>& requests) {
+    const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control) {
   std::vector<std::vector<std::string>> problems;
   problems.reserve(requests.size());
-  for (const auto& damaged : findDamagedFiles(requests)) {
+  for (const auto& damaged : findDamagedFiles(requests, control)) {
     std::vector<std::string>& texts = problems.emplace_back();
     for (const DamagedFile& file : damaged) texts.push_back((file.missing ? "missing " : "hash mismatch ") + file.path);
   }
@@ -293,10 +308,14 @@ std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
 }
 
 std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
-    const std::vector<SnapshotVerifyRequest>& requests) {
+    const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control) {
+  std::int64_t files = 0, bytes = 0;
   for (const auto& request : requests) {
     for (const auto& [path, digest] : request.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
+    files += static_cast<std::int64_t>(request.expectedHashes.size());
+    bytes += request.recordedBytes;
   }
+  ProgressMeter meter(control, "Verifying snapshots", files, bytes);
   std::vector<std::vector<DamagedFile>> damaged(requests.size());
   // Every distinct stored file (device, inode) is read by the first item that
   // meets it; the others take its result when their turn comes.
@@ -306,6 +325,7 @@ std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
   OrderedPipeline<VerifyItem> pipeline(
       pool, [&](VerifyItem& item) { readStoredFile(requests[item.request].filesPath, item); },
       [&](VerifyItem& item) {
+        meter.advance(1, item.size);
         if (!item.stored || item.stored->missing) {
           damaged[item.request].push_back({*item.path, true});
         } else if (item.stored->digest != *item.expected) {
@@ -324,6 +344,7 @@ std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
           pipeline.add(std::move(item), false);
           continue;
         }
+        item.size = info->st_size;
         auto [it, isNew] = distinct.try_emplace({info->st_dev, info->st_ino});
         if (!isNew) {
           item.stored = it->second;
@@ -338,6 +359,7 @@ std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
       }
     }
   });
+  meter.finish();
   return damaged;
 }
 

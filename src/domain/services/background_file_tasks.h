@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/filesystem/file_hashes.h"
+#include "core/support/work_progress.h"
 
 namespace kivo {
 
@@ -64,6 +65,9 @@ struct SnapshotCopyRequest {
   // is what a copy made now would be is stored as a hard link to that copy.
   std::optional<LinkSource> linkSource = std::nullopt;
   HardLinkFunction link = hardLink;
+  // Progress ("Copying files": the walked files that are stored, and their
+  // sizes) and cancellation, checked after every file.
+  WorkControl control{};
 };
 
 struct SnapshotCopyResult {
@@ -77,6 +81,7 @@ struct SnapshotCopyResult {
 struct SnapshotVerifyRequest {
   std::filesystem::path filesPath;  // a snapshot's "files" directory
   FileHashes expectedHashes;        // as recorded in the version record
+  std::int64_t recordedBytes = 0;   // the record's total size, for progress
 };
 
 // A recorded file of a snapshot that does not hold its recorded digest.
@@ -137,6 +142,9 @@ class BackgroundFileTasks {
   // meanwhile. Copies are read-only: they keep the read and execute bits of
   // their source (storedMode) and its modification time.
   //
+  // The working folder is walked first, so that progress knows its totals;
+  // the walk and the copy stop with OperationCancelled when `control` asks.
+  //
   // Sharing: a carried-over file is a hard link to the previous copy (read
   // once for its digest) when that copy is read-only; a copy stored writable
   // (by an older Kivo) is copied instead. With `linkSource`, a working file
@@ -167,13 +175,18 @@ class BackgroundFileTasks {
   // verifySnapshotFiles on each request, in one run that reads every distinct
   // stored file (same device and inode) once: every recorded path of every
   // snapshot that shares a file gets that file's result. Returns one problem
-  // list per request, in request order; fails as verifySnapshotFiles.
-  static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests);
+  // list per request, in request order; fails as verifySnapshotFiles. Reports
+  // progress ("Verifying snapshots": recorded files, and bytes against the
+  // requests' recorded sizes) and stops with OperationCancelled when
+  // `control` asks.
+  static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests,
+                                                               const WorkControl& control = {});
 
   // The same check with the findings as records: per request, in record
   // order, every recorded file that is missing or whose digest differs, with
   // the stored file it found. Fails as verifySnapshotFiles.
-  static std::vector<std::vector<DamagedFile>> findDamagedFiles(const std::vector<SnapshotVerifyRequest>& requests);
+  static std::vector<std::vector<DamagedFile>> findDamagedFiles(const std::vector<SnapshotVerifyRequest>& requests,
+                                                                const WorkControl& control = {});
 
   // The number and total size of the regular files below `directory`
   // (directories are not counted), and the size with hard-linked files

@@ -94,6 +94,36 @@ void addEntry(zip_t* archive, const std::string& name, const ExportEntry& entry,
   setExtendedTimestamp(archive, index, entry.status.st_mtime, destination);
 }
 
+// Progress of zip_close, which reports the share of the work done (0 to
+// 1) and asks whether to stop; the share becomes files and bytes.
+class ArchiveProgress {
+ public:
+  ArchiveProgress(const WorkControl& control, std::int64_t files, std::int64_t bytes)
+      : control_(control), meter_(control, "Writing the archive", files, bytes, false), files_(files), bytes_(bytes) {}
+
+  void watch(zip_t* archive) {
+    zip_register_progress_callback_with_state(archive, 0.001, &ArchiveProgress::onProgress, nullptr, this);
+    zip_register_cancel_callback_with_state(archive, &ArchiveProgress::onCancel, nullptr, this);
+  }
+  void finish() { meter_.finish(); }
+
+ private:
+  static void onProgress(zip_t*, double share, void* self) {
+    auto* progress = static_cast<ArchiveProgress*>(self);
+    const auto files = static_cast<std::int64_t>(share * static_cast<double>(progress->files_));
+    const auto bytes = static_cast<std::int64_t>(share * static_cast<double>(progress->bytes_));
+    progress->meter_.advance(files - progress->filesDone_, bytes - progress->bytesDone_);
+    progress->filesDone_ = files;
+    progress->bytesDone_ = bytes;
+  }
+  static int onCancel(zip_t*, void* self) { return static_cast<ArchiveProgress*>(self)->control_.cancelled() ? 1 : 0; }
+
+  const WorkControl& control_;
+  ProgressMeter meter_;  // uncancellable from inside libzip's callback; onCancel stops the writing
+  std::int64_t files_, bytes_;
+  std::int64_t filesDone_ = 0, bytesDone_ = 0;
+};
+
 // ---- import ----
 
 bool hasZipSuffix(const fs::path& archive) {
@@ -151,31 +181,41 @@ ProjectModel readProjectRecord(const fs::path& meta) {
 
 }  // namespace
 
-fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, const fs::path& destination) const {
+fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, const fs::path& destination,
+                                                 const WorkControl& control) const {
   const fs::path projectDir = VaultPaths::getProjectDir(projectId);
   const std::vector<ExportEntry> entries = listProjectEntries(projectDir);
+  control.throwIfCancelled();
   if (entries.empty()) {
     atomicWrite(destination, kEmptyZip, /*createParent=*/false);
     return destination;
   }
   Archive archive = openArchive(destination, ZIP_CREATE | ZIP_TRUNCATE, "cannot create archive");
+  std::int64_t files = 0, bytes = 0;
   for (const ExportEntry& entry : entries) {
     addEntry(archive.get(), std::string(projectId) + "/" + entry.relative, entry, destination);
+    if (S_ISREG(entry.status.st_mode)) ++files, bytes += entry.status.st_size;
   }
+  ArchiveProgress progress(control, files, bytes);
+  progress.watch(archive.get());
   if (zip_close(archive.get()) != 0) {
+    // libzip removes its temporary file itself when writing fails or is cancelled.
+    if (control.cancelled()) throw OperationCancelled();
     throwZipError(zip_get_error(archive.get()), "cannot write archive", destination);
   }
+  progress.finish();
   // zip_close freed the archive; stop the handle from discarding it again.
   archive.release();
   return destination;
 }
 
-StagedImport ProjectToolsService::stageImport(const fs::path& archive, const UnpackLimits& limits) const {
+StagedImport ProjectToolsService::stageImport(const fs::path& archive, const UnpackLimits& limits,
+                                              const WorkControl& control) const {
   if (!hasZipSuffix(archive)) {
     throw GeneralError("Only zip archives (.zip) can be imported: " + archive.filename().string());
   }
   WorkFolder work = WorkFolder::create(".import_", microsecondsNow());
-  unpackArchive(archive, work.path(), limits);
+  unpackArchive(archive, work.path(), limits, control);
   fs::path root = findProjectRoot(work.path());
   ProjectModel record = readProjectRecord(root / "meta.json");
   return StagedImport{std::move(work), std::move(root), std::move(record)};

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/filesystem/work_folder.h"
+#include "core/support/work_progress.h"
 #include "data/models/project_model.h"
 #include "domain/services/archive_unpack.h"
 
@@ -42,9 +43,13 @@ class ProjectToolsService {
   // segment and std::filesystem::filesystem_error when the destination cannot
   // be written or a project file cannot be read. The archive is assembled in a
   // temporary file beside the destination and renamed over it at the end, so
-  // a failed export leaves the destination as it was.
-  std::filesystem::path exportVaultProject(std::string_view projectId,
-                                           const std::filesystem::path& destination) const;
+  // a failed export leaves the destination as it was. Progress ("Writing the
+  // archive": the archived files and bytes, as libzip reports its share of
+  // the work done) goes to `control`, which may cancel: the export then fails
+  // with OperationCancelled and leaves neither the archive nor its temporary
+  // file.
+  std::filesystem::path exportVaultProject(std::string_view projectId, const std::filesystem::path& destination,
+                                           const WorkControl& control = {}) const;
 
   // Unpacks `archive` into a new work folder ".import_<microseconds since the
   // epoch>" of the projects folder (see WorkFolder) and reads its project
@@ -67,7 +72,8 @@ class ProjectToolsService {
   // project.", "Project archive has no project id." and "The archive's
   // project record is damaged: <reason>" (also for a "meta.json" that is not
   // JSON); std::filesystem::filesystem_error for file-system failures.
-  StagedImport stageImport(const std::filesystem::path& archive, const UnpackLimits& limits = {}) const;
+  StagedImport stageImport(const std::filesystem::path& archive, const UnpackLimits& limits = {},
+                           const WorkControl& control = {}) const;
 };
 
 }  // namespace kivo

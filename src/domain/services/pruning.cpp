@@ -1,4 +1,6 @@
 // Removing snapshots: one, all after a version, or old ones in bulk.
+#include <algorithm>
+
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "domain/services/version_service.h"
@@ -32,25 +34,43 @@ void VersionService::deleteVersion(const std::string& projectId, const std::stri
 void VersionService::pruneVersions(const std::string& projectId, int keep,
                                    const std::string& protectedVersion) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  const std::vector<VersionModel> versions = listVersions(projectId);
-  const auto count = static_cast<std::int64_t>(versions.size());
-  if (count <= keep) return;
-  std::int64_t toDelete = count - keep;
-  for (const auto& record : versions) {
-    if (toDelete == 0) break;
-    if (record.version == protectedVersion) continue;
+  for (const auto& record : versionsBeyondNewest(projectId, keep, protectedVersion)) {
     deleteVersion(projectId, record.version);
-    --toDelete;
   }
 }
 
 void VersionService::pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
                                             const std::string& protectedVersion) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  const LocalDateTime cutoff = now_() - maxAge;
-  for (const auto& record : listVersions(projectId)) {
-    if (record.version != protectedVersion && record.createdAt < cutoff) deleteVersion(projectId, record.version);
+  for (const auto& record : versionsOlderThan(projectId, maxAge, protectedVersion)) {
+    deleteVersion(projectId, record.version);
   }
+}
+
+std::vector<VersionModel> VersionService::versionsBeyondNewest(const std::string& projectId, int keep,
+                                                               const std::string& protectedVersion) const {
+  std::vector<VersionModel> versions = listVersions(projectId);
+  const auto count = static_cast<std::int64_t>(versions.size());
+  std::int64_t toDelete = std::max<std::int64_t>(count - keep, 0);
+  std::vector<VersionModel> doomed;
+  for (auto& record : versions) {
+    if (toDelete == 0) break;
+    if (record.version == protectedVersion) continue;
+    doomed.push_back(std::move(record));
+    --toDelete;
+  }
+  return doomed;
+}
+
+std::vector<VersionModel> VersionService::versionsOlderThan(const std::string& projectId,
+                                                            std::chrono::microseconds maxAge,
+                                                            const std::string& protectedVersion) const {
+  const LocalDateTime cutoff = now_() - maxAge;
+  std::vector<VersionModel> doomed;
+  for (auto& record : listVersions(projectId)) {
+    if (record.version != protectedVersion && record.createdAt < cutoff) doomed.push_back(std::move(record));
+  }
+  return doomed;
 }
 
 }  // namespace kivo

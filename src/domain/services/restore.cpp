@@ -13,46 +13,12 @@
 #include "core/support/thread_pool.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/version_service.h"
+#include "domain/services/working_file_copy.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
-
-// Makes `dir` a real directory: creates it when missing and replaces a
-// symbolic link there (the link, never what it points to). A file in the way
-// fails with the platform's error.
-void makeRealDirectory(const fs::path& dir) {
-  const fs::file_status status = fs::symlink_status(dir);
-  if (fs::is_directory(status)) return;
-  if (fs::is_symlink(status)) fs::remove(dir);
-  fs::create_directory(dir);
-}
-
-// Makes every directory on the way to `relative` below `root` a real one.
-void makeRealParents(const fs::path& root, const std::string& relative) {
-  fs::path dir = root;
-  std::size_t start = 0;
-  for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
-    dir /= relative.substr(start, slash - start);
-    makeRealDirectory(dir);
-    start = slash + 1;
-  }
-}
-
-// Copies the stored file `source` to `target`, whose directories are real
-// ones, with normal permissions (restoredMode): whatever entry holds the name
-// (a file, a link, a hard link shared with a file elsewhere) is unlinked
-// first instead of being written through, so nothing outside the working
-// folder is written. A directory in the way fails with the platform's error.
-// The copy is a new file: its modification time is now, so build tools see
-// it as changed.
-void replaceFile(const fs::path& source, const fs::path& target) {
-  const fs::file_status status = fs::symlink_status(target);
-  if (fs::exists(status) && !fs::is_directory(status)) fs::remove(target);
-  fs::copy_file(source, target);
-  fs::permissions(target, fs::perms(restoredMode(static_cast<mode_t>(fs::status(source).permissions()))));
-}
 
 // One file of the snapshot on its way into the working folder.
 struct RestoreItem {
@@ -63,6 +29,7 @@ struct RestoreItem {
   std::optional<std::string> workingDigest{};  // its digest, when known
   bool fresh = false;                        // workingDigest was read in this job
   bool copied = false;
+  std::int64_t sizeBytes = 0;  // of the stored copy, for progress
 };
 
 // Copies the snapshot file over the working one unless the working file holds
@@ -70,6 +37,9 @@ struct RestoreItem {
 void restoreFile(const fs::path& filesDir, const fs::path& workingPath, RestoreItem& item) {
   const fs::path source = filesDir / *item.path;
   const fs::path target = workingPath / *item.path;
+  struct stat stored {};
+  const bool statted = ::stat(source.c_str(), &stored) == 0;
+  if (statted) item.sizeBytes = stored.st_size;
   if (item.present) {
     if (item.cached) {
       item.workingDigest = item.cached;
@@ -77,20 +47,18 @@ void restoreFile(const fs::path& filesDir, const fs::path& workingPath, RestoreI
       item.workingDigest = BackgroundFileTasks::hashFile(target);
       item.fresh = true;
     }
-    struct stat stored {};
-    if (*item.workingDigest == *item.digest && ::stat(source.c_str(), &stored) == 0 &&
-        samePermissionBits(item.present->mode, stored.st_mode)) {
+    if (*item.workingDigest == *item.digest && statted && samePermissionBits(item.present->mode, stored.st_mode)) {
       return;
     }
   }
-  replaceFile(source, target);
+  replaceWithStoredCopy(source, target);
   item.copied = true;
 }
 
 }  // namespace
 
 void VersionService::restoreSnapshot(const std::string& projectId, const std::string& version,
-                                     const fs::path& workingPath) const {
+                                     const fs::path& workingPath, const WorkControl& control) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::optional<VersionModel> record = loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
@@ -98,9 +66,18 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   fs::create_directories(workingPath);
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
 
+  WorkControl checking = control;
+  checking.onProgress = [&](const WorkProgress& progress) {
+    if (!control.onProgress) return;
+    WorkProgress renamed = progress;
+    renamed.phase = "Checking v" + version;
+    control.onProgress(renamed);
+  };
   const std::vector<std::string> problems =
-      BackgroundFileTasks::verifySnapshotFiles({filesDir, record->fileHashes});
+      BackgroundFileTasks::verifySnapshots({{filesDir, record->fileHashes, record->totalSizeBytes}}, checking).front();
   if (!problems.empty()) throw GeneralError("Snapshot integrity check failed: " + problems.front());
+  ProgressMeter meter(control, "Restoring files", static_cast<std::int64_t>(record->fileHashes.size()),
+                      record->totalSizeBytes, false);
 
   // Stray files go; the snapshot's files that are there are remembered, so
   // that only those that differ are copied.
@@ -121,6 +98,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   OrderedPipeline<RestoreItem> pipeline(
       pool, [&](RestoreItem& item) { restoreFile(filesDir, workingPath, item); },
       [&](RestoreItem& item) {
+        meter.advance(1, item.sizeBytes);
         // A file left as it was keeps (or gains) its cache entry; a copy is new.
         if (item.copied || !item.present) return;
         if (item.fresh) {
@@ -141,6 +119,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
       pipeline.add(std::move(item), true);
     }
   });
+  meter.finish();
   if (cacheFile) cache.save(*cacheFile);
 }
 

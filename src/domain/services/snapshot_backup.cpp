@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
@@ -43,7 +44,9 @@ Json manifestOf(const WorkingTreeBackup& backup) {
 
 // What a backup must hold, decided before anything is written.
 struct BackupPlan {
-  std::vector<std::string> unchanged;     // version files the working folder holds as they are
+  // Files the copy leaves out: version files the working folder holds as
+  // they are, and new files outside the scope.
+  std::vector<std::string> unchanged;
   std::vector<std::string> ignoredEdited;  // version files ignored now whose content differs
   std::vector<std::string> deleted;        // version files gone from the folder
   bool empty(const ChangeSummary& changes) const {
@@ -97,15 +100,32 @@ void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, cons
 
 }  // namespace
 
+bool isWithinScope(std::string_view path, const std::vector<std::string>& scope) {
+  if (scope.empty()) return true;
+  return std::any_of(scope.begin(), scope.end(), [&](const std::string& item) {
+    return item.empty() || path == item || (path.starts_with(item) && path[item.size()] == '/');
+  });
+}
+
 std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
-                                                   const fs::path& workingPath, LocalDateTime now) {
+                                                   const fs::path& workingPath, LocalDateTime now,
+                                                   const std::vector<std::string>& scope) {
   std::error_code ignored;
   if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::optional<VersionModel> base = VersionService().loadVersion(projectId, baseVersion);
-  const ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath);
+  ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath);
+  // New files outside the scope stay out of the copy like unchanged ones.
+  std::vector<std::string> outOfScope;
+  for (const auto& change : changes.added) {
+    if (!isWithinScope(change.path, scope)) outOfScope.push_back(change.path);
+  }
+  for (auto* list : {&changes.added, &changes.modified, &changes.deleted}) {
+    std::erase_if(*list, [&](const FileChange& change) { return !isWithinScope(change.path, scope); });
+  }
   const FileHashes baseHashes = base ? base->fileHashes : FileHashes{};
-  const BackupPlan plan = planBackup(baseHashes, changes, workingPath);
+  BackupPlan plan = planBackup(baseHashes, changes, workingPath);
+  plan.unchanged.insert(plan.unchanged.end(), outOfScope.begin(), outOfScope.end());
   if (plan.empty(changes)) return std::nullopt;
 
   const fs::path backupsDir = VaultPaths::getProjectDir(projectId) / kBackupsDirName;

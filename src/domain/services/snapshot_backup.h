@@ -35,8 +35,13 @@ struct WorkingTreeBackup {
   bool operator==(const WorkingTreeBackup&) const = default;
 };
 
+// Whether `path` is one of `scope`'s paths or lies below one of them (every
+// path is, when `scope` is empty). Pure.
+bool isWithinScope(std::string_view path, const std::vector<std::string>& scope);
+
 // Backs up what in `workingPath` differs from version `baseVersion` of the
-// project (against a version without record every file counts as added) and
+// project (only the paths within `scope` when it is given: see
+// isWithinScope) (against a version without record every file counts as added) and
 // returns the backup, or nullopt when nothing differs or the folder does not
 // exist; then no directory is made. Non-ignored files are compared; a file the
 // version holds that is ignored now is kept too when its content differs,
@@ -49,7 +54,8 @@ struct WorkingTreeBackup {
 // Thread-safe; two backups made in the same microsecond collide and the
 // second fails.
 std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
-                                                   const std::filesystem::path& workingPath, LocalDateTime now);
+                                                   const std::filesystem::path& workingPath, LocalDateTime now,
+                                                   const std::vector<std::string>& scope = {});
 
 }  // namespace kivo
 

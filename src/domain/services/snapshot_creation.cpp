@@ -30,7 +30,8 @@ VersionModel VersionService::createSnapshot(const std::string& projectId, const 
 }
 
 VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,
-                                                 const std::string& version, const std::string& message) const {
+                                                 const std::string& version, const std::string& message,
+                                                 const WorkControl& control) const {
   SemanticVersion::parse(version);
   requirePlainSegment(version, "version");
   const fs::path finalDir = projectDir / "versions" / version;
@@ -38,7 +39,8 @@ VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, con
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
-  return buildSnapshot(finalDir, workingPath, message, {}, {}, [] { return std::optional<VersionModel>(); });
+  return buildSnapshot(finalDir, workingPath, message, {}, {.control = control},
+                       [] { return std::optional<VersionModel>(); });
 }
 
 VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::path& workingPath,
@@ -55,6 +57,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     const VersionModel* previous = highest ? &*highest : nullptr;
     SnapshotCopyRequest request{workingPath, staging / "files", rules.patterns(), options.excludedPaths};
     request.digestCache = DigestCache::locationFor(workingPath);
+    request.control = options.control;
     if (previous != nullptr) {
       const fs::path previousFiles = finalDir.parent_path() / previous->version / "files";
       if (!options.excludedPaths.empty()) request.previousFilesPath = previousFiles;

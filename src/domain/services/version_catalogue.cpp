@@ -158,7 +158,7 @@ std::optional<VersionModel> VersionService::highestVersion(const std::string& pr
   return loadVersion(projectId, highest.name);
 }
 
-IntegrityReport VersionService::verifyIntegrity(const std::string& projectId) const {
+IntegrityReport VersionService::verifyIntegrity(const std::string& projectId, const WorkControl& control) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
   std::vector<VersionModel> versions = listVersions(projectId);
   IntegrityReport report{static_cast<std::int64_t>(versions.size()), {}};
@@ -168,9 +168,10 @@ IntegrityReport VersionService::verifyIntegrity(const std::string& projectId) co
   std::vector<SnapshotVerifyRequest> requests;
   requests.reserve(versions.size());
   for (auto& version : versions) {
-    requests.push_back({versionDir(projectId, version.version) / "files", std::move(version.fileHashes)});
+    requests.push_back(
+        {versionDir(projectId, version.version) / "files", std::move(version.fileHashes), version.totalSizeBytes});
   }
-  const auto problems = BackgroundFileTasks::verifySnapshots(requests);
+  const auto problems = BackgroundFileTasks::verifySnapshots(requests, control);
   for (std::size_t i = 0; i < versions.size(); ++i) {
     for (const auto& problem : problems[i]) report.problems.push_back(versions[i].version + ": " + problem);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/support/local_time.h"
+#include "core/support/work_progress.h"
 #include "data/models/semantic_version.h"
 #include "data/models/version_model.h"
 #include "domain/services/disk_usage.h"
@@ -25,6 +26,9 @@ struct SnapshotOptions {
   // Paths whose working-folder state must not be stored (deselected changes):
   // the previous snapshot's copy is carried over where it has one.
   std::vector<std::string> excludedPaths{};
+  // Progress of the copy and cancellation (a cancelled snapshot leaves
+  // nothing behind).
+  WorkControl control{};
 };
 
 // The snapshots of a project: creating them, reading the catalogue, checking
@@ -92,7 +96,8 @@ class VersionService {
   // (a work folder, not yet published): as createSnapshot for a project
   // without versions, in "<projectDir>/versions/<version>".
   VersionModel createFirstSnapshot(const std::filesystem::path& projectDir, const std::filesystem::path& workingPath,
-                                   const std::string& version, const std::string& message) const;
+                                   const std::string& version, const std::string& message,
+                                   const WorkControl& control = {}) const;
 
   // The record in "versions/<version>/meta.json", or nullopt when that file
   // does not exist. Creates nothing below "versions". Fails with FormatError
@@ -111,8 +116,11 @@ class VersionService {
   // reading each stored file once however many snapshots share it: a damaged
   // shared file is reported for every version that holds it. Missing files
   // and digest mismatches are problems in the report, not errors; fails with
-  // listVersions' errors or when a stored file cannot be read.
-  IntegrityReport verifyIntegrity(const std::string& projectId) const;
+  // listVersions' errors or when a stored file cannot be read. Problems come
+  // in catalogue order, and within a version in the order of its record.
+  // Reports progress through `control` and stops with OperationCancelled
+  // when it asks.
+  IntegrityReport verifyIntegrity(const std::string& projectId, const WorkControl& control = {}) const;
 
   // Puts the recorded bytes back into every damaged stored file (missing, or
   // not holding its recorded digest, as verifyIntegrity finds them). The
@@ -157,8 +165,12 @@ class VersionService {
   // "Version metadata not found for <version>" or "Snapshot integrity check
   // failed: <first problem>" with the working folder untouched; a failure
   // while copying leaves it partly restored.
+  // Progress comes in two phases, "Checking v<version>" (the verification;
+  // cancelling it stops the restore with OperationCancelled before anything
+  // is touched) and "Restoring files" (not cancellable: once the working
+  // folder is being changed, the restore finishes).
   void restoreSnapshot(const std::string& projectId, const std::string& version,
-                       const std::filesystem::path& workingPath) const;
+                       const std::filesystem::path& workingPath, const WorkControl& control = {}) const;
 
   // Throws away uncommitted work: backs up what differs from `version` (see
   // backupWorkingTree), then restoreSnapshot. Returns the backup, or nullopt
@@ -181,13 +193,23 @@ class VersionService {
   void deleteVersion(const std::string& projectId, const std::string& version) const;
 
   // Keeps the newest `keep` versions (the protected version counts among the
-  // kept ones and is never deleted), deleting the oldest others first.
+  // kept ones and is never deleted), deleting the oldest others first:
+  // exactly the versions versionsBeyondNewest lists.
   void pruneVersions(const std::string& projectId, int keep, const std::string& protectedVersion) const;
 
   // Deletes every version other than the protected one created strictly
-  // before now minus `maxAge`.
+  // before now minus `maxAge`: exactly the versions versionsOlderThan lists.
   void pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
                               const std::string& protectedVersion) const;
+
+  // The versions pruneVersions would delete now, ascending. Writes nothing.
+  std::vector<VersionModel> versionsBeyondNewest(const std::string& projectId, int keep,
+                                                 const std::string& protectedVersion) const;
+
+  // The versions pruneVersionsOlderThan would delete now, ascending. Writes
+  // nothing.
+  std::vector<VersionModel> versionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
+                                              const std::string& protectedVersion) const;
 
  private:
   // "versions/<version>" of the project, not created; GeneralError unless

@@ -40,7 +40,7 @@ ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& 
 // the project lock.
 CommitResult commitScannedChanges(const ProjectRepository& repository, const VersionService& versions,
                                   const ProjectModel& project, const CommitRequest& request,
-                                  const ChangeSummary& fresh) {
+                                  const ChangeSummary& fresh, const WorkControl& control) {
   checkCommitMessage(request);
   const std::unordered_set<std::string> excluded(request.excludedPaths.begin(), request.excludedPaths.end());
   const std::vector<FileChange> changes = fresh.all();
@@ -56,7 +56,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
 
   const VersionModel snapshot = versions.createSnapshot(
       project.id, project.path, version, message, request.goalsToComplete,
-      {.tags = tags, .authorNote = authorNote, .excludedPaths = request.excludedPaths});
+      {.tags = tags, .authorNote = authorNote, .excludedPaths = request.excludedPaths, .control = control});
 
   const LocalDateTime now = LocalDateTime::now();
   Json metadata = Json::object();
@@ -88,14 +88,15 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
 
 CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
                            const std::string& projectId, const CommitRequest& request,
-                           const std::function<void(const ChangeSummary&)>& scanned) {
+                           const std::function<void(const ChangeSummary&)>& scanned,
+                           const WorkControl& control) {
   checkCommitMessage(request);
   const VaultLock lock = lockProjectForWriting(projectId);
   const std::optional<ProjectModel> project = repository.loadProject(projectId);
   if (!project) throw InputError("Project metadata is unavailable.");
   const ChangeSummary fresh = scanForCommit(versions, *project);
   if (scanned) scanned(fresh);
-  return commitScannedChanges(repository, versions, *project, request, fresh);
+  return commitScannedChanges(repository, versions, *project, request, fresh, control);
 }
 
 }  // namespace kivo

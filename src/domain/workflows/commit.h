@@ -66,10 +66,14 @@ void checkCommitMessage(const CommitRequest& request);
 // check before committing." when the current version has no record; with the
 // lock's LockTimeoutError, the scan's and the snapshot's errors (nothing
 // written); later failures leave the published version in place for
-// recovery to finish. Thread-safe as the repository and the version service
+// recovery to finish. `control` reports the snapshot's copy and may
+// cancel it: a cancelled commit fails with OperationCancelled and leaves
+// nothing behind (the snapshot being built is removed; nothing else was
+// written yet). Thread-safe as the repository and the version service
 // are.
 CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
                            const std::string& projectId, const CommitRequest& request,
-                           const std::function<void(const ChangeSummary&)>& scanned = {});
+                           const std::function<void(const ChangeSummary&)>& scanned = {},
+                           const WorkControl& control = {});
 
 }  // namespace kivo

@@ -33,7 +33,7 @@ std::string suggestedProjectName(std::string_view folderPath) {
 }
 
 ProjectModel createProject(const ProjectRepository& repository, const VersionService& versions,
-                           const NewProjectForm& form) {
+                           const NewProjectForm& form, const WorkControl& control) {
   if (const auto errors = validateNewProject(form); !errors.empty()) throw InputError(errors.front().message);
 
   const fs::path folder = trimmed(form.location);
@@ -50,7 +50,7 @@ ProjectModel createProject(const ProjectRepository& repository, const VersionSer
   // Built under a hidden name and published whole: a crash leaves either no
   // project or a complete one with its first snapshot.
   WorkFolder work = WorkFolder::create(".create-", project.id);
-  versions.createFirstSnapshot(work.path(), project.path, version, "Initial project snapshot");
+  versions.createFirstSnapshot(work.path(), project.path, version, "Initial project snapshot", control);
   Json metadata = Json::object();
   metadata["version"] = version;
   const HistoryEntry created{uuidV4(), HistoryEventType::projectCreated, LocalDateTime::now(),

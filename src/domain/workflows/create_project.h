@@ -54,7 +54,9 @@ std::string suggestedProjectName(std::string_view folderPath);
 // project already tracks this folder." (also when another creation for the
 // folder wins meanwhile); then with the snapshot's and file-system errors.
 // Thread-safe as the repository and the version service are.
+// `control` reports the first snapshot's copy and may cancel it (nothing is
+// left behind then: the work folder goes).
 ProjectModel createProject(const ProjectRepository& repository, const VersionService& versions,
-                           const NewProjectForm& form);
+                           const NewProjectForm& form, const WorkControl& control = {});
 
 }  // namespace kivo

@@ -50,7 +50,7 @@ FolderInUseError::FolderInUseError(fs::path folder)
 
 std::string importProject(const ProjectRepository& repository, const fs::path& archive,
                           const ImportOptions& options) {
-  StagedImport staged = ProjectToolsService().stageImport(archive);
+  StagedImport staged = ProjectToolsService().stageImport(archive, {}, options.control);
   ProjectModel project = staged.record;
   // Before any question about the folder: no folder makes a duplicate
   // importable. Checked under the vault lock, whose first taker finishes

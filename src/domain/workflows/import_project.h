@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/support/errors.h"
+#include "core/support/work_progress.h"
 #include "data/repositories/project_repository.h"
 
 namespace kivo {
@@ -20,6 +21,9 @@ struct ImportOptions {
   std::optional<std::filesystem::path> workingFolder{};
   // Track the recorded folder even when it already holds files.
   bool adoptExistingFolder = false;
+  // Progress of the unpacking, and cancellation (which leaves nothing
+  // behind, as every failure of an import).
+  WorkControl control{};
 };
 
 // The refusal of an archive whose recorded working folder cannot be tracked

@@ -1,12 +1,16 @@
 #include "domain/workflows/maintenance.h"
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
 
+#include "core/filesystem/temp_names.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/workflows/backups.h"
+#include "domain/workflows/prune_input.h"
+#include "domain/workflows/record_steps.h"
 
 namespace kivo {
 
@@ -22,35 +26,27 @@ Confirmation deleteProjectConfirmation() {
           "folder will NOT be deleted."};
 }
 
-void deleteProject(const ProjectRepository& repository, const std::string& projectId) {
+std::optional<std::filesystem::path> deleteProject(const ProjectRepository& repository, const std::string& projectId,
+                                                   BackupsOnDelete backups) {
   const VaultLock vault = lockVaultForWriting();
+  std::optional<std::filesystem::path> kept;
+  if (backups == BackupsOnDelete::keep && countBackups(projectId) > 0) {
+    const VaultLock project = lockProjectForWriting(projectId);
+    kept = keptBackupsDir(projectId);
+    std::filesystem::create_directories(kept->parent_path());
+    // One rename: the backups are either still in the project or kept.
+    std::filesystem::rename(VaultPaths::getProjectDir(projectId) / kBackupsDirName, *kept);
+  }
   repository.deleteProject(projectId);
+  return kept;
 }
 
-namespace {
-
-// The record of `project` as stored now; the caller holds its lock.
-ProjectModel storedRecord(const ProjectRepository& repository, const ProjectModel& project) {
-  if (auto stored = repository.loadProject(project.id)) return *stored;
-  throw InputError("Project metadata is unavailable.");
+std::filesystem::path keptBackupsDir(const std::string& projectId) {
+  const std::filesystem::path root = VaultPaths::getVaultRoot() / kKeptBackupsDirName;
+  std::filesystem::path dir = root / projectId;
+  while (std::filesystem::exists(std::filesystem::symlink_status(dir))) dir = root / (projectId + "-" + randomSuffix());
+  return dir;
 }
-
-HistoryEntry appendEntry(const ProjectRepository& repository, const std::string& projectId, HistoryEventType type,
-                         std::string message, Json metadata) {
-  HistoryEntry entry{uuidV4(), type, LocalDateTime::now(), std::move(message), std::move(metadata)};
-  repository.appendHistory(projectId, entry);
-  return entry;
-}
-
-void requireAboveZero(std::int64_t number) {
-  if (number < 1) throw InputError("Enter a whole number above 0.");
-}
-
-// Ages beyond this many days reach before any snapshot; capping them keeps
-// the cutoff arithmetic from overflowing.
-constexpr std::int64_t kLongestAgeDays = 1'000'000;
-
-}  // namespace
 
 std::string integritySummary(const IntegrityReport& report) {
   if (report.isValid()) {
@@ -70,13 +66,13 @@ Confirmation cleanWorkingTreeConfirmation() {
 CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
                              const ProjectModel& shown) {
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedRecord(repository, shown);
+  const ProjectModel project = storedProjectRecord(repository, shown.id);
   std::optional<WorkingTreeBackup> backup =
       versions.cleanWorkingTree(project.id, project.currentVersion, project.path);
   Json metadata = Json::object();
   metadata["version"] = project.currentVersion;
   metadata["backup"] = true;
-  return {std::move(backup), appendEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
+  return {std::move(backup), appendHistoryEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
                                          "Restored working tree to v" + project.currentVersion, std::move(metadata))};
 }
 
@@ -89,40 +85,30 @@ Confirmation pruneSelectedConfirmation(std::size_t count) {
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,
                                                  const VersionService& versions, const ProjectModel& shown,
                                                  const std::vector<std::string>& selected) {
-  if (selected.empty()) throw InputError("Select at least one version to delete.");
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedRecord(repository, shown);
-  const std::vector<VersionModel> listed = versions.listVersions(project.id);
-  for (const std::string& version : selected) {
-    if (version == project.currentVersion) {
-      throw InputError("v" + version + " is the current version and cannot be pruned.");
-    }
-    if (std::none_of(listed.begin(), listed.end(), [&](const VersionModel& v) { return v.version == version; })) {
-      throw InputError("Version " + version + " does not exist.");
-    }
-  }
+  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  checkPruneSelection(versions.listVersions(project.id), selected, project.currentVersion);
   for (const std::string& version : selected) versions.deleteVersion(project.id, version);
 
   Json metadata = Json::object();
   metadata["versions"] = selected;
   metadata["protected_version"] = project.currentVersion;
-  appendEntry(repository, project.id, HistoryEventType::versionPruned, "Pruned selected versions",
+  appendHistoryEntry(repository, project.id, HistoryEventType::versionPruned, "Pruned selected versions",
               std::move(metadata));
   return versions.listVersions(project.id);
 }
 
 std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const VersionService& versions,
                                              const ProjectModel& shown, std::int64_t keep) {
-  requireAboveZero(keep);
+  requireCountAboveZero(keep);
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedRecord(repository, shown);
-  const int kept = static_cast<int>(std::min<std::int64_t>(keep, std::numeric_limits<int>::max()));
-  versions.pruneVersions(project.id, kept, project.currentVersion);
+  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  versions.pruneVersions(project.id, keptCount(keep), project.currentVersion);
 
   Json metadata = Json::object();
   metadata["keep_latest"] = keep;
   metadata["protected_version"] = project.currentVersion;
-  appendEntry(repository, project.id, HistoryEventType::versionPruned,
+  appendHistoryEntry(repository, project.id, HistoryEventType::versionPruned,
               "Pruned versions, keeping newest " + std::to_string(keep), std::move(metadata));
   return versions.listVersions(project.id);
 }
@@ -130,16 +116,15 @@ std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository
 std::vector<VersionModel> pruneVersionsOlderThan(const ProjectRepository& repository,
                                                  const VersionService& versions, const ProjectModel& shown,
                                                  std::int64_t days) {
-  requireAboveZero(days);
+  requireCountAboveZero(days);
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedRecord(repository, shown);
-  const std::int64_t cappedDays = std::min(days, kLongestAgeDays);
-  versions.pruneVersionsOlderThan(project.id, std::chrono::hours(24) * cappedDays, project.currentVersion);
+  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  versions.pruneVersionsOlderThan(project.id, pruneAge(days), project.currentVersion);
 
   Json metadata = Json::object();
   metadata["older_than_days"] = days;
   metadata["protected_version"] = project.currentVersion;
-  appendEntry(repository, project.id, HistoryEventType::versionPruned,
+  appendHistoryEntry(repository, project.id, HistoryEventType::versionPruned,
               "Pruned versions older than " + std::to_string(days) + " days", std::move(metadata));
   return versions.listVersions(project.id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +36,29 @@ std::string proposedExportFileName(std::string_view projectName);
 // "Delete project" / "This permanently removes Kivo metadata, …".
 Confirmation deleteProjectConfirmation();
 
-// Removes the project's vault directory (snapshots, goals, notes, history)
-// and its index entry; the working folder is never touched, and no history
-// entry is written (the log goes with the project). Fails with the
-// repository's errors; what was removed before a failure stays removed.
-void deleteProject(const ProjectRepository& repository, const std::string& projectId);
+// What becomes of a project's backups of uncommitted work when the project
+// is deleted (countBackups tells how many there are, for the confirmation).
+enum class BackupsOnDelete { remove, keep };
+
+// Name of the vault folder that keeps the backups of deleted projects.
+inline constexpr std::string_view kKeptBackupsDirName = "kept-backups";
+
+// Where the backups of deleted project `projectId` would be kept:
+// "<vault>/kept-backups/<project id>", or with "-<random suffix>" when that
+// is taken. Creates nothing.
+std::filesystem::path keptBackupsDir(const std::string& projectId);
+
+// Removes the project's vault directory (snapshots, goals, notes, history,
+// and its backups unless they are kept) and its index entry; the working
+// folder is never touched, and no history entry is written (the log goes
+// with the project). With BackupsOnDelete::keep, a project that has backups
+// first has its whole backups folder renamed, in one step, to
+// keptBackupsDir, which is returned (nothing otherwise). Holds the vault
+// lock, and the project's while moving its backups. Fails with the
+// repository's and the rename's errors; what was removed or moved before a
+// failure stays so.
+std::optional<std::filesystem::path> deleteProject(const ProjectRepository& repository, const std::string& projectId,
+                                                   BackupsOnDelete backups = BackupsOnDelete::remove);
 
 // "Integrity OK — <n> versions checked." for a valid report, otherwise
 // "Integrity problems: " and the first three problems joined by ", ". Pure.

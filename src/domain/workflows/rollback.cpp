@@ -75,7 +75,7 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 }
 
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
-                        const ProjectModel& shown, const std::string& target) {
+                        const ProjectModel& shown, const std::string& target, const WorkControl& control) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
   if (project.currentVersion != shown.currentVersion) {
@@ -87,7 +87,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   // cleaning the working tree does. No backup, no restore.
   std::optional<WorkingTreeBackup> backup =
       backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now());
-  versions.restoreSnapshot(project.id, target, project.path);
+  versions.restoreSnapshot(project.id, target, project.path, control);
 
   const SemanticVersion limit = SemanticVersion::parse(target);
   std::vector<VersionModel> remaining;

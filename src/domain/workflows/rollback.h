@@ -67,8 +67,12 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 // and try again.", the vault's write error, and the backup's, the restore's
 // (working folder possibly partly restored, all versions kept, record
 // unchanged) and later steps' errors; steps already done stay done.
-// Thread-safe as the repository and the version service are.
+// `control` reports the restore's phases and may cancel it while the target
+// is being checked (OperationCancelled: versions, record and working folder
+// unchanged; a backup made by then stays listed); once files are written the
+// rollback finishes. Thread-safe as the repository and the version service
+// are.
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
-                        const ProjectModel& shown, const std::string& target);
+                        const ProjectModel& shown, const std::string& target, const WorkControl& control = {});
 
 }  // namespace kivo

@@ -137,6 +137,28 @@ TEST_F(ProjectToolsServiceTest, ExportThenStagingOnAFreshVaultRestoresTheSameTre
   EXPECT_THAT(test::importLeftovers(freshVault), ::testing::IsEmpty());
 }
 
+TEST_F(ProjectToolsServiceTest, ACancelledExportLeavesNothingBehind) {
+  const std::string id = "p1";
+  test::writeFile(projectsDir() / id / "meta.json", test::projectRecordText(id, "/work/demo"));
+  for (int i = 0; i < 20; ++i) {
+    test::writeFile(projectsDir() / id / "versions/1.0.0/files" / ("f" + std::to_string(i)), std::string(200000, 'a' + i));
+  }
+  CancellationFlag flag;
+  const WorkControl control{[&](const WorkProgress& progress) {
+                              EXPECT_EQ(progress.phase, "Writing the archive");
+                              flag.cancel();
+                            },
+                            flag};
+  EXPECT_THROW(service.exportVaultProject(id, outside / "p.kivo.zip", control), OperationCancelled);
+  EXPECT_TRUE(fs::is_empty(outside.path()));  // neither the archive nor libzip's temporary file
+
+  std::vector<WorkProgress> seen;
+  service.exportVaultProject(id, outside / "p.kivo.zip", {[&](const WorkProgress& p) { seen.push_back(p); }});
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().filesDone, 21);
+  EXPECT_EQ(seen.back().bytesDone, seen.back().bytesTotal);
+}
+
 TEST_F(ProjectToolsServiceTest, ExportOfAnEmptyProjectWritesAnEmptyArchive) {
   const fs::path archive = outside / "empty.zip";
   test::writeFile(archive, "an older file at the destination");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/domain/services/version_test_support.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;
@@ -129,6 +130,29 @@ TEST_F(CommitTest, RefusalsWriteNothing) {
   const ProjectModel stored = *repo.loadProject(project.id);
   EXPECT_EQ(stored.currentVersion, project.currentVersion);
   EXPECT_EQ(stored.versionCount, project.versionCount);
+}
+
+TEST_F(CommitTest, ReportsProgressAndACancelledCommitLeavesNothingBehind) {
+  for (int i = 0; i < 40; ++i) write("many/f" + std::to_string(i) + ".txt", std::string(100 + i, 'x'));
+  const auto vaultBefore = test::fileTree(projectDir(project.id));
+
+  // Cancelled as the copy starts: the half-made snapshot goes.
+  CancellationFlag flag;
+  const WorkControl cancelling{[&](const WorkProgress&) { flag.cancel(); }, flag};
+  EXPECT_THROW(commitChanges(repo, versions, project.id, {.message = "m"}, {}, cancelling), OperationCancelled);
+  EXPECT_EQ(test::fileTree(projectDir(project.id)), vaultBefore);
+  EXPECT_EQ(test::entryNames(projectDir(project.id) / "versions"), (std::vector<std::string>{"1.0.0"}));
+
+  std::vector<WorkProgress> reports;
+  const WorkControl watching{[&](const WorkProgress& progress) { reports.push_back(progress); }};
+  commitChanges(repo, versions, project.id, {.message = "m"}, {}, watching);
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports.front().phase, "Copying files");
+  EXPECT_EQ(reports.front().filesDone, 0);
+  EXPECT_EQ(reports.back().filesDone, 42);  // a.txt, gone.txt and the 40 new files
+  EXPECT_EQ(reports.back().filesTotal, 42);
+  EXPECT_EQ(reports.back().bytesDone, reports.back().bytesTotal);
+  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].bytesDone, reports[i - 1].bytesDone);
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/support/local_time.h"
+#include "data/models/history_model.h"
+#include "data/models/project_model.h"
+#include "data/repositories/project_repository.h"
+#include "domain/services/snapshot_backup.h"
+
+namespace kivo {
+
+// The backups of uncommitted work that rollback, clean and restores make
+// (see WorkingTreeBackup): listing them, bringing one back into the working
+// folder, deleting one. A backup's id is its directory's name
+// ("20261215-093012-123456"), which sorts by time.
+
+// One backup as its manifest describes it. `problem` is set (and the other
+// fields may be empty) when the manifest cannot be read.
+struct BackupSummary {
+  std::string id{};
+  std::filesystem::path directory{};
+  std::optional<LocalDateTime> createdAt{};
+  std::string baseVersion{};
+  std::size_t added = 0;
+  std::size_t modified = 0;
+  std::size_t deleted = 0;
+  std::optional<std::string> problem{};
+
+  bool operator==(const BackupSummary&) const = default;
+};
+
+// The id of a backup just made. Pure.
+std::string backupId(const WorkingTreeBackup& backup);
+
+// "Uncommitted changes were backed up as <id>." for a backup, nothing for
+// none: what to say after a rollback, a clean or a restore. Pure.
+std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& backup);
+
+// Every finished backup of the project, newest first (hidden backups still
+// being made are left out). Writes nothing. Fails with file-system errors
+// when the backups folder cannot be listed.
+std::vector<BackupSummary> listBackups(const std::string& projectId);
+
+// The number of finished backups, without reading their manifests (for the
+// confirmation before deleting a project). Writes nothing.
+std::size_t countBackups(const std::string& projectId);
+
+// What bringing a backup back wrote.
+struct BackupRestoreResult {
+  std::string id;
+  std::vector<std::string> restored;        // files written from the backup
+  std::vector<std::string> removed;         // paths the backup lists as deleted that were there
+  std::optional<WorkingTreeBackup> backup;  // the working folder's own state, kept first
+  HistoryEntry entry;
+};
+
+// Puts backup `id` back into the working folder of project `shown.id`,
+// under the project lock (waiting for another writer and recovering what a
+// killed one left): checks the backup (manifest readable, every path safe,
+// every listed file present) and that the vault can be written, then backs
+// up the working folder's paths the backup touches, as a rollback does
+// (nothing when they hold the current version), writes the backup's added
+// and modified files (links on the way replaced, never written through),
+// removes the paths it lists as deleted (regular files and links only, never
+// below a link), and appends "Restored backup <id>" (type cleanWorkingTree;
+// metadata "restored_backup", "files", "removed", "backup" as a JSON boolean
+// and "backup_id", the new backup's id or null). The backup itself stays.
+// Fails, before anything is written, with InputError "No backup <id>.",
+// GeneralError "Backup <id> is damaged: <reason>", InputError "Project
+// metadata is unavailable.", the vault's write error and the backup's
+// errors; a failure while writing leaves the files written so far.
+BackupRestoreResult restoreBackup(const ProjectRepository& repository, const ProjectModel& shown,
+                                  const std::string& id);
+
+// Deletes backup `id` of the project under the project lock (renamed to a
+// hidden trash name first, so it is never listed half removed). Fails with
+// InputError "No backup <id>." and file-system errors.
+void deleteBackup(const std::string& projectId, const std::string& id);
+
+}  // namespace kivo

@@ -1,0 +1,76 @@
+#include "domain/workflows/loss_preview.h"
+
+#include <algorithm>
+
+#include "data/models/semantic_version.h"
+#include "domain/services/change_detection_service.h"
+#include "domain/workflows/prune_input.h"
+#include "domain/workflows/record_steps.h"
+#include "domain/workflows/rollback.h"
+
+namespace kivo {
+namespace {
+
+PrunePreview previewOf(std::vector<VersionModel> deleted, std::size_t listed, const ProjectModel& project) {
+  std::reverse(deleted.begin(), deleted.end());
+  const std::size_t kept = listed - deleted.size();
+  return {std::move(deleted), kept, project.currentVersion};
+}
+
+std::size_t changesAgainst(const VersionService& versions, const ProjectModel& project, const std::string& version) {
+  return ChangeDetectionService().detectChanges(versions.loadVersion(project.id, version), project.path).totalChanged();
+}
+
+// The preview of a prune that takes a number: checked, then what `doomed`
+// selects from the stored project.
+template <class Select>
+PrunePreview previewByCount(const ProjectRepository& repository, const VersionService& versions,
+                            const ProjectModel& shown, std::int64_t number, const Select& doomed) {
+  requireCountAboveZero(number);
+  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  return previewOf(doomed(project), versions.listVersions(project.id).size(), project);
+}
+
+}  // namespace
+
+RollbackPreview previewRollback(const ProjectRepository& repository, const VersionService& versions,
+                                const ProjectModel& shown, const std::string& target) {
+  const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
+  const SemanticVersion limit = SemanticVersion::parse(target);
+  RollbackPreview preview{target};
+  for (const VersionModel& record : versions.listVersions(project.id)) {
+    if (limit < SemanticVersion::parse(record.version)) preview.discarded.push_back(record);
+  }
+  std::reverse(preview.discarded.begin(), preview.discarded.end());
+  preview.workingFilesChanged = changesAgainst(versions, project, target);
+  preview.uncommittedChanges = changesAgainst(versions, project, project.currentVersion);
+  return preview;
+}
+
+PrunePreview previewKeepNewest(const ProjectRepository& repository, const VersionService& versions,
+                               const ProjectModel& shown, std::int64_t keep) {
+  return previewByCount(repository, versions, shown, keep, [&](const ProjectModel& project) {
+    return versions.versionsBeyondNewest(project.id, keptCount(keep), project.currentVersion);
+  });
+}
+
+PrunePreview previewPruneOlderThan(const ProjectRepository& repository, const VersionService& versions,
+                                   const ProjectModel& shown, std::int64_t days) {
+  return previewByCount(repository, versions, shown, days, [&](const ProjectModel& project) {
+    return versions.versionsOlderThan(project.id, pruneAge(days), project.currentVersion);
+  });
+}
+
+PrunePreview previewPruneSelected(const ProjectRepository& repository, const VersionService& versions,
+                                  const ProjectModel& shown, const std::vector<std::string>& selected) {
+  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  const std::vector<VersionModel> listed = versions.listVersions(project.id);
+  checkPruneSelection(listed, selected, project.currentVersion);
+  std::vector<VersionModel> deleted;
+  for (const VersionModel& record : listed) {
+    if (std::find(selected.begin(), selected.end(), record.version) != selected.end()) deleted.push_back(record);
+  }
+  return previewOf(std::move(deleted), listed.size(), project);
+}
+
+}  // namespace kivo

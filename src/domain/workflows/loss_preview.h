@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/models/project_model.h"
+#include "data/models/version_model.h"
+#include "data/repositories/project_repository.h"
+#include "domain/services/version_service.h"
+
+namespace kivo {
+
+// What a rollback or a prune would throw away, computed without changing
+// anything, so that a confirmation can say it before the user agrees. Each
+// reads the project record as stored (`shown` only names the project) and
+// the catalogue afresh; the real operation checks everything again.
+
+struct RollbackPreview {
+  std::string target{};
+  std::vector<VersionModel> discarded{};  // the versions above the target, newest first
+  std::size_t workingFilesChanged = 0;  // files the restore writes or deletes
+  std::size_t uncommittedChanges = 0;   // changes against the current version, backed up first
+
+  bool operator==(const RollbackPreview&) const = default;
+};
+
+// Checks the target as a rollback does (checkRollbackTarget), then scans the
+// working folder against the target and against the current version.
+// Writes nothing but the working folder's digest cache. Fails with
+// checkRollbackTarget's InputErrors and the scans' errors.
+RollbackPreview previewRollback(const ProjectRepository& repository, const VersionService& versions,
+                                const ProjectModel& shown, const std::string& target);
+
+struct PrunePreview {
+  std::vector<VersionModel> deleted;  // newest first
+  std::size_t kept = 0;               // versions left afterwards
+  std::string protectedVersion;       // the current version, always kept
+
+  bool operator==(const PrunePreview&) const = default;
+};
+
+// What keepNewestVersions would delete. Fails with InputError "Enter a whole
+// number above 0." for keep < 1 and "Project metadata is unavailable.".
+PrunePreview previewKeepNewest(const ProjectRepository& repository, const VersionService& versions,
+                               const ProjectModel& shown, std::int64_t keep);
+
+// What pruneVersionsOlderThan (maintenance) would delete now. Fails as
+// previewKeepNewest.
+PrunePreview previewPruneOlderThan(const ProjectRepository& repository, const VersionService& versions,
+                                   const ProjectModel& shown, std::int64_t days);
+
+// What deleteSelectedVersions would delete. Fails with its InputErrors.
+PrunePreview previewPruneSelected(const ProjectRepository& repository, const VersionService& versions,
+                                  const ProjectModel& shown, const std::vector<std::string>& selected);
+
+}  // namespace kivo

@@ -1,0 +1,21 @@
+#include "domain/workflows/record_steps.h"
+
+#include "core/support/errors.h"
+#include "core/support/uuid.h"
+#include "core/support/input_text.h"
+
+namespace kivo {
+
+ProjectModel storedProjectRecord(const ProjectRepository& repository, const std::string& projectId) {
+  if (auto stored = repository.loadProject(projectId)) return *stored;
+  throw InputError("Project metadata is unavailable.");
+}
+
+HistoryEntry appendHistoryEntry(const ProjectRepository& repository, const std::string& projectId,
+                                HistoryEventType type, std::string message, Json metadata) {
+  HistoryEntry entry{uuidV4(), type, LocalDateTime::now(), std::move(message), std::move(metadata)};
+  repository.appendHistory(projectId, entry);
+  return entry;
+}
+
+}  // namespace kivo

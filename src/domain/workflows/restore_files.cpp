@@ -1,0 +1,124 @@
+#include "domain/workflows/restore_files.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/errors.h"
+#include "domain/services/background_file_tasks.h"
+#include "domain/services/vault_recovery.h"
+#include "domain/services/working_file_copy.h"
+#include "domain/workflows/backups.h"
+#include "core/support/input_text.h"
+#include "domain/workflows/record_steps.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+VersionModel requireRecord(const VersionService& versions, const std::string& projectId, const std::string& version) {
+  if (auto record = versions.loadVersion(projectId, version)) return *record;
+  throw InputError("Version " + version + " does not exist.");
+}
+
+// Fails unless every selected stored copy holds its recorded digest.
+void verifySelected(const VersionModel& record, const fs::path& filesDir, const std::vector<std::string>& paths) {
+  FileHashes selected;
+  for (const std::string& path : paths) selected.insertOrAssign(path, *record.fileHashes.find(path));
+  const std::vector<std::string> problems = BackgroundFileTasks::verifySnapshotFiles({filesDir, selected});
+  if (!problems.empty()) throw GeneralError("Snapshot integrity check failed: " + problems.front());
+}
+
+bool isBelow(const fs::path& path, const fs::path& root) {
+  const fs::path relative = path.lexically_relative(root);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+void writeFiles(const fs::path& filesDir, const fs::path& destination, const std::vector<std::string>& paths) {
+  fs::create_directories(destination);
+  for (const std::string& path : paths) {
+    makeRealParents(destination, path);
+    replaceWithStoredCopy(filesDir / path, destination / path);
+  }
+}
+
+RestoreFilesResult restoreElsewhere(const VersionService& versions, const ProjectModel& project,
+                                    const std::string& version, const std::vector<std::string>& selection,
+                                    const fs::path& destination) {
+  const fs::path vault = fs::weakly_canonical(VaultPaths::getVaultRoot());
+  const fs::path target = fs::weakly_canonical(fs::absolute(destination));
+  if (target == vault || isBelow(target, vault)) {
+    throw InputError("Files cannot be restored into the Kivo vault (" + vault.string() + ").");
+  }
+  const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
+  const VersionModel record = requireRecord(versions, project.id, version);
+  const std::vector<std::string> paths = selectVersionFiles(record, selection);
+  for (const std::string& path : paths) {
+    if (fs::exists(fs::symlink_status(target / path))) {
+      throw InputError(path + " is already in " + target.string() + "; choose an empty folder.");
+    }
+  }
+  const fs::path filesDir = VaultPaths::getVersionsDir(project.id) / version / "files";
+  verifySelected(record, filesDir, paths);
+  writeFiles(filesDir, target, paths);
+  return {version, target, paths, std::nullopt, std::nullopt};
+}
+
+}  // namespace
+
+std::vector<std::string> selectVersionFiles(const VersionModel& record, const std::vector<std::string>& selection) {
+  if (selection.empty()) throw InputError("Select at least one file to restore.");
+  std::vector<std::string> scope;
+  for (const std::string& item : selection) {
+    const std::string path = typedRelativePath(item);
+    const bool names = std::any_of(record.fileHashes.begin(), record.fileHashes.end(),
+                                   [&](const auto& entry) { return isWithinScope(entry.first, {path}); });
+    if (!names) throw InputError("v" + record.version + " holds no file or folder " + item + ".");
+    scope.push_back(path);
+  }
+  std::vector<std::string> paths;
+  for (const auto& [path, digest] : record.fileHashes) {
+    if (isWithinScope(path, scope)) paths.push_back(path);
+  }
+  return paths;
+}
+
+std::string restoredFilesMessage(std::size_t count, const std::string& version) {
+  return "Restored " + std::to_string(count) + (count == 1 ? " file" : " files") + " from v" + version;
+}
+
+RestoreFilesResult restoreFiles(const ProjectRepository& repository, const VersionService& versions,
+                                const ProjectModel& shown, const std::string& version,
+                                const std::vector<std::string>& selection,
+                                const std::optional<fs::path>& destination) {
+  if (destination) {
+    std::error_code differs;
+    if (!fs::equivalent(*destination, shown.path, differs) || differs) {
+      return restoreElsewhere(versions, shown, version, selection, *destination);
+    }
+  }
+  const VaultLock lock = lockProjectForWriting(shown.id);
+  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  const VersionModel record = requireRecord(versions, project.id, version);
+  const std::vector<std::string> paths = selectVersionFiles(record, selection);
+  const fs::path filesDir = VaultPaths::getVersionsDir(project.id) / version / "files";
+  verifySelected(record, filesDir, paths);
+  requireWritableDirectory(VaultPaths::getProjectDir(project.id));
+
+  std::optional<WorkingTreeBackup> backup =
+      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), paths);
+  writeFiles(filesDir, project.path, paths);
+
+  Json metadata = Json::object();
+  metadata["version"] = version;
+  metadata["files"] = paths;
+  metadata["backup"] = backup.has_value();
+  metadata["backup_id"] = backup ? Json(backupId(*backup)) : Json(nullptr);
+  HistoryEntry entry = appendHistoryEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
+                                          restoredFilesMessage(paths.size(), version), std::move(metadata));
+  return {version, project.path, paths, std::move(backup), std::move(entry)};
+}
+
+}  // namespace kivo

@@ -1,0 +1,59 @@
+#include "domain/workflows/version_search.h"
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "core/filesystem/vault_lock.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/errors.h"
+#include "core/support/input_text.h"
+#include "domain/workflows/path_glob.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+std::optional<std::int64_t> storedSize(const fs::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+}  // namespace
+
+std::vector<PathHistory> findAcrossVersions(const VersionService& versions, const ProjectModel& project,
+                                            std::string_view pattern) {
+  const std::string typed = trimmed(pattern);
+  if (typed.empty()) throw InputError("Enter a path or a pattern.");
+  const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
+  const fs::path versionsDir = VaultPaths::getVersionsDir(project.id);
+
+  struct Seen {
+    PathHistory history;
+    std::size_t lastVersion = 0;  // position in the catalogue of the version that extended the last run
+  };
+  std::map<std::string, Seen> found;
+  const std::vector<VersionModel> catalogue = versions.listVersions(project.id);
+  for (std::size_t position = 0; position < catalogue.size(); ++position) {
+    const VersionModel& version = catalogue[position];
+    for (const auto& [path, digest] : version.fileHashes) {
+      if (!matchesGlob(typed, path)) continue;
+      Seen& seen = found.try_emplace(path, Seen{{path, {}}, 0}).first->second;
+      std::vector<ContentRun>& runs = seen.history.runs;
+      if (!runs.empty() && seen.lastVersion + 1 == position && runs.back().digest == digest) {
+        runs.back().versions.push_back(version.version);
+      } else {
+        runs.push_back({{version.version}, digest, storedSize(versionsDir / version.version / "files" / path)});
+      }
+      seen.lastVersion = position;
+    }
+  }
+  std::vector<PathHistory> histories;
+  histories.reserve(found.size());
+  for (auto& [path, seen] : found) histories.push_back(std::move(seen.history));
+  return histories;
+}
+
+}  // namespace kivo

@@ -1,0 +1,96 @@
+#include "domain/workflows/loss_preview.h"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "core/domain/services/version_test_support.h"
+#include "core/support/errors.h"
+#include "domain/workflows/commit.h"
+#include "core/support/input_text.h"
+#include "domain/workflows/maintenance.h"
+#include "domain/workflows/prune_input.h"
+#include "domain/workflows/rollback.h"
+#include "workflow_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+std::vector<std::string> texts(const std::vector<VersionModel>& list) {
+  std::vector<std::string> result;
+  for (const VersionModel& version : list) result.push_back(version.version);
+  return result;
+}
+
+class LossPreviewTest : public test::WorkflowTest {
+ protected:
+  // Versions 1.0.0 to 1.0.4, one a day apart ending today.
+  void SetUp() override {
+    clock = LocalDateTime::fromParts(2024, 3, 8, 12);
+    write("counter.txt", "0");
+    project = createProject();
+    for (int i = 1; i <= 4; ++i) {
+      clock = clock + std::chrono::hours(24);
+      write("counter.txt", std::to_string(i));
+      project = commitChanges(repo, versions, project.id, {.message = "step"}).project;
+    }
+  }
+
+  // Everything in the vault and the working folder, to prove nothing changed.
+  std::map<std::string, std::string> everything() const {
+    std::map<std::string, std::string> all = test::fileTree(projectDir(project.id));
+    for (const auto& [path, content] : test::fileTree(work.path())) all["work/" + path] = content;
+    return all;
+  }
+
+  ProjectModel project;
+};
+
+TEST_F(LossPreviewTest, RollbackPreviewNamesWhatWouldGoAndChangesNothing) {
+  write("counter.txt", "uncommitted");
+  write("extra.txt", "new");
+  const auto before = everything();
+  const RollbackPreview preview = previewRollback(repo, versions, project, "1.0.1");
+  EXPECT_EQ(everything(), before);
+  EXPECT_EQ(texts(preview.discarded), (std::vector<std::string>{"1.0.4", "1.0.3", "1.0.2"}));
+  EXPECT_EQ(preview.workingFilesChanged, 2u);  // counter.txt rewritten, extra.txt deleted
+  EXPECT_EQ(preview.uncommittedChanges, 2u);
+  EXPECT_THROW(previewRollback(repo, versions, project, "1.0.4"), InputError);  // not below the current one
+}
+
+TEST_F(LossPreviewTest, PrunePreviewsMatchWhatPruningDeletes) {
+  const auto before = everything();
+  const PrunePreview newest = previewKeepNewest(repo, versions, project, 2);
+  const PrunePreview aged = previewPruneOlderThan(repo, versions, project, 2);
+  const PrunePreview chosen = previewPruneSelected(repo, versions, project, {"1.0.0", "1.0.2"});
+  EXPECT_EQ(everything(), before);
+
+  EXPECT_EQ(texts(newest.deleted), (std::vector<std::string>{"1.0.2", "1.0.1", "1.0.0"}));
+  EXPECT_EQ(newest.kept, 2u);
+  EXPECT_EQ(newest.protectedVersion, "1.0.4");
+  EXPECT_EQ(texts(aged.deleted), (std::vector<std::string>{"1.0.1", "1.0.0"}));
+  EXPECT_EQ(texts(chosen.deleted), (std::vector<std::string>{"1.0.2", "1.0.0"}));
+  EXPECT_THROW(previewPruneSelected(repo, versions, project, {"1.0.4"}), InputError);
+  EXPECT_THROW(previewKeepNewest(repo, versions, project, 0), InputError);
+
+  EXPECT_EQ(texts(pruneVersionsOlderThan(repo, versions, project, 2)), (std::vector<std::string>{"1.0.2", "1.0.3", "1.0.4"}));
+  EXPECT_EQ(texts(keepNewestVersions(repo, versions, project, 2)), (std::vector<std::string>{"1.0.3", "1.0.4"}));
+}
+
+TEST(PruneInputTest, NumbersMustBeWholeAndAboveZero) {
+  for (const char* bad : {"", "abc", "0", "-3", "1.5", "2 days"}) {
+    SCOPED_TRACE(bad);
+    try {
+      parseCountAboveZero(bad);
+      ADD_FAILURE() << "accepted";
+    } catch (const InputError& error) {
+      EXPECT_EQ(error.message(), "Enter a whole number above 0.");
+    }
+  }
+  EXPECT_EQ(parseCountAboveZero(" 7 "), 7);
+}
+
+}  // namespace
+}  // namespace kivo
