@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
+#include <QQmlEngine>
 
 #include <atomic>
 #include <filesystem>
 #include <utility>
 
+#include "app/actions.h"
 #include "core/support/errors.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
@@ -34,17 +35,6 @@ ChangeSummary scanAgainstCurrentVersion(const ProjectModel& project) {
   return ChangeDetectionService().detectChanges(record, project.path);
 }
 
-// Runs `work` on the global pool; a failure ends it silently (rescans and the
-// opening checks report nothing).
-void runQuietly(std::function<void()> work) {
-  QThreadPool::globalInstance()->start([work = std::move(work)] {
-    try {
-      work();
-    } catch (...) {
-    }
-  });
-}
-
 // Calls `callback` on the interface thread unless `target` is gone by then.
 template <class Callback>
 void postTo(const QPointer<QObject>& target, Callback callback) {
@@ -58,12 +48,12 @@ void postTo(const QPointer<QObject>& target, Callback callback) {
 
 }  // namespace
 
-ProjectWatchController::ProjectWatchController(QObject* parent)
-    : ProjectWatchController(&scanAgainstCurrentVersion, parent) {}
+ProjectWatchController::ProjectWatchController(QObject* parent) : ProjectWatchController({}, nullptr, parent) {}
 
-ProjectWatchController::ProjectWatchController(Scanner scanner, QObject* parent)
+ProjectWatchController::ProjectWatchController(Scanner scanner, Actions* runner, QObject* parent)
     : QObject(parent),
-      scanner_(std::move(scanner)),
+      scanner_(scanner ? std::move(scanner) : Scanner(&scanAgainstCurrentVersion)),
+      runner_(runner),
       shared_(std::make_shared<Shared>()),
       watcher_(std::make_shared<FileWatcherService>()) {
   debounce_.setSingleShot(true);
@@ -85,8 +75,28 @@ ProjectWatchController::ProjectWatchController(Scanner scanner, QObject* parent)
 ProjectWatchController::~ProjectWatchController() {
   shared_->alive = false;
   subscription_.cancel();
-  // Stopping waits for the watcher's thread; the screen does not.
-  QThreadPool::globalInstance()->start([watcher = std::move(watcher_)] { watcher->dispose(); });
+  // Stopping waits for the watcher's thread; the screen does not. Without a
+  // runner nothing ever ran, so there is no thread to wait for.
+  if (runner_) {
+    runQuietly([watcher = std::move(watcher_)] { watcher->dispose(); });
+  } else {
+    watcher_->dispose();
+  }
+}
+
+void ProjectWatchController::runQuietly(std::function<void()> work, ChangeScope scope) {
+  // Made by QML, the controller runs its work through its engine's Actions.
+  if (!runner_) runner_ = Actions::of(qmlEngine(this));
+  runner_->run(
+      [work = std::move(work)] {
+        try {
+          work();
+        } catch (...) {
+          // Rescans and the opening checks report nothing.
+        }
+        return QVariant();
+      },
+      nullptr, {}, scope, projectId_);
 }
 
 void ProjectWatchController::setProjectId(const QString& id) {
@@ -185,12 +195,14 @@ void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectMo
   const bool changed = summary.hasChanges();
   if (project.hasUncommittedChanges == changed) return;
   const QPointer<QObject> self(this);
-  runQuietly([self, generation, shared = shared_, project, changed] {
-    if (!shared->current(generation)) return;
-    if (recordUncommittedChanges(ProjectRepository(), project.id, project.currentVersion, changed)) {
-      postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
-    }
-  });
+  runQuietly(
+      [self, generation, shared = shared_, project, changed] {
+        if (!shared->current(generation)) return;
+        if (recordUncommittedChanges(ProjectRepository(), project.id, project.currentVersion, changed)) {
+          postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
+        }
+      },
+      ChangeScope::projectRecord);
 }
 
 void ProjectWatchController::scanEnded(std::uint64_t generation) {
