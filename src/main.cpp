@@ -35,9 +35,22 @@ bool readOption(const QCommandLineParser& options, const QCommandLineOption& opt
   return value.has_value();
 }
 
+// On a Linux desktop that names no platform theme, asks for the GTK one, so
+// that file and folder choosers are the native GTK dialogs (typed paths, a
+// "Save" button, the overwrite question) rather than Qt's built-in fallback.
+// Other platforms, and offscreen runs, keep Qt's choice.
+void preferNativeDialogs() {
+#if defined(Q_OS_LINUX)
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool onDesktop = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+  if (onDesktop && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  preferNativeDialogs();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Kivo Project Manager"));
   QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));

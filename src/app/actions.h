@@ -21,7 +21,10 @@ namespace kivo {
 // The one executor of the bridge, as the QML singleton `Actions`: every piece
 // of work that must not run on the interface thread (workflows, cell loads,
 // scans, file listings) goes through run(), which runs it on a worker and
-// hands its outcome back on the interface thread.
+// hands its outcome back on the interface thread. The workflows themselves
+// are Q_INVOKABLEs of the feature bridges (ProjectActions,
+// ProjectTabsActions, WorkspaceActions), each handing an engine call (a
+// function of src/domain/workflows) to run().
 //
 // A workflow names what it may change (`ChangeScope` and project id); when it
 // has ended, successfully or not, `changed` is emitted before its callback is

@@ -63,8 +63,9 @@ void WorkspaceActions::importProject(const QString& archivePath, const QVariantM
       [archive = std::filesystem::path(archivePath.toStdString()), chosen] {
         try {
           return QVariant(QVariantMap{{"id", toQString(kivo::importProject(ProjectRepository(), archive, chosen))}});
-        } catch (const FolderInUseError& refusal) {
+        } catch (const FolderChoiceNeededError& refusal) {
           return QVariant(QVariantMap{{"folderInUse", toQString(refusal.folder().string())},
+                                      {"canAdopt", refusal.canAdopt()},
                                       {"message", toQString(refusal.message())}});
         }
       },

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/support/local_time.h"
+#include "data/models/goal_counts.h"
 #include "data/providers/model_variants.h"
 #include "data/providers/record_lists.h"
 #include "domain/workflows/goal_labels.h"
@@ -33,6 +34,7 @@ QVariant GoalListModel::data(const QModelIndex& index, int role) const {
     case CompletedAtRole: return dateOrNull(goal.completedAt);
     case LinkedCommitVersionsRole: return toQStrings(goal.linkedCommitVersions);
     case OverdueRole: return goal.isOverdue(LocalDateTime::now());
+    case ActiveRole: return goal.isActive();
     default: return {};
   }
 }
@@ -51,7 +53,8 @@ QHash<int, QByteArray> GoalListModel::roleNames() const {
           {CreatedAtRole, "createdAt"},
           {CompletedAtRole, "completedAt"},
           {LinkedCommitVersionsRole, "linkedCommitVersions"},
-          {OverdueRole, "overdue"}};
+          {OverdueRole, "overdue"},
+          {ActiveRole, "active"}};
 }
 
 int GoalListModel::openCount() const { return countOf(GoalStatus::open); }
@@ -68,9 +71,6 @@ void GoalListModel::load(const QVariant& value) {
 
 QString GoalListModel::keyAt(int row) const { return toQString(rows_[static_cast<std::size_t>(row)].id); }
 
-int GoalListModel::countOf(GoalStatus status) const {
-  return static_cast<int>(
-      std::count_if(rows_.begin(), rows_.end(), [&](const GoalModel& goal) { return goal.status == status; }));
-}
+int GoalListModel::countOf(GoalStatus status) const { return static_cast<int>(countWithStatus(rows_, status)); }
 
 }  // namespace kivo

@@ -13,7 +13,8 @@ namespace kivo {
 // goals. Roles: goalId, title, description, type, priority, status (stored
 // names), typeLabel, priorityLabel, statusLabel, deadline and completedAt
 // (ISO text or null), createdAt, linkedCommitVersions, and overdue (past its
-// deadline now and neither completed nor cancelled). `openCount` and
+// deadline now and neither completed nor cancelled), and active (neither
+// completed nor cancelled: a commit may complete it). `openCount` and
 // `completedCount` count the goals of those statuses.
 //
 // Interface thread only.
@@ -39,6 +40,7 @@ class GoalListModel : public CellListModel {
     CompletedAtRole,
     LinkedCommitVersionsRole,
     OverdueRole,
+    ActiveRole,
   };
 
   explicit GoalListModel(QObject* parent = nullptr);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "data/models/goal_counts.h"
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/uuid.h"
+#include "data/models/goal_counts.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/vault_recovery.h"
-#include "domain/workflows/input_text.h"
 
 namespace kivo {
 
@@ -22,6 +22,11 @@ void checkCommitMessage(const CommitRequest& request) {
   if (trimmed(request.message).empty()) throw InputError("A commit message is required.");
 }
 
+namespace {
+
+// The fresh scan a commit starts with, under the project lock: the working
+// folder against the record of the project's current version, which must
+// exist.
 ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& project) {
   const auto current = versions.loadVersion(project.id, project.currentVersion);
   if (!current) {
@@ -30,6 +35,9 @@ ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& 
   return ChangeDetectionService().detectChanges(current, project.path);
 }
 
+// Commits the changes of `fresh` that are not excluded as the next version of
+// `project` (the stored record), as commitChanges describes. The caller holds
+// the project lock.
 CommitResult commitScannedChanges(const ProjectRepository& repository, const VersionService& versions,
                                   const ProjectModel& project, const CommitRequest& request,
                                   const ChangeSummary& fresh) {
@@ -75,6 +83,8 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
   finishCommit(repository, project.id, journal, false);
   return {snapshot, stored, journal.entry};
 }
+
+}  // namespace
 
 CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
                            const std::string& projectId, const CommitRequest& request,

@@ -80,13 +80,15 @@ Page {
     FolderDialog {
         id: folderDialog
         title: "Choose the project folder"
+        currentFolder: DialogFolders.home
         onAccepted: page.folderChosen(WorkspaceActions.localPath(selectedFolder))
     }
 
     AppShell {
         anchors.fill: parent
         router: page.router
-        routeName: "/create-project"
+        routeName: "/projects"
+        atDestination: false
 
         AppPageContent {
             anchors.fill: parent

@@ -118,7 +118,8 @@ Page {
     AppShell {
         anchors.fill: parent
         router: page.router
-        routeName: "/home"
+        routeName: "/projects"
+        atDestination: false
 
         Item {
             anchors.fill: parent

@@ -10,18 +10,20 @@
 #include "app/actions.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "data/models/semantic_version.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/commit.h"
-#include "domain/workflows/input_text.h"
+#include "core/support/input_text.h"
 #include "domain/workflows/maintenance.h"
-#include "domain/workflows/project_screen_texts.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/version_diff.h"
+#include "input_error_text.h"
+#include "project_screen_texts.h"
 
 namespace kivo {
 namespace {
@@ -78,12 +80,7 @@ QString ProjectActions::bumpAfterCheckingGoal(const QString& bump, const QString
 }
 
 QString ProjectActions::commitMessageError(const QString& message) const {
-  try {
-    checkCommitMessage({.message = text(message)});
-    return {};
-  } catch (const InputError& error) {
-    return toQString(error.message());
-  }
+  return inputErrorText([&] { checkCommitMessage({.message = text(message)}); });
 }
 
 QVariantMap ProjectActions::rollbackConfirmation(const QString& target) const {

@@ -9,17 +9,18 @@
 
 #include "app/actions.h"
 #include "core/support/errors.h"
+#include "core/support/byte_size_text.h"
 #include "core/support/local_time.h"
+#include "data/models/goal_counts.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
-#include "domain/workflows/byte_size_text.h"
 #include "domain/workflows/file_browser.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
-#include "domain/workflows/input_text.h"
-#include "domain/workflows/version_map_layout.h"
 #include "goal_variant.h"
+#include "input_error_text.h"
+#include "version_map_layout.h"
 
 namespace kivo {
 namespace {
@@ -104,7 +105,7 @@ QString ProjectTabsActions::byteSize(double bytes) const {
 }
 
 QString ProjectTabsActions::goalTitleError(const QString& title) const {
-  return trimmed(title.toStdString()).empty() ? QStringLiteral("A goal title is required.") : QString();
+  return inputErrorText([&] { checkGoalTitle(title.toStdString()); });
 }
 
 QString ProjectTabsActions::deadlineText(int year, int month, int day) const {

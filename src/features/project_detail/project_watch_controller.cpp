@@ -6,7 +6,6 @@
 #include <QQmlEngine>
 
 #include <atomic>
-#include <filesystem>
 #include <utility>
 
 #include "app/actions.h"
@@ -14,8 +13,10 @@
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
-#include "domain/workflows/project_screen_texts.h"
+#include "domain/services/working_folder_scan.h"
+#include "domain/workflows/project_screen_opening.h"
 #include "domain/workflows/uncommitted_flag.h"
+#include "project_screen_texts.h"
 
 namespace kivo {
 
@@ -29,11 +30,6 @@ struct ProjectWatchController::Shared {
 };
 
 namespace {
-
-ChangeSummary scanAgainstCurrentVersion(const ProjectModel& project) {
-  const auto record = VersionService().loadVersion(project.id, project.currentVersion);
-  return ChangeDetectionService().detectChanges(record, project.path);
-}
 
 // Calls `callback` on the interface thread unless `target` is gone by then.
 template <class Callback>
@@ -115,26 +111,24 @@ void ProjectWatchController::start() {
   const std::string id = projectId_.toStdString();
   const QPointer<QObject> self(this);
   runQuietly([self, id, watcher = watcher_] {
-    const auto project = ProjectRepository().loadProject(id);
-    if (!project) return;
-    if (!std::filesystem::is_directory(project->path)) {
-      // Nothing to watch or check: the folder reads as clean.
-      postTo(self, [self] {
-        auto* controller = static_cast<ProjectWatchController*>(self.data());
-        controller->summary_ = std::make_shared<const ChangeSummary>();
-        emit controller->summaryChanged();
-      });
-      return;
+    const WatchStart start = startWatchingWorkingFolder(ProjectRepository(), *watcher, id);
+    switch (start.outcome) {
+      case WatchStart::Outcome::unknownProject:
+        return;
+      case WatchStart::Outcome::folderMissing:
+        // Nothing to watch or check: the folder reads as clean.
+        postTo(self, [self] {
+          auto* controller = static_cast<ProjectWatchController*>(self.data());
+          controller->summary_ = std::make_shared<const ChangeSummary>();
+          emit controller->summaryChanged();
+        });
+        return;
+      case WatchStart::Outcome::started:
+        postTo(self, [self, failure = start.failure] {
+          static_cast<ProjectWatchController*>(self.data())->beginWatching(failure);
+        });
+        return;
     }
-    std::string startFailure;
-    try {
-      watcher->watch(project->path);
-    } catch (...) {
-      startFailure = currentExceptionText();
-    }
-    postTo(self, [self, startFailure] {
-      static_cast<ProjectWatchController*>(self.data())->beginWatching(startFailure);
-    });
   });
 }
 
@@ -171,11 +165,10 @@ void ProjectWatchController::requestScan(std::function<void()> afterwards) {
   const QPointer<QObject> self(this);
   runQuietly([self, id, generation, shared = shared_, scanner = scanner_, afterwards = std::move(afterwards)] {
     try {
-      const auto project = ProjectRepository().loadProject(id);
-      if (project && shared->current(generation)) {
-        const ChangeSummary summary = scanner(*project);
-        postTo(self, [self, generation, project = *project, summary] {
-          static_cast<ProjectWatchController*>(self.data())->applyScan(generation, project, summary);
+      const auto scan = shared->current(generation) ? scanProject(ProjectRepository(), id, scanner) : std::nullopt;
+      if (scan) {
+        postTo(self, [self, generation, scan = *scan] {
+          static_cast<ProjectWatchController*>(self.data())->applyScan(generation, scan);
         });
       }
     } catch (...) {
@@ -186,19 +179,17 @@ void ProjectWatchController::requestScan(std::function<void()> afterwards) {
   });
 }
 
-void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectModel& project,
-                                       const ChangeSummary& summary) {
+void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectScan& scan) {
   if (!shared_->current(generation)) return;
-  summary_ = std::make_shared<const ChangeSummary>(summary);
+  summary_ = std::make_shared<const ChangeSummary>(scan.changes);
   emit summaryChanged();
 
-  const bool changed = summary.hasChanges();
-  if (project.hasUncommittedChanges == changed) return;
+  if (!scan.flagIsStale()) return;
   const QPointer<QObject> self(this);
   runQuietly(
-      [self, generation, shared = shared_, project, changed] {
+      [self, generation, shared = shared_, scan] {
         if (!shared->current(generation)) return;
-        if (recordUncommittedChanges(ProjectRepository(), project.id, project.currentVersion, changed)) {
+        if (storeScannedFlag(ProjectRepository(), scan)) {
           postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
         }
       },

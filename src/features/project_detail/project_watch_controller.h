@@ -15,6 +15,7 @@
 #include "data/providers/change_scope.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_watcher_service.h"
+#include "domain/workflows/uncommitted_flag.h"
 #include "shared_change_summary.h"
 
 namespace kivo {
@@ -70,7 +71,7 @@ class ProjectWatchController : public QObject {
 
   // Compares the project's working folder with its current version; runs on
   // a worker thread and throws on failure.
-  using Scanner = std::function<ChangeSummary(const ProjectModel&)>;
+  using Scanner = WorkingFolderScanner;
 
   explicit ProjectWatchController(QObject* parent = nullptr);
   // Scans through `scanner` (the change detection when empty) and runs its
@@ -120,7 +121,7 @@ class ProjectWatchController : public QObject {
   // Requests a rescan; `afterwards` runs on the worker once it has ended,
   // whatever its outcome.
   void requestScan(std::function<void()> afterwards);
-  void applyScan(std::uint64_t generation, const ProjectModel& project, const ChangeSummary& summary);
+  void applyScan(std::uint64_t generation, const ProjectScan& scan);
   void scanEnded(std::uint64_t generation);
   void setLimitation(const std::string& reason);
 

@@ -40,8 +40,7 @@ bool GoalFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
   const QModelIndex goal = sourceModel()->index(sourceRow, 0, sourceParent);
   const auto text = [&](int role) { return goal.data(role).toString(); };
   const auto matches = [&](const QString& wanted, int role) { return wanted.isEmpty() || text(role) == wanted; };
-  const QString status = text(GoalListModel::StatusRole);
-  if (unfinishedOnly_ && (status == "completed" || status == "cancelled")) return false;
+  if (unfinishedOnly_ && !goal.data(GoalListModel::ActiveRole).toBool()) return false;
   return (search_.isEmpty() || text(GoalListModel::TitleRole).toLower().contains(search_.toLower())) &&
          matches(type_, GoalListModel::TypeRole) && matches(priority_, GoalListModel::PriorityRole) &&
          matches(status_, GoalListModel::StatusRole);

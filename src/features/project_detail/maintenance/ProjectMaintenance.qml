@@ -177,8 +177,12 @@ Item {
 
         title: "Export Kivo project"
         fileMode: FileDialog.SaveFile
+        currentFolder: DialogFolders.exportFolder
         nameFilters: ["Zip archives (*.zip)"]
-        onAccepted: maintenance._exportTo(projectId, selectedFile)
+        onAccepted: {
+            DialogFolders.rememberExport(selectedFile)
+            maintenance._exportTo(projectId, selectedFile)
+        }
     }
 
     Component {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
-#include "domain/workflows/input_text.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;
