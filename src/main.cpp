@@ -6,12 +6,12 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
 #include <optional>
 
+#include "app/actions.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/app_preferences_state.h"
 #include "core/platform/desktop_window.h"
@@ -94,12 +94,9 @@ int main(int argc, char* argv[]) {
   // the root is built, so the very first frame uses the user's theme.
   kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
 
-  // What a killed Kivo process (this app or kivo-cli) left half done is
-  // finished or cleared now, off the interface thread; projects busy in
-  // another process are left to their next writer. The desktop app waits
-  // for another writer as long as the command-line tool does by default.
+  // The desktop app waits for another writer as long as the command-line
+  // tool does by default.
   kivo::setLockWaitPolicy({std::chrono::seconds(30), {}});
-  QThreadPool::globalInstance()->start([] { kivo::recoverEverythingIdle(); });
   preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 
@@ -109,6 +106,16 @@ int main(int argc, char* argv[]) {
   engine.setInitialProperties(
       {{QStringLiteral("startRoute"), startRoute}, {QStringLiteral("startProjectId"), options.value(projectOption)}});
   engine.load(QUrl(QStringLiteral("qrc:/Kivo/KivoApp.qml")));
+  // What a killed Kivo process (this app or kivo-cli) left half done is
+  // finished or cleared now, off the interface thread; projects busy in
+  // another process are left to their next writer. The project lists reload
+  // afterwards, since a finished commit or deletion changes them.
+  kivo::Actions::of(&engine)->run(
+      [] {
+        kivo::recoverEverythingIdle();
+        return QVariant();
+      },
+      nullptr, {}, kivo::ChangeScope::projectList);
   auto* root = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (!root) return 1;
 

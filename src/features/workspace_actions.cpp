@@ -50,7 +50,7 @@ void WorkspaceActions::createProject(const QVariantMap& form, const QJSValue& ca
         const ProjectModel project = kivo::createProject(ProjectRepository(), VersionService(), form);
         return QVariant(toQString(project.id));
       },
-      callback);
+      callback, ChangeScope::projectList);
 }
 
 void WorkspaceActions::importProject(const QString& archivePath, const QVariantMap& options,
@@ -69,7 +69,7 @@ void WorkspaceActions::importProject(const QString& archivePath, const QVariantM
                                       {"message", toQString(refusal.message())}});
         }
       },
-      callback);
+      callback, ChangeScope::projectList);
 }
 
 void WorkspaceActions::measureVaultUsage(const QJSValue& callback) {

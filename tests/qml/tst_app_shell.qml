@@ -18,7 +18,7 @@ TestCase {
 
     function init() {
         ShellState.sidebarCollapsed = false
-        TestCells.feed(Providers.notifications, [])
+        TestCells.feedNotifications(Providers.notifications, [])
     }
 
     function openAt(route, arg) {
@@ -56,7 +56,7 @@ TestCase {
 
     function test_badge_and_tooltip(data) {
         const bell = shellOf(openAt("/home")).titleBar.notificationButton
-        TestCells.feed(Providers.notifications, notifications(data.count))
+        TestCells.feedNotifications(Providers.notifications, notifications(data.count))
         if (data.failing)
             TestCells.fail(Providers.notifications, "broken goals file")
         tryVerify(function() { return !Providers.notifications.reloading })

@@ -10,7 +10,6 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
-#include "core/support/thread_pool.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/version_service.h"
 #include "domain/services/working_file_copy.h"
@@ -74,7 +73,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
     control.onProgress(renamed);
   };
   const std::vector<std::string> problems =
-      BackgroundFileTasks::verifySnapshots({{filesDir, record->fileHashes, record->totalSizeBytes}}, checking).front();
+      BackgroundFileTasks::verifySnapshots({{filesDir, record->fileHashes, record->totalSizeBytes}}, checking, *pool_).front();
   if (!problems.empty()) throw GeneralError("Snapshot integrity check failed: " + problems.front());
   ProgressMeter meter(control, "Restoring files", static_cast<std::int64_t>(record->fileHashes.size()),
                       record->totalSizeBytes, false);
@@ -92,11 +91,10 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
     }
     std::error_code ignored;  // a file that cannot be deleted stays; the restore goes on
     fs::remove(workingPath / file.relativePath, ignored);
-  }, &rules);
+  }, &rules, *pool_);
 
-  ThreadPool pool;
   OrderedPipeline<RestoreItem> pipeline(
-      pool, [&](RestoreItem& item) { restoreFile(filesDir, workingPath, item); },
+      *pool_, [&](RestoreItem& item) { restoreFile(filesDir, workingPath, item); },
       [&](RestoreItem& item) {
         meter.advance(1, item.sizeBytes);
         // A file left as it was keeps (or gains) its cache entry; a copy is new.

@@ -50,9 +50,6 @@ Page {
         errorText = ""
         const guard = _guard
         WorkspaceActions.createProject(values, function(error, projectId) {
-            // The project exists whether or not this page is still there.
-            if (error === "")
-                Providers.invalidateProjectList()
             if (!guard.alive)
                 return
             page.busy = false

@@ -3,14 +3,17 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
+#include <QQmlEngine>
 
 #include <atomic>
 #include <utility>
 
+#include "app/actions.h"
+#include "core/support/errors.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
+#include "domain/services/working_folder_scan.h"
 #include "domain/workflows/project_screen_opening.h"
 #include "domain/workflows/uncommitted_flag.h"
 #include "project_screen_texts.h"
@@ -28,17 +31,6 @@ struct ProjectWatchController::Shared {
 
 namespace {
 
-// Runs `work` on the global pool; a failure ends it silently (rescans and the
-// opening checks report nothing).
-void runQuietly(std::function<void()> work) {
-  QThreadPool::globalInstance()->start([work = std::move(work)] {
-    try {
-      work();
-    } catch (...) {
-    }
-  });
-}
-
 // Calls `callback` on the interface thread unless `target` is gone by then.
 template <class Callback>
 void postTo(const QPointer<QObject>& target, Callback callback) {
@@ -52,12 +44,12 @@ void postTo(const QPointer<QObject>& target, Callback callback) {
 
 }  // namespace
 
-ProjectWatchController::ProjectWatchController(QObject* parent)
-    : ProjectWatchController(&scanAgainstCurrentVersion, parent) {}
+ProjectWatchController::ProjectWatchController(QObject* parent) : ProjectWatchController({}, nullptr, parent) {}
 
-ProjectWatchController::ProjectWatchController(Scanner scanner, QObject* parent)
+ProjectWatchController::ProjectWatchController(Scanner scanner, Actions* runner, QObject* parent)
     : QObject(parent),
-      scanner_(std::move(scanner)),
+      scanner_(scanner ? std::move(scanner) : Scanner(&scanAgainstCurrentVersion)),
+      runner_(runner),
       shared_(std::make_shared<Shared>()),
       watcher_(std::make_shared<FileWatcherService>()) {
   debounce_.setSingleShot(true);
@@ -79,8 +71,28 @@ ProjectWatchController::ProjectWatchController(Scanner scanner, QObject* parent)
 ProjectWatchController::~ProjectWatchController() {
   shared_->alive = false;
   subscription_.cancel();
-  // Stopping waits for the watcher's thread; the screen does not.
-  QThreadPool::globalInstance()->start([watcher = std::move(watcher_)] { watcher->dispose(); });
+  // Stopping waits for the watcher's thread; the screen does not. Without a
+  // runner nothing ever ran, so there is no thread to wait for.
+  if (runner_) {
+    runQuietly([watcher = std::move(watcher_)] { watcher->dispose(); });
+  } else {
+    watcher_->dispose();
+  }
+}
+
+void ProjectWatchController::runQuietly(std::function<void()> work, ChangeScope scope) {
+  // Made by QML, the controller runs its work through its engine's Actions.
+  if (!runner_) runner_ = Actions::of(qmlEngine(this));
+  runner_->run(
+      [work = std::move(work)] {
+        try {
+          work();
+        } catch (...) {
+          // Rescans and the opening checks report nothing.
+        }
+        return QVariant();
+      },
+      nullptr, {}, scope, projectId_);
 }
 
 void ProjectWatchController::setProjectId(const QString& id) {
@@ -174,12 +186,14 @@ void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectSc
 
   if (!scan.flagIsStale()) return;
   const QPointer<QObject> self(this);
-  runQuietly([self, generation, shared = shared_, scan] {
-    if (!shared->current(generation)) return;
-    if (storeScannedFlag(ProjectRepository(), scan)) {
-      postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
-    }
-  });
+  runQuietly(
+      [self, generation, shared = shared_, scan] {
+        if (!shared->current(generation)) return;
+        if (storeScannedFlag(ProjectRepository(), scan)) {
+          postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
+        }
+      },
+      ChangeScope::projectRecord);
 }
 
 void ProjectWatchController::scanEnded(std::uint64_t generation) {

@@ -45,8 +45,6 @@ Page {
             return
         const guard = _guard
         WorkspaceActions.importProject(path, options ?? {}, function(error, outcome) {
-            if (error === "" && outcome.id !== undefined)
-                Providers.invalidateProjectList()
             if (!guard.alive)
                 return
             if (error !== "")
