@@ -8,6 +8,7 @@
 #include "cli/output.h"
 #include "cli/lookup.h"
 #include "cli/terminal.h"
+#include "core/support/json.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
 #include "domain/workflows/input_text.h"

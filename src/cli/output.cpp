@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/support/json.h"
+
 namespace kivo::cli {
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/support/json.h"
+#include "core/support/json_fwd.h"
 #include "domain/workflows/notifications.h"
 
 namespace kivo::cli {

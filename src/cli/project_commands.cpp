@@ -10,6 +10,7 @@
 #include "cli/lookup.h"
 #include "cli/terminal.h"
 #include "core/filesystem/file_io.h"
+#include "core/support/json.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/workflows/import_project.h"
 #include "domain/workflows/input_text.h"

@@ -13,6 +13,7 @@
 #include "cli/lookup.h"
 #include "cli/terminal.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/json.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/version_service.h"

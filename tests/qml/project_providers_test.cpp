@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/support/json.h"
 #include "core/support/local_time.h"
 #include "data/models/history_model.h"
 #include "data/providers/project_providers.h"

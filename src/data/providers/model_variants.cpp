@@ -3,6 +3,8 @@
 #include <QJSValue>
 #include <QStringList>
 
+#include "core/support/json.h"
+
 namespace kivo {
 namespace {
 
@@ -89,7 +91,7 @@ QVariantMap toVariant(const HistoryEntry& entry) {
       {"type", toQString(name(entry.type))},
       {"timestamp", toDateText(entry.timestamp)},
       {"message", toQString(entry.message)},
-      {"metadata", toVariant(entry.metadata)},
+      {"metadata", toVariant(*entry.metadata)},
   };
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "data/models/goal_counts.h"
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "data/models/goal_counts.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/input_text.h"

@@ -5,6 +5,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/input_text.h"

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/input_text.h"

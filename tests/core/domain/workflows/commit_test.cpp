@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/workflows/input_text.h"
 #include "workflow_test_support.h"
 
@@ -98,7 +99,7 @@ TEST_F(CommitTest, CommitsTheSelectedChangesAndRecordsEverything) {
   EXPECT_EQ(entry, result.entry);
   EXPECT_EQ(entry.type, HistoryEventType::commit);
   EXPECT_EQ(entry.message, "Committed v1.1.0: fix things");
-  EXPECT_EQ(toCompactJson(entry.metadata),
+  EXPECT_EQ(toCompactJson(*entry.metadata),
             R"({"version":"1.1.0","completed_goals":["feature","vanished"],"tags":["ui","fix","ui"],)"
             R"("excluded_files":["skip.txt"]})");
 }

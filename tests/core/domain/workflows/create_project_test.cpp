@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/workflows/input_text.h"
 #include "workflow_test_support.h"
 
@@ -64,7 +65,7 @@ TEST_F(CreateProjectTest, CreatesTheProjectWithItsFirstSnapshot) {
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].type, HistoryEventType::projectCreated);
   EXPECT_EQ(history[0].message, "Created project 1.2.0");
-  EXPECT_EQ(history[0].metadata, (Json{{"version", "1.2.0"}}));
+  EXPECT_EQ(*history[0].metadata, (Json{{"version", "1.2.0"}}));
 }
 
 TEST_F(CreateProjectTest, RefusesBeforeWritingAnything) {

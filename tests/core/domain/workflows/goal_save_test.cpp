@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/support/json.h"
 #include "domain/workflows/input_text.h"
 #include "test_support.h"
 
@@ -81,7 +82,7 @@ TEST_F(GoalSaveTest, NewGoalIsTrimmedAppendedAndLogged) {
   EXPECT_EQ(history[0], result.entry);
   EXPECT_EQ(history[0].type, HistoryEventType::goalCreated);
   EXPECT_EQ(history[0].message, "Updated goal: Ship it");
-  EXPECT_EQ(history[0].metadata, Json::object());
+  EXPECT_EQ(*history[0].metadata, Json::object());
 }
 
 TEST_F(GoalSaveTest, EditReplacesInPlaceOrAppendsWhenGone) {
