@@ -17,7 +17,7 @@ TestCase {
     }
 
     function init() {
-        TestWorkspace.reset()
+        TestProjects.reset()
     }
 
     // The form opened from the projects list, as the user reaches it.
@@ -73,9 +73,9 @@ TestCase {
     function test_location_errors_show_their_display_text(data) {
         const router = openForm()
         const page = router.currentItem
-        const path = TestWorkspace.folder("parent") + "/target"
+        const path = TestProjects.folder("parent") + "/target"
         if (data.file)
-            TestWorkspace.writeFile(path, "x")
+            TestProjects.write(TestProjects.folder("parent"), "target", "x")
         fill(page, { "name": "Target", "location": path })
         mouseClick(page.createButton)
         verify(page.busy)
@@ -94,8 +94,8 @@ TestCase {
     function test_successful_creation_opens_the_project() {
         const router = openForm()
         const page = router.currentItem
-        const folder = TestWorkspace.folder("Alpha")
-        TestWorkspace.writeFile(folder + "/main.c", "int main;")
+        const folder = TestProjects.folder("Alpha")
+        TestProjects.write(folder, "main.c", "int main;")
         fill(page, { "name": "Alpha", "location": folder, "tags": " ui, ,desktop,ui " })
         mouseClick(page.createButton)
 

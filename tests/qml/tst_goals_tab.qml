@@ -123,8 +123,11 @@ TestCase {
         fill(editor)
         mouseClick(editor.saveButton)
         tryCompare(changeSpy, "count", before + 1)
-        tryVerify(() => tab.list.count === storedGoals(tab.projectId).length)
-        return storedGoals(tab.projectId)
+        // The list shows what was stored once the goals cell has reloaded.
+        const stored = storedGoals(tab.projectId)
+        const summary = goals => goals.map(goal => goal.id + "|" + goal.title + "|" + goal.status).sort().join()
+        tryVerify(() => summary(tab.view.visible) === summary(stored))
+        return stored
     }
 
     function test_editor_saves_and_keeps_completion_rules() {
