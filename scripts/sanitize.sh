@@ -4,6 +4,9 @@
 # CMakePresets.json: -O1, line tables only, no desktop app) and runs every
 # test there, the crash, race and fuzz tests with short runs. Arguments go to
 # ctest. Under CI (CI set) warnings are errors.
+# One test is left out: DirectoryWatcherTest.NoWatcherLeftToStart... runs with
+# no file descriptor to spare, and the sanitizer runtime then cannot check a
+# vtable (it probes memory through a pipe) and reports a false fault.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
