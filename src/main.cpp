@@ -6,12 +6,12 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <chrono>
 #include <optional>
 
+#include "app/actions.h"
 #include "app/theme/app_fonts.h"
 #include "app/theme/app_preferences_state.h"
 #include "core/platform/desktop_window.h"
@@ -35,9 +35,22 @@ bool readOption(const QCommandLineParser& options, const QCommandLineOption& opt
   return value.has_value();
 }
 
+// On a Linux desktop that names no platform theme, asks for the GTK one, so
+// that file and folder choosers are the native GTK dialogs (typed paths, a
+// "Save" button, the overwrite question) rather than Qt's built-in fallback.
+// Other platforms, and offscreen runs, keep Qt's choice.
+void preferNativeDialogs() {
+#if defined(Q_OS_LINUX)
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool onDesktop = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+  if (onDesktop && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  preferNativeDialogs();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Kivo Project Manager"));
   QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
@@ -81,12 +94,9 @@ int main(int argc, char* argv[]) {
   // the root is built, so the very first frame uses the user's theme.
   kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
 
-  // What a killed Kivo process (this app or kivo-cli) left half done is
-  // finished or cleared now, off the interface thread; projects busy in
-  // another process are left to their next writer. The desktop app waits
-  // for another writer as long as the command-line tool does by default.
+  // The desktop app waits for another writer as long as the command-line
+  // tool does by default.
   kivo::setLockWaitPolicy({std::chrono::seconds(30), {}});
-  QThreadPool::globalInstance()->start([] { kivo::recoverEverythingIdle(); });
   preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 
@@ -96,6 +106,16 @@ int main(int argc, char* argv[]) {
   engine.setInitialProperties(
       {{QStringLiteral("startRoute"), startRoute}, {QStringLiteral("startProjectId"), options.value(projectOption)}});
   engine.load(QUrl(QStringLiteral("qrc:/Kivo/KivoApp.qml")));
+  // What a killed Kivo process (this app or kivo-cli) left half done is
+  // finished or cleared now, off the interface thread; projects busy in
+  // another process are left to their next writer. The project lists reload
+  // afterwards, since a finished commit or deletion changes them.
+  kivo::Actions::of(&engine)->run(
+      [] {
+        kivo::recoverEverythingIdle();
+        return QVariant();
+      },
+      nullptr, {}, kivo::ChangeScope::projectList);
   auto* root = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (!root) return 1;
 

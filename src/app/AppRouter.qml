@@ -66,6 +66,27 @@ Item {
         _transitions = [route.transition]
     }
 
+    // Escape, Alt+Left and the mouse's back button leave a pushed page. Keys
+    // reach the router only when no open dialog or menu (which has the focus)
+    // took them first.
+    focus: true
+    Keys.onPressed: function(event) {
+        const back = (event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier)
+                     || (event.key === Qt.Key_Left && event.modifiers === Qt.AltModifier)
+                     || event.key === Qt.Key_Back
+        if (back && stack.depth > 1) {
+            pop()
+            event.accepted = true
+        }
+    }
+    // Above the pages, which take every press; it takes the back button's only.
+    MouseArea {
+        anchors.fill: parent
+        z: 1
+        acceptedButtons: Qt.BackButton
+        onClicked: router.pop()
+    }
+
     // Leaves the current page, running its entrance backwards; the last page stays.
     function pop() {
         if (stack.depth <= 1)

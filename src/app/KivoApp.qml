@@ -45,6 +45,11 @@ ApplicationWindow {
 
     NoticeHost {}
 
+    WindowResizeFrame {
+        anchors.fill: parent
+        z: 1000
+    }
+
     Connections {
         target: AppPreferencesState
         function onSaveFailed(message) {

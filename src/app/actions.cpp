@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QtDebug>
 
@@ -13,9 +12,10 @@
 namespace kivo {
 namespace {
 
-// Workflows mostly wait on the disk; several may run at once (a rescan while
-// an export runs) without holding up the cell loads, which have their own pool.
-constexpr int kWorkThreads = 4;
+// Workflows and loads mostly wait on the disk, and the engine spreads the
+// file work of each over its own pool: a few run side by side, so that a
+// long export does not hold up the loads of the screen.
+constexpr int kWorkThreads = 6;
 
 }  // namespace
 
@@ -31,10 +31,10 @@ Actions* Actions::of(QQmlEngine* qmlEngine) {
   return qmlEngine->singletonInstance<Actions*>(qmlTypeId("Kivo", 1, 0, "Actions"));
 }
 
-void Actions::run(Work work, const QJSValue& callback) {
-  // A QJSValue belongs to its engine's thread: the worker carries only a ticket.
+void Actions::run(Work work, QObject* receiver, Done done, ChangeScope scope, const QString& projectId) {
+  // The worker carries only a ticket: the rest stays on this thread.
   const quint64 ticket = nextTicket_++;
-  callbacks_.insert(ticket, callback);
+  pending_.insert(ticket, {receiver, std::move(done), scope, projectId});
   pool_.start([self = QPointer<Actions>(this), work = std::move(work), ticket] {
     QVariant result;
     QString error;
@@ -53,12 +53,22 @@ void Actions::run(Work work, const QJSValue& callback) {
   });
 }
 
+void Actions::run(Work work, const QJSValue& callback, ChangeScope scope, const QString& projectId) {
+  run(
+      std::move(work), this,
+      [this, callback](const QString& error, const QVariant& result) {
+        if (!callback.isCallable()) return;
+        const QJSValue outcome = callback.call(
+            {QJSValue(error), error.isEmpty() ? engine_->toScriptValue(result) : QJSValue(QJSValue::UndefinedValue)});
+        if (outcome.isError()) qWarning().noquote() << "Action callback failed:" << outcome.toString();
+      },
+      scope, projectId);
+}
+
 void Actions::deliver(quint64 ticket, const QString& error, const QVariant& result) {
-  const QJSValue callback = callbacks_.take(ticket);
-  if (!callback.isCallable()) return;
-  const QJSValue outcome = callback.call({QJSValue(error), error.isEmpty() ? engine_->toScriptValue(result)
-                                                                          : QJSValue(QJSValue::UndefinedValue)});
-  if (outcome.isError()) qWarning().noquote() << "Action callback failed:" << outcome.toString();
+  const Pending pending = pending_.take(ticket);
+  if (pending.scope != ChangeScope::nothing) emit changed(pending.scope, pending.projectId);
+  if (pending.receiver) pending.done(error, result);
 }
 
 }  // namespace kivo

@@ -7,7 +7,6 @@
 #include "cli/terminal.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
-#include "domain/workflows/input_text.h"
 
 namespace kivo::cli {
 

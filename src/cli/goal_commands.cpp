@@ -1,17 +1,16 @@
 // The goal commands: listing, adding and editing goals.
 
-#include <algorithm>
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/lookup.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
-#include "cli/lookup.h"
 #include "cli/terminal.h"
 #include "core/support/json.h"
+#include "data/models/goal_counts.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
-#include "domain/workflows/input_text.h"
 
 namespace kivo::cli {
 
@@ -50,11 +49,8 @@ int runGoals(const Invocation& call) {
     printJson(out, list);
     return 0;
   }
-  const auto count = [&](GoalStatus status) {
-    return std::count_if(goals.begin(), goals.end(), [&](const GoalModel& g) { return g.status == status; });
-  };
-  out << count(GoalStatus::open) << " open · " << count(GoalStatus::completed) << " completed · " << goals.size()
-      << " total\n";
+  out << countWithStatus(goals, GoalStatus::open) << " open · " << countWithStatus(goals, GoalStatus::completed)
+      << " completed · " << goals.size() << " total\n";
   if (goals.empty()) return 0;
   const LocalDateTime now = LocalDateTime::now();
   std::vector<std::vector<std::string>> rows{{"ID", "STATUS", "TYPE", "PRIORITY", "DEADLINE", "TITLE"}};

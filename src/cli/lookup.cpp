@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "domain/workflows/input_text.h"
+#include "core/support/errors.h"
 
 namespace kivo::cli {
 

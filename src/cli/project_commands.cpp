@@ -5,15 +5,15 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/lookup.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
-#include "cli/lookup.h"
 #include "cli/terminal.h"
 #include "core/filesystem/file_io.h"
+#include "core/support/errors.h"
 #include "core/support/json.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/workflows/import_project.h"
-#include "domain/workflows/input_text.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/notifications.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "cli/command_line.h"
-#include "domain/workflows/input_text.h"
+#include "core/support/input_text.h"
 
 namespace kivo::cli {
 

@@ -8,18 +8,19 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/lookup.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
-#include "cli/lookup.h"
 #include "cli/terminal.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/create_project.h"
-#include "domain/workflows/input_text.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
@@ -140,20 +141,20 @@ int runCreate(const Invocation& call) {
 }
 
 int runStatus(const Invocation& call) {
-  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  ChangeSummary summary;
+  const ProjectRepository repository = makeRepository();
+  ProjectScan scan{.project = findProject(repository, call.arguments[0])};
   {
     const Progress progress(*call.terminal, "Scanning the working folder");
-    const VersionService versions;
-    summary = ChangeDetectionService().detectChanges(versions.loadVersion(project.id, project.currentVersion),
-                                                     project.path);
+    scan.changes = scanAgainstCurrentVersion(scan.project);
   }
   try {
     // The project list shows the flag; keep it as true as the desktop app does.
-    recordUncommittedChanges(makeRepository(), project.id, project.currentVersion, summary.hasChanges());
+    storeScannedFlag(repository, scan);
   } catch (const std::exception&) {
     // a status is a read: a vault that cannot take the flag now does not fail it
   }
+  const ProjectModel& project = scan.project;
+  const ChangeSummary& summary = scan.changes;
   std::ostream& out = call.terminal->out();
   if (call.json) {
     printJson(out, changesJson(summary));
@@ -292,8 +293,10 @@ int runRollback(const Invocation& call) {
     printJson(out, result.project.toJson());
     return 0;
   }
-  out << result.entry.message << "; " << counted(static_cast<std::int64_t>(result.remaining.size()), "version")
-      << " left.\n";
+  // "from": the version this command read as current, which the rollback
+  // checked was still current before discarding anything above the target.
+  out << result.entry.message << " from v" << project.currentVersion << "; "
+      << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
   printBackup(out, result.backup);
   return 0;
 }

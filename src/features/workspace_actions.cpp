@@ -50,7 +50,7 @@ void WorkspaceActions::createProject(const QVariantMap& form, const QJSValue& ca
         const ProjectModel project = kivo::createProject(ProjectRepository(), VersionService(), form);
         return QVariant(toQString(project.id));
       },
-      callback);
+      callback, ChangeScope::projectList);
 }
 
 void WorkspaceActions::importProject(const QString& archivePath, const QVariantMap& options,
@@ -63,12 +63,13 @@ void WorkspaceActions::importProject(const QString& archivePath, const QVariantM
       [archive = std::filesystem::path(archivePath.toStdString()), chosen] {
         try {
           return QVariant(QVariantMap{{"id", toQString(kivo::importProject(ProjectRepository(), archive, chosen))}});
-        } catch (const FolderInUseError& refusal) {
+        } catch (const FolderChoiceNeededError& refusal) {
           return QVariant(QVariantMap{{"folderInUse", toQString(refusal.folder().string())},
+                                      {"canAdopt", refusal.canAdopt()},
                                       {"message", toQString(refusal.message())}});
         }
       },
-      callback);
+      callback, ChangeScope::projectList);
 }
 
 void WorkspaceActions::measureVaultUsage(const QJSValue& callback) {

@@ -7,14 +7,18 @@ import Kivo
 // children) filling the rest. Ctrl+K or Meta+K opens the command palette;
 // the bell opens the notification center.
 //
-// `routeName` is the route the screen presents as its own: it marks the
-// sidebar item and turns navigation to that route into a no-op.
+// `routeName` is the sidebar destination the screen belongs to: its item is
+// marked. A sidebar destination replaces the whole page stack (so pages never
+// pile up), except that choosing the screen's own destination from the
+// screen itself does nothing; a screen below its destination (a project, the
+// create form: `atDestination` false) leads back to the destination instead.
 Item {
     id: shell
     objectName: "appShell"
 
     required property Item router
     property string routeName: "/home"
+    property bool atDestination: true
     default property alias content: contentArea.data
 
     // The sidebar's width is shared by every shell (ShellState); the labels
@@ -48,13 +52,9 @@ Item {
         notificationCenter.open()
     }
 
-    // Home and Projects replace the screen unless it is already theirs;
-    // Settings always opens on top.
     function navigate(route) {
-        if (route === "/settings")
-            router.push(route)
-        else if (route !== routeName)
-            router.replace(route)
+        if (route !== routeName || !atDestination)
+            router.pushAndClear(route)
     }
 
     onCollapsedChanged: {

@@ -14,7 +14,7 @@ BrutalDialog {
     readonly property var commands: [
         { "text": "Go to Home", "icon": "home", "run": function() { commandPalette.router.replace("/home") } },
         { "text": "Create New Project", "icon": "add_box", "run": function() { commandPalette.router.push("/create-project") } },
-        { "text": "Open Settings", "icon": "settings", "run": function() { commandPalette.router.push("/settings") } }
+        { "text": "Open Settings", "icon": "settings", "run": function() { commandPalette.router.pushAndClear("/settings") } }
     ]
 
     title: "Command Palette"

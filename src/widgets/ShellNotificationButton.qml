@@ -7,8 +7,8 @@ import Kivo
 BrutalIconButton {
     id: button
 
-    readonly property var cell: Providers.notifications
-    readonly property int count: cell.loading || cell.error !== "" || !cell.value ? 0 : cell.value.length
+    readonly property AsyncCell cell: Providers.notifications
+    readonly property int count: cell.loading || cell.error !== "" ? 0 : notifications.count
     readonly property string badgeText: count > 99 ? "99+" : String(count)
 
     width: 52
@@ -17,6 +17,11 @@ BrutalIconButton {
     iconName: "notifications_none"
     iconSize: 19
     toolTipText: count === 0 ? "Notifications" : count + " notification" + (count === 1 ? "" : "s")
+
+    NotificationListModel {
+        id: notifications
+        cell: button.cell
+    }
 
     Rectangle {
         objectName: "badge"

@@ -111,6 +111,7 @@ TEST_F(CliTest, RollbackAsksThenBacksUpAndRestores) {
   EXPECT_EQ(read("a.txt"), "unsaved");
 
   const std::string out = ok({"rollback", "Demo", "1.0.0", "--yes"});
+  EXPECT_TRUE(out.starts_with("Rolled back to v1.0.0 from v1.0.1; 1 version left.\n")) << out;
   EXPECT_EQ(read("a.txt"), "one");
   EXPECT_EQ(lines(ok({"log", "Demo"})).size(), 1u);
   const std::string marker = "backed up to ";

@@ -36,6 +36,34 @@ class ActionsTest : public QObject {
              QStringLiteral("Bad state: There are no selected changes to commit."));
     QVERIFY(engine.evaluate("calls.find(c => c.error !== '').result").isUndefined());
   }
+
+  // A workflow's change is announced once it has ended, failed or not, and
+  // before its callback, so the callback already sees the cells reloading.
+  // A gone receiver is not called; read-only work announces nothing.
+  void changesAreAnnouncedBeforeTheCallback() {
+    kivo::Actions actions(nullptr);
+    QStringList events;
+    connect(&actions, &kivo::Actions::changed, this, [&](kivo::ChangeScope scope, const QString& id) {
+      events.append(QStringLiteral("changed %1 %2").arg(int(scope)).arg(id));
+    });
+    const auto record = [&](const QString& name) {
+      return [&events, name](const QString& error, const QVariant&) { events.append(name + " " + error); };
+    };
+    QObject receiver;
+    auto* gone = new QObject;
+
+    actions.run([]() -> QVariant { throw kivo::StateError("no"); }, &receiver, record("failed"),
+                kivo::ChangeScope::project, "p1");
+    QTRY_COMPARE(events.size(), 2);
+    actions.run([] { return QVariant(); }, gone, record("never"), kivo::ChangeScope::notes, "p2");
+    delete gone;
+    QTRY_COMPARE(events.size(), 3);
+    actions.run([] { return QVariant(); }, &receiver, record("read"));
+    QTRY_COMPARE(events.size(), 4);
+    QCOMPARE(events, (QStringList{QStringLiteral("changed %1 p1").arg(int(kivo::ChangeScope::project)),
+                                  "failed Bad state: no",
+                                  QStringLiteral("changed %1 p2").arg(int(kivo::ChangeScope::notes)), "read "}));
+  }
 };
 
 QTEST_GUILESS_MAIN(ActionsTest)

@@ -5,10 +5,10 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 #include <atomic>
 
+#include "app/actions.h"
 #include "core/support/errors.h"
 #include "data/providers/async_cell.h"
 
@@ -19,9 +19,9 @@ class AsyncCellTest : public QObject {
 
  private slots:
   void oneLoadForSeveralReaders() {
-    QThreadPool pool;
+    kivo::Actions runner(nullptr);
     std::atomic<int> calls = 0;
-    AsyncCell cell([&] { return QVariant(++calls); }, &pool);
+    AsyncCell cell([&] { return QVariant(++calls); }, &runner);
     QCOMPARE(calls.load(), 0);  // nothing happens before the first read
 
     QVERIFY(cell.loading());
@@ -34,7 +34,7 @@ class AsyncCellTest : public QObject {
   }
 
   void watchedInvalidateReloadsAndKeepsThePreviousValue() {
-    QThreadPool pool;
+    kivo::Actions runner(nullptr);
     QSemaphore gate;
     std::atomic<int> calls = 0;
     AsyncCell cell(
@@ -42,7 +42,7 @@ class AsyncCellTest : public QObject {
           gate.acquire();
           return QVariant(++calls);
         },
-        &pool);
+        &runner);
     QSignalSpy values(&cell, &AsyncCell::valueChanged);  // a watcher
     cell.value();
     gate.release();
@@ -61,9 +61,9 @@ class AsyncCellTest : public QObject {
   }
 
   void unwatchedInvalidateWaitsForTheNextRead() {
-    QThreadPool pool;
+    kivo::Actions runner(nullptr);
     std::atomic<int> calls = 0;
-    AsyncCell cell([&] { return QVariant(++calls); }, &pool);
+    AsyncCell cell([&] { return QVariant(++calls); }, &runner);
     cell.value();
     QTRY_VERIFY(!cell.loading());
 
@@ -76,9 +76,9 @@ class AsyncCellTest : public QObject {
   }
 
   void invalidatingAnUnreadCellLoadsNothing() {
-    QThreadPool pool;
+    kivo::Actions runner(nullptr);
     std::atomic<int> calls = 0;
-    AsyncCell cell([&] { return QVariant(++calls); }, &pool);
+    AsyncCell cell([&] { return QVariant(++calls); }, &runner);
     QSignalSpy values(&cell, &AsyncCell::valueChanged);
     cell.invalidate();
     QTest::qWait(50);
@@ -86,16 +86,17 @@ class AsyncCellTest : public QObject {
   }
 
   void newestLoadWins() {
-    QThreadPool pool;
-    pool.setMaxThreadCount(2);
+    kivo::Actions runner(nullptr);
     QSemaphore slowGate;
+    std::atomic<bool> slowDone = false;
     const auto releaseOnFailure = qScopeGuard([&] { slowGate.release(); });
     AsyncCell cell(
         [&] {
           slowGate.acquire();
+          slowDone = true;
           return QVariant(QStringLiteral("old"));
         },
-        &pool);
+        &runner);
     QSignalSpy values(&cell, &AsyncCell::valueChanged);
     cell.value();  // the first load blocks
     cell.setLoader([] { return QVariant(QStringLiteral("new")); });
@@ -104,21 +105,21 @@ class AsyncCellTest : public QObject {
     QVERIFY(!cell.loading());
 
     slowGate.release();
-    pool.waitForDone();
+    QTRY_VERIFY(slowDone.load());
     QTest::qWait(50);
     QCOMPARE(cell.value(), QVariant(QStringLiteral("new")));
     QCOMPARE(values.count(), 1);
   }
 
   void failureShowsItsDisplayTextUntilALoadSucceeds() {
-    QThreadPool pool;
+    kivo::Actions runner(nullptr);
     std::atomic<bool> fail = true;
     AsyncCell cell(
         [&] {
           if (fail) throw kivo::GeneralError("Project index is corrupted: x");
           return QVariant(7);
         },
-        &pool);
+        &runner);
     QSignalSpy errors(&cell, &AsyncCell::errorChanged);
     cell.value();
     QTRY_VERIFY(!cell.loading());
@@ -135,18 +136,20 @@ class AsyncCellTest : public QObject {
   }
 
   void resultAfterTheCellIsGoneIsDropped() {
-    QThreadPool pool;
+    kivo::Actions runner(nullptr);
     QSemaphore gate;
+    std::atomic<bool> done = false;
     auto* cell = new AsyncCell(
         [&] {
           gate.acquire();
+          done = true;
           return QVariant(1);
         },
-        &pool);
+        &runner);
     cell->value();
     delete cell;
     gate.release();
-    pool.waitForDone();
+    QTRY_VERIFY(done.load());
     QTest::qWait(20);  // the queued result finds no cell and does nothing
   }
 };

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/actions.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/create_project.h"
@@ -21,6 +22,7 @@ class FileListModelTest : public QObject {
 
  private:
   QTemporaryDir home_;
+  kivo::Actions runner_{nullptr};
 
   QString work(const QString& relative = {}) const { return home_.filePath("work/" + relative); }
 
@@ -57,7 +59,7 @@ class FileListModelTest : public QObject {
         kivo::ProjectRepository(), kivo::VersionService(), {.name = "Demo", .location = work().toStdString()});
     write("later.txt");
 
-    FileListModel model;
+    FileListModel model(&runner_);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(&model, &FileListModel::modelReset);
     model.showWorkingFiles(work());
@@ -77,7 +79,7 @@ class FileListModelTest : public QObject {
 
   void newestRequestWinsAndFailureKeepsTheList() {
     for (const char* file : {"a.txt", "b.txt"}) write(file);
-    FileListModel model;
+    FileListModel model(&runner_);
     model.showWorkingFiles(home_.filePath("missing"));
     model.showWorkingFiles(work());  // asked last: only its listing counts
     QVERIFY(settle(model));
@@ -96,7 +98,7 @@ class FileListModelTest : public QObject {
       QFile file(work(QString("d%1/f%2.txt").arg(i % 50, 2, 10, QChar('0')).arg(i, 5, 10, QChar('0'))));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    FileListModel model;
+    FileListModel model(&runner_);
     QSignalSpy counts(&model, &FileListModel::countChanged);
     model.showWorkingFiles(work());
     QVERIFY(settle(model));

@@ -1,6 +1,6 @@
 // The cells of Providers over a real vault in a temporary home: values in
-// QML form, the same cell per id, absent and damaged records, and the
-// invalidation helpers.
+// QML form or as records, the same cell per id, absent and damaged records,
+// and what each change scope reloads.
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/actions.h"
 #include "core/support/json.h"
 #include "core/support/local_time.h"
 #include "data/models/history_model.h"
 #include "data/providers/project_providers.h"
+#include "data/providers/record_lists.h"
 #include "data/repositories/project_repository.h"
 
 using kivo::AsyncCell;
@@ -25,6 +27,7 @@ class ProjectProvidersTest : public QObject {
  private:
   QTemporaryDir home_;
   ProjectRepository repository_;
+  kivo::Actions runner_{nullptr};
 
   ProjectModel createProject(const QString& folder) {
     QDir(home_.path()).mkpath(folder);
@@ -51,7 +54,7 @@ class ProjectProvidersTest : public QObject {
     repository_.appendHistory(alpha.id, {"h1", kivo::HistoryEventType::rollback,
                                          kivo::LocalDateTime::fromParts(2024, 3, 5, 14, 7, 9, 120000), "back",
                                          kivo::Json::object()});
-    Providers providers;
+    Providers providers(kivo::ProviderLoaders::fromVault(), &runner_);
 
     const QVariantList projects = settledValue(providers.projects()).toList();
     QCOMPARE(projects.size(), 1);
@@ -62,15 +65,16 @@ class ProjectProvidersTest : public QObject {
     QCOMPARE(project.value("hasUncommittedChanges").toBool(), false);
     QCOMPARE(project.value("createdAt").toString(), QString::fromStdString(alpha.createdAt.toIso()));
 
-    const QVariantMap entry = settledValue(providers.history(project.value("id").toString())).toList().first().toMap();
-    QCOMPARE(entry.value("type").toString(), QStringLiteral("rollback"));
-    QCOMPARE(entry.value("timestamp").toString(), QStringLiteral("2024-03-05T14:07:09.120"));
+    const auto history =
+        settledValue(providers.history(project.value("id").toString())).value<std::vector<kivo::HistoryEntry>>();
+    QVERIFY(!history.empty());
+    QCOMPARE(history.front().id, std::string("h1"));  // newest first, as recorded
     QCOMPARE(settledValue(providers.notes(project.value("id").toString())).toString(),
              QString::fromStdString(repository_.loadNotes(alpha.id)));
   }
 
   void familiesKeepOneCellPerId() {
-    Providers providers;
+    Providers providers(kivo::ProviderLoaders::fromVault(), &runner_);
     AsyncCell* first = providers.goals(QStringLiteral("a"));
     QCOMPARE(providers.goals(QStringLiteral("a")), first);
     QVERIFY(providers.goals(QStringLiteral("b")) != first);
@@ -84,7 +88,7 @@ class ProjectProvidersTest : public QObject {
     QVERIFY(meta.open(QIODevice::WriteOnly | QIODevice::Truncate));
     meta.write("{ not json");
     meta.close();
-    Providers providers;
+    Providers providers(kivo::ProviderLoaders::fromVault(), &runner_);
 
     AsyncCell* missing = providers.project(QStringLiteral("no-such-project"));
     const QVariant absent = settledValue(missing);
@@ -100,10 +104,10 @@ class ProjectProvidersTest : public QObject {
              QStringLiteral("good"));
   }
 
-  void invalidateProjectReloadsItsCellsAndTheList() {
+  void projectScopeReloadsItsCellsAndTheList() {
     const ProjectModel project = createProject("work");
     const QString id = QString::fromStdString(project.id);
-    Providers providers;
+    Providers providers(kivo::ProviderLoaders::fromVault(), &runner_);
     AsyncCell* record = providers.project(id);
     AsyncCell* goals = providers.goals(id);
     AsyncCell* notes = providers.notes(id);
@@ -117,7 +121,7 @@ class ProjectProvidersTest : public QObject {
 
     repository_.updateProject(project.copyWith({.currentVersion = "1.1.0"}));
     repository_.saveNotes(project.id, "changed");
-    providers.invalidateProject(id);
+    providers.invalidate(kivo::ChangeScope::project, id);
     QVERIFY(record->reloading());
     QVERIFY(providers.projects()->reloading());
     QVERIFY(providers.notifications()->reloading() == false);  // never read, so left alone

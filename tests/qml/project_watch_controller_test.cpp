@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+#include "app/actions.h"
 #include "core/filesystem/directory_watcher.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
@@ -48,6 +49,7 @@ class ProjectWatchControllerTest : public QObject {
  private:
   QTemporaryDir home_;
   ProjectRepository repository_;
+  kivo::Actions runner_{nullptr};
 
   QString workPath(const QString& name) const { return home_.filePath("work/" + name); }
 
@@ -71,10 +73,9 @@ class ProjectWatchControllerTest : public QObject {
     return qScopeGuard([] { DirectoryWatcher::setWatchLimitForTesting(0); });
   }
 
-  static std::unique_ptr<ProjectWatchController> controllerFor(const ProjectModel& project,
-                                                               ProjectWatchController::Scanner scanner = {}) {
-    auto controller = scanner ? std::make_unique<ProjectWatchController>(std::move(scanner), nullptr)
-                              : std::make_unique<ProjectWatchController>();
+  std::unique_ptr<ProjectWatchController> controllerFor(const ProjectModel& project,
+                                                        ProjectWatchController::Scanner scanner = {}) {
+    auto controller = std::make_unique<ProjectWatchController>(std::move(scanner), &runner_, nullptr);
     controller->setProjectId(QString::fromStdString(project.id));
     return controller;
   }

@@ -20,6 +20,7 @@
 #include "core/support/errors.h"
 #include "data/providers/async_cell.h"
 #include "test_projects.h"
+#include "test_records.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
@@ -56,9 +57,19 @@ class TestCells : public QObject {
 
  public:
   // From now on `cell` loads `value` (a script value converted to lists and maps).
-  Q_INVOKABLE void feed(QObject* cell, const QJSValue& value) const {
-    const QVariant fixed = value.toVariant();
-    replaceLoader(cell, [fixed] { return fixed; });
+  Q_INVOKABLE void feed(QObject* cell, const QJSValue& value) const { feedValue(cell, value.toVariant()); }
+  // From now on the list cell `cell` loads the records of `maps` (see test_records.h).
+  Q_INVOKABLE void feedGoals(QObject* cell, const QJSValue& maps) const {
+    feedValue(cell, kivo::test::recordList(maps.toVariant().toList(), &kivo::test::goalFromMap));
+  }
+  Q_INVOKABLE void feedVersions(QObject* cell, const QJSValue& maps) const {
+    feedValue(cell, kivo::test::recordList(maps.toVariant().toList(), &kivo::test::versionFromMap));
+  }
+  Q_INVOKABLE void feedHistory(QObject* cell, const QJSValue& maps) const {
+    feedValue(cell, kivo::test::recordList(maps.toVariant().toList(), &kivo::test::historyEntryFromMap));
+  }
+  Q_INVOKABLE void feedNotifications(QObject* cell, const QJSValue& maps) const {
+    feedValue(cell, kivo::test::recordList(maps.toVariant().toList(), &kivo::test::notificationFromMap));
   }
   // From now on loading `cell` fails with GeneralError `message`.
   Q_INVOKABLE void fail(QObject* cell, const QString& message) const {
@@ -67,6 +78,9 @@ class TestCells : public QObject {
   }
 
  private:
+  static void feedValue(QObject* cell, const QVariant& fixed) {
+    replaceLoader(cell, [fixed] { return fixed; });
+  }
   static void replaceLoader(QObject* cell, kivo::AsyncCell::Loader loader) {
     auto* target = qobject_cast<kivo::AsyncCell*>(cell);
     if (!target) qFatal("TestCells needs a cell");

@@ -159,10 +159,10 @@ class TestProjects : public QObject {
   Q_INVOKABLE QVariantList versions(const QString& id) const {
     return toVariantList(versions_.listVersions(id.toStdString()));
   }
-  Q_INVOKABLE QVariantList goals(const QString& id) const { return toVariantList(repository_.loadGoals(id.toStdString())); }
-  // Newest first.
+  // The goals and (newest first) the history entries in their stored form.
+  Q_INVOKABLE QVariantList goals(const QString& id) const { return stored(repository_.loadGoals(id.toStdString())); }
   Q_INVOKABLE QVariantList history(const QString& id) const {
-    return toVariantList(repository_.loadHistory(id.toStdString(), 100));
+    return stored(repository_.loadHistory(id.toStdString(), 100));
   }
 
  private:
@@ -184,6 +184,13 @@ class TestProjects : public QObject {
       goals.push_back(goal);
     }
     return goals;
+  }
+
+  template <class Record>
+  static QVariantList stored(const std::vector<Record>& records) {
+    QVariantList list;
+    for (const Record& record : records) list.append(toVariant(record.toJson()));
+    return list;
   }
 
   ProjectRepository repository_;

@@ -25,7 +25,7 @@ TestCase {
 
     function test_entries_in_the_given_order_with_stored_type_names() {
         const id = "activity-fed"
-        TestCells.feed(Providers.history(id), [
+        TestCells.feedHistory(Providers.history(id), [
             { "id": "2", "type": "goalCompleted", "timestamp": "2024-03-05T14:07:09.120", "message": "Updated goal: Ship" },
             { "id": "1", "type": "commit", "timestamp": "2024-03-04T08:00:00.000", "message": "Committed 1.1.0" }
         ])
@@ -55,10 +55,10 @@ TestCase {
         const id = "activity-long"
         let saved = 0
         let failure = ""
-        let goal = null
-        const next = () => ProjectTabsActions.saveGoal(id, { "title": "Step " + (saved + 1) }, goal, (error, result) => {
+        let goalId = ""
+        const next = () => ProjectTabsActions.saveGoal(id, { "title": "Step " + (saved + 1) }, goalId, (error, result) => {
             if (error !== "") { failure = error; return }
-            goal = result
+            goalId = result
             saved += 1
             if (saved < 250) next()
         })

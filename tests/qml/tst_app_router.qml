@@ -88,6 +88,35 @@ TestCase {
         compare(router.depth, 1, "the last page stays")
     }
 
+    function test_back_keys_and_button_leave_a_pushed_page_data() {
+        return [
+            { tag: "Escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier },
+            { tag: "Alt+Left", key: Qt.Key_Left, modifiers: Qt.AltModifier },
+            { tag: "back button", button: Qt.BackButton }
+        ]
+    }
+
+    function test_back_keys_and_button_leave_a_pushed_page(data) {
+        const router = createRouter("/home")
+        router.forceActiveFocus()
+        router.push("/settings")
+        tryCompare(router, "busy", false)
+        compare(router.depth, 2)
+        const press = function() {
+            if (data.button !== undefined)
+                mouseClick(router, 400, 300, data.button)
+            else
+                keyClick(data.key, data.modifiers)
+        }
+        press()
+        tryCompare(router, "busy", false)
+        compare(router.depth, 1)
+        verify(router.currentItem instanceof HomePage)
+        press()  // the last page stays
+        tryCompare(router, "busy", false)
+        compare(router.depth, 1)
+    }
+
     function test_splash_hands_over_to_home_without_a_way_back() {
         const shownAt = Date.now()
         const router = createRouter("/")

@@ -19,7 +19,7 @@ TestCase {
 
     function init() {
         ShellState.sidebarCollapsed = false
-        TestCells.feed(Providers.notifications, [])
+        TestCells.feedNotifications(Providers.notifications, [])
     }
 
     function openAt(route, arg) {
@@ -57,7 +57,7 @@ TestCase {
 
     function test_badge_and_tooltip(data) {
         const bell = shellOf(openAt("/home")).titleBar.notificationButton
-        TestCells.feed(Providers.notifications, notifications(data.count))
+        TestCells.feedNotifications(Providers.notifications, notifications(data.count))
         if (data.failing)
             TestCells.fail(Providers.notifications, "broken goals file")
         tryVerify(function() { return !Providers.notifications.reloading })
@@ -123,26 +123,28 @@ TestCase {
         wait(50)
         compare(router.currentItem, home)
 
-        // A project's screen marks Home, and Home does nothing there either.
+        // A project's screen marks Projects, which leads back to the list.
         router = openAt("/project", "p-1")
         let shell = shellOf(router)
-        verify(findChild(shell, "nav:Home").selected)
-        verify(!findChild(shell, "nav:Projects").selected)
-        mouseClick(findChild(shell, "nav:Home"))
-        wait(50)
-        verify(router.currentItem instanceof ProjectDetailPage)
-
-        // Projects replaces the screen; Settings on Settings pushes a second one.
+        verify(findChild(shell, "nav:Projects").selected)
+        verify(!findChild(shell, "nav:Home").selected)
         mouseClick(findChild(shell, "nav:Projects"))
         tryCompare(router, "busy", false)
         verify(router.currentItem instanceof ProjectsPage)
         compare(router.depth, 1)
-        mouseClick(findChild(shellOf(router), "nav:Settings"))
+
+        // Every destination replaces the stack: Settings chosen again and
+        // again keeps one page, freed each time.
+        for (let i = 0; i < 3; ++i) {
+            mouseClick(findChild(shellOf(router), "nav:Settings"))
+            tryCompare(router, "busy", false)
+            verify(router.currentItem instanceof SettingsPage)
+            compare(router.depth, 1)
+        }
+        mouseClick(findChild(shellOf(router), "nav:Home"))
         tryCompare(router, "busy", false)
-        mouseClick(findChild(shellOf(router), "nav:Settings"))
-        tryCompare(router, "busy", false)
-        verify(router.currentItem instanceof SettingsPage)
-        compare(router.depth, 3)
+        verify(router.currentItem instanceof HomePage)
+        compare(router.depth, 1)
     }
 
     function choose(shell, command) {
@@ -177,15 +179,19 @@ TestCase {
         choose(shellOf(router), "Open Settings")
         tryCompare(router, "busy", false)
         verify(router.currentItem instanceof SettingsPage)
-        compare(router.depth, 3)
+        compare(router.depth, 1, "a sidebar destination replaces the stack")
 
-        // Dismissing does nothing else.
+        // Dismissing does nothing else: the Escape that closes the palette
+        // does not also leave the pushed page below it.
+        router.push("/create-project")
+        tryCompare(router, "busy", false)
         const palette = shellOf(router).commandPalette
         keyClick(Qt.Key_K, Qt.ControlModifier)
         tryCompare(palette, "opened", true)
         keyClick(Qt.Key_Escape)
         tryCompare(palette, "visible", false)
-        compare(router.depth, 3)
+        wait(50)
+        compare(router.depth, 2)
 
         // From the keyboard: the first row has the focus, the arrows move it
         // round the rows, Return runs the focused one.
@@ -202,6 +208,6 @@ TestCase {
         tryCompare(palette, "visible", false)
         tryCompare(router, "busy", false)
         verify(router.currentItem instanceof CreateProjectPage)
-        compare(router.depth, 4)
+        compare(router.depth, 3)
     }
 }

@@ -35,7 +35,7 @@ TestCase {
 
     function projectCount() {
         const index = TestVault.readText("index.json")
-        return index === "" ? 0 : JSON.parse(index).length
+        return index === "" ? 0 : JSON.parse(index).projects.length
     }
 
     function test_validation_runs_on_submit_only_data() {

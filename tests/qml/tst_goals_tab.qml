@@ -18,7 +18,6 @@ TestCase {
             height: testCase.height
         }
     }
-    SignalSpy { id: changeSpy; signalName: "afterProjectChange" }
 
     function goal(id, title, type, priority, status, deadline) {
         return { "id": id, "title": title, "description": "", "type": type, "priority": priority, "status": status,
@@ -36,12 +35,12 @@ TestCase {
     function openTab(id) {
         const tab = createTemporaryObject(tabComponent, testCase, { "projectId": id })
         tryCompare(tab.cell, "loading", false)
-        changeSpy.target = tab
-        changeSpy.clear()
         return tab
     }
 
-    function titles(tab) { return tab.view.visible.map(goal => goal.title) }
+    function titles(tab) {
+        return Array.from({ length: tab.visibleGoals.count }, (_, row) => tab.visibleGoals.get(row).title)
+    }
 
     function typeText(field, text) {
         mouseClick(field)
@@ -49,7 +48,7 @@ TestCase {
     }
 
     function test_counts_search_and_filters() {
-        TestCells.feed(Providers.goals("goals-sample"), sample)
+        TestCells.feedGoals(Providers.goals("goals-sample"), sample)
         const tab = openTab("goals-sample")
         tryCompare(tab.list, "count", 4)
         const counts = findChild(tab, "goalCounts")
@@ -82,7 +81,7 @@ TestCase {
     }
 
     function test_overdue_marks_and_labels() {
-        TestCells.feed(Providers.goals("goals-overdue"), sample)
+        TestCells.feedGoals(Providers.goals("goals-overdue"), sample)
         const tab = openTab("goals-overdue")
         tryCompare(tab.list, "count", 4)
         const late = tab.list.itemAtIndex(1)
@@ -97,7 +96,7 @@ TestCase {
     }
 
     function test_no_goals_yet() {
-        TestCells.feed(Providers.goals("goals-none"), [])
+        TestCells.feedGoals(Providers.goals("goals-none"), [])
         const tab = openTab("goals-none")
         tryCompare(findChild(tab, "emptyTitle"), "text", "No goals yet")
     }
@@ -113,20 +112,18 @@ TestCase {
     }
 
     // Opens the editor (for the card at `index`, or a new goal), lets `fill`
-    // change it, saves, and waits for the goals file to be written.
+    // change it, saves, and waits for the list to show the goals file written.
     function saveThroughEditor(tab, index, fill) {
-        const before = changeSpy.count
         if (index < 0) mouseClick(findChild(tab, "addGoal"))
         else mouseClick(findChild(tab.list.itemAtIndex(index), "editGoal"))
         tryVerify(() => tab.editor !== null && tab.editor.opened)
         const editor = tab.editor
         fill(editor)
         mouseClick(editor.saveButton)
-        tryCompare(changeSpy, "count", before + 1)
-        // The list shows what was stored once the goals cell has reloaded.
+        tryCompare(tab, "editor", null)  // released once the save has ended
+        tryCompare(tab.cell, "reloading", false)
         const stored = storedGoals(tab.projectId)
-        const summary = goals => goals.map(goal => goal.id + "|" + goal.title + "|" + goal.status).sort().join()
-        tryVerify(() => summary(tab.view.visible) === summary(stored))
+        compare(tab.list.count, stored.length)
         return stored
     }
 
@@ -146,11 +143,14 @@ TestCase {
         const firstDone = goals[0].completed_at
         verify(firstDone !== null, "a goal saved as completed has a completion time")
 
+        const card = tab.list.itemAtIndex(0)
         goals = saveThroughEditor(tab, 0, editor => {
             compare(findChild(editor.header, "heading").text, "Edit Goal")
             editor.titleField.text = "Ship it now"
         })
         compare(goals[0].completed_at, firstDone, "saving a completed goal again keeps its first time")
+        verify(tab.list.itemAtIndex(0) === card, "an edited goal is updated in place, not rebuilt")
+        compare(findChild(card, "title").text, "Ship it now")
 
         goals = saveThroughEditor(tab, 0, editor => editor.statusMenu.activated(0))  // Open
         compare(goals[0].completed_at, null)
@@ -176,7 +176,6 @@ TestCase {
         compare(editor.titleField.errorText, "")
         mouseClick(editor.cancelButton)
         tryCompare(tab, "editor", null)
-        compare(changeSpy.count, 0)
         compare(TestVault.exists("projects/goals-blank/goals.json"), false)
     }
 

@@ -58,7 +58,7 @@ TestCase {
         verify(Qt.colorEqual(insight(page, 0).color, "#22C55E"))
         compare(insight(page, 1).value, "On track")
         compare(insight(page, 1).detail, "0 goal(s) due this week.")
-        verify(Qt.colorEqual(insight(page, 1).color, "#3B82F6"))
+        verify(Qt.colorEqual(insight(page, 1).color, Theme.info))
         compare(insight(page, 2).title, "VERSION MOMENTUM")
         compare(insight(page, 2).value, "0 snapshots")
         compare(insight(page, 2).detail, "0% overall goal completion.")

@@ -40,7 +40,7 @@ TestCase {
     }
 
     function test_empty_state() {
-        TestCells.feed(Providers.notifications, [])
+        TestCells.feedNotifications(Providers.notifications, [])
         const center = openCenter().center
         tryCompare(center, "mode", "empty")
         verify(findChild(center.contentItem, "errorText").visible === false)
@@ -53,7 +53,7 @@ TestCase {
     }
 
     function test_tap_opens_the_project_and_back_returns() {
-        TestCells.feed(Providers.notifications, sample)
+        TestCells.feedNotifications(Providers.notifications, sample)
         const opened = openCenter()
         tryCompare(opened.center, "mode", "list")
         tryCompare(opened.center.list, "count", 2)
@@ -70,14 +70,16 @@ TestCase {
     }
 
     function test_refresh_keeps_the_list_until_the_new_one_arrives() {
-        TestCells.feed(Providers.notifications, sample)
+        TestCells.feedNotifications(Providers.notifications, sample)
         const center = openCenter().center
         tryCompare(center.list, "count", 2)
-        TestCells.feed(Providers.notifications, sample.slice(0, 1))
+        const kept = center.list.itemAtIndex(0)
+        TestCells.feedNotifications(Providers.notifications, sample.slice(0, 1))
         verify(Providers.notifications.reloading)
         compare(center.mode, "list")
         compare(center.list.count, 2)
         tryCompare(center.list, "count", 1)
+        verify(center.list.itemAtIndex(0) === kept, "the notification that stays keeps its tile")
     }
 
     function test_failure_text() {

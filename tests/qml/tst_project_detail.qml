@@ -132,7 +132,7 @@ ProjectScreenTestCase {
         compare(entry.metadata.tags, ["ui", "fix", "ui"])
         const fixed = TestProjects.goals(project.id).find(goal => goal.title === "Fix crash")
         compare(fixed.status, "completed")
-        compare(fixed.linkedCommitVersions, ["1.1.0"])
+        compare(fixed.linked_commit_versions, ["1.1.0"])
         compare(TestProjects.goals(project.id).find(goal => goal.title === "Add export").status, "open")
     }
 }

@@ -50,7 +50,7 @@ TestCase {
         const dialog = page.showRollback("")
         tryCompare(dialog, "opened", true)
         tryVerify(() => dialog.loaded)
-        compare(dialog.candidates.map(version => version.version), ["1.2.0", "1.1.0", "1.0.0"])
+        compare(dialog.choices.map(version => version.version), ["1.2.0", "1.1.0", "1.0.0"])
         compare(inDialog(dialog, "currentVersionText").text, "Current version: v1.3.0")
         const box = inDialog(dialog, "versionBox")
         compare(box.currentIndex, -1, "nothing chosen")

@@ -147,6 +147,7 @@ TestCase {
         compare(findChild(dialog.contentItem, "messageText").text,
                 "The archive's project folder " + recorded + " already exists and holds files. "
                 + "Choose a folder for the project, or adopt the existing folder.")
+        verify(findChild(dialog.footer, "adoptButton").visible)
         const useFolder = findChild(dialog.footer, "useFolderButton")
         verify(!useFolder.enabled, "the recorded folder is adopted, not chosen")
         dialog.folderChosen("")

@@ -29,7 +29,7 @@ TestCase {
 
     // A tab over `versions`, for a project whose current version is `current`.
     function openTab(id, versions, current) {
-        TestCells.feed(Providers.versions(id), versions)
+        TestCells.feedVersions(Providers.versions(id), versions)
         const tab = createTemporaryObject(tabComponent, testCase,
                                           { "project": { "id": id, "currentVersion": current } })
         tryCompare(tab.boxes, "count", versions.length)
@@ -168,11 +168,13 @@ TestCase {
         const id = "map-gone"
         const tab = openTab(id, [version("1.0.0"), version("1.1.0")], "1.0.0")
         select(tab, 1)
-        TestCells.feed(Providers.versions(id), [version("1.0.0")])
+        const kept = tab.boxes.itemAt(0)
+        TestCells.feedVersions(Providers.versions(id), [version("1.0.0")])
         tryCompare(tab.boxes, "count", 1)
+        verify(tab.boxes.itemAt(0) === kept, "the version that stays keeps its box")
         compare(tab.selectedVersion, "1.1.0")
         compare(tab.detailsPanel.item, null)
-        TestCells.feed(Providers.versions(id), [version("1.0.0"), version("1.1.0")])
+        TestCells.feedVersions(Providers.versions(id), [version("1.0.0"), version("1.1.0")])
         tryVerify(() => tab.detailsPanel.item !== null)
     }
 

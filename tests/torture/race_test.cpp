@@ -4,11 +4,13 @@
 // KIVO_RACE_LOOPS sets the loops per pair (default: a short run).
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "cli_process.h"
 #include "core/support/json.h"
+#include "data/models/semantic_version.h"
 #include "vault_invariants.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +44,17 @@ class RaceTest : public ::testing::Test {
     std::vector<std::string> list;
     for (const auto& version : parseJson(ok({"--json", "log", id_}))) list.push_back(version.value("version", ""));
     return list;  // newest first
+  }
+
+  // The version a successful rollback read as current ("… from v1.2.3; …").
+  static std::optional<std::string> rolledBackFrom(CliProcess& rollback) {
+    if (rollback.wait() != 0) return std::nullopt;
+    const std::string marker = " from v";
+    const std::string out = rollback.out();
+    const auto at = out.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const auto start = at + marker.size();
+    return out.substr(start, out.find(';', start) - start);
   }
 
   bool listed(const std::string& version) {
@@ -114,16 +127,17 @@ TEST_F(RaceTest, CommitsMeetingCommitsPrunesAndRollbacksLoseNothingAcknowledged)
       EXPECT_TRUE(listed(version)) << "acknowledged v" << version << " is gone; " << prune->describe();
     }
     // A commit against a rollback chosen before it: the rollback refuses to
-    // discard a version it has not seen, or it ran first.
+    // discard a version it has not seen, or it read the project after the
+    // commit (it says which version it rolled back from).
     const auto before = versions();
     edit("r");
     auto [committed, rolledBack] = race({"--json", "commit", id_, "-m", "raced"},
                                         {"rollback", id_, before.back(), "--yes"});
-    if (committed->wait() == 0) {
+    if (committed->wait() == 0 && !listed(parseJson(committed->out()).value("version", ""))) {
       const std::string version = parseJson(committed->out()).value("version", "");
-      const bool rollbackCameAfter = rolledBack->wait() == 0 && rolledBack->started() > committed->ended();
-      EXPECT_TRUE(listed(version) || rollbackCameAfter) << "acknowledged v" << version << " lost to "
-                                                       << rolledBack->describe();
+      const std::optional<std::string> from = rolledBackFrom(*rolledBack);
+      EXPECT_TRUE(from && SemanticVersion::parse(version) <= SemanticVersion::parse(*from))
+          << "acknowledged v" << version << " lost to " << rolledBack->describe();
     }
   }
   expectWholeVault("commit with commit, prune and rollback");

@@ -6,14 +6,19 @@ import QtQuick
 // is the same on every screen. Theme picks the ones in force from here.
 QtObject {
     // Accent and secondary colour of each colour theme, keyed by its stored
-    // name, in the settings screen's order.
+    // name, in the settings screen's order. Where the accent would stand out
+    // less than 3:1 from one brightness's background, that brightness
+    // ("light" or "dark") has its own accent, and its own colour of text on
+    // the accent where white would not read. "info" replaces the information
+    // colour where it would look like the accent.
     readonly property var accentPairs: ({
-        "orange": { "accent": "#FF6B35", "secondary": "#00C2A8" },
-        "ocean": { "accent": "#2563EB", "secondary": "#06B6D4" },
-        "forest": { "accent": "#16A34A", "secondary": "#84CC16" },
+        "orange": { "accent": "#FF6B35", "secondary": "#00C2A8", "light": { "accent": "#E8582A" } },
+        "ocean": { "accent": "#2563EB", "secondary": "#06B6D4", "info": "#0D9488" },
+        "forest": { "accent": "#16A34A", "secondary": "#84CC16", "light": { "accent": "#138A3F" } },
         "violet": { "accent": "#7C3AED", "secondary": "#D946EF" },
-        "sunset": { "accent": "#F97316", "secondary": "#EC4899" },
-        "monochrome": { "accent": "#111827", "secondary": "#6B7280" }
+        "sunset": { "accent": "#F97316", "secondary": "#EC4899", "light": { "accent": "#EA580C" } },
+        "monochrome": { "accent": "#111827", "secondary": "#6B7280",
+                        "dark": { "accent": "#E5E7EB", "secondary": "#9CA3AF", "textOnAccent": "#111827" } }
     })
 
     // Neutral colours of each brightness. `shadow` is the hard offset shadow
@@ -29,9 +34,13 @@ QtObject {
         }
     })
 
-    // The pair of a colour theme; an unknown name gets the orange pair.
-    function pair(colorTheme) {
-        return accentPairs[colorTheme] ?? accentPairs.orange
+    // The accent, secondary, text-on-accent and information colours of a
+    // colour theme in a brightness; an unknown name gets the orange ones.
+    function pair(colorTheme, dark) {
+        const pair = accentPairs[colorTheme] ?? accentPairs.orange
+        const own = (dark ? pair.dark : pair.light) ?? {}
+        return { "accent": own.accent ?? pair.accent, "secondary": own.secondary ?? pair.secondary,
+                 "textOnAccent": own.textOnAccent ?? textOnAccent, "info": pair.info ?? info }
     }
 
     // The same in both brightnesses.

@@ -12,7 +12,7 @@ QtObject {
     readonly property bool dark: AppPreferencesState.effectiveDark
     readonly property int colorAnimationDuration: 200
     readonly property var _neutral: dark ? AppColors.neutrals.dark : AppColors.neutrals.light
-    readonly property var _pair: AppColors.pair(AppPreferencesState.colorTheme)
+    readonly property var _pair: AppColors.pair(AppPreferencesState.colorTheme, dark)
 
     property color background: _neutral.background
     property color surface: _neutral.surface
@@ -40,10 +40,10 @@ QtObject {
     readonly property color error: AppColors.error
     readonly property color warning: AppColors.warning
     readonly property color success: AppColors.success
-    readonly property color info: AppColors.info
+    readonly property color info: _pair.info
     readonly property color primary: AppColors.primary
     readonly property color danger: AppColors.danger
-    readonly property color textOnAccent: AppColors.textOnAccent
+    property color textOnAccent: _pair.textOnAccent
     readonly property color windowCloseIcon: AppColors.windowCloseIcon
 
     // Lines: outlines and dividers are ink; the shell's frame lines are the

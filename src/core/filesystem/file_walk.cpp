@@ -111,9 +111,10 @@ struct Level {
 // thread's stack, and one relative path that grows and shrinks with it.
 class Walker {
  public:
-  Walker(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules)
+  Walker(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,
+         ThreadPool& pool)
       : root_(root), visit_(visit), rules_(rules), vault_(vaultIdentity()),
-        batches_(pool_, [this](FileBatch& batch) { readStatus(batch); },
+        batches_(pool, [this](FileBatch& batch) { readStatus(batch); },
                  [this](FileBatch& batch) { deliver(batch); }) {}
 
   void run() {
@@ -363,7 +364,6 @@ class Walker {
   std::size_t oldestOpen_ = 1;  // the levels from here down are open, and so is the root
   std::string path_;            // relative path of the deepest level, "" or ending in "/"
   FileBatch pending_;           // names of the deepest level not yet handed to the pool
-  ThreadPool pool_;
   OrderedPipeline<FileBatch> batches_;
 };
 
@@ -403,8 +403,9 @@ FileStat fileStatOf(const struct stat& info) {
                   static_cast<std::uint64_t>(info.st_nlink)};
 }
 
-void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules) {
-  Walker(root, visit, rules).run();
+void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,
+               ThreadPool& pool) {
+  Walker(root, visit, rules, pool).run();
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/support/thread_pool.h"
+
 struct stat;
 
 namespace kivo {
@@ -51,9 +53,10 @@ struct WalkedFile {
 // handles, never by their full paths, the walk keeps its own stack, and it
 // holds a bounded number of directory handles (a few dozen, and one for each
 // batch of status reads in flight) by closing the far ancestors of a deep
-// directory and opening them again on the way back up.
+// directory and opening them again on the way back up. The status reads run
+// on `pool`; the walk itself and `visit` run on the calling thread.
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
-               const IgnoreRules* rules = nullptr);
+               const IgnoreRules* rules = nullptr, ThreadPool& pool = ThreadPool::shared());
 
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).

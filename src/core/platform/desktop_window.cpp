@@ -1,6 +1,8 @@
 #include "desktop_window.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QScreen>
 
@@ -27,6 +29,9 @@ void DesktopWindow::init(QWindow* window) {
   window_ = window;
   if (!window_) return;
   connect(window_, &QWindow::windowStateChanged, this, &DesktopWindow::isMaximizedChanged);
+  connect(window_, &QWindow::windowStateChanged, this, &DesktopWindow::isResizableChanged);
+  window_->installEventFilter(this);
+  working_ = false;
   window_->setFlags(window_->flags() | Qt::Window | Qt::FramelessWindowHint);
   window_->setWindowStates(Qt::WindowNoState);
   window_->resize(kSplashSize);
@@ -35,6 +40,7 @@ void DesktopWindow::init(QWindow* window) {
   window_->show();
   window_->requestActivate();
   emit isMaximizedChanged();
+  emit isResizableChanged();
 }
 
 void DesktopWindow::restoreNormalWindow() {
@@ -43,10 +49,30 @@ void DesktopWindow::restoreNormalWindow() {
   window_->resize(kWorkingSize);
   centre();
   window_->requestActivate();
+  working_ = true;
+  emit isResizableChanged();
 }
 
-void DesktopWindow::startDragging() {
-  if (window_) window_->startSystemMove();
+bool DesktopWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    pressUnused_ = true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool DesktopWindow::mayStartPointerAction() {
+  if (!pressUnused_ || !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) return false;
+  pressUnused_ = false;
+  return true;
+}
+
+bool DesktopWindow::startDragging() {
+  return window_ && mayStartPointerAction() && window_->startSystemMove();
+}
+
+bool DesktopWindow::startResizing(int edges) {
+  return isResizable() && mayStartPointerAction() && window_->startSystemResize(Qt::Edges(edges));
 }
 
 void DesktopWindow::minimize() {
@@ -68,6 +94,10 @@ void DesktopWindow::close() {
 
 bool DesktopWindow::isMaximized() const {
   return window_ && window_->windowStates().testFlag(Qt::WindowMaximized);
+}
+
+bool DesktopWindow::isResizable() const {
+  return window_ && working_ && !window_->windowStates().testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
 // Centres the window on its screen's available area; a window larger than the

@@ -20,6 +20,9 @@ class DesktopWindow : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(bool isMaximized READ isMaximized NOTIFY isMaximizedChanged)
+  // True in the working phase while the window is not maximised: its edges
+  // resize it.
+  Q_PROPERTY(bool isResizable READ isResizable NOTIFY isResizableChanged)
 
  public:
   static constexpr QSize kSplashSize{520, 420};
@@ -41,8 +44,17 @@ class DesktopWindow : public QObject {
   // centred, focused.
   Q_INVOKABLE void restoreNormalWindow();
 
-  // Starts a window move driven by the pointer (call on a press of the title bar).
-  Q_INVOKABLE void startDragging();
+  // Starts a window move driven by the pointer (call on a press or drag of
+  // the title bar). At most one move or resize per press of the left button:
+  // the window manager takes the pointer and its release, so the interface
+  // may still believe the button held and ask again, which would start a
+  // move that follows the pointer with no button held. True when a move
+  // started.
+  Q_INVOKABLE bool startDragging();
+  // Starts a resize from `edges` (a combination of Qt.LeftEdge, Qt.TopEdge,
+  // Qt.RightEdge and Qt.BottomEdge) driven by the pointer, under the same
+  // rule, and only while isResizable. True when a resize started.
+  Q_INVOKABLE bool startResizing(int edges);
   Q_INVOKABLE void minimize();
   // Restores a maximised window to its size before, maximises any other.
   Q_INVOKABLE void toggleMaximize();
@@ -50,15 +62,26 @@ class DesktopWindow : public QObject {
   Q_INVOKABLE void close();
 
   bool isMaximized() const;
+  bool isResizable() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   void isMaximizedChanged();
+  void isResizableChanged();
 
  private:
   explicit DesktopWindow(QObject* parent);
   void centre();
 
   QPointer<QWindow> window_;
+  bool working_ = false;  // past the splash phase
+  // Whether the current press of the left button may still start a move or
+  // resize: set by each press the window receives, cleared by the start.
+  bool pressUnused_ = false;
+
+  bool mayStartPointerAction();
 };
 
 }  // namespace kivo

@@ -36,6 +36,14 @@ class FormatError : public KivoError {
   std::string prefix() const override { return "FormatException: "; }
 };
 
+// A form value the sequence refuses before it does anything ("A commit message
+// is required."). Shown as the bare message, under the field it concerns.
+class InputError : public KivoError {
+ public:
+  using KivoError::KivoError;
+  std::string prefix() const override { return ""; }
+};
+
 // The text every screen and the CLI show after their own prefix: the kind's
 // prefix and the message for the engine's errors, the platform's own text for
 // file-system errors, and what() for anything else.

@@ -1,5 +1,6 @@
 #include "data/models/goal_counts.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kivo {
@@ -18,6 +19,10 @@ GoalCounts countGoals(const std::vector<GoalModel>& goals, const LocalDateTime& 
     }
   }
   return counts;
+}
+
+std::int64_t countWithStatus(const std::vector<GoalModel>& goals, GoalStatus status) {
+  return std::count_if(goals.begin(), goals.end(), [status](const GoalModel& goal) { return goal.status == status; });
 }
 
 }  // namespace kivo

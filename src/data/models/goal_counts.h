@@ -19,4 +19,8 @@ struct GoalCounts {
 
 GoalCounts countGoals(const std::vector<GoalModel>& goals, const LocalDateTime& now);
 
+// How many of `goals` have exactly `status` (the "<n> open · <n> completed"
+// line of the goals tab and of `kivo-cli goals`). Pure.
+std::int64_t countWithStatus(const std::vector<GoalModel>& goals, GoalStatus status);
+
 }  // namespace kivo

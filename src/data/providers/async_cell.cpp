@@ -1,18 +1,15 @@
 #include "async_cell.h"
 
-#include <QCoreApplication>
 #include <QMetaMethod>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <utility>
 
-#include "core/support/errors.h"
+#include "app/actions.h"
 
 namespace kivo {
 
-AsyncCell::AsyncCell(Loader loader, QThreadPool* pool, QObject* parent)
-    : QObject(parent), loader_(std::move(loader)), pool_(pool) {}
+AsyncCell::AsyncCell(Loader loader, Actions* runner, QObject* parent)
+    : QObject(parent), loader_(std::move(loader)), runner_(runner) {}
 
 bool AsyncCell::loading() const {
   loadIfNeeded();
@@ -50,6 +47,7 @@ void AsyncCell::loadIfNeeded() const {
 }
 
 void AsyncCell::start() {
+  if (!runner_) return;  // the application is closing
   const bool wasReloading = running_ && settled_;
   stale_ = false;
   running_ = true;
@@ -60,24 +58,8 @@ void AsyncCell::start() {
   if (settled_ && !wasReloading) {
     QMetaObject::invokeMethod(this, &AsyncCell::reloadingChanged, Qt::QueuedConnection);
   }
-  pool_->start([self = QPointer<AsyncCell>(this), generation, loader = loader_] {
-    bool ok = false;
-    QVariant result;
-    QString failure;
-    try {
-      result = loader();
-      ok = true;
-    } catch (...) {
-      failure = QString::fromStdString(currentExceptionText());
-    }
-    // Delivered on the interface thread, where the cell is also destroyed,
-    // so the guard is checked race-free there.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, generation, ok, result = std::move(result), failure = std::move(failure)] {
-          if (self) self->finish(generation, ok, result, failure);
-        },
-        Qt::QueuedConnection);
+  runner_->run(loader_, this, [this, generation](const QString& error, const QVariant& value) {
+    finish(generation, error.isEmpty(), value, error);
   });
 }
 

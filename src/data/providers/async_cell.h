@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -8,9 +9,9 @@
 #include <cstdint>
 #include <functional>
 
-class QThreadPool;
-
 namespace kivo {
+
+class Actions;
 
 // One shared state cell: a value loaded by a loader on a worker thread, cached
 // and handed to every reader until it is invalidated.
@@ -28,7 +29,7 @@ namespace kivo {
 // a generation number; only the newest load's result is taken, so a slow
 // earlier load can never overwrite a newer value.
 //
-// Interface thread only; the loader alone runs on the pool's threads.
+// Interface thread only; the loader alone runs on a worker, through Actions::run.
 class AsyncCell : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -43,10 +44,10 @@ class AsyncCell : public QObject {
   // becomes the cell's error (its display text). It must not touch QObjects.
   using Loader = std::function<QVariant()>;
 
-  // `pool` runs the loads and must outlive the cell's pending loads (a pool
-  // waits for its tasks when destroyed); results arriving after the cell is
-  // gone are dropped. Nothing is loaded until the first read.
-  AsyncCell(Loader loader, QThreadPool* pool, QObject* parent = nullptr);
+  // `runner` runs the loads; results arriving after the cell is gone are
+  // dropped, and no load starts once the runner is gone. Nothing is loaded
+  // until the first read.
+  AsyncCell(Loader loader, Actions* runner, QObject* parent = nullptr);
 
   bool loading() const;
   QVariant value() const;
@@ -77,7 +78,7 @@ class AsyncCell : public QObject {
   bool watched() const;
 
   Loader loader_;
-  QThreadPool* pool_;
+  QPointer<Actions> runner_;
   std::uint64_t generation_ = 0;  // number of the newest load started
   bool running_ = false;          // the newest load has not finished
   bool settled_ = false;          // a load has finished (value or error)

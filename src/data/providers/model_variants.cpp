@@ -16,10 +16,6 @@ LocalDateTime dateTime(const QVariantMap& map, const char* key) {
 
 std::int64_t count(const QVariantMap& map, const char* key) { return map.value(key).toLongLong(); }
 
-QVariant dateOrNull(const std::optional<LocalDateTime>& dateTime) {
-  return dateTime ? QVariant(toDateText(*dateTime)) : nullVariant();
-}
-
 }  // namespace
 
 QString toQString(std::string_view text) {
@@ -31,6 +27,10 @@ QString toDateText(const LocalDateTime& dateTime) { return toQString(dateTime.to
 QVariant nullVariant() { return QVariant::fromValue(nullptr); }
 
 QVariant textOrNull(const std::optional<std::string_view>& text) { return text ? QVariant(toQString(*text)) : nullVariant(); }
+
+QVariant dateOrNull(const std::optional<LocalDateTime>& dateTime) {
+  return dateTime ? QVariant(toDateText(*dateTime)) : nullVariant();
+}
 
 QVariantMap toVariant(const ProjectModel& project) {
   return {
@@ -70,51 +70,11 @@ QVariantMap toVariant(const VersionModel& version) {
   };
 }
 
-QVariantMap toVariant(const GoalModel& goal) {
-  return {
-      {"id", toQString(goal.id)},
-      {"title", toQString(goal.title)},
-      {"description", toQString(goal.description)},
-      {"type", toQString(name(goal.type))},
-      {"priority", toQString(name(goal.priority))},
-      {"status", toQString(name(goal.status))},
-      {"deadline", dateOrNull(goal.deadline)},
-      {"createdAt", toDateText(goal.createdAt)},
-      {"completedAt", dateOrNull(goal.completedAt)},
-      {"linkedCommitVersions", toQStrings(goal.linkedCommitVersions)},
-  };
-}
-
-QVariantMap toVariant(const HistoryEntry& entry) {
-  return {
-      {"id", toQString(entry.id)},
-      {"type", toQString(name(entry.type))},
-      {"timestamp", toDateText(entry.timestamp)},
-      {"message", toQString(entry.message)},
-      {"metadata", toVariant(*entry.metadata)},
-  };
-}
-
 QVariantMap toVariant(const DamagedProject& damaged) {
   return {{"id", toQString(damaged.id)},
           {"name", toQString(damaged.name)},
           {"file", toQString(damaged.file.string())},
           {"reason", toQString(damaged.reason)}};
-}
-
-QVariantMap toVariant(const AppNotification& notification) {
-  const auto color = notification.color();
-  return {
-      {"kind", toQString(name(notification.kind))},
-      {"kindLabel", toQString(label(notification.kind))},
-      {"color", textOrNull(color)},
-      {"title", toQString(notification.title)},
-      {"message", toQString(notification.message)},
-      {"projectId", toQString(notification.projectId)},
-      {"projectName", toQString(notification.projectName)},
-      {"date", toDateText(notification.date)},
-      {"icon", toQString(notification.icon)},
-  };
 }
 
 QVariant toVariant(const Json& json) {

@@ -12,19 +12,18 @@
 
 #include "core/support/json_fwd.h"
 #include "core/support/local_time.h"
-#include "data/models/goal_model.h"
-#include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/workflows/notifications.h"
 
 namespace kivo {
 
 // The engine's records as the values QML reads: one QVariantMap per record
 // with the records' field names in lowerCamelCase (`currentVersion`,
 // `versionCount`, `hasUncommittedChanges`, …); enumerations as their stored
-// names ("inProgress", "rollback"); absent values as null.
+// names ("inProgress", "rollback"); absent values as null. The lists of
+// goals, versions, history entries and notifications reach QML through the
+// list models instead (CellListModel), which use the text conversions here.
 //
 // Dates are ISO-8601 text in the storage form ("2024-03-05T14:07:09.120"): it
 // is lossless, orders correctly as plain text, and is shown through
@@ -37,19 +36,15 @@ namespace kivo {
 
 QString toQString(std::string_view text);
 QString toDateText(const LocalDateTime& dateTime);
-// A QML null, and text or a QML null.
+// A QML null, and text or a date's text or a QML null.
 QVariant nullVariant();
 QVariant textOrNull(const std::optional<std::string_view>& text);
+QVariant dateOrNull(const std::optional<LocalDateTime>& dateTime);
 
 QVariantMap toVariant(const ProjectModel& project);
 // The record, or null when the project has no record.
 QVariant toVariant(const std::optional<ProjectModel>& project);
 QVariantMap toVariant(const VersionModel& version);
-QVariantMap toVariant(const GoalModel& goal);
-QVariantMap toVariant(const HistoryEntry& entry);
-// kind (stored name), kindLabel, color (null for the accent), title, message,
-// projectId, projectName, date, icon.
-QVariantMap toVariant(const AppNotification& notification);
 // id, name, file (path text), reason.
 QVariantMap toVariant(const DamagedProject& damaged);
 // Objects become maps (keys sorted), arrays lists, null a QML null.

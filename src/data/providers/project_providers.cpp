@@ -5,7 +5,9 @@
 #include <memory>
 #include <utility>
 
+#include "app/actions.h"
 #include "data/providers/model_variants.h"
+#include "data/providers/record_lists.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/notifications.h"
@@ -14,8 +16,13 @@ namespace kivo {
 namespace {
 
 constexpr std::size_t kHistoryLimit = 200;
-// Loads wait on the disk, not the processor: a few run side by side.
-constexpr int kLoadThreads = 4;
+
+// The version records without their per-file digests, which no list shows
+// (a snapshot can list thousands of files).
+std::vector<VersionModel> withoutFiles(std::vector<VersionModel> versions) {
+  for (VersionModel& version : versions) version.fileHashes = {};
+  return versions;
+}
 
 }  // namespace
 
@@ -28,32 +35,36 @@ ProviderLoaders ProviderLoaders::fromVault() {
       .projects = [repository] { return QVariant(toVariantList(repository->loadAllProjects())); },
       .project = [repository](const std::string& id) { return toVariant(repository->loadProject(id)); },
       .versions =
-          [versions](const std::string& id) { return QVariant(toVariantList(versions->listVersions(id))); },
-      .goals = [repository](const std::string& id) { return QVariant(toVariantList(repository->loadGoals(id))); },
+          [versions](const std::string& id) { return QVariant::fromValue(withoutFiles(versions->listVersions(id))); },
+      .goals = [repository](const std::string& id) { return QVariant::fromValue(repository->loadGoals(id)); },
       .history =
           [repository](const std::string& id) {
-            return QVariant(toVariantList(repository->loadHistory(id, kHistoryLimit)));
+            return QVariant::fromValue(repository->loadHistory(id, kHistoryLimit));
           },
       .notes = [repository](const std::string& id) { return QVariant(toQString(repository->loadNotes(id))); },
-      .notifications = [repository] { return QVariant(toVariantList(deriveNotifications(*repository))); },
+      .notifications = [repository] { return QVariant::fromValue(deriveNotifications(*repository)); },
       // Without change detection: damage shows in the records, not the folders.
       .damagedProjects =
           [] { return QVariant(toVariantList(ProjectRepository(nullptr).loadProjectListing().damaged)); },
   };
 }
 
-Providers::Providers(QObject* parent) : Providers(ProviderLoaders::fromVault(), parent) {}
-
-Providers::Providers(ProviderLoaders loaders, QObject* parent)
+Providers::Providers(ProviderLoaders loaders, Actions* runner, QObject* parent)
     : QObject(parent),
       loaders_(std::move(loaders)),
-      projects_(new AsyncCell(loaders_.projects, &pool_, this)),
-      notifications_(new AsyncCell(loaders_.notifications, &pool_, this)),
-      damagedProjects_(new AsyncCell(loaders_.damagedProjects, &pool_, this)) {
-  pool_.setMaxThreadCount(kLoadThreads);
+      runner_(runner),
+      projects_(new AsyncCell(loaders_.projects, runner_, this)),
+      notifications_(new AsyncCell(loaders_.notifications, runner_, this)),
+      damagedProjects_(new AsyncCell(loaders_.damagedProjects, runner_, this)) {}
+
+Providers* Providers::create(QQmlEngine* qmlEngine, QJSEngine*) {
+  Actions* runner = Actions::of(qmlEngine);
+  auto* providers = new Providers(ProviderLoaders::fromVault(), runner);
+  providers->follow(runner);
+  return providers;
 }
 
-Providers::~Providers() { pool_.waitForDone(); }
+void Providers::follow(Actions* runner) { connect(runner, &Actions::changed, this, &Providers::invalidate); }
 
 AsyncCell* Providers::project(const QString& id) { return cell(project_, loaders_.project, id); }
 AsyncCell* Providers::versions(const QString& id) { return cell(versions_, loaders_.versions, id); }
@@ -61,20 +72,28 @@ AsyncCell* Providers::goals(const QString& id) { return cell(goals_, loaders_.go
 AsyncCell* Providers::history(const QString& id) { return cell(history_, loaders_.history, id); }
 AsyncCell* Providers::notes(const QString& id) { return cell(notes_, loaders_.notes, id); }
 
-void Providers::invalidateProject(const QString& id) {
-  invalidateIn(project_, id);
-  invalidateIn(versions_, id);
-  invalidateIn(goals_, id);
-  invalidateIn(history_, id);
-  invalidateProjectList();
+void Providers::invalidate(ChangeScope scope, const QString& id) {
+  switch (scope) {
+    case ChangeScope::nothing:
+      return;
+    case ChangeScope::notes:
+      invalidateIn(notes_, id);
+      return;
+    case ChangeScope::project:
+      invalidateIn(versions_, id);
+      invalidateIn(goals_, id);
+      invalidateIn(history_, id);
+      [[fallthrough]];
+    case ChangeScope::projectRecord:
+      invalidateIn(project_, id);
+      [[fallthrough]];
+    case ChangeScope::projectList:
+      refreshProjectList();
+      return;
+  }
 }
 
-void Providers::invalidateProjectRecord(const QString& id) {
-  invalidateIn(project_, id);
-  invalidateProjectList();
-}
-
-void Providers::invalidateProjectList() {
+void Providers::refreshProjectList() {
   projects_->invalidate();
   notifications_->invalidate();
   damagedProjects_->invalidate();
@@ -83,7 +102,7 @@ void Providers::invalidateProjectList() {
 AsyncCell* Providers::cell(Family& family, const KeyedLoader& loader, const QString& id) {
   AsyncCell*& slot = family[id];
   if (!slot) {
-    slot = new AsyncCell([loader, key = id.toStdString()] { return loader(key); }, &pool_, this);
+    slot = new AsyncCell([loader, key = id.toStdString()] { return loader(key); }, runner_, this);
     // Returned to QML by a method call: without this the engine would take it over.
     QQmlEngine::setObjectOwnership(slot, QQmlEngine::CppOwnership);
   }

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,11 +10,20 @@
 #include <string>
 
 #include "data/providers/async_cell.h"
+#include "data/providers/change_scope.h"
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace kivo {
 
-// The loaders behind the cells of Providers. Each runs on a worker thread,
-// returns the cell's value as built by model_variants and throws on failure.
+class Actions;
+
+// The loaders behind the cells of Providers. Each runs on a worker thread and
+// throws on failure. Single records, texts and the project lists come as
+// built by model_variants; the lists of versions, goals, history entries and
+// notifications as the records themselves (record_lists.h), which QML reads
+// through the list models (CellListModel).
 struct ProviderLoaders {
   std::function<QVariant()> projects;
   std::function<QVariant(const std::string& id)> project;
@@ -31,19 +39,23 @@ struct ProviderLoaders {
   // readable ones, `damagedProjects` lists those whose records cannot be
   // read, `project` keeps the stored counts and is null without a record,
   // `history` holds the newest 200 entries), the versions through the
-  // version catalogue, the notifications through their derivation.
+  // version catalogue (without their per-file digests), the notifications
+  // through their derivation.
   static ProviderLoaders fromVault();
 };
 
 // The shared state cells of the interface, as the QML singleton `Providers`.
 //
-// `projects` and `notifications` are single cells; `project(id)`,
-// `versions(id)`, `goals(id)`, `history(id)` and `notes(id)` are families
-// keyed by project id that return the same cell for the same id for the life
-// of this object. Every cell loads on its first read (see AsyncCell).
+// `projects`, `notifications` and `damagedProjects` are single cells;
+// `project(id)`, `versions(id)`, `goals(id)`, `history(id)` and `notes(id)`
+// are families keyed by project id that return the same cell for the same id
+// for the life of this object. Every cell loads on its first read (see
+// AsyncCell).
 //
-// After a change, a screen invalidates what it touched through the helpers
-// below (or a single cell's invalidate()). Invalidating never creates a cell.
+// Screens do not invalidate cells after their workflows: Actions announces
+// what each workflow changed, and invalidate() reloads the cells that show
+// it. Invalidating never creates a cell. A cell's own invalidate() and
+// refreshProjectList() stay for an explicit refresh.
 //
 // Interface thread only. One instance per QML engine, owned by the engine.
 class Providers : public QObject {
@@ -55,9 +67,15 @@ class Providers : public QObject {
   Q_PROPERTY(kivo::AsyncCell* damagedProjects READ damagedProjects CONSTANT)
 
  public:
-  explicit Providers(QObject* parent = nullptr);
-  Providers(ProviderLoaders loaders, QObject* parent);
-  ~Providers() override;
+  // `runner` runs every load and must outlive this object's pending loads.
+  // Follows no workflows until follow() is called.
+  Providers(ProviderLoaders loaders, Actions* runner, QObject* parent = nullptr);
+  // The engine's instance: the vault's loaders, loading through the engine's
+  // Actions and following its workflows.
+  static Providers* create(QQmlEngine* qmlEngine, QJSEngine* engine);
+
+  // From now on, reloads what each workflow of `runner` changed when it ends.
+  void follow(Actions* runner);
 
   AsyncCell* projects() const { return projects_; }
   AsyncCell* notifications() const { return notifications_; }
@@ -69,16 +87,16 @@ class Providers : public QObject {
   Q_INVOKABLE kivo::AsyncCell* history(const QString& id);
   Q_INVOKABLE kivo::AsyncCell* notes(const QString& id);
 
-  // After a change inside a project (commit, rollback, clean, pruning, goal
-  // edits): its project, versions, goals and history, the project list and
-  // the notifications.
-  Q_INVOKABLE void invalidateProject(const QString& id);
-  // After a rescan that updated the stored change flag: the project's record,
-  // the project list and the notifications.
-  Q_INVOKABLE void invalidateProjectRecord(const QString& id);
-  // After a project was created or deleted, or on returning to the project
-  // list: the project list and the notifications.
-  Q_INVOKABLE void invalidateProjectList();
+  // Reloads the cells that show `scope` of project `id`:
+  //   notes          its notes;
+  //   projectRecord  its record, the project lists and the notifications;
+  //   project        as projectRecord, and its versions, goals and history;
+  //   projectList    the project lists and the notifications.
+  void invalidate(ChangeScope scope, const QString& id);
+
+  // Reloads the project lists and the notifications, for a screen shown
+  // again after the vault may have changed outside this app (kivo-cli).
+  Q_INVOKABLE void refreshProjectList();
 
  private:
   using Family = QHash<QString, AsyncCell*>;
@@ -87,8 +105,8 @@ class Providers : public QObject {
   AsyncCell* cell(Family& family, const KeyedLoader& loader, const QString& id);
   static void invalidateIn(const Family& family, const QString& id);
 
-  QThreadPool pool_;  // runs every load; the destructor waits for it before the cells go
   ProviderLoaders loaders_;
+  Actions* runner_;
   AsyncCell* projects_;
   AsyncCell* notifications_;
   AsyncCell* damagedProjects_;

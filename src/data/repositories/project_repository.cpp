@@ -17,8 +17,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "data/models/goal_counts.h"
-#include "domain/services/change_detection_service.h"
-#include "domain/services/version_service.h"
+#include "domain/services/working_folder_scan.h"
 
 namespace fs = std::filesystem;
 
@@ -76,8 +75,7 @@ ProjectRepository::ProjectRepository(UncommittedDetector detectUncommitted, Cloc
 
 std::optional<bool> ProjectRepository::detectAgainstCurrentVersion(const ProjectModel& project) {
   try {
-    const auto current = VersionService().loadVersion(project.id, project.currentVersion);
-    return ChangeDetectionService().detectChanges(current, project.path).hasChanges();
+    return scanAgainstCurrentVersion(project).hasChanges();
   } catch (const std::exception&) {
     return std::nullopt;
   }

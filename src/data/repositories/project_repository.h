@@ -66,11 +66,10 @@ class ProjectRepository {
   explicit ProjectRepository(UncommittedDetector detectUncommitted = &detectAgainstCurrentVersion,
                              Clock now = &LocalDateTime::now);
 
-  // The default detector: loads the record of the project's current version
-  // and compares the working folder with it (every file counts as added when
-  // the version has no record). Returns whether anything changed, or nullopt
-  // when the record or the folder cannot be read (the folder is gone, the
-  // record is damaged, …). Never throws. Thread-safe.
+  // The default detector: whether scanAgainstCurrentVersion (see
+  // domain/services/working_folder_scan.h) finds any change, or nullopt when
+  // the record or the folder cannot be read (the folder is gone, the record
+  // is damaged, …). Never throws. Thread-safe.
   static std::optional<bool> detectAgainstCurrentVersion(const ProjectModel& project);
 
   // Registers `path` (made absolute against the current directory, not

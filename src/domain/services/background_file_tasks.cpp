@@ -141,7 +141,7 @@ int hardLink(int oldDir, const char* oldName, int newDir, const char* newName) {
   return ::linkat(oldDir, oldName, newDir, newName, 0) == 0 ? 0 : errno;
 }
 
-ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& request) {
+ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& request, ThreadPool& pool) {
   std::error_code ignored;
   if (!fs::is_directory(request.workingPath, ignored)) {
     throw GeneralError("Working directory does not exist: " + request.workingPath.string());
@@ -153,7 +153,6 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
   std::vector<bool> seen(baseline.size());
   ChangeScanResult result;
 
-  ThreadPool pool;
   OrderedPipeline<ScanItem> pipeline(
       pool,
       [&](ScanItem& item) {
@@ -183,7 +182,7 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
       if (!cached) return pipeline.add(std::move(item), true);
       item.digest = std::move(*cached);
       pipeline.add(std::move(item), false);
-    }, &rules);
+    }, &rules, pool);
   });
 
   for (std::size_t i = 0; i < baseline.size(); ++i) {
@@ -193,7 +192,7 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
   return result;
 }
 
-SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequest& request) {
+SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequest& request, ThreadPool& pool) {
   const IgnoreRules rules(request.ignorePatterns);
   std::unordered_set<std::string> excluded;
   std::vector<std::string> excludedInOrder;
@@ -236,7 +235,6 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
   std::optional<DirectoryHandles> previous;
   if (request.linkSource) previous.emplace(request.linkSource->filesPath, false);
   std::size_t nextPrevious = 0;
-  ThreadPool pool;
   OrderedPipeline<CopyItem> pipeline(
       pool, [&](CopyItem& item) { storeWorkingFile(request, item); },
       [&](CopyItem& item) {
@@ -271,21 +269,22 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
         }
       }
       pipeline.add(std::move(item), true);
-    }, &rules);
+    }, &rules, pool);
   });
   if (request.digestCache) cache.save(*request.digestCache);
   return result;
 }
 
-std::vector<std::string> BackgroundFileTasks::verifySnapshotFiles(const SnapshotVerifyRequest& request) {
-  return std::move(verifySnapshots({request}).front());
+std::vector<std::string> BackgroundFileTasks::verifySnapshotFiles(const SnapshotVerifyRequest& request,
+                                                                  ThreadPool& pool) {
+  return std::move(verifySnapshots({request}, pool).front());
 }
 
 std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
-    const std::vector<SnapshotVerifyRequest>& requests) {
+    const std::vector<SnapshotVerifyRequest>& requests, ThreadPool& pool) {
   std::vector<std::vector<std::string>> problems;
   problems.reserve(requests.size());
-  for (const auto& damaged : findDamagedFiles(requests)) {
+  for (const auto& damaged : findDamagedFiles(requests, pool)) {
     std::vector<std::string>& texts = problems.emplace_back();
     for (const DamagedFile& file : damaged) texts.push_back((file.missing ? "missing " : "hash mismatch ") + file.path);
   }
@@ -293,7 +292,7 @@ std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
 }
 
 std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
-    const std::vector<SnapshotVerifyRequest>& requests) {
+    const std::vector<SnapshotVerifyRequest>& requests, ThreadPool& pool) {
   for (const auto& request : requests) {
     for (const auto& [path, digest] : request.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
   }
@@ -302,7 +301,6 @@ std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
   // meets it; the others take its result when their turn comes.
   std::map<std::pair<dev_t, ino_t>, std::shared_ptr<StoredDigest>> distinct;
 
-  ThreadPool pool;
   OrderedPipeline<VerifyItem> pipeline(
       pool, [&](VerifyItem& item) { readStoredFile(requests[item.request].filesPath, item); },
       [&](VerifyItem& item) {
@@ -341,7 +339,7 @@ std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
   return damaged;
 }
 
-DirectoryUsageResult BackgroundFileTasks::calculateDirectoryUsage(const fs::path& directory) {
+DirectoryUsageResult BackgroundFileTasks::calculateDirectoryUsage(const fs::path& directory, ThreadPool& pool) {
   DirectoryUsageResult usage;
   std::set<std::pair<std::uint64_t, std::uint64_t>> linked;  // (device, inode) of files with several names
   walkFiles(directory, [&](const WalkedFile& file) {
@@ -350,7 +348,7 @@ DirectoryUsageResult BackgroundFileTasks::calculateDirectoryUsage(const fs::path
     if (file.stat.linkCount <= 1 || linked.insert({file.stat.device, file.stat.inode}).second) {
       usage.bytesOnDisk += file.stat.sizeBytes;
     }
-  });
+  }, nullptr, pool);
   return usage;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/filesystem/file_hashes.h"
+#include "core/support/thread_pool.h"
 
 namespace kivo {
 
@@ -102,8 +103,9 @@ struct DirectoryUsageResult {
 };
 
 // The bulk file jobs of the engine. Each is called synchronously (callers run
-// them on a worker thread), spreads its reading, hashing and copying over a
-// thread pool of its own, keeps no state, closes every handle it opened
+// them on a worker thread, never on a worker of `pool`), spreads its reading,
+// hashing and copying over `pool` (the engine's shared pool unless another is
+// given), keeps no state, closes every handle it opened
 // however it ends, and may run concurrently with any other. Results are
 // exactly those of handling the files one by one in walk order, failures
 // included: a job that fails raises the error of the earliest file that
@@ -126,7 +128,7 @@ class BackgroundFileTasks {
   // are reported as they are. Fails with GeneralError "Working directory does
   // not exist: <path>" when the working folder is not a directory, or with
   // std::filesystem::filesystem_error when a directory or file cannot be read.
-  static ChangeScanResult scanChanges(const ChangeScanRequest& request);
+  static ChangeScanResult scanChanges(const ChangeScanRequest& request, ThreadPool& pool = ThreadPool::shared());
 
   // Fills `destinationPath` with the snapshot's files and returns their digests.
   // First, when `previousFilesPath` is given and `excludedPaths` is not empty,
@@ -154,7 +156,8 @@ class BackgroundFileTasks {
   // as U+FFFD) when a file to store has a relative path that is not valid UTF-8
   // or not a safe relative path, since no record could hold it; fails with
   // std::filesystem::filesystem_error when anything cannot be read or written.
-  static SnapshotCopyResult copySnapshotFiles(const SnapshotCopyRequest& request);
+  static SnapshotCopyResult copySnapshotFiles(const SnapshotCopyRequest& request,
+                                              ThreadPool& pool = ThreadPool::shared());
 
   // Checks every recorded file, in record order: "missing <path>" when there is
   // no regular file at the path (a symbolic link anywhere on the way counts as
@@ -164,24 +167,28 @@ class BackgroundFileTasks {
   // in recorded file hashes: <path>" before reading anything when a recorded
   // path is not a safe relative path, and with
   // std::filesystem::filesystem_error when an existing file cannot be read.
-  static std::vector<std::string> verifySnapshotFiles(const SnapshotVerifyRequest& request);
+  static std::vector<std::string> verifySnapshotFiles(const SnapshotVerifyRequest& request,
+                                                      ThreadPool& pool = ThreadPool::shared());
 
   // verifySnapshotFiles on each request, in one run that reads every distinct
   // stored file (same device and inode) once: every recorded path of every
   // snapshot that shares a file gets that file's result. Returns one problem
   // list per request, in request order; fails as verifySnapshotFiles.
-  static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests);
+  static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests,
+                                                               ThreadPool& pool = ThreadPool::shared());
 
   // The same check with the findings as records: per request, in record
   // order, every recorded file that is missing or whose digest differs, with
   // the stored file it found. Fails as verifySnapshotFiles.
-  static std::vector<std::vector<DamagedFile>> findDamagedFiles(const std::vector<SnapshotVerifyRequest>& requests);
+  static std::vector<std::vector<DamagedFile>> findDamagedFiles(const std::vector<SnapshotVerifyRequest>& requests,
+                                                                ThreadPool& pool = ThreadPool::shared());
 
   // The number and total size of the regular files below `directory`
   // (directories are not counted), and the size with hard-linked files
   // counted once. Fails with
   // std::filesystem::filesystem_error when it does not exist or cannot be listed.
-  static DirectoryUsageResult calculateDirectoryUsage(const std::filesystem::path& directory);
+  static DirectoryUsageResult calculateDirectoryUsage(const std::filesystem::path& directory,
+                                                      ThreadPool& pool = ThreadPool::shared());
 
   // The SHA-256 digest of a file's bytes, streamed in chunks, as 64 lowercase
   // hexadecimal characters. Fails with std::filesystem::filesystem_error.

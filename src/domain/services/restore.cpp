@@ -10,7 +10,6 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
-#include "core/support/thread_pool.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/version_service.h"
 
@@ -99,7 +98,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
 
   const std::vector<std::string> problems =
-      BackgroundFileTasks::verifySnapshotFiles({filesDir, record->fileHashes});
+      BackgroundFileTasks::verifySnapshotFiles({filesDir, record->fileHashes}, *pool_);
   if (!problems.empty()) throw GeneralError("Snapshot integrity check failed: " + problems.front());
 
   // Stray files go; the snapshot's files that are there are remembered, so
@@ -115,11 +114,10 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
     }
     std::error_code ignored;  // a file that cannot be deleted stays; the restore goes on
     fs::remove(workingPath / file.relativePath, ignored);
-  }, &rules);
+  }, &rules, *pool_);
 
-  ThreadPool pool;
   OrderedPipeline<RestoreItem> pipeline(
-      pool, [&](RestoreItem& item) { restoreFile(filesDir, workingPath, item); },
+      *pool_, [&](RestoreItem& item) { restoreFile(filesDir, workingPath, item); },
       [&](RestoreItem& item) {
         // A file left as it was keeps (or gains) its cache entry; a copy is new.
         if (item.copied || !item.present) return;

@@ -62,7 +62,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
       request.linkSource = LinkSource{previousFiles, previous->fileHashes};
     }
 
-    SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(request);
+    SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(request, *pool_);
     if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
       throw StateError("There are no selected changes to commit.");
     }

@@ -252,7 +252,7 @@ RepairReport VersionService::repairSnapshots(const std::string& projectId,
   std::vector<SnapshotVerifyRequest> requests;
   requests.reserve(versions.size());
   for (const VersionModel& version : versions) requests.push_back({filesDir(version.version), version.fileHashes});
-  const std::vector<std::vector<DamagedFile>> damaged = BackgroundFileTasks::findDamagedFiles(requests);
+  const std::vector<std::vector<DamagedFile>> damaged = BackgroundFileTasks::findDamagedFiles(requests, *pool_);
   const std::vector<DamagedGroup> groups = groupDamage(versions, damaged);
   RepairReport report;
   if (groups.empty()) return report;

@@ -14,7 +14,6 @@
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
-#include "core/support/thread_pool.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/version_record_copy.h"
 #include "domain/services/version_service.h"
@@ -74,7 +73,7 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
   } catch (const std::exception&) {
     // no cache folder: the record file is decoded
   }
-  const std::int64_t readAt = DigestCache::nowNs();
+  const std::int64_t readAt = fileNow_();
   struct stat info {};
   if (!copyFile || ::lstat(recordFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return readVersionFile(projectId, version);
@@ -90,9 +89,8 @@ std::vector<VersionModel> VersionService::listVersions(const std::string& projec
   std::vector<std::pair<SemanticVersion, VersionModel>> found;
   // Records are read on a pool (each holds one digest per stored file) and
   // taken in listing order, so that the first damaged one is the one reported.
-  ThreadPool pool;
   OrderedPipeline<Listed> records(
-      pool,
+      *pool_,
       [&](Listed& listed) { setRecord(listed, readVersionFile(projectId, listed.name)); },
       [&](Listed& listed) {
         if (listed.record) found.emplace_back(std::move(*listed.order), std::move(*listed.record));
@@ -118,11 +116,10 @@ std::optional<VersionModel> VersionService::highestVersion(const std::string& pr
     // no cache: every record is read
   }
   DigestCache checked = cacheFile ? DigestCache::load(*cacheFile) : DigestCache();
-  const std::int64_t startedAt = DigestCache::nowNs();
+  const std::int64_t startedAt = fileNow_();
   std::vector<std::pair<SemanticVersion, Listed>> found;
-  ThreadPool pool;
   OrderedPipeline<Listed> records(
-      pool,
+      *pool_,
       [&](Listed& listed) { setRecord(listed, readVersionFile(projectId, listed.name)); },
       [&](Listed& listed) {
         if (listed.vouched) {
@@ -170,7 +167,7 @@ IntegrityReport VersionService::verifyIntegrity(const std::string& projectId) co
   for (auto& version : versions) {
     requests.push_back({versionDir(projectId, version.version) / "files", std::move(version.fileHashes)});
   }
-  const auto problems = BackgroundFileTasks::verifySnapshots(requests);
+  const auto problems = BackgroundFileTasks::verifySnapshots(requests, *pool_);
   for (std::size_t i = 0; i < versions.size(); ++i) {
     for (const auto& problem : problems[i]) report.problems.push_back(versions[i].version + ": " + problem);
   }
@@ -178,7 +175,8 @@ IntegrityReport VersionService::verifyIntegrity(const std::string& projectId) co
 }
 
 DiskUsage VersionService::calculateProjectUsage(const std::string& projectId) const {
-  const DirectoryUsageResult usage = BackgroundFileTasks::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId));
+  const DirectoryUsageResult usage =
+      BackgroundFileTasks::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId), *pool_);
   return {usage.bytes, usage.files, usage.bytesOnDisk};
 }
 

@@ -8,7 +8,8 @@
 
 namespace kivo {
 
-VersionService::VersionService(Clock now) : now_(std::move(now)) {}
+VersionService::VersionService(Clock now, FileClock fileNow, ThreadPool& pool)
+    : now_(std::move(now)), fileNow_(std::move(fileNow)), pool_(&pool) {}
 
 SemanticVersion VersionService::nextVersion(std::string_view current, VersionBump bump) {
   return kivo::nextVersion(current, bump);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -8,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/support/local_time.h"
+#include "core/support/thread_pool.h"
 #include "data/models/semantic_version.h"
 #include "data/models/version_model.h"
 #include "domain/services/disk_usage.h"
@@ -45,18 +48,25 @@ struct SnapshotOptions {
 // FormatError for invalid version texts and undecodable records, and
 // std::filesystem::filesystem_error for file-system failures.
 //
-// Thread-safety: holds only its clock; every method may run concurrently from
-// any thread and process (each call is synchronous; run it on a worker).
+// Thread-safety: holds only its clocks and its pool; every method may run
+// concurrently from any thread and process (each call is synchronous; run it
+// on a worker, never on a worker of its pool).
 // Every method that writes holds the project's lock exclusively for its own
 // duration, and verifyIntegrity holds it shared (see VaultLock); workflows
 // that read before they write hold it around the whole sequence.
 class VersionService {
  public:
   using Clock = std::function<LocalDateTime()>;
+  // Nanoseconds since the epoch on the clock that file timestamps come from.
+  using FileClock = std::function<std::int64_t()>;
 
   // `now` supplies the current local date-time for new records, backups and
-  // the age rule of pruneVersionsOlderThan.
-  explicit VersionService(Clock now = &LocalDateTime::now);
+  // the age rule of pruneVersionsOlderThan. `fileNow` supplies the moment a
+  // record file is read, against which its timestamps must be old enough for
+  // the record caches to trust it later (see DigestCache::trusted). The file
+  // jobs spread their work over `pool`, which must outlive this object.
+  explicit VersionService(Clock now = &LocalDateTime::now, FileClock fileNow = &DigestCache::nowNs,
+                          ThreadPool& pool = ThreadPool::shared());
 
   // The version a commit of kind `bump` gives after `current` (see nextVersion
   // in next_version.h): FormatError when `current` is not a valid version.
@@ -215,6 +225,8 @@ class VersionService {
   std::optional<VersionModel> highestVersion(const std::string& projectId) const;
 
   Clock now_;
+  FileClock fileNow_;
+  ThreadPool* pool_;
 };
 
 }  // namespace kivo

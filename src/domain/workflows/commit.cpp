@@ -4,12 +4,12 @@
 #include <unordered_set>
 
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "data/models/goal_counts.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/vault_recovery.h"
-#include "domain/workflows/input_text.h"
 
 namespace kivo {
 
@@ -23,6 +23,11 @@ void checkCommitMessage(const CommitRequest& request) {
   if (trimmed(request.message).empty()) throw InputError("A commit message is required.");
 }
 
+namespace {
+
+// The fresh scan a commit starts with, under the project lock: the working
+// folder against the record of the project's current version, which must
+// exist.
 ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& project) {
   const auto current = versions.loadVersion(project.id, project.currentVersion);
   if (!current) {
@@ -31,6 +36,9 @@ ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& 
   return ChangeDetectionService().detectChanges(current, project.path);
 }
 
+// Commits the changes of `fresh` that are not excluded as the next version of
+// `project` (the stored record), as commitChanges describes. The caller holds
+// the project lock.
 CommitResult commitScannedChanges(const ProjectRepository& repository, const VersionService& versions,
                                   const ProjectModel& project, const CommitRequest& request,
                                   const ChangeSummary& fresh) {
@@ -76,6 +84,8 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
   finishCommit(repository, project.id, journal, false);
   return {snapshot, stored, journal.entry};
 }
+
+}  // namespace
 
 CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
                            const std::string& projectId, const CommitRequest& request,

@@ -43,41 +43,31 @@ VersionBump bumpAfterCheckingGoal(VersionBump current, const GoalModel& goal);
 // blank; nothing is scanned then. Pure.
 void checkCommitMessage(const CommitRequest& request);
 
-// The fresh scan a commit starts with: the working folder against the record
-// of the project's current version. Fails with StateError "The current
-// snapshot is unavailable. Run an integrity check before committing." when
-// that record is missing, and with the record's and the scan's errors.
-ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& project);
-
-// Commits the changes of `fresh` (the result of scanForCommit just before,
-// under the same project lock) that are not excluded as the next version of
-// `project` (the stored record): creates the snapshot, then publishes it by
-// storing the record with the new current version, version count + 1, no
-// uncommitted changes, lastOpenedAt now and four recomputed goal counts (the
-// due-this-week count is kept), then marks the chosen goals completed
-// (linking the new version, completion time now; ids that no longer exist are
-// ignored) and appends the "Committed v<version>: <message>" history entry.
-// A commit journal (see CommitJournal) written before the record lets the
-// next writer finish the last two steps should the process die after
-// publishing; before publishing, a kill leaves a version above the current
-// one, which the next writer removes. The caller holds the project lock.
+// The one commit entry point, of the desktop app and of `kivo-cli commit`:
+// checks the message, takes the project lock (waiting for another writer, and
+// recovering what a killed one left), re-reads the project record, scans the
+// working folder against its current version, calls `scanned` with the
+// result (which may refuse by throwing, or report progress), and commits the
+// changes that are not excluded as the next version: creates the snapshot,
+// then publishes it by storing the record with the new current version,
+// version count + 1, no uncommitted changes, lastOpenedAt now and four
+// recomputed goal counts (the due-this-week count is kept), then marks the
+// chosen goals completed (linking the new version, completion time now; ids
+// that no longer exist are ignored) and appends the "Committed v<version>:
+// <message>" history entry. A commit journal (see CommitJournal) written
+// before the record lets the next writer finish the last two steps should the
+// process die after publishing; before publishing, a kill leaves a version
+// above the current one, which the next writer removes.
 // Fails, before anything is written, with InputError "A commit message is
-// required." for a blank message or "There are no selected changes left to
-// commit. Scan again and try once files change." when no change of `fresh` is
-// left; with the snapshot's errors (nothing written); later failures leave
-// the published version in place for recovery to finish.
-CommitResult commitScannedChanges(const ProjectRepository& repository, const VersionService& versions,
-                                  const ProjectModel& project, const CommitRequest& request,
-                                  const ChangeSummary& fresh);
-
-// The one commit entry point: checks the message, takes the project lock
-// (waiting for another writer, and recovering what a killed one left),
-// re-reads the project record, scans the working folder against its current
-// version, calls `scanned` with the result (which may refuse by throwing, or
-// report progress), and commits with commitScannedChanges. Fails with
-// InputError "Project metadata is unavailable." when the project has no
-// record, with the lock's LockTimeoutError, and as the steps above.
-// Thread-safe as the repository and the version service are.
+// required." for a blank message, "Project metadata is unavailable." when the
+// project has no record, or "There are no selected changes left to commit.
+// Scan again and try once files change." when no change of the scan is left;
+// with StateError "The current snapshot is unavailable. Run an integrity
+// check before committing." when the current version has no record; with the
+// lock's LockTimeoutError, the scan's and the snapshot's errors (nothing
+// written); later failures leave the published version in place for
+// recovery to finish. Thread-safe as the repository and the version service
+// are.
 CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
                            const std::string& projectId, const CommitRequest& request,
                            const std::function<void(const ChangeSummary&)>& scanned = {});

@@ -5,10 +5,10 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
-#include "domain/workflows/input_text.h"
 
 namespace fs = std::filesystem;
 

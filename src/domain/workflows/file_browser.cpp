@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "core/filesystem/ignore_rules.h"
-#include "domain/workflows/snapshot_files_dir.h"
+#include "core/filesystem/snapshot_files_dir.h"
 
 namespace kivo {
 

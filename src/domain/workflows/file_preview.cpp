@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/filesystem/bounded_read.h"
 #include "core/filesystem/path_rules.h"
-#include "domain/workflows/bounded_read.h"
-#include "domain/workflows/utf8_text.h"
+#include "core/support/utf8_text.h"
 
 namespace fs = std::filesystem;
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
-#include "domain/workflows/input_text.h"
 
 namespace kivo {
 
@@ -22,6 +23,10 @@ HistoryEventType goalSaveEventType(const std::optional<GoalModel>& before, GoalS
     return HistoryEventType::goalCancelled;
   }
   return HistoryEventType::goalCreated;
+}
+
+void checkGoalTitle(std::string_view title) {
+  if (trimmed(title).empty()) throw InputError("A goal title is required.");
 }
 
 GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>& before, LocalDateTime now) {
@@ -45,7 +50,7 @@ GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>&
 
 GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
                         const GoalDraft& draft, const std::optional<GoalModel>& before, LocalDateTime now) {
-  if (trimmed(draft.title).empty()) throw InputError("A goal title is required.");
+  checkGoalTitle(draft.title);
   const VaultLock lock = lockProjectForWriting(projectId);
 
   std::vector<GoalModel> goals = repository.loadGoals(projectId);

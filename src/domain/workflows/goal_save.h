@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/support/local_time.h"
 #include "data/models/goal_model.h"
@@ -34,6 +35,10 @@ struct GoalSaveResult {
 // goalCompleted when the status becomes completed, else goalCancelled when it
 // becomes cancelled, else goalCreated. Pure.
 HistoryEventType goalSaveEventType(const std::optional<GoalModel>& before, GoalStatus newStatus);
+
+// Fails with InputError "A goal title is required." when `title` is blank
+// (white space only). Pure.
+void checkGoalTitle(std::string_view title);
 
 // The goal a save stores, built from `draft` (title and description trimmed).
 // A new goal (no `before`) gets a fresh id, `createdAt` = now and no linked

@@ -28,8 +28,9 @@ std::string settleWorkingFolder(const std::string& recorded, const ImportOptions
   // A relative path would be resolved against whichever folder the next
   // command runs in.
   if (!fs::path(recorded).is_absolute()) {
-    throw GeneralError("The archive's project folder \"" + recorded +
-                       "\" is not an absolute path. Choose a folder for the project.");
+    throw FolderChoiceNeededError(
+        recorded, "The archive's project folder \"" + recorded + "\" is not an absolute path. Choose a folder for the project.",
+        false);
   }
   if (!options.adoptExistingFolder && holdsFiles(recorded)) throw FolderInUseError(recorded);
   return recorded;
@@ -37,17 +38,28 @@ std::string settleWorkingFolder(const std::string& recorded, const ImportOptions
 
 }  // namespace
 
+FolderChoiceNeededError::FolderChoiceNeededError(fs::path folder, const std::string& message, bool canAdopt)
+    : GeneralError(message), folder_(std::move(folder)), canAdopt_(canAdopt) {}
+
 FolderInUseError::FolderInUseError(fs::path folder)
-    : GeneralError("The archive's project folder " + folder.string() +
-                   " already exists and holds files. Choose a folder for the project, or adopt the existing folder."),
-      folder_(std::move(folder)) {}
+    : FolderChoiceNeededError(folder,
+                              "The archive's project folder " + folder.string() +
+                                  " already exists and holds files. Choose a folder for the project, or adopt the "
+                                  "existing folder.",
+                              true) {}
 
 std::string importProject(const ProjectRepository& repository, const fs::path& archive,
                           const ImportOptions& options) {
   StagedImport staged = ProjectToolsService().stageImport(archive);
   ProjectModel project = staged.record;
-  // Before any question about the folder: no folder makes a duplicate importable.
-  repository.requireUnusedId(project.id);
+  // Before any question about the folder: no folder makes a duplicate
+  // importable. Checked under the vault lock, whose first taker finishes
+  // what a killed writer left (a project renamed in but not yet listed, say),
+  // so the answer matches what the next listing shows.
+  {
+    const VaultLock vault = lockVaultForWriting();
+    repository.requireUnusedId(project.id);
+  }
   project.path = settleWorkingFolder(project.path, options);
   VaultPaths::requireOutsideVault(project.path);
   if (project.path != staged.record.path) {

@@ -22,20 +22,30 @@ struct ImportOptions {
   bool adoptExistingFolder = false;
 };
 
-// The refusal of an archive whose recorded working folder already exists and
-// holds files, when the import was told neither to track another folder nor
-// to adopt that one: tracking it silently would let the project's next clean
-// or rollback rewrite someone else's files. Displays as "Exception: The
-// archive's project folder <folder> already exists and holds files. Choose a
-// folder for the project, or adopt the existing folder."
-class FolderInUseError : public GeneralError {
+// The refusal of an archive whose recorded working folder cannot be tracked
+// as it stands: the import needs another folder chosen (ImportOptions::
+// workingFolder) or, when `canAdopt()`, leave to adopt the recorded one.
+class FolderChoiceNeededError : public GeneralError {
  public:
-  explicit FolderInUseError(std::filesystem::path folder);
+  FolderChoiceNeededError(std::filesystem::path folder, const std::string& message, bool canAdopt);
   // The folder the archive records.
   const std::filesystem::path& folder() const { return folder_; }
+  bool canAdopt() const { return canAdopt_; }
 
  private:
   std::filesystem::path folder_;
+  bool canAdopt_;
+};
+
+// The recorded working folder already exists and holds files, and the import
+// was told neither to track another folder nor to adopt that one: tracking it
+// silently would let the project's next clean or rollback rewrite someone
+// else's files. Displays as "Exception: The archive's project folder <folder>
+// already exists and holds files. Choose a folder for the project, or adopt
+// the existing folder."
+class FolderInUseError : public FolderChoiceNeededError {
+ public:
+  explicit FolderInUseError(std::filesystem::path folder);
 };
 
 // Imports a project archive as a new project that is listed at once, and
@@ -51,8 +61,9 @@ class FolderInUseError : public GeneralError {
 // Failures leave no trace in the vault: the work folder and its lock are
 // removed as the error propagates (and by recovery after a kill). They are
 // stageImport's; GeneralError "A project with this id already exists.";
-// FolderInUseError; GeneralError "The archive's project folder "<path>" is
-// not an absolute path. Choose a folder for the project.", "<path> is not a
+// FolderInUseError; FolderChoiceNeededError "The archive's project folder
+// "<path>" is not an absolute path. Choose a folder for the project.",
+// GeneralError "<path> is not a
 // folder." (a chosen path that names a file), the vault's refusal
 // (VaultPaths::requireOutsideVault) and "A Kivo project already tracks this
 // folder."; the lock's and the file system's errors. Thread-safe as the

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <limits>
 
+#include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
-#include "domain/workflows/input_text.h"
 
 namespace kivo {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/support/input_text.h"
+#include "core/support/lower_case.h"
 #include "data/models/enum_names.h"
-#include "domain/workflows/input_text.h"
-#include "domain/workflows/lower_case.h"
 
 namespace kivo {
 namespace {

@@ -9,7 +9,6 @@
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
 #include "domain/services/vault_recovery.h"
-#include "domain/workflows/input_text.h"
 
 namespace kivo {
 

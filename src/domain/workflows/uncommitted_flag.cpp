@@ -4,14 +4,24 @@
 
 namespace kivo {
 
-std::optional<ProjectModel> recordUncommittedChanges(const ProjectRepository& repository, const std::string& projectId,
-                                                     const std::string& scannedVersion, bool changed) {
-  const VaultLock lock = lockProjectForWriting(projectId);
-  const auto record = repository.loadProject(projectId);
-  if (!record || record->currentVersion != scannedVersion || record->hasUncommittedChanges == changed) {
-    return std::nullopt;
+std::optional<ProjectScan> scanProject(const ProjectRepository& repository, const std::string& projectId,
+                                       const WorkingFolderScanner& scan) {
+  std::optional<ProjectModel> project = repository.loadProject(projectId);
+  if (!project) return std::nullopt;
+  ChangeSummary changes = scan(*project);
+  return ProjectScan{std::move(*project), std::move(changes)};
+}
+
+bool storeScannedFlag(const ProjectRepository& repository, const ProjectScan& scan) {
+  if (!scan.flagIsStale()) return false;
+  const bool changed = scan.changes.hasChanges();
+  const VaultLock lock = lockProjectForWriting(scan.project.id);
+  const auto record = repository.loadProject(scan.project.id);
+  if (!record || record->currentVersion != scan.project.currentVersion || record->hasUncommittedChanges == changed) {
+    return false;
   }
-  return repository.updateProject(record->copyWith({.lastOpenedAt = LocalDateTime::now(), .hasUncommittedChanges = changed}));
+  repository.updateProject(record->copyWith({.lastOpenedAt = LocalDateTime::now(), .hasUncommittedChanges = changed}));
+  return true;
 }
 
 }  // namespace kivo

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "core/filesystem/path_rules.h"
-#include "domain/workflows/snapshot_files_dir.h"
-#include "domain/workflows/utf8_text.h"
+#include "core/filesystem/snapshot_files_dir.h"
+#include "core/support/utf8_text.h"
 
 namespace kivo {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/filesystem/bounded_read.h"
 #include "core/filesystem/file_hashes.h"
-#include "domain/workflows/bounded_read.h"
 
 namespace kivo {
 

@@ -50,9 +50,6 @@ Page {
         errorText = ""
         const guard = _guard
         WorkspaceActions.createProject(values, function(error, projectId) {
-            // The project exists whether or not this page is still there.
-            if (error === "")
-                Providers.invalidateProjectList()
             if (!guard.alive)
                 return
             page.busy = false
@@ -83,13 +80,15 @@ Page {
     FolderDialog {
         id: folderDialog
         title: "Choose the project folder"
+        currentFolder: DialogFolders.home
         onAccepted: page.folderChosen(WorkspaceActions.localPath(selectedFolder))
     }
 
     AppShell {
         anchors.fill: parent
         router: page.router
-        routeName: "/create-project"
+        routeName: "/projects"
+        atDestination: false
 
         AppPageContent {
             anchors.fill: parent

@@ -26,24 +26,12 @@ Page {
         router: page.router
         routeName: "/home"
 
-        BrutalSpinner {
-            objectName: "loadingIndicator"
-            anchors.centerIn: parent
-            width: 32
-            height: 32
-            visible: page.projects.loading
-        }
-
-        AppText {
-            objectName: "errorText"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 48)
-            visible: !page.projects.loading && page.projects.error !== ""
-            text: "Error: " + page.projects.error
+        CellStatus {
+            id: status
+            anchors.fill: parent
+            cell: page.projects
+            errorPrefix: "Error: "
             textStyle: AppTypography.bodyLarge
-            color: Theme.error
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
         }
 
         AppPageContent {
@@ -51,7 +39,7 @@ Page {
             objectName: "dashboard"
             anchors.fill: parent
             maxWidth: 1240
-            visible: !page.projects.loading && page.projects.error === ""
+            visible: status.ready
             spacing: 0
 
             AppText {

@@ -5,13 +5,14 @@ import Kivo
 // The notification center: the derived notifications, most urgent and newest
 // first, a refresh that derives them again, and a tap on one to open its
 // project. Holds no state: the list lives in `Providers.notifications`, which
-// outlives the dialog; while it is derived again the previous list stays.
+// outlives the dialog; while it is derived again the previous list stays and
+// is updated in place.
 BrutalDialog {
     id: center
 
     required property Item router
 
-    readonly property var cell: Providers.notifications
+    readonly property AsyncCell cell: Providers.notifications
     // The window the dialog is centred in.
     readonly property real windowWidth: parent ? parent.width : 0
     readonly property real windowHeight: parent ? parent.height : 0
@@ -22,15 +23,21 @@ BrutalDialog {
     // What the box shows: "loading", "error", "empty" or "list".
     readonly property string mode: cell.error !== "" ? "error"
                                  : cell.loading ? "loading"
-                                 : !cell.value || cell.value.length === 0 ? "empty" : "list"
+                                 : notifications.count === 0 ? "empty" : "list"
 
     // Exposed for tests.
     readonly property alias contentBox: box
     readonly property alias list: list
+    readonly property alias notifications: notifications
 
     padding: 0
     topPadding: 0
     bottomPadding: 0
+
+    NotificationListModel {
+        id: notifications
+        cell: center.cell
+    }
 
     function openProject(projectId) {
         close()
@@ -94,24 +101,10 @@ BrutalDialog {
         implicitWidth: center.boxWidth
         implicitHeight: center.boxHeight
 
-        BrutalSpinner {
-            anchors.centerIn: parent
-            visible: center.mode === "loading"
-            width: 32
-            height: 32
-            strokeWidth: 3
-        }
-
-        AppText {
-            objectName: "errorText"
-            anchors.centerIn: parent
-            width: parent.width - 48
-            visible: center.mode === "error"
-            text: "Unable to load notifications: " + center.cell.error
-            textStyle: AppTypography.bodyMedium
-            color: Theme.error
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+        CellStatus {
+            anchors.fill: parent
+            cell: center.cell
+            errorPrefix: "Unable to load notifications: "
         }
 
         NotificationEmptyState {
@@ -125,14 +118,16 @@ BrutalDialog {
             anchors.leftMargin: 20
             anchors.rightMargin: 20
             visible: center.mode === "list"
-            model: center.mode === "list" ? center.cell.value : []
+            model: notifications
             spacing: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             T.ScrollBar.vertical: BrutalScrollBar {}
 
             delegate: NotificationTile {
+                required property var model
                 width: ListView.view.width
+                notification: model
                 onTapped: center.openProject(notification.projectId)
             }
         }

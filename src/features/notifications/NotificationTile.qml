@@ -9,9 +9,9 @@ import Kivo
 T.AbstractButton {
     id: tile
 
-    // { kind, title, message, projectId, projectName, date, icon? }
-    required property var modelData
-    readonly property var notification: modelData
+    // A notification's roles (of NotificationListModel): kind, title,
+    // message, projectId, projectName, date, icon.
+    required property var notification
     readonly property color kindColor: NotificationKinds.color(notification.kind)
 
     signal tapped()

@@ -49,16 +49,10 @@ Page {
     ProjectWatchController {
         id: watch
         projectId: page.projectId
-        onRecordUpdated: Providers.invalidateProjectRecord(page.projectId)
         onIntegrityWarning: text => {
             page.integrityProblems = text
             Notices.show(text)
         }
-    }
-
-    // Marks the project's shared state for reloading after a change.
-    function afterProjectChange() {
-        Providers.invalidateProject(projectId)
     }
 
     // Asks `title`/`message` with "Cancel" and "Continue" and calls
@@ -77,9 +71,9 @@ Page {
         ProjectActions.openFolder(project.path)
     }
 
-    // What the commit and rollback dialogs run after changing the project.
+    // What the commit and rollback dialogs run after changing the project:
+    // the folder is compared with the new current version.
     function _afterDialogChange() {
-        afterProjectChange()
         watch.rescan()
     }
 
@@ -124,7 +118,8 @@ Page {
     AppShell {
         anchors.fill: parent
         router: page.router
-        routeName: "/home"
+        routeName: "/projects"
+        atDestination: false
 
         Item {
             anchors.fill: parent
@@ -265,7 +260,6 @@ Page {
         id: goalsTab
         GoalsTab {
             projectId: page.projectId
-            onAfterProjectChange: page.afterProjectChange()
         }
     }
     Component {

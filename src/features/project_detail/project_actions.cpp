@@ -10,19 +10,20 @@
 #include "app/actions.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "data/models/semantic_version.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/commit.h"
-#include "domain/workflows/goal_labels.h"
-#include "domain/workflows/input_text.h"
+#include "core/support/input_text.h"
 #include "domain/workflows/maintenance.h"
-#include "domain/workflows/project_screen_texts.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/version_diff.h"
+#include "input_error_text.h"
+#include "project_screen_texts.h"
 
 namespace kivo {
 namespace {
@@ -34,6 +35,16 @@ QVariantMap toVariant(const Confirmation& confirmation) {
 }
 
 VersionBump bumpNamed(const QString& name) { return versionBumpFromName(text(name)).value_or(VersionBump::patch); }
+
+// The project a maintenance workflow works on: they read the stored record
+// under the project's lock, so the id is all they need.
+ProjectModel projectNamed(const std::string& id) {
+  ProjectModel project;
+  project.id = id;
+  return project;
+}
+
+constexpr ChangeScope kProject = ChangeScope::project;
 
 }  // namespace
 
@@ -61,43 +72,15 @@ QString ProjectActions::nextVersion(const QString& current, const QString& bump)
   }
 }
 
-QString ProjectActions::bumpAfterCheckingGoal(const QString& bump, const QVariantMap& goal) const {
+QString ProjectActions::bumpAfterCheckingGoal(const QString& bump, const QString& type, const QString& priority) const {
   GoalModel checked;
-  checked.type = goalTypeFromName(text(goal.value("type").toString()));
-  checked.priority = goalPriorityFromName(text(goal.value("priority").toString()));
+  checked.type = goalTypeFromName(text(type));
+  checked.priority = goalPriorityFromName(text(priority));
   return toQString(name(kivo::bumpAfterCheckingGoal(bumpNamed(bump), checked)));
 }
 
-QString ProjectActions::goalTypeLabel(const QString& type) const {
-  return toQString(label(goalTypeFromName(text(type))));
-}
-
-QString ProjectActions::goalPriorityLabel(const QString& priority) const {
-  return toQString(label(goalPriorityFromName(text(priority))));
-}
-
 QString ProjectActions::commitMessageError(const QString& message) const {
-  try {
-    checkCommitMessage({.message = text(message)});
-    return {};
-  } catch (const InputError& error) {
-    return toQString(error.message());
-  }
-}
-
-QVariantList ProjectActions::rollbackCandidates(const QVariantList& versions, const QString& currentVersion) const {
-  std::vector<std::string> texts;
-  texts.reserve(static_cast<std::size_t>(versions.size()));
-  for (const QVariant& version : versions) texts.push_back(text(version.toMap().value("version").toString()));
-  QVariantList candidates;
-  try {
-    for (std::size_t position : rollbackCandidatePositions(texts, text(currentVersion))) {
-      candidates.append(versions[static_cast<qsizetype>(position)]);
-    }
-  } catch (const FormatError&) {
-    return {};
-  }
-  return candidates;
+  return inputErrorText([&] { checkCommitMessage({.message = text(message)}); });
 }
 
 QVariantMap ProjectActions::rollbackConfirmation(const QString& target) const {
@@ -124,9 +107,9 @@ QVariant ProjectActions::parseWholeNumber(const QString& value) const {
 
 void ProjectActions::openFolder(const QString& path) const { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-void ProjectActions::commit(const QVariantMap& project, const QVariantMap& request, const QJSValue& callback) {
+void ProjectActions::commit(const QString& projectId, const QVariantMap& request, const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, id = text(project.value("id").toString()), request]() -> QVariant {
+      [repository = repository_, versions = versions_, id = text(projectId), request]() -> QVariant {
         const CommitRequest commit{
             .message = text(request.value("message").toString()),
             .bump = bumpNamed(request.value("bump").toString()),
@@ -144,25 +127,27 @@ void ProjectActions::commit(const QVariantMap& project, const QVariantMap& reque
           return QVariantMap{{"filesError", toQString(error.message())}};
         }
       },
-      callback);
+      callback, kProject, projectId);
 }
 
 void ProjectActions::checkRollbackTarget(const QString& projectId, const QString& target, const QJSValue& callback) {
   runner_->run(
       [repository = repository_, versions = versions_, id = text(projectId), target = text(target)] {
-        return QVariant(toVariant(kivo::checkRollbackTarget(*repository, *versions, id, target)));
+        kivo::checkRollbackTarget(*repository, *versions, id, target);
+        return QVariant();
       },
       callback);
 }
 
-void ProjectActions::rollback(const QVariantMap& project, const QString& target, const QJSValue& callback) {
+void ProjectActions::rollback(const QString& projectId, const QString& target, const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, project, target = text(target)] {
-        const RollbackResult result = kivo::rollback(*repository, *versions, projectFromVariant(project), target);
+      [repository = repository_, versions = versions_, id = text(projectId), target = text(target)] {
+        const ProjectModel project = kivo::checkRollbackTarget(*repository, *versions, id, target);
+        const RollbackResult result = kivo::rollback(*repository, *versions, project, target);
         return QVariant(QVariantMap{{"version", toQString(result.project.currentVersion)},
                                     {"versionCount", qint64{result.project.versionCount}}});
       },
-      callback);
+      callback, kProject, projectId);
 }
 
 void ProjectActions::compareFileList(const QString& projectId, const QString& fromVersion, const QString& toVersion,
@@ -203,7 +188,7 @@ void ProjectActions::repair(const QString& projectId, const QJSValue& callback) 
         const QString remaining = result.after.isValid() ? QString() : toQString(integritySummary(result.after));
         return QVariant(QVariantMap{{"summary", toQString(repairSummary(result.report))}, {"remaining", remaining}});
       },
-      callback);
+      callback, kProject, projectId);
 }
 
 void ProjectActions::diskUsage(const QString& projectId, const QJSValue& callback) {
@@ -214,13 +199,13 @@ void ProjectActions::diskUsage(const QString& projectId, const QJSValue& callbac
       callback);
 }
 
-void ProjectActions::cleanWorkingTree(const QVariantMap& project, const QJSValue& callback) {
+void ProjectActions::cleanWorkingTree(const QString& projectId, const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, project] {
-        kivo::cleanWorkingTree(*repository, *versions, projectFromVariant(project));
+      [repository = repository_, versions = versions_, id = text(projectId)] {
+        kivo::cleanWorkingTree(*repository, *versions, projectNamed(id));
         return QVariant();
       },
-      callback);
+      callback, kProject, projectId);
 }
 
 void ProjectActions::exportProject(const QString& projectId, const QUrl& destination, const QJSValue& callback) {
@@ -238,32 +223,32 @@ void ProjectActions::listVersions(const QString& projectId, const QJSValue& call
                callback);
 }
 
-void ProjectActions::deleteVersions(const QVariantMap& project, const QStringList& selected,
+void ProjectActions::deleteVersions(const QString& projectId, const QStringList& selected,
                                     const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, project, selected] {
-        deleteSelectedVersions(*repository, *versions, projectFromVariant(project), toStdStrings(selected));
+      [repository = repository_, versions = versions_, id = text(projectId), selected] {
+        deleteSelectedVersions(*repository, *versions, projectNamed(id), toStdStrings(selected));
         return QVariant();
       },
-      callback);
+      callback, kProject, projectId);
 }
 
-void ProjectActions::keepNewestVersions(const QVariantMap& project, qint64 keep, const QJSValue& callback) {
+void ProjectActions::keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, project, keep] {
-        kivo::keepNewestVersions(*repository, *versions, projectFromVariant(project), keep);
+      [repository = repository_, versions = versions_, id = text(projectId), keep] {
+        kivo::keepNewestVersions(*repository, *versions, projectNamed(id), keep);
         return QVariant();
       },
-      callback);
+      callback, kProject, projectId);
 }
 
-void ProjectActions::pruneVersionsOlderThan(const QVariantMap& project, qint64 days, const QJSValue& callback) {
+void ProjectActions::pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, project, days] {
-        kivo::pruneVersionsOlderThan(*repository, *versions, projectFromVariant(project), days);
+      [repository = repository_, versions = versions_, id = text(projectId), days] {
+        kivo::pruneVersionsOlderThan(*repository, *versions, projectNamed(id), days);
         return QVariant();
       },
-      callback);
+      callback, kProject, projectId);
 }
 
 void ProjectActions::deleteProject(const QString& projectId, const QJSValue& callback) {
@@ -272,7 +257,7 @@ void ProjectActions::deleteProject(const QString& projectId, const QJSValue& cal
         kivo::deleteProject(*repository, id);
         return QVariant();
       },
-      callback);
+      callback, ChangeScope::projectList);
 }
 
 }  // namespace kivo

@@ -27,8 +27,9 @@ class VersionService;
 // Methods that take a `callback` run their workflow on a worker through
 // Actions::run and call `callback(error, result)` on the interface thread,
 // with `error` the display text of a failure (the bare message for a refused
-// input) or empty. A `project` argument is the project map the screen shows
-// (Providers.project(id).value); the workflow works on that record as shown.
+// input) or empty. Workflows take the project's id and read its record from
+// the vault; those that change the vault name what they change to
+// Actions::run, so the cells showing it reload before the callback runs.
 // The other methods are pure and answer at once.
 //
 // Interface thread only. One instance per QML engine, owned by the engine.
@@ -50,17 +51,12 @@ class ProjectActions : public QObject {
   // The version after `current` for the increment "patch", "minor" or
   // "major"; empty when `current` is not a valid version.
   Q_INVOKABLE QString nextVersion(const QString& current, const QString& bump) const;
-  // The increment after checking `goal` (a goal map) to complete: "patch"
-  // becomes "minor" for a new feature, a refactor or a critical goal.
-  Q_INVOKABLE QString bumpAfterCheckingGoal(const QString& bump, const QVariantMap& goal) const;
-  // "New Feature", "Critical", … for a goal's stored type or priority name.
-  Q_INVOKABLE QString goalTypeLabel(const QString& type) const;
-  Q_INVOKABLE QString goalPriorityLabel(const QString& priority) const;
+  // The increment after checking a goal of `type` and `priority` (stored
+  // names) to complete: "patch" becomes "minor" for a new feature, a
+  // refactor or a critical goal.
+  Q_INVOKABLE QString bumpAfterCheckingGoal(const QString& bump, const QString& type, const QString& priority) const;
   // "A commit message is required." for a blank message, else empty.
   Q_INVOKABLE QString commitMessageError(const QString& message) const;
-  // The version maps of `versions` lower than `currentVersion`, highest
-  // first; none when `currentVersion` is not a valid version.
-  Q_INVOKABLE QVariantList rollbackCandidates(const QVariantList& versions, const QString& currentVersion) const;
   // Confirmations as { title, message }.
   Q_INVOKABLE QVariantMap rollbackConfirmation(const QString& target) const;
   Q_INVOKABLE QVariantMap cleanConfirmation() const;
@@ -83,18 +79,18 @@ class ProjectActions : public QObject {
   // goalsToComplete }. Result: { version } after a commit, or { filesError }
   // when no selected change is left (nothing written). Errors: the failure's
   // display text, e.g. "Bad state: The current snapshot is unavailable. …".
-  Q_INVOKABLE void commit(const QVariantMap& project, const QVariantMap& request, const QJSValue& callback);
+  Q_INVOKABLE void commit(const QString& projectId, const QVariantMap& request, const QJSValue& callback);
 
   // --- Rollback ---
 
-  // Re-reads the project record and checks `target`. Result: the re-read
-  // project map. Errors: "Project metadata is unavailable." or "That rollback
-  // target is no longer available. Refresh and choose an earlier snapshot."
+  // Reads the project record and checks `target`, before asking. Errors:
+  // "Project metadata is unavailable." or "That rollback target is no longer
+  // available. Refresh and choose an earlier snapshot."
   Q_INVOKABLE void checkRollbackTarget(const QString& projectId, const QString& target, const QJSValue& callback);
-  // Backs up uncommitted work, restores `target`, discards newer versions,
-  // stores the record and appends the history entry. `project`: the map
-  // checkRollbackTarget returned. Result: { version, versionCount }.
-  Q_INVOKABLE void rollback(const QVariantMap& project, const QString& target, const QJSValue& callback);
+  // Checks `target` again as checkRollbackTarget does, then backs up
+  // uncommitted work, restores `target`, discards newer versions, stores the
+  // record and appends the history entry. Result: { version, versionCount }.
+  Q_INVOKABLE void rollback(const QString& projectId, const QString& target, const QJSValue& callback);
 
   // --- Compare ---
 
@@ -120,16 +116,16 @@ class ProjectActions : public QObject {
   // Result: the readable size, a line feed, "<n> files in the Kivo vault.".
   Q_INVOKABLE void diskUsage(const QString& projectId, const QJSValue& callback);
   // Backs up and restores the current version; appends the history entry.
-  Q_INVOKABLE void cleanWorkingTree(const QVariantMap& project, const QJSValue& callback);
+  Q_INVOKABLE void cleanWorkingTree(const QString& projectId, const QJSValue& callback);
   // Writes the export archive to `destination` (a file URL or a local
   // path), exactly there. Result: the local path written.
   Q_INVOKABLE void exportProject(const QString& projectId, const QUrl& destination, const QJSValue& callback);
   // Result: the version maps, ascending.
   Q_INVOKABLE void listVersions(const QString& projectId, const QJSValue& callback);
   // Deletes `versions` in the given order and appends the history entry.
-  Q_INVOKABLE void deleteVersions(const QVariantMap& project, const QStringList& versions, const QJSValue& callback);
-  Q_INVOKABLE void keepNewestVersions(const QVariantMap& project, qint64 keep, const QJSValue& callback);
-  Q_INVOKABLE void pruneVersionsOlderThan(const QVariantMap& project, qint64 days, const QJSValue& callback);
+  Q_INVOKABLE void deleteVersions(const QString& projectId, const QStringList& versions, const QJSValue& callback);
+  Q_INVOKABLE void keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback);
+  Q_INVOKABLE void pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback);
   // Removes the project from the vault; the working folder stays.
   Q_INVOKABLE void deleteProject(const QString& projectId, const QJSValue& callback);
 

@@ -3,23 +3,24 @@
 #include <QQmlEngine>
 
 #include <chrono>
-#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "app/actions.h"
+#include "core/support/errors.h"
+#include "core/support/byte_size_text.h"
 #include "core/support/local_time.h"
+#include "data/models/goal_counts.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
-#include "domain/workflows/byte_size_text.h"
 #include "domain/workflows/file_browser.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
-#include "domain/workflows/input_text.h"
-#include "domain/workflows/version_map_layout.h"
 #include "goal_variant.h"
+#include "input_error_text.h"
+#include "version_map_layout.h"
 
 namespace kivo {
 namespace {
@@ -103,39 +104,8 @@ QString ProjectTabsActions::byteSize(double bytes) const {
   return toQString(byteSizeText(static_cast<std::int64_t>(bytes)));
 }
 
-QVariantMap ProjectTabsActions::goalView(const QVariantList& goals, const QString& search, const QString& type,
-                                         const QString& priority, const QString& status) const {
-  const QString needle = search.toLower();
-  const LocalDateTime now = LocalDateTime::now();
-  qint64 open = 0;
-  qint64 completed = 0;
-  QVariantList visible;
-  for (const QVariant& item : goals) {
-    QVariantMap goal = item.toMap();
-    const QString goalStatus = goal.value("status").toString();
-    if (goalStatus == "open") ++open;
-    if (goalStatus == "completed") ++completed;
-    if (!needle.isEmpty() && !goal.value("title").toString().toLower().contains(needle)) continue;
-    if (!type.isEmpty() && goal.value("type").toString() != type) continue;
-    if (!priority.isEmpty() && goal.value("priority").toString() != priority) continue;
-    if (!status.isEmpty() && goalStatus != status) continue;
-    try {
-      const GoalModel model = goalFromVariant(goal);
-      goal.insert("overdue", model.isOverdue(now));
-      goal.insert("typeLabel", toQString(label(model.type)));
-      goal.insert("priorityLabel", toQString(label(model.priority)));
-      goal.insert("statusLabel", toQString(label(model.status)));
-      visible.append(goal);
-    } catch (const std::exception&) {
-      // Cell values come from stored records and always read back; a map
-      // that does not is left out rather than shown half-labelled.
-    }
-  }
-  return {{"openCount", open}, {"completedCount", completed}, {"total", qint64{goals.size()}}, {"visible", visible}};
-}
-
 QString ProjectTabsActions::goalTitleError(const QString& title) const {
-  return trimmed(title.toStdString()).empty() ? QStringLiteral("A goal title is required.") : QString();
+  return inputErrorText([&] { checkGoalTitle(title.toStdString()); });
 }
 
 QString ProjectTabsActions::deadlineText(int year, int month, int day) const {
@@ -152,21 +122,21 @@ QVariantMap ProjectTabsActions::deadlineRange() const {
   return {{"first", parts(now - kDeadlineReach)}, {"last", parts(now + kDeadlineReach)}, {"today", parts(now)}};
 }
 
-void ProjectTabsActions::saveGoal(const QString& projectId, const QVariantMap& draft, const QVariant& existing,
+void ProjectTabsActions::saveGoal(const QString& projectId, const QVariantMap& draft, const QString& goalId,
                                   const QJSValue& callback) {
-  // A script object arrives as a map; null (a new goal) as no map at all.
-  const QVariant plain = existing.metaType() == QMetaType::fromType<QJSValue>()
-                             ? existing.value<QJSValue>().toVariant()
-                             : existing;
-  const QVariantMap before = plain.toMap();
   runner_->run(
-      [repository = repository_, id = projectId.toStdString(), draft, before] {
-        const std::optional<GoalModel> previous =
-            before.isEmpty() ? std::nullopt : std::optional(goalFromVariant(before));
+      [repository = repository_, id = projectId.toStdString(), draft, goalId = goalId.toStdString()] {
+        std::optional<GoalModel> previous;
+        if (!goalId.empty()) {
+          for (GoalModel& goal : repository->loadGoals(id)) {
+            if (goal.id == goalId) previous = std::move(goal);
+          }
+          if (!previous) throw StateError("The goal no longer exists.");
+        }
         const GoalSaveResult saved = kivo::saveGoal(*repository, id, goalDraftFromVariant(draft), previous);
-        return QVariant(toVariant(saved.goal));
+        return QVariant(toQString(saved.goal.id));
       },
-      callback);
+      callback, ChangeScope::project, projectId);
 }
 
 void ProjectTabsActions::listVersions(const QString& projectId, const QJSValue& callback) const {
@@ -196,7 +166,7 @@ void ProjectTabsActions::saveNotes(const QString& projectId, const QString& text
         repository->saveNotes(id, content);
         return QVariant();
       },
-      callback);
+      callback, ChangeScope::notes, projectId);
 }
 
 }  // namespace kivo

@@ -67,16 +67,6 @@ class ProjectTabsActions : public QObject {
 
   // --- Goals (pure) ---
 
-  // What the goals tab shows for `goals` (the goals cell's list):
-  // { openCount, completedCount, total } over all goals, and `visible`, the
-  // goals that pass the filters in list order, each map extended by
-  // `overdue` (now) and `typeLabel`, `priorityLabel`, `statusLabel`. A goal
-  // passes when `search` is empty or its lower-case title contains the
-  // lower-case `search` (not trimmed), and each of `type`, `priority` and
-  // `status` is empty or its stored name. A goal map that cannot be read
-  // counts but is not shown.
-  Q_INVOKABLE QVariantMap goalView(const QVariantList& goals, const QString& search, const QString& type,
-                                   const QString& priority, const QString& status) const;
   // "A goal title is required." when `title` is blank, else empty.
   Q_INVOKABLE QString goalTitleError(const QString& title) const;
   // The stored text of a deadline picked as that day (local midnight).
@@ -88,11 +78,12 @@ class ProjectTabsActions : public QObject {
   Q_INVOKABLE QVariantMap deadlineRange() const;
 
   // Saves the editor's `draft` ({ title, description, type, priority,
-  // status, deadline }) as a new goal when `existing` is null, else as an
-  // edit of `existing` (the goal map the editor opened), and appends its
-  // history entry. Result: the saved goal map. Errors: "A goal title is
-  // required." for a blank title, else the repository's.
-  Q_INVOKABLE void saveGoal(const QString& projectId, const QVariantMap& draft, const QVariant& existing,
+  // status, deadline }) as a new goal when `goalId` is empty, else as an
+  // edit of the stored goal of that id, and appends its history entry; the
+  // project's cells reload. Result: the saved goal's id. Errors: "A goal
+  // title is required." for a blank title, "Bad state: The goal no longer
+  // exists." when no stored goal has `goalId`, else the repository's.
+  Q_INVOKABLE void saveGoal(const QString& projectId, const QVariantMap& draft, const QString& goalId,
                             const QJSValue& callback);
 
   // --- Files ---
@@ -107,7 +98,7 @@ class ProjectTabsActions : public QObject {
 
   // --- Notes ---
 
-  // Replaces the project's notes file with `text`.
+  // Replaces the project's notes file with `text`; the notes cell reloads.
   Q_INVOKABLE void saveNotes(const QString& projectId, const QString& text, const QJSValue& callback) const;
 
  private:

@@ -3,18 +3,20 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QThreadPool>
+#include <QQmlEngine>
 
 #include <atomic>
-#include <filesystem>
 #include <utility>
 
+#include "app/actions.h"
 #include "core/support/errors.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
-#include "domain/workflows/project_screen_texts.h"
+#include "domain/services/working_folder_scan.h"
+#include "domain/workflows/project_screen_opening.h"
 #include "domain/workflows/uncommitted_flag.h"
+#include "project_screen_texts.h"
 
 namespace kivo {
 
@@ -29,22 +31,6 @@ struct ProjectWatchController::Shared {
 
 namespace {
 
-ChangeSummary scanAgainstCurrentVersion(const ProjectModel& project) {
-  const auto record = VersionService().loadVersion(project.id, project.currentVersion);
-  return ChangeDetectionService().detectChanges(record, project.path);
-}
-
-// Runs `work` on the global pool; a failure ends it silently (rescans and the
-// opening checks report nothing).
-void runQuietly(std::function<void()> work) {
-  QThreadPool::globalInstance()->start([work = std::move(work)] {
-    try {
-      work();
-    } catch (...) {
-    }
-  });
-}
-
 // Calls `callback` on the interface thread unless `target` is gone by then.
 template <class Callback>
 void postTo(const QPointer<QObject>& target, Callback callback) {
@@ -58,12 +44,12 @@ void postTo(const QPointer<QObject>& target, Callback callback) {
 
 }  // namespace
 
-ProjectWatchController::ProjectWatchController(QObject* parent)
-    : ProjectWatchController(&scanAgainstCurrentVersion, parent) {}
+ProjectWatchController::ProjectWatchController(QObject* parent) : ProjectWatchController({}, nullptr, parent) {}
 
-ProjectWatchController::ProjectWatchController(Scanner scanner, QObject* parent)
+ProjectWatchController::ProjectWatchController(Scanner scanner, Actions* runner, QObject* parent)
     : QObject(parent),
-      scanner_(std::move(scanner)),
+      scanner_(scanner ? std::move(scanner) : Scanner(&scanAgainstCurrentVersion)),
+      runner_(runner),
       shared_(std::make_shared<Shared>()),
       watcher_(std::make_shared<FileWatcherService>()) {
   debounce_.setSingleShot(true);
@@ -85,8 +71,28 @@ ProjectWatchController::ProjectWatchController(Scanner scanner, QObject* parent)
 ProjectWatchController::~ProjectWatchController() {
   shared_->alive = false;
   subscription_.cancel();
-  // Stopping waits for the watcher's thread; the screen does not.
-  QThreadPool::globalInstance()->start([watcher = std::move(watcher_)] { watcher->dispose(); });
+  // Stopping waits for the watcher's thread; the screen does not. Without a
+  // runner nothing ever ran, so there is no thread to wait for.
+  if (runner_) {
+    runQuietly([watcher = std::move(watcher_)] { watcher->dispose(); });
+  } else {
+    watcher_->dispose();
+  }
+}
+
+void ProjectWatchController::runQuietly(std::function<void()> work, ChangeScope scope) {
+  // Made by QML, the controller runs its work through its engine's Actions.
+  if (!runner_) runner_ = Actions::of(qmlEngine(this));
+  runner_->run(
+      [work = std::move(work)] {
+        try {
+          work();
+        } catch (...) {
+          // Rescans and the opening checks report nothing.
+        }
+        return QVariant();
+      },
+      nullptr, {}, scope, projectId_);
 }
 
 void ProjectWatchController::setProjectId(const QString& id) {
@@ -105,26 +111,24 @@ void ProjectWatchController::start() {
   const std::string id = projectId_.toStdString();
   const QPointer<QObject> self(this);
   runQuietly([self, id, watcher = watcher_] {
-    const auto project = ProjectRepository().loadProject(id);
-    if (!project) return;
-    if (!std::filesystem::is_directory(project->path)) {
-      // Nothing to watch or check: the folder reads as clean.
-      postTo(self, [self] {
-        auto* controller = static_cast<ProjectWatchController*>(self.data());
-        controller->summary_ = std::make_shared<const ChangeSummary>();
-        emit controller->summaryChanged();
-      });
-      return;
+    const WatchStart start = startWatchingWorkingFolder(ProjectRepository(), *watcher, id);
+    switch (start.outcome) {
+      case WatchStart::Outcome::unknownProject:
+        return;
+      case WatchStart::Outcome::folderMissing:
+        // Nothing to watch or check: the folder reads as clean.
+        postTo(self, [self] {
+          auto* controller = static_cast<ProjectWatchController*>(self.data());
+          controller->summary_ = std::make_shared<const ChangeSummary>();
+          emit controller->summaryChanged();
+        });
+        return;
+      case WatchStart::Outcome::started:
+        postTo(self, [self, failure = start.failure] {
+          static_cast<ProjectWatchController*>(self.data())->beginWatching(failure);
+        });
+        return;
     }
-    std::string startFailure;
-    try {
-      watcher->watch(project->path);
-    } catch (...) {
-      startFailure = currentExceptionText();
-    }
-    postTo(self, [self, startFailure] {
-      static_cast<ProjectWatchController*>(self.data())->beginWatching(startFailure);
-    });
   });
 }
 
@@ -161,11 +165,10 @@ void ProjectWatchController::requestScan(std::function<void()> afterwards) {
   const QPointer<QObject> self(this);
   runQuietly([self, id, generation, shared = shared_, scanner = scanner_, afterwards = std::move(afterwards)] {
     try {
-      const auto project = ProjectRepository().loadProject(id);
-      if (project && shared->current(generation)) {
-        const ChangeSummary summary = scanner(*project);
-        postTo(self, [self, generation, project = *project, summary] {
-          static_cast<ProjectWatchController*>(self.data())->applyScan(generation, project, summary);
+      const auto scan = shared->current(generation) ? scanProject(ProjectRepository(), id, scanner) : std::nullopt;
+      if (scan) {
+        postTo(self, [self, generation, scan = *scan] {
+          static_cast<ProjectWatchController*>(self.data())->applyScan(generation, scan);
         });
       }
     } catch (...) {
@@ -176,21 +179,21 @@ void ProjectWatchController::requestScan(std::function<void()> afterwards) {
   });
 }
 
-void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectModel& project,
-                                       const ChangeSummary& summary) {
+void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectScan& scan) {
   if (!shared_->current(generation)) return;
-  summary_ = std::make_shared<const ChangeSummary>(summary);
+  summary_ = std::make_shared<const ChangeSummary>(scan.changes);
   emit summaryChanged();
 
-  const bool changed = summary.hasChanges();
-  if (project.hasUncommittedChanges == changed) return;
+  if (!scan.flagIsStale()) return;
   const QPointer<QObject> self(this);
-  runQuietly([self, generation, shared = shared_, project, changed] {
-    if (!shared->current(generation)) return;
-    if (recordUncommittedChanges(ProjectRepository(), project.id, project.currentVersion, changed)) {
-      postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
-    }
-  });
+  runQuietly(
+      [self, generation, shared = shared_, scan] {
+        if (!shared->current(generation)) return;
+        if (storeScannedFlag(ProjectRepository(), scan)) {
+          postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
+        }
+      },
+      ChangeScope::projectRecord);
 }
 
 void ProjectWatchController::scanEnded(std::uint64_t generation) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -11,11 +12,15 @@
 #include <string>
 
 #include "data/models/project_model.h"
+#include "data/providers/change_scope.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_watcher_service.h"
+#include "domain/workflows/uncommitted_flag.h"
 #include "shared_change_summary.h"
 
 namespace kivo {
+
+class Actions;
 
 // Keeps the project screen's picture of a working folder current: watches the
 // folder, rescans it 500 ms after the last file-system event, when the
@@ -33,9 +38,10 @@ namespace kivo {
 // rollback meanwhile wins). Scan failures are swallowed: the previous summary
 // stays.
 //
-// The scans, the record update and the opening integrity check run on the
-// global thread pool; their results are dropped once this object is gone.
-// Destruction stops the watcher without waiting for it.
+// The scans, the record update and the opening integrity check run through
+// Actions::run (the QML engine's Actions when made by QML); their results
+// are dropped once this object is gone. A record update reloads the cells
+// showing the record. Destruction stops the watcher without waiting for it.
 //
 // Interface thread only (the watcher's signals are re-posted to it).
 class ProjectWatchController : public QObject {
@@ -65,11 +71,12 @@ class ProjectWatchController : public QObject {
 
   // Compares the project's working folder with its current version; runs on
   // a worker thread and throws on failure.
-  using Scanner = std::function<ChangeSummary(const ProjectModel&)>;
+  using Scanner = WorkingFolderScanner;
 
   explicit ProjectWatchController(QObject* parent = nullptr);
-  // For tests: scans through `scanner` instead of the change detection.
-  ProjectWatchController(Scanner scanner, QObject* parent);
+  // Scans through `scanner` (the change detection when empty) and runs its
+  // work through `runner`, which must outlive this object.
+  ProjectWatchController(Scanner scanner, Actions* runner, QObject* parent);
   ~ProjectWatchController() override;
 
   QString projectId() const { return projectId_; }
@@ -96,8 +103,8 @@ class ProjectWatchController : public QObject {
   void limitationTextChanged();
   // A rescan was requested (before any file work).
   void rescanRequested();
-  // A rescan rewrote the stored change flag: the project record, the project
-  // list and the notifications are outdated.
+  // A rescan rewrote the stored change flag (the cells showing the record
+  // reload by themselves).
   void recordUpdated();
   // The opening integrity check found problems; `text` is the notice.
   void integrityWarning(const QString& text);
@@ -105,17 +112,21 @@ class ProjectWatchController : public QObject {
  private:
   struct Shared;
 
+  // Runs `work` through the runner; a failure ends it silently. When it
+  // ends, the cells of `scope` of the project reload.
+  void runQuietly(std::function<void()> work, ChangeScope scope = ChangeScope::nothing);
   void onApplicationStateChanged(Qt::ApplicationState state);
   // `startFailure`: why the watch could not start, or empty.
   void beginWatching(const std::string& startFailure);
   // Requests a rescan; `afterwards` runs on the worker once it has ended,
   // whatever its outcome.
   void requestScan(std::function<void()> afterwards);
-  void applyScan(std::uint64_t generation, const ProjectModel& project, const ChangeSummary& summary);
+  void applyScan(std::uint64_t generation, const ProjectScan& scan);
   void scanEnded(std::uint64_t generation);
   void setLimitation(const std::string& reason);
 
   Scanner scanner_;
+  QPointer<Actions> runner_;
   std::shared_ptr<Shared> shared_;  // read by workers after this object is gone
   std::shared_ptr<FileWatcherService> watcher_;
   FileWatcherService::Subscription subscription_;

@@ -5,8 +5,9 @@ import Kivo
 
 // The list of every project under "/projects": search, status filter, sort
 // direction, one card per project, leading to a project and to the
-// create-project screen. Coming back from either marks the project list and
-// the notifications stale.
+// create-project screen. The list reloads by itself after every workflow
+// of this app that changes it; coming back from a screen opened here also
+// reloads it, to show what changed outside the app (kivo-cli) meanwhile.
 Page {
     id: page
 
@@ -52,7 +53,6 @@ Page {
                 return
             ProjectActions.deleteProject(projectId, function(error) {
                 Notices.show(error === "" ? "Project deleted." : "Delete failed: " + error)
-                Providers.invalidateProjectList()
             })
         }
     }
@@ -63,7 +63,7 @@ Page {
     StackView.onActivated: {
         if (_awaitingReturn) {
             _awaitingReturn = false
-            Providers.invalidateProjectList()
+            Providers.refreshProjectList()
         }
     }
 
@@ -78,30 +78,18 @@ Page {
         router: page.router
         routeName: "/projects"
 
-        BrutalSpinner {
-            objectName: "loadingIndicator"
-            anchors.centerIn: parent
-            width: 32
-            height: 32
-            visible: page.projects.loading
-        }
-
-        AppText {
-            objectName: "errorText"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 48)
-            visible: !page.projects.loading && page.projects.error !== ""
-            text: "Error: " + page.projects.error
+        CellStatus {
+            id: status
+            anchors.fill: parent
+            cell: page.projects
+            errorPrefix: "Error: "
             textStyle: AppTypography.bodyLarge
-            color: Theme.error
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
         }
 
         AppPageContent {
             anchors.fill: parent
             maxWidth: 1240
-            visible: !page.projects.loading && page.projects.error === ""
+            visible: status.ready
             spacing: 0
 
             RowLayout {

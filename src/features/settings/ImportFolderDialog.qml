@@ -4,10 +4,11 @@ import QtQuick.Layouts
 import Kivo
 
 // Asks which folder an imported project tracks when the folder its archive
-// records already holds files. The field starts with the recorded folder;
-// "Browse" (or typing) picks another. "Use Folder" imports tracking the
-// field's folder once it names another one, "Adopt Existing" tracks the
-// recorded folder as it is, "Cancel", Escape or a click outside import
+// records already holds files (`canAdopt`) or cannot be used at all (a
+// relative path). The field starts with the recorded folder; "Browse" (or
+// typing) picks another. "Use Folder" imports tracking the field's folder
+// once it names another one, "Adopt Existing" (offered with `canAdopt`)
+// tracks the recorded folder as it is, "Cancel", Escape or a click outside import
 // nothing. `finished(options)` fires once when the dialog has closed: the
 // import options to try again with, or null.
 BrutalDialog {
@@ -15,6 +16,7 @@ BrutalDialog {
     objectName: "importFolderDialog"
 
     property string recordedFolder
+    property bool canAdopt: true
     property string message
     signal finished(var options)
 
@@ -23,7 +25,7 @@ BrutalDialog {
     readonly property bool otherFolderChosen: chosenFolder !== "" && chosenFolder !== recordedFolder
     property var _options: null
 
-    title: "Project Folder in Use"
+    title: canAdopt ? "Project Folder in Use" : "Choose Project Folder"
     width: Math.min(560, (parent ? parent.width : 600) - 48)
 
     onClosed: {
@@ -85,6 +87,7 @@ BrutalDialog {
     FolderDialog {
         id: folderDialog
         title: "Choose the project folder"
+        currentFolder: DialogFolders.home
         onAccepted: dialog.folderChosen(WorkspaceActions.localPath(selectedFolder))
     }
 
@@ -96,6 +99,7 @@ BrutalDialog {
         },
         BrutalButton {
             objectName: "adoptButton"
+            visible: dialog.canAdopt
             variant: "outline"
             text: "Adopt Existing"
             onClicked: dialog.answer({ "adoptExistingFolder": true })

@@ -38,15 +38,13 @@ Page {
     // Imports the archive at `path` with the import `options` (see
     // WorkspaceActions.importProject; none at first); an empty path (a
     // cancelled dialog or a choice without a file-system path) does nothing.
-    // When the folder the archive records holds files, asks which folder to
-    // track and imports again with the answer.
+    // When the folder the archive records holds files or is not an absolute
+    // path, asks which folder to track and imports again with the answer.
     function importArchive(path, options) {
         if (path === "")
             return
         const guard = _guard
         WorkspaceActions.importProject(path, options ?? {}, function(error, outcome) {
-            if (error === "" && outcome.id !== undefined)
-                Providers.invalidateProjectList()
             if (!guard.alive)
                 return
             if (error !== "")
@@ -60,6 +58,7 @@ Page {
 
     function askForFolder(path, refusal) {
         const dialog = importFolderDialog.createObject(page, { "recordedFolder": refusal.folderInUse,
+                                                               "canAdopt": refusal.canAdopt,
                                                                "message": refusal.message })
         dialog.finished.connect(function(options) {
             if (options !== null)
@@ -96,6 +95,7 @@ Page {
         id: importDialog
         title: "Import a Kivo project"
         fileMode: FileDialog.OpenFile
+        currentFolder: DialogFolders.home
         nameFilters: ["Kivo project archive (*.zip)"]
         onAccepted: page.importArchive(WorkspaceActions.localPath(selectedFile))
     }

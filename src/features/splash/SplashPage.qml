@@ -11,8 +11,19 @@ Page {
 
     required property Item router
 
+    // Set on the first frame the window shows with this screen: the window
+    // appears some time after the screen is created, and the animations and
+    // the hand-over count from what the user sees.
+    property bool shown: false
+
     title: "Kivo Project Manager"
     background: Rectangle { color: Theme.background }
+
+    Connections {
+        target: page.Window.window
+        enabled: !page.shown
+        function onFrameSwapped() { page.shown = true }
+    }
 
     Column {
         anchors.centerIn: parent
@@ -69,7 +80,10 @@ Page {
             width: parent.width
             opacity: 0
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            // One line whatever the font's width: a wider fallback font shrinks it.
+            wrapMode: Text.NoWrap
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
             text: "Local project management and immutable filesystem versioning."
             textStyle: AppTypography.bodyLarge
             color: Theme.textSecondary
@@ -91,7 +105,7 @@ Page {
 
     // Every delay counts from the first display of the screen.
     ParallelAnimation {
-        running: true
+        running: page.shown
         NumberAnimation { target: logo; property: "scale"; from: 0; to: 1; duration: 400; easing.type: Easing.OutBack }
         NumberAnimation { target: logo; property: "opacity"; from: 0; to: 1; duration: 300 }
         SequentialAnimation {
@@ -110,7 +124,7 @@ Page {
 
     Timer {
         interval: 1600
-        running: true
+        running: page.shown
         onTriggered: {
             DesktopWindow.restoreNormalWindow()
             if (page.StackView.status === StackView.Active)

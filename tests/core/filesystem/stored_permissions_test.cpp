@@ -100,6 +100,9 @@ class ReadOnlyVaultTest : public test::WorkflowTest {
 
 TEST_F(ReadOnlyVaultTest, NothingKivoDoesWritesAStoredFile) {
   const int status = runUnprivileged([&] {
+    // The fixture's service holds the parent's pool, whose workers do not
+    // exist in this child: it gets this process's pool.
+    versions = VersionService([this] { return clock; });
     edit("a.txt", "one");
     edit("b.txt", "same");
     const std::string id = createProject().id;

@@ -7,7 +7,7 @@ import Kivo
 BrutalCard {
     id: card
 
-    // A history entry map of the history cell.
+    // A history entry's roles (of HistoryListModel): message, type, timestamp.
     required property var entry
 
     padding: 14

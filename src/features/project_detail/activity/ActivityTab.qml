@@ -10,9 +10,14 @@ Item {
     required property string projectId
 
     readonly property AsyncCell cell: Providers.history(projectId)
-    readonly property var entries: cell.value ?? []
     // Exposed for tests.
     readonly property alias list: list
+    readonly property alias entries: entries
+
+    HistoryListModel {
+        id: entries
+        cell: tab.cell
+    }
 
     TabCellView {
         anchors.fill: parent
@@ -22,7 +27,7 @@ Item {
         AppText {
             objectName: "emptyText"
             anchors.centerIn: parent
-            visible: tab.entries.length === 0
+            visible: entries.count === 0
             text: "No activity yet."
             textStyle: AppTypography.bodyLarge
             color: Theme.textSecondary
@@ -31,16 +36,16 @@ Item {
         ListView {
             id: list
             anchors.fill: parent
-            visible: tab.entries.length > 0
-            model: tab.entries
+            visible: entries.count > 0
+            model: entries
             spacing: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             T.ScrollBar.vertical: BrutalScrollBar {}
             delegate: ActivityEntryCard {
-                required property var modelData
+                required property var model
                 width: ListView.view.width - 12
-                entry: modelData
+                entry: model
             }
         }
     }

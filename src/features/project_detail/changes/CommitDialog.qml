@@ -33,8 +33,7 @@ BrutalDialog {
     readonly property real windowWidth: parent ? parent.width : 800
     readonly property real windowHeight: parent ? parent.height : 600
     readonly property AsyncCell goalsCell: Providers.goals(project.id)
-    readonly property var openGoals: (goalsCell.value ?? []).filter(
-        goal => goal.status !== "completed" && goal.status !== "cancelled")
+    readonly property alias openGoals: openGoals
     readonly property alias changes: changeModel
     readonly property alias messageField: messageField
 
@@ -66,11 +65,24 @@ BrutalDialog {
         summary: dialog.summary
     }
 
+    GoalListModel {
+        id: goals
+        cell: dialog.goalsCell
+    }
+
+    // The goals the commit may complete.
+    GoalFilterModel {
+        id: openGoals
+        sourceModel: goals
+        unfinishedOnly: true
+    }
+
+    // `goal`: the roles of one of the open goals.
     function setGoalChecked(goal, checked) {
-        const ids = goalsToComplete.filter(id => id !== goal.id)
+        const ids = goalsToComplete.filter(id => id !== goal.goalId)
         if (checked) {
-            ids.push(goal.id)
-            bump = ProjectActions.bumpAfterCheckingGoal(bump, goal)
+            ids.push(goal.goalId)
+            bump = ProjectActions.bumpAfterCheckingGoal(bump, goal.type, goal.priority)
         }
         goalsToComplete = ids
     }
@@ -91,7 +103,7 @@ BrutalDialog {
             "authorNote": noteField.text,
             "goalsToComplete": goalsToComplete
         }
-        ProjectActions.commit(project, request, function(error, result) {
+        ProjectActions.commit(project.id, request, function(error, result) {
             busy = false
             if (!shown) {
                 destroy()
@@ -258,22 +270,21 @@ BrutalDialog {
             }
             AppText {
                 Layout.topMargin: 6
-                visible: dialog.openGoals.length > 0
+                visible: openGoals.count > 0
                 text: "Complete goals in this commit"
                 textStyle: AppTypography.titleMedium
             }
             Repeater {
-                model: dialog.openGoals
+                model: openGoals
                 BrutalCheckRow {
-                    required property var modelData
-                    objectName: "goal:" + modelData.title
+                    required property var model
+                    objectName: "goal:" + model.title
                     Layout.fillWidth: true
                     compact: true
-                    title: modelData.title
-                    subtitle: ProjectActions.goalTypeLabel(modelData.type) + " · "
-                              + ProjectActions.goalPriorityLabel(modelData.priority)
-                    checked: dialog.goalsToComplete.indexOf(modelData.id) >= 0
-                    onToggled: value => dialog.setGoalChecked(modelData, value)
+                    title: model.title
+                    subtitle: model.typeLabel + " · " + model.priorityLabel
+                    checked: dialog.goalsToComplete.indexOf(model.goalId) >= 0
+                    onToggled: value => dialog.setGoalChecked(model, value)
                 }
             }
         }

@@ -1,30 +1,20 @@
 #include "file_list_model.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
+#include <QQmlEngine>
 
-#include <exception>
 #include <filesystem>
 #include <utility>
 
+#include "app/actions.h"
 #include "data/providers/model_variants.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/file_browser.h"
 
 namespace kivo {
-namespace {
-
-QStringList toList(const std::vector<std::string>& paths) {
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(paths.size()));
-  for (const std::string& path : paths) list.append(toQString(path));
-  return list;
-}
-
-}  // namespace
 
 FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+FileListModel::FileListModel(Actions* runner, QObject* parent) : QAbstractListModel(parent), runner_(runner) {}
 
 int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
@@ -40,13 +30,13 @@ QString FileListModel::pathAt(int row) const { return row >= 0 && row < count() 
 
 void FileListModel::showWorkingFiles(const QString& workingFolder) {
   request(false, [folder = std::filesystem::path(workingFolder.toStdString())] {
-    return toList(browseWorkingFiles(folder));
+    return toQStrings(browseWorkingFiles(folder));
   });
 }
 
 void FileListModel::showVersionFiles(const QString& projectId, const QString& version) {
   request(true, [id = projectId.toStdString(), version = version.toStdString()] {
-    return toList(browseVersionFiles(VersionService(), id, version));
+    return toQStrings(browseVersionFiles(VersionService(), id, version));
   });
 }
 
@@ -57,23 +47,13 @@ void FileListModel::request(bool showsVersion, Listing listing) {
     loading_ = true;
     emit loadingChanged();
   }
-  QThreadPool::globalInstance()->start([self = QPointer<FileListModel>(this), ticket, listing = std::move(listing)] {
-    bool ok = false;
-    QStringList paths;
-    try {
-      paths = listing();
-      ok = true;
-    } catch (const std::exception&) {
-      // Not reported: the list keeps what it had.
-    }
-    // The guard is read on the interface thread, where the model is destroyed.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, ticket, ok, paths = std::move(paths)] {
-          if (self) self->finish(ticket, ok, paths);
-        },
-        Qt::QueuedConnection);
-  });
+  // Made by QML, the model lists through its engine's Actions.
+  if (!runner_) runner_ = Actions::of(qmlEngine(this));
+  runner_->run([listing = std::move(listing)] { return QVariant(listing()); }, this,
+               [this, ticket](const QString& error, const QVariant& paths) {
+                 // A failure is not reported: the list keeps what it had.
+                 finish(ticket, error.isEmpty(), paths.toStringList());
+               });
 }
 
 void FileListModel::finish(std::uint64_t ticket, bool ok, const QStringList& paths) {

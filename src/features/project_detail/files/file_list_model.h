@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -10,6 +11,8 @@
 
 namespace kivo {
 
+class Actions;
+
 // The file list of the files tab: the relative paths of either the working
 // folder or one stored version, sorted by character code. It holds both
 // lists and shows one of them; each is listed on a worker thread and replaced
@@ -17,7 +20,8 @@ namespace kivo {
 //
 // Only the newest request's result is taken: after a quick switch between
 // versions the list always belongs to the last choice. A failed listing
-// keeps the list's previous contents and is not reported.
+// keeps the list's previous contents and is not reported. Listings run
+// through Actions::run (the QML engine's Actions when made by QML).
 //
 // Roles: `path` (also the display role). Interface thread only.
 class FileListModel : public QAbstractListModel {
@@ -31,6 +35,8 @@ class FileListModel : public QAbstractListModel {
   enum Role { PathRole = Qt::UserRole + 1 };
 
   explicit FileListModel(QObject* parent = nullptr);
+  // `runner` runs the listings and must outlive this object.
+  explicit FileListModel(Actions* runner, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -69,6 +75,7 @@ class FileListModel : public QAbstractListModel {
   bool showsVersion_ = false;
   bool loading_ = false;
   std::uint64_t newest_ = 0;  // number of the newest request
+  QPointer<Actions> runner_;
 };
 
 }  // namespace kivo

@@ -8,7 +8,8 @@ import Kivo
 BrutalCard {
     id: card
 
-    // A goal map of ProjectTabsActions.goalView's visible list.
+    // A goal's roles (of GoalListModel): title, description, status,
+    // typeLabel, priorityLabel, statusLabel, deadline, overdue.
     required property var goal
 
     signal editRequested()
@@ -48,6 +49,7 @@ BrutalCard {
             spacing: 3
             AppText {
                 Layout.fillWidth: true
+                objectName: "title"
                 text: card.goal.title
                 textStyle: AppTypography.titleLarge
                 wrapMode: Text.Wrap

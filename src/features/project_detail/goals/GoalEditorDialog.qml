@@ -13,7 +13,7 @@ import Kivo
 BrutalDialog {
     id: editor
 
-    // The goal map being edited, or null for a new goal.
+    // The roles of the goal being edited (GoalListModel.get), or null for a new goal.
     property var goal: null
     readonly property bool isNew: goal === null
 

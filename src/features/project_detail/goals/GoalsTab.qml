@@ -5,14 +5,13 @@ import Kivo
 
 // The "Goals" tab: the project's goals with their counts, a title search and
 // three filters, and the goal editor for a new goal or a tapped one. A save
-// rewrites the goals file and appends a history entry, then reloads the
-// goals and asks the screen (`afterProjectChange`) to reload the rest.
+// rewrites the goals file and appends a history entry; the goals and the
+// rest of the project's state reload by themselves, in place.
 // A failed save is not shown: the sequence stops and the failure is passed on.
 Item {
     id: tab
 
     required property string projectId
-    signal afterProjectChange()
 
     readonly property AsyncCell cell: Providers.goals(projectId)
     property string searchText: ""
@@ -20,41 +19,52 @@ Item {
     property string typeFilter: ""
     property string priorityFilter: ""
     property string statusFilter: ""
-    readonly property var view: ProjectTabsActions.goalView(cell.value ?? [], searchText, typeFilter,
-                                                            priorityFilter, statusFilter)
     readonly property var choices: ProjectTabsActions.goalChoices
     // Exposed for tests.
     readonly property alias list: list
+    readonly property alias goals: goals
+    readonly property alias visibleGoals: visibleGoals
     property var editor: null
     property bool shown: true
 
     Component.onDestruction: shown = false
 
-    // Opens the editor for `existing` (a goal map) or, without it, for a new goal.
-    function editGoal(existing) {
-        const dialog = editorComponent.createObject(tab, { "goal": existing ?? null })
+    // Opens the editor for the goal `goalId` or, without it, for a new goal.
+    function editGoal(goalId) {
+        const row = goalId ? goals.indexOf(goalId) : -1
+        const dialog = editorComponent.createObject(tab, { "goal": row >= 0 ? goals.get(row) : null })
         editor = dialog
         dialog.accepted.connect(() => save(dialog))
         dialog.rejected.connect(() => release(dialog))
         dialog.open()
     }
 
-    // The save sequence after the editor accepted. The failure of a step
-    // ends it unhandled, before the reloads.
+    // The save sequence after the editor accepted. A failure ends it unhandled.
     function save(dialog) {
-        const goals = cell
-        ProjectTabsActions.saveGoal(projectId, dialog.draft(), dialog.goal, (error, saved) => {
-            const shown = tab && tab.shown
-            if (shown) release(dialog)
+        const goalId = dialog.goal ? dialog.goal.goalId : ""
+        ProjectTabsActions.saveGoal(projectId, dialog.draft(), goalId, (error) => {
+            if (tab && tab.shown) release(dialog)
             if (error !== "") throw new Error("Saving the goal failed: " + error)
-            goals.invalidate()
-            if (shown) tab.afterProjectChange()
         })
     }
 
     function release(dialog) {
         if (editor === dialog) editor = null
         dialog.destroy()
+    }
+
+    GoalListModel {
+        id: goals
+        cell: tab.cell
+    }
+
+    GoalFilterModel {
+        id: visibleGoals
+        sourceModel: goals
+        search: tab.searchText
+        type: tab.typeFilter
+        priority: tab.priorityFilter
+        status: tab.statusFilter
     }
 
     TabCellView {
@@ -80,8 +90,8 @@ Item {
                     AppText {
                         objectName: "goalCounts"
                         Layout.fillWidth: true
-                        text: tab.view.openCount + " open · " + tab.view.completedCount + " completed · "
-                              + tab.view.total + " total"
+                        text: goals.openCount + " open · " + goals.completedCount + " completed · "
+                              + goals.count + " total"
                         textStyle: AppTypography.bodyMedium
                         color: Theme.textSecondary
                     }
@@ -144,24 +154,24 @@ Item {
                 ListView {
                     id: list
                     anchors.fill: parent
-                    model: tab.view.visible
+                    model: visibleGoals
                     spacing: 10
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
                     T.ScrollBar.vertical: BrutalScrollBar {}
 
                     delegate: GoalCard {
-                        required property var modelData
+                        required property var model
                         width: ListView.view.width - 12
-                        goal: modelData
-                        onEditRequested: tab.editGoal(modelData)
+                        goal: model
+                        onEditRequested: tab.editGoal(model.goalId)
                     }
                 }
 
                 Column {
                     objectName: "emptyState"
                     anchors.centerIn: parent
-                    visible: tab.view.visible.length === 0
+                    visible: visibleGoals.count === 0
                     spacing: 6
                     AppIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -172,12 +182,12 @@ Item {
                     AppText {
                         objectName: "emptyTitle"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: tab.view.total === 0 ? "No goals yet" : "No goals match these filters"
+                        text: goals.count === 0 ? "No goals yet" : "No goals match these filters"
                         textStyle: AppTypography.titleLarge
                     }
                     AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: tab.view.total === 0 ? "Add a goal to give this project direction."
+                        text: goals.count === 0 ? "Add a goal to give this project direction."
                                                    : "Try changing the search or filter values."
                         textStyle: AppTypography.bodyMedium
                         color: Theme.textSecondary

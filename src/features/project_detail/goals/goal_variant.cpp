@@ -1,7 +1,5 @@
 #include "goal_variant.h"
 
-#include <QStringList>
-
 namespace kivo {
 namespace {
 
@@ -14,23 +12,6 @@ std::optional<LocalDateTime> optionalDate(const QVariantMap& map, const char* ke
 }
 
 }  // namespace
-
-GoalModel goalFromVariant(const QVariantMap& goal) {
-  GoalModel model;
-  model.id = text(goal, "id");
-  model.title = text(goal, "title");
-  model.description = text(goal, "description");
-  model.type = goalTypeFromName(text(goal, "type"));
-  model.priority = goalPriorityFromName(text(goal, "priority"));
-  model.status = goalStatusFromName(text(goal, "status"));
-  model.deadline = optionalDate(goal, "deadline");
-  model.createdAt = LocalDateTime::parse(text(goal, "createdAt"));
-  model.completedAt = optionalDate(goal, "completedAt");
-  for (const QString& version : goal.value("linkedCommitVersions").toStringList()) {
-    model.linkedCommitVersions.push_back(version.toStdString());
-  }
-  return model;
-}
 
 GoalDraft goalDraftFromVariant(const QVariantMap& draft) {
   return {

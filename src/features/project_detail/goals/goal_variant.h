@@ -2,20 +2,15 @@
 
 #include <QVariantMap>
 
-#include "data/models/goal_model.h"
 #include "domain/workflows/goal_save.h"
 
 namespace kivo {
 
-// A goal map as the goals cell holds it (see model_variants) back as the
-// engine's record: enumerations by stored name (unknown names read as their
-// fallbacks), dates as ISO-8601 text or null. Fails with FormatError when a
-// date is not ISO-8601 text. Pure; callable from any thread.
-GoalModel goalFromVariant(const QVariantMap& goal);
-
 // The goal editor's values { title, description, type, priority, status,
-// deadline } as a GoalDraft; the texts are taken as typed (the save trims
-// them), a null or empty deadline means none. Fails like goalFromVariant.
+// deadline } as a GoalDraft: enumerations by stored name (unknown names read
+// as their fallbacks), the texts as typed (the save trims them), the deadline
+// as ISO-8601 text, none when null or empty. Fails with FormatError when the
+// deadline is not ISO-8601 text. Pure; callable from any thread.
 GoalDraft goalDraftFromVariant(const QVariantMap& draft);
 
 }  // namespace kivo

@@ -11,8 +11,8 @@ import Kivo
 Item {
     id: maintenance
 
-    // The ProjectDetailPage: shown, busy, integrityProblems, confirm,
-    // afterProjectChange, watch, router.
+    // The ProjectDetailPage: shown, busy, integrityProblems, confirm, watch,
+    // router.
     required property Item screen
 
     function run(action, project) {
@@ -50,7 +50,6 @@ Item {
                 return
             }
             screen.integrityProblems = result.remaining
-            screen.afterProjectChange()
             Notices.show(result.summary)
         })
     }
@@ -67,14 +66,13 @@ Item {
         screen.confirm(question.title, question.message, function(confirmed) {
             if (!confirmed)
                 return
-            ProjectActions.cleanWorkingTree(project, function(error) {
+            ProjectActions.cleanWorkingTree(project.id, function(error) {
                 if (!screen.shown)
                     return
                 if (error !== "") {
                     Notices.show("Clean failed: " + error)
                     return
                 }
-                screen.afterProjectChange()
                 screen.watch.rescan()
                 Notices.show("Working tree restored.")
             })
@@ -119,12 +117,11 @@ Item {
         screen.confirm(question.title, question.message, function(confirmed) {
             if (!confirmed)
                 return
-            ProjectActions.deleteVersions(project, selection, function(error) {
+            ProjectActions.deleteVersions(project.id, selection, function(error) {
                 if (error !== "" || !screen.shown)
                     return
                 if (dialog)
                     dialog.close()
-                screen.afterProjectChange()
                 Notices.show("Removed " + selection.length + " version(s).")
             })
         })
@@ -134,11 +131,8 @@ Item {
         askNumber("Keep newest versions", 5, function(keep) {
             if (keep === null || keep <= 0)
                 return
-            ProjectActions.keepNewestVersions(project, keep, function(error) {
-                if (error !== "")
-                    return
-                Providers.invalidateProject(project.id)
-                if (screen.shown)
+            ProjectActions.keepNewestVersions(project.id, keep, function(error) {
+                if (error === "" && screen.shown)
                     Notices.show("Kept newest " + keep + " versions.")
             })
         })
@@ -148,11 +142,8 @@ Item {
         askNumber("Remove versions older than (days)", 90, function(days) {
             if (days === null || days <= 0)
                 return
-            ProjectActions.pruneVersionsOlderThan(project, days, function(error) {
-                if (error !== "")
-                    return
-                Providers.invalidateProject(project.id)
-                if (screen.shown)
+            ProjectActions.pruneVersionsOlderThan(project.id, days, function(error) {
+                if (error === "" && screen.shown)
                     Notices.show("Removed versions older than " + days + " days.")
             })
         })
@@ -174,7 +165,6 @@ Item {
             ProjectActions.deleteProject(project.id, function(error) {
                 if (error !== "" || !screen.shown)
                     return
-                Providers.invalidateProjectList()
                 screen.router.pushAndClear("/home")
             })
         })
@@ -187,8 +177,12 @@ Item {
 
         title: "Export Kivo project"
         fileMode: FileDialog.SaveFile
+        currentFolder: DialogFolders.exportFolder
         nameFilters: ["Zip archives (*.zip)"]
-        onAccepted: maintenance._exportTo(projectId, selectedFile)
+        onAccepted: {
+            DialogFolders.rememberExport(selectedFile)
+            maintenance._exportTo(projectId, selectedFile)
+        }
     }
 
     Component {

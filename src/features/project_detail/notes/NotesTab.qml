@@ -40,9 +40,7 @@ Item {
 
     function save() {
         saving = true
-        const notes = cell
         ProjectTabsActions.saveNotes(projectId, editor.text, error => {
-            if (error === "") notes.invalidate()
             if (tab && tab.shown) {
                 if (error === "") tab.saved = true
                 tab.saving = false

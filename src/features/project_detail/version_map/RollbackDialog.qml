@@ -25,13 +25,29 @@ BrutalDialog {
     property bool shown: false
 
     readonly property AsyncCell versionsCell: Providers.versions(project.id)
-    readonly property bool loaded: versionsCell.value !== undefined && versionsCell.value !== null
-    readonly property var candidates: loaded ? ProjectActions.rollbackCandidates(versionsCell.value, project.currentVersion)
-                                             : []
+    readonly property bool loaded: !versionsCell.loading && versionsCell.error === ""
     // Whether the latest loaded list has a version to go back to; true until
     // a list has loaded.
-    readonly property bool hasCandidates: !loaded || candidates.length > 0
-    readonly property int chosenIndex: candidates.findIndex(version => version.version === chosenVersion)
+    readonly property bool hasCandidates: !loaded || candidates.count > 0
+    // The candidates' roles, highest first, and the position of the choice.
+    readonly property var choices: {
+        const rows = []
+        for (let row = 0; row < candidates.count; ++row)
+            rows.push(candidates.get(row))
+        return rows
+    }
+    readonly property int chosenIndex: choices.findIndex(version => version.version === chosenVersion)
+
+    VersionListModel {
+        id: versions
+        cell: dialog.versionsCell
+    }
+
+    RollbackCandidatesModel {
+        id: candidates
+        sourceModel: versions
+        currentVersion: dialog.project.currentVersion
+    }
 
     header: Item {
         implicitHeight: heading.implicitHeight + 32
@@ -59,7 +75,7 @@ BrutalDialog {
         const target = chosenVersion
         if (target === "")
             return
-        ProjectActions.checkRollbackTarget(project.id, target, function(error, record) {
+        ProjectActions.checkRollbackTarget(project.id, target, function(error) {
             if (error !== "") {
                 Notices.show(error)
                 return
@@ -71,7 +87,7 @@ BrutalDialog {
                 if (!confirmed || !shown)
                     return
                 busy = true
-                ProjectActions.rollback(record, target, function(failure) {
+                ProjectActions.rollback(project.id, target, function(failure) {
                     busy = false
                     if (!shown) {
                         destroy()
@@ -171,12 +187,12 @@ BrutalDialog {
                         id: versionBox
                         objectName: "versionBox"
                         Layout.fillWidth: true
-                        model: dialog.candidates.map(version => "v" + version.version + " — " + version.message)
+                        model: dialog.choices.map(version => "v" + version.version + " — " + version.message)
                         currentIndex: dialog.chosenIndex
                         displayText: dialog.chosenIndex >= 0 ? model[dialog.chosenIndex] : ""
                         // A new model resets the index; the choice stays the dialog's.
                         onModelChanged: currentIndex = Qt.binding(() => dialog.chosenIndex)
-                        onActivated: index => dialog.chosenVersion = dialog.candidates[index].version
+                        onActivated: index => dialog.chosenVersion = dialog.choices[index].version
                     }
                 }
             }

@@ -9,7 +9,7 @@ import Kivo
 Item {
     id: box
 
-    // The version record (a map of the versions cell).
+    // The version's roles (of VersionListModel).
     required property var version
     required property bool isLatest
     required property bool selected

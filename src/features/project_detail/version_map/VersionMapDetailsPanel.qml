@@ -10,8 +10,8 @@ Rectangle {
     id: panel
 
     required property var project
-    // The versions list and the selected version's position in it.
-    required property var versions
+    // The versions (a VersionListModel) and the selected version's position.
+    required property VersionListModel versions
     required property int index
 
     signal closeRequested()
@@ -20,11 +20,11 @@ Rectangle {
 
     // The selected record; a blank one for the moment between a change of
     // the list and the panel's removal.
-    readonly property var record: index >= 0 && index < versions.length ? versions[index]
+    readonly property var record: index >= 0 && index < versions.count ? versions.get(index)
         : ({ "version": "", "message": "", "createdAt": "", "fileCount": 0, "totalSizeBytes": 0 })
-    readonly property var previous: index >= 1 && index <= versions.length ? versions[index - 1] : null
+    readonly property var previous: index >= 1 && index <= versions.count ? versions.get(index - 1) : null
     readonly property bool isCurrent: project !== null && record.version === project.currentVersion
-    readonly property bool isLatest: index + 1 === versions.length
+    readonly property bool isLatest: index + 1 === versions.count
     readonly property color versionColor: isLatest ? Theme.accent : Theme.text
     readonly property var tags: record.tags ?? []
     readonly property string authorNote: record.authorNote ?? ""

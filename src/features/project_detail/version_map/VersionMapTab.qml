@@ -20,21 +20,15 @@ Item {
 
     readonly property string projectId: project ? project.id : ""
     readonly property AsyncCell cell: Providers.versions(projectId)
-    readonly property var versions: cell.value ?? []
     readonly property var geometry: ProjectTabsActions.versionMap
     // The selected and the hovered version text; empty for none.
     property string selectedVersion: ""
     property string hoveredVersion: ""
-    // Position of the last record of the selected version, or -1: a
-    // selection that is no longer listed shows no panel but is kept.
-    readonly property int selectedIndex: {
-        let found = -1
-        for (let i = 0; i < versions.length; ++i) {
-            if (versions[i].version === selectedVersion) found = i
-        }
-        return found
-    }
+    // Position of the selected version, or -1: a selection that is no
+    // longer listed shows no panel but is kept.
+    readonly property int selectedIndex: versions.count > 0 ? versions.indexOf(selectedVersion) : -1
     // Exposed for tests.
+    readonly property alias versions: versions
     readonly property alias canvas: canvas
     readonly property alias mapArea: mapArea
     readonly property alias boxes: boxes
@@ -55,6 +49,11 @@ Item {
         canvas.scale = 1
     }
 
+    VersionListModel {
+        id: versions
+        cell: tab.cell
+    }
+
     TabCellView {
         anchors.fill: parent
         anchors.topMargin: 20
@@ -63,7 +62,7 @@ Item {
         AppText {
             objectName: "emptyText"
             anchors.centerIn: parent
-            visible: tab.versions.length === 0
+            visible: versions.count === 0
             text: "No versions yet."
             textStyle: AppTypography.bodyLarge
             color: Theme.textSecondary
@@ -71,7 +70,7 @@ Item {
 
         ColumnLayout {
             anchors.fill: parent
-            visible: tab.versions.length > 0
+            visible: versions.count > 0
             spacing: 16
 
             RowLayout {
@@ -96,7 +95,7 @@ Item {
                 BrutalChip {
                     objectName: "countChip"
                     iconName: "layers"
-                    text: tab.versions.length + " snapshots"
+                    text: versions.count + " snapshots"
                 }
                 BrutalIconButton {
                     objectName: "zoomOut"
@@ -140,37 +139,37 @@ Item {
                     Item {
                         id: canvas
                         objectName: "canvas"
-                        width: ProjectTabsActions.mapCanvasWidth(mapArea.width, tab.versions.length)
+                        width: ProjectTabsActions.mapCanvasWidth(mapArea.width, versions.count)
                         height: tab.geometry.canvasHeight
                         transformOrigin: Item.TopLeft
 
                         Rectangle {
                             objectName: "baseLine"
-                            visible: tab.versions.length > 0
+                            visible: versions.count > 0
                             x: tab.geometry.lineStartX
                             y: tab.geometry.lineY - height / 2
-                            width: ProjectTabsActions.mapLineEndX(tab.versions.length) - tab.geometry.lineStartX
+                            width: ProjectTabsActions.mapLineEndX(versions.count) - tab.geometry.lineStartX
                             height: tab.geometry.lineWidth
                             color: Theme.divider
                         }
 
                         Repeater {
                             id: boxes
-                            model: tab.versions
+                            model: versions
                             VersionMapBox {
-                                required property var modelData
+                                required property var model
                                 required property int index
                                 x: ProjectTabsActions.mapBoxX(index)
                                 y: tab.geometry.margin
-                                version: modelData
-                                isLatest: index === tab.versions.length - 1
-                                selected: modelData.version === tab.selectedVersion
-                                hovered: modelData.version === tab.hoveredVersion
-                                onEntered: tab.hoveredVersion = modelData.version
+                                version: model
+                                isLatest: index === versions.count - 1
+                                selected: model.version === tab.selectedVersion
+                                hovered: model.version === tab.hoveredVersion
+                                onEntered: tab.hoveredVersion = model.version
                                 onExited: {
-                                    if (tab.hoveredVersion === modelData.version) tab.hoveredVersion = ""
+                                    if (tab.hoveredVersion === model.version) tab.hoveredVersion = ""
                                 }
-                                onTapped: tab.selectedVersion = modelData.version
+                                onTapped: tab.selectedVersion = model.version
                             }
                         }
                     }

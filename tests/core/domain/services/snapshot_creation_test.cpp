@@ -1,8 +1,5 @@
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "core/filesystem/digest_cache.h"
@@ -138,7 +135,7 @@ TEST_F(SnapshotCreationTest, EveryStoredFileIsReadOnly) {
 TEST_F(SnapshotCreationTest, EarlierRecordsAreTrustedOnlyWhileUnchanged) {
   snapshots({"1.0.0", "1.1.0"});
   // Records are trusted only once older than the file system's timestamp margin.
-  std::this_thread::sleep_for(std::chrono::nanoseconds(DigestCache::kRacyMarginNs) + std::chrono::milliseconds(200));
+  fileClockAheadNs = DigestCache::kRacyMarginNs + 200'000'000;
   write("counter.txt", "1.2.0");
   snapshot("1.2.0");  // reads and remembers 1.0.0 and 1.1.0
   const auto commitText = [&](const std::string& version) {

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/filesystem/digest_cache.h"
 #include "domain/services/version_service.h"
 #include "test_support.h"
 
 namespace kivo::test {
 
 // A vault in a temporary home, one project "p1" tracking a temporary working
-// folder, and a VersionService whose clock the test sets.
+// folder, and a VersionService whose clocks the test sets.
 class VersionServiceTest : public VaultTest {
  protected:
   static constexpr const char* kProject = "p1";
@@ -42,7 +43,10 @@ class VersionServiceTest : public VaultTest {
   }
 
   LocalDateTime now = LocalDateTime::fromParts(2026, 12, 15, 9, 30, 12, 123456);
-  VersionService service{[this] { return now; }};
+  // How far the service's file clock runs ahead of the real one: a test moves
+  // it on instead of waiting for record files to age.
+  std::int64_t fileClockAheadNs = 0;
+  VersionService service{[this] { return now; }, [this] { return DigestCache::nowNs() + fileClockAheadNs; }};
   TempDir work;
 };
 

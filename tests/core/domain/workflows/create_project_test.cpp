@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
-#include "domain/workflows/input_text.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "domain/workflows/bounded_read.h"
+#include "core/filesystem/bounded_read.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

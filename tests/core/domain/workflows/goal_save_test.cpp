@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
-#include "domain/workflows/input_text.h"
 #include "test_support.h"
 
 namespace kivo {
@@ -120,6 +121,13 @@ TEST_F(GoalSaveTest, EditKeepsWhatACommitDidMeanwhile) {
   EXPECT_EQ(result.goal.linkedCommitVersions, (std::vector<std::string>{"1.1.0", "1.2.0"}));
   EXPECT_EQ(result.goal.completedAt, kFirstDone);
   EXPECT_EQ(result.entry.type, HistoryEventType::goalCreated);  // it was already completed
+}
+
+TEST(GoalSaveRulesTest, TitleCheckRefusesOnlyBlankTitles) {
+  for (const char* blank : {"", " ", " \t\r\n "}) {
+    EXPECT_THROW(checkGoalTitle(blank), InputError) << '"' << blank << '"';
+  }
+  for (const char* title : {"x", "  Ship it  "}) EXPECT_NO_THROW(checkGoalTitle(title)) << title;
 }
 
 TEST_F(GoalSaveTest, BlankTitleWritesNothing) {

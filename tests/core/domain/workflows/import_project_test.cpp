@@ -111,13 +111,22 @@ TEST_F(ImportProjectTest, ARecordedFolderThatHoldsFilesIsNeverAdoptedSilently) {
   EXPECT_EQ(test::readText(fs::path(busy) / "document.txt"), "someone's work");
 }
 
+// The desktop offers a folder chooser on these refusals, with "adopt" only
+// where the recorded folder could be tracked as it is.
 TEST_F(ImportProjectTest, TheRefusalCarriesTheRecordedFolder) {
   test::writeFile(work / "a.txt", "one");
-  try {
-    importProject(repo, archiveRecording("p", work.path().string()));
-    FAIL() << "expected the folder to be refused";
-  } catch (const FolderInUseError& error) {
-    EXPECT_EQ(error.folder(), work.path());
+  const struct {
+    std::string recorded;
+    bool canAdopt;
+  } cases[] = {{work.path().string(), true}, {"work/app", false}};
+  for (const auto& c : cases) {
+    try {
+      importProject(repo, archiveRecording("p", c.recorded));
+      ADD_FAILURE() << "expected " << c.recorded << " to be refused";
+    } catch (const FolderChoiceNeededError& error) {
+      EXPECT_EQ(error.folder(), c.recorded);
+      EXPECT_EQ(error.canAdopt(), c.canAdopt);
+    }
   }
 }
 

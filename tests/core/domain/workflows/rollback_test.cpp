@@ -5,7 +5,6 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "domain/workflows/commit.h"
-#include "domain/workflows/input_text.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;

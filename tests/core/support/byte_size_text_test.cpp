@@ -1,4 +1,4 @@
-#include "domain/workflows/byte_size_text.h"
+#include "core/support/byte_size_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/workflows/input_text.h"
+#include "core/support/input_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "domain/workflows/utf8_text.h"
+#include "core/support/utf8_text.h"
 
 namespace kivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "domain/workflows/snapshot_files_dir.h"
+#include "core/filesystem/snapshot_files_dir.h"
 
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_paths.h"

@@ -1,4 +1,4 @@
-#include "domain/workflows/version_map_layout.h"
+#include "version_map_layout.h"
 
 #include <algorithm>
 

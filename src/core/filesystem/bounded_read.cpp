@@ -1,4 +1,4 @@
-#include "domain/workflows/bounded_read.h"
+#include "core/filesystem/bounded_read.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "domain/workflows/lower_case.h"
+#include "core/support/lower_case.h"
 
 #include <cstdint>
 

@@ -6,17 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/support/errors.h"
-
 namespace kivo {
-
-// A form value the sequence refuses before it does anything ("A commit message
-// is required."). Shown as the bare message, under the field it concerns.
-class InputError : public KivoError {
- public:
-  using KivoError::KivoError;
-  std::string prefix() const override { return ""; }
-};
 
 // `text` without leading and trailing white space (space, tab, line breaks,
 // vertical tab, form feed). Thread-safe.

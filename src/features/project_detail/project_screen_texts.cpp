@@ -1,4 +1,4 @@
-#include "domain/workflows/project_screen_texts.h"
+#include "project_screen_texts.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "domain/workflows/snapshot_files_dir.h"
+#include "core/filesystem/snapshot_files_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,23 @@
+#include "domain/workflows/project_screen_opening.h"
+
+#include <filesystem>
+
+#include "core/support/errors.h"
+
+namespace kivo {
+
+WatchStart startWatchingWorkingFolder(const ProjectRepository& repository, FileWatcherService& watcher,
+                                      const std::string& projectId) {
+  const auto project = repository.loadProject(projectId);
+  if (!project) return {};
+  if (!std::filesystem::is_directory(project->path)) return {.outcome = WatchStart::Outcome::folderMissing};
+  WatchStart start{.outcome = WatchStart::Outcome::started};
+  try {
+    watcher.watch(project->path);
+  } catch (...) {
+    start.failure = currentExceptionText();
+  }
+  return start;
+}
+
+}  // namespace kivo
