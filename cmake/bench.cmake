@@ -1,8 +1,6 @@
-# Benchmark drivers: built with everything, run by the scripts in bench/ (not by CTest).
+# Benchmark drivers, run by the scripts in bench/ (not by CTest).
 add_executable(kivo_bench_large_commit ${CMAKE_SOURCE_DIR}/bench/large_commit.cpp)
-target_compile_options(kivo_bench_large_commit PRIVATE -Wall -Wextra)
 target_link_libraries(kivo_bench_large_commit PRIVATE kivo_core)
 
 add_executable(kivo_bench_corpus ${CMAKE_SOURCE_DIR}/bench/make_corpus.cpp)
-target_compile_options(kivo_bench_corpus PRIVATE -Wall -Wextra)
 target_link_libraries(kivo_bench_corpus PRIVATE OpenSSL::Crypto Threads::Threads)

@@ -1,7 +1,8 @@
 # The Qt Quick desktop app: the QML module "Kivo" (screens, widgets and the
-# C++ bridge), the executable build/bin/kivo and the QML test runner.
+# C++ bridge) and the executable build/bin/kivo. Its tests are in
+# desktop_tests.cmake.
 # Files are picked up by glob: add a .qml or .cpp/.h under the directories
-# below and re-run the build; no edit here is needed.
+# below and re-run the build; only a new QML singleton is also named here.
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 QuickTest Test)
 qt_standard_project_setup()
@@ -17,9 +18,18 @@ file(GLOB_RECURSE KIVO_DESKTOP_QML CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/widgets/*.qml)
 list(SORT KIVO_DESKTOP_QML)
 
+# The QML singletons, by file name. Each of these files also starts with
+# "pragma Singleton"; a new singleton is added to both.
+set(KIVO_QML_SINGLETONS
+  AppColors.qml
+  AppTypography.qml
+  NotificationKinds.qml
+  Notices.qml
+  ShellState.qml
+  Theme.qml)
+
 # Every QML file lives flat at qrc:/Kivo/<File>.qml, whatever its source
-# directory, so all types of the module see each other. A file whose first
-# line is "pragma Singleton" is registered as a singleton.
+# directory, so all types of the module see each other.
 set(KIVO_QML_SEEN "")
 foreach(qml_file IN LISTS KIVO_DESKTOP_QML)
   get_filename_component(qml_name ${qml_file} NAME)
@@ -28,9 +38,13 @@ foreach(qml_file IN LISTS KIVO_DESKTOP_QML)
   endif()
   list(APPEND KIVO_QML_SEEN ${qml_name})
   set_source_files_properties(${qml_file} PROPERTIES QT_RESOURCE_ALIAS ${qml_name})
-  file(STRINGS ${qml_file} qml_first_line LIMIT_COUNT 1)
-  if(qml_first_line MATCHES "^pragma Singleton")
+  if(qml_name IN_LIST KIVO_QML_SINGLETONS)
     set_source_files_properties(${qml_file} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+  endif()
+endforeach()
+foreach(singleton IN LISTS KIVO_QML_SINGLETONS)
+  if(NOT singleton IN_LIST KIVO_QML_SEEN)
+    message(FATAL_ERROR "The QML singleton ${singleton} is listed in KIVO_QML_SINGLETONS but no such file exists")
   endif()
 endforeach()
 
@@ -66,28 +80,9 @@ foreach(source IN LISTS KIVO_DESKTOP_SOURCES)
 endforeach()
 list(REMOVE_DUPLICATES KIVO_DESKTOP_INCLUDE_DIRS)
 target_include_directories(kivo_desktop PUBLIC ${CMAKE_SOURCE_DIR}/src ${KIVO_DESKTOP_INCLUDE_DIRS})
-target_compile_options(kivo_desktop PRIVATE -Wall -Wextra)
 target_link_libraries(kivo_desktop PUBLIC kivo_core
   Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2)
 
 qt_add_executable(kivo ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(kivo PRIVATE kivo_desktop kivo_desktopplugin)
 set_target_properties(kivo PROPERTIES WIN32_EXECUTABLE ON)
-
-# QML tests: every tests/qml/tst_*.qml, run offscreen with HOME in a temporary directory.
-qt_add_executable(kivo_qml_tests ${CMAKE_SOURCE_DIR}/tests/qml/qml_test_main.cpp)
-target_compile_definitions(kivo_qml_tests PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qml")
-target_link_libraries(kivo_qml_tests PRIVATE kivo_desktop kivo_desktopplugin Qt6::QuickTest)
-add_test(NAME kivo_qml_tests COMMAND kivo_qml_tests)
-set_tests_properties(kivo_qml_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-
-# C++ tests of the bridge objects: every tests/qml/*_test.cpp is one QtTest
-# executable, run offscreen.
-file(GLOB KIVO_DESKTOP_CPP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/qml/*_test.cpp)
-foreach(test_source IN LISTS KIVO_DESKTOP_CPP_TESTS)
-  get_filename_component(test_name ${test_source} NAME_WE)
-  qt_add_executable(kivo_${test_name} ${test_source})
-  target_link_libraries(kivo_${test_name} PRIVATE kivo_desktop Qt6::Test)
-  add_test(NAME kivo_${test_name} COMMAND kivo_${test_name})
-  set_tests_properties(kivo_${test_name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-endforeach()

@@ -6,7 +6,6 @@ file(GLOB KIVO_TORTURE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/torture
 add_executable(kivo_torture_tests ${KIVO_TORTURE_TESTS})
 target_include_directories(kivo_torture_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(kivo_torture_tests PRIVATE KIVO_CLI_PATH="$<TARGET_FILE:kivo-cli>")
-target_compile_options(kivo_torture_tests PRIVATE -Wall -Wextra)
 target_link_libraries(kivo_torture_tests PRIVATE kivo_core GTest::gtest GTest::gtest_main)
 add_dependencies(kivo_torture_tests kivo-cli)
 gtest_discover_tests(kivo_torture_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS slow)

@@ -73,8 +73,10 @@ kivo goal-add "Infrastructure" --title "Rotate the TLS certificates" --type othe
 aurora_id="$("$cli" show "Aurora Web" --json | grep -o '"id": *"[^"]*"' | head -1 | cut -d'"' -f4)"
 
 # --- the pictures ----------------------------------------------------------
-# The window opens at 1280 × 800, centred: on a screen of that size it fills it.
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The window opens at 1280 × 800, centred; the screen is larger so that the
+# window can also be shown at 1600 × 1000. Whole-screen pictures are cut to
+# the window's 1280 × 800.
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 1
 mkdir -p "$out"
@@ -83,21 +85,32 @@ mkdir -p "$out"
 # ACTION and saves docs/screenshots/NAME.png. ACTION is "-" (nothing),
 # "scroll:N" (N wheel notches down over the page), "click:X,Y" (a click
 # there), or "early" (the picture is taken while the splash screen plays).
+# With SIZE=WxH set, the window is first resized to that size and moved to
+# the screen's corner, and the picture is of the window alone.
 shot() {
-  local name=$1 action=$2 pid x y
+  local name=$1 action=$2 pid x y window=""
   shift 2
   DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" "$@" >/dev/null 2>&1 &
   pid=$!
   if [ "$action" = early ]; then sleep 1.2; else sleep "$wait_seconds"; fi
+  if [ -n "${SIZE:-}" ]; then
+    window="$(DISPLAY="$display" xdotool search --name "Kivo Project Manager" | tail -1)"
+    DISPLAY="$display" xdotool windowmove "$window" 0 0 windowsize "$window" "${SIZE%x*}" "${SIZE#*x}"
+    sleep 1.5
+  fi
   case "$action" in
-    scroll:*) DISPLAY="$display" xdotool mousemove 760 500 click --repeat "${action#scroll:}" --delay 30 5 ;;
+    scroll:*) DISPLAY="$display" xdotool mousemove 920 600 click --repeat "${action#scroll:}" --delay 30 5 ;;
     click:*)
       IFS=, read -r x y <<<"${action#click:}"
       DISPLAY="$display" xdotool mousemove "$x" "$y" click 1
       ;;
   esac
   case "$action" in scroll:* | click:*) sleep 1 ;; esac
-  DISPLAY="$display" import -window root "$out/$name.png"
+  if [ -n "$window" ]; then
+    DISPLAY="$display" import -window root -crop "$SIZE+0+0" +repage "$out/$name.png"
+  else
+    DISPLAY="$display" import -window root -crop 1280x800+160+100 +repage "$out/$name.png"
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   echo "saved docs/screenshots/$name.png"
@@ -115,12 +128,20 @@ done
 # bottom of the sidebar), the notification center (the bell in the title bar),
 # and the shell in two more colour themes.
 shot splash early --theme light
-shot shell-collapsed-light click:186,767 --route /home --theme light
-shot shell-collapsed-dark click:186,767 --route /projects --theme dark --color-theme violet
-shot notifications-light click:1110,23 --route /home --theme light
-shot notifications-dark click:1110,23 --route /home --theme dark --color-theme ocean
+shot shell-collapsed-light click:346,867 --route /home --theme light
+shot shell-collapsed-dark click:346,867 --route /projects --theme dark --color-theme violet
+shot notifications-light click:1270,123 --route /home --theme light
+shot notifications-dark click:1270,123 --route /home --theme dark --color-theme ocean
 shot shell-ocean-light - --route /projects --theme light --color-theme ocean
 shot shell-forest-dark - --route /home --theme dark --color-theme forest
+
+# The project screen (with its changes banner) at the smallest, the default
+# and a large window size, each tab at the smallest, and monochrome dark.
+for size in 960x620 1280x800 1600x1000; do
+  SIZE=$size shot "project-$size" - --route /project --project "$aurora_id" --theme light
+done
+SIZE=960x620 shot project-monochrome-dark - --route /project --project "$aurora_id" --theme dark \
+  --color-theme monochrome
 
 # The project screen with and without changes and each of its dialogs: the QML
 # test runner opens them over the same vault (KIVO_TEST_HOME) and saves

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/support/json.h"
+
 namespace kivo::cli {
 
 namespace {

@@ -8,6 +8,7 @@
 #include "cli/option_values.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
+#include "core/support/json.h"
 #include "domain/services/version_service.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/state_comparison.h"

@@ -7,6 +7,7 @@
 #include "cli/option_values.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
+#include "core/support/json.h"
 #include "data/models/goal_counts.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/support/json.h"
 #include "domain/workflows/backups.h"
 
 namespace kivo::cli {
@@ -32,10 +33,6 @@ void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
     }
     out << line << "\n";
   }
-}
-
-std::string counted(std::int64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
 std::string shortId(std::string_view id) { return std::string(id.substr(0, kShortIdLength)); }

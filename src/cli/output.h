@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/support/json.h"
+#include "core/support/counted.h"
+#include "core/support/json_fwd.h"
 #include "data/models/project_model.h"
 #include "domain/services/snapshot_backup.h"
 #include "domain/workflows/notifications.h"
@@ -29,9 +30,6 @@ void printJson(std::ostream& out, const Json& value);
 // Rows printed as columns separated by two spaces, each column as wide as its
 // widest cell (counted in code points); the last column is not padded.
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows);
-
-// "1 file", "2 files": the number and the noun, with "s" unless it is 1.
-std::string counted(std::int64_t count, std::string_view noun);
 
 // The first kShortIdLength characters of an id.
 std::string shortId(std::string_view id);

@@ -11,6 +11,7 @@
 #include "cli/terminal.h"
 #include "core/filesystem/file_io.h"
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/workflows/import_project.h"
 #include "domain/workflows/backups.h"
@@ -103,8 +104,7 @@ int runShow(const Invocation& call) {
                       {"  id", project.id},
                       {"  path", project.path},
                       {"  description", project.description},
-                      {"  version", "v" + project.currentVersion + " (" + std::to_string(project.versionCount) +
-                                        " versions)"},
+                      {"  version", "v" + project.currentVersion + " (" + counted(project.versionCount, "version") + ")"},
                       {"  tags", joined(project.tags)},
                       {"  status", project.hasUncommittedChanges ? "uncommitted changes" : "clean"},
                       {"  goals", goalCounts(project)},

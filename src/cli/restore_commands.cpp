@@ -8,6 +8,7 @@
 #include "cli/output.h"
 #include "cli/terminal.h"
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/backups.h"
 #include "core/support/input_text.h"

@@ -15,6 +15,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
+#include "core/support/json.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/version_service.h"
@@ -399,7 +400,7 @@ int runPrune(const Invocation& call) {
     ask({"Keep newest versions", "Delete every version but the newest " + std::to_string(n) +
                                      "? The current version v" + project.currentVersion + " is always kept."});
     left = keepNewestVersions(repository, versions, project, n);
-    notice = "Kept newest " + std::to_string(n) + " versions.";
+    notice = "Kept newest " + counted(n, "version") + ".";
   } else if (auto days = call.value("--older-than")) {
     const std::int64_t n = parsePositiveNumber(*days, "--older-than");
     if (dryRun) return printPrunePreview(out, previewPruneOlderThan(repository, versions, project, n), call.json);

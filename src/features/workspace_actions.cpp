@@ -62,7 +62,10 @@ void WorkspaceActions::importProject(const QString& archivePath, const QVariantM
   actions_->run(
       [archive = std::filesystem::path(archivePath.toStdString()), chosen] {
         try {
-          return QVariant(QVariantMap{{"id", toQString(kivo::importProject(ProjectRepository(), archive, chosen))}});
+          const ProjectRepository repository;
+          const std::string id = kivo::importProject(repository, archive, chosen);
+          const std::optional<ProjectModel> project = repository.loadProject(id);
+          return QVariant(QVariantMap{{"id", toQString(id)}, {"name", toQString(project ? project->name : id)}});
         } catch (const FolderChoiceNeededError& refusal) {
           return QVariant(QVariantMap{{"folderInUse", toQString(refusal.folder().string())},
                                       {"canAdopt", refusal.canAdopt()},

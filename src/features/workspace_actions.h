@@ -51,8 +51,9 @@ class WorkspaceActions : public QObject {
   // Imports the archive at `archivePath` and lists the project. `options`
   // may hold "workingFolder" (a path: track that folder instead of the
   // recorded one) or "adoptExistingFolder" (true: track the recorded folder
-  // even when it holds files). The result is {"id": the project's id}, or,
-  // when the recorded folder holds files and neither option was given,
+  // even when it holds files). The result is {"id", "name"} of the imported
+  // project, or, when the recorded folder holds files and neither option was
+  // given,
   // {"folderInUse": the recorded folder, "message": the refusal's text}:
   // nothing was imported, and the screen asks the user which folder to track.
   // Fails with the import's other errors.

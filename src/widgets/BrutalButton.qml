@@ -4,8 +4,8 @@ import Kivo
 
 // The shared button: a 2 px outlined box on a hard 3 px shadow that moves onto
 // its shadow while pressed. Variants "primary" (accent), "outline" (surface)
-// and "danger" (red). A disabled button keeps its colours but loses its
-// shadow and ignores the pointer and keys. `loading` replaces the icon with a
+// and "danger" (red). A disabled button is dimmed, loses its shadow and
+// ignores the pointer and keys. A focused one has an accent ring around it. `loading` replaces the icon with a
 // spinner and leaves the button enabled; pass `enabled: false` to block a
 // second click. Space and Enter activate a focused button.
 T.AbstractButton {
@@ -32,6 +32,7 @@ T.AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     font: AppTypography.button.font
+    opacity: enabled ? 1 : 0.45
 
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
@@ -61,9 +62,22 @@ T.AbstractButton {
             radius: Theme.radius
             color: control.backgroundColor
             border.width: Theme.outline
-            border.color: control.visualFocus ? Theme.accent : Theme.ink
+            border.color: Theme.ink
             Behavior on color { ColorAnimation { duration: control.animationDuration } }
-            Behavior on border.color { ColorAnimation { duration: control.animationDuration } }
+        }
+        // The keyboard focus: a ring in the accent colour around the button,
+        // on the page's background, so it shows on accent buttons too.
+        Rectangle {
+            objectName: "focusRing"
+            x: control.pressOffset - 4
+            y: control.pressOffset - 4
+            width: parent.width + 8
+            height: parent.height + 8
+            radius: Theme.radius + 4
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accent
+            visible: control.visualFocus
         }
     }
 

@@ -12,6 +12,8 @@ T.Dialog {
 
     // The buttons of the dialog, laid out from the left in a right-aligned row.
     property alias actions: actionRow.data
+    // Why the dialog's last action failed; empty hides the error box.
+    property string errorText: ""
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -64,17 +66,28 @@ T.Dialog {
     }
 
     footer: Item {
-        visible: actionRow.children.length > 0
+        visible: actionRow.children.length > 0 || dialog.errorText !== ""
         implicitWidth: actionRow.implicitWidth + 48
-        implicitHeight: actionRow.implicitHeight + 40
-        Row {
-            id: actionRow
+        implicitHeight: footerColumn.implicitHeight + 40
+        Column {
+            id: footerColumn
+            anchors.left: parent.left
             anchors.right: parent.right
-            anchors.rightMargin: 24
+            anchors.margins: 24
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: -4
             spacing: 12
-            layoutDirection: Qt.LeftToRight
+            ErrorBox {
+                objectName: "dialogError"
+                width: parent.width
+                text: dialog.errorText
+            }
+            Row {
+                id: actionRow
+                anchors.right: parent.right
+                spacing: 12
+                layoutDirection: Qt.LeftToRight
+            }
         }
     }
 

@@ -11,8 +11,9 @@ BrutalIconButton {
     readonly property int count: cell.loading || cell.error !== "" ? 0 : notifications.count
     readonly property string badgeText: count > 99 ? "99+" : String(count)
 
-    width: 52
-    height: 48
+    // Implicit: the title bar lays it out.
+    implicitWidth: 52
+    implicitHeight: 48
     radius: 0
     iconName: "notifications_none"
     iconSize: 19
@@ -26,7 +27,8 @@ BrutalIconButton {
     Rectangle {
         objectName: "badge"
         visible: button.count > 0
-        x: button.width / 2 + 2
+        // Right of the bell's centre, kept inside the button when it grows.
+        x: Math.min(button.width / 2 + 2, button.width - width - 2)
         y: 9
         width: Math.max(16, label.implicitWidth + 8)
         height: 16
@@ -40,7 +42,7 @@ BrutalIconButton {
             anchors.centerIn: parent
             text: button.badgeText
             textStyle: AppTypography.style(600, 9, 1.2, 0)
-            color: Theme.textOnAccent
+            color: "#FFFFFF"
         }
     }
 }

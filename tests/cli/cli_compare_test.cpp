@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_fixture.h"
+#include "core/support/json.h"
 
 namespace fs = std::filesystem;
 

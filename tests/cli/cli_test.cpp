@@ -90,7 +90,7 @@ TEST_F(CliTest, VerifyReportsADamagedSnapshot) {
   write("a.txt", "one");
   write("b.txt", "b");
   const std::string id = createDemo();
-  EXPECT_EQ(ok({"verify", "Demo"}), "Integrity OK \u2014 1 versions checked.\n");
+  EXPECT_EQ(ok({"verify", "Demo"}), "Integrity OK \u2014 1 version checked.\n");
 
   test::tamperWith(projectDir(id) / "versions/1.0.0/files/a.txt", "tampered");
   const CliResult damaged = cli({"verify", "Demo"});

@@ -23,7 +23,13 @@ namespace {
 
 GoalModel goal(const char* id, const char* title, kivo::GoalType type, kivo::GoalPriority priority,
                kivo::GoalStatus status) {
-  return {.id = id, .title = title, .type = type, .priority = priority, .status = status};
+  GoalModel goal;
+  goal.id = id;
+  goal.title = title;
+  goal.type = type;
+  goal.priority = priority;
+  goal.status = status;
+  return goal;
 }
 
 const std::vector<GoalModel> kGoals = {
@@ -125,7 +131,11 @@ class ListFilterModelsTest : public QObject {
   void rollbackTargetsAreTheLowerVersionsHighestFirst() {
     const auto versions = [](std::initializer_list<const char*> texts) {
       std::vector<kivo::VersionModel> records;
-      for (const char* text : texts) records.push_back({.version = text});
+      for (const char* text : texts) {
+        kivo::VersionModel record;
+        record.version = text;
+        records.push_back(record);
+      }
       return records;
     };
     AsyncCell cell([] { return QVariant(); }, &runner_);

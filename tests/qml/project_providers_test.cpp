@@ -1,6 +1,6 @@
 // The cells of Providers over a real vault in a temporary home: values in
 // QML form or as records, the same cell per id, absent and damaged records,
-// and what each change scope reloads.
+// what each change scope reloads, and the reload on coming back to the app.
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/actions.h"
+#include "core/support/json.h"
 #include "core/support/local_time.h"
 #include "data/models/history_model.h"
 #include "data/providers/project_providers.h"
@@ -129,6 +130,28 @@ class ProjectProvidersTest : public QObject {
     QTRY_COMPARE(providers.projects()->value().toList().first().toMap().value("currentVersion").toString(),
                  QStringLiteral("1.1.0"));
     QCOMPARE(notes->value(), notesBefore);
+  }
+
+  void returningToTheAppReloadsWhatItShows() {
+    const ProjectModel project = createProject("work");
+    const QString id = QString::fromStdString(project.id);
+    Providers providers(kivo::ProviderLoaders::fromVault(), &runner_);
+    AsyncCell* record = providers.project(id);
+    settledValue(record);
+    settledValue(providers.projects());
+
+    // The first activation at start-up finds nothing stale.
+    providers.onApplicationStateChanged(Qt::ApplicationActive);
+    QVERIFY(!record->reloading());
+
+    // kivo-cli changes the vault while another window is active.
+    providers.onApplicationStateChanged(Qt::ApplicationInactive);
+    repository_.updateProject(project.copyWith({.currentVersion = "1.1.0"}));
+    providers.onApplicationStateChanged(Qt::ApplicationActive);
+    QVERIFY(record->reloading());
+    QTRY_COMPARE(record->value().toMap().value("currentVersion").toString(), QStringLiteral("1.1.0"));
+    QTRY_COMPARE(providers.projects()->value().toList().first().toMap().value("currentVersion").toString(),
+                 QStringLiteral("1.1.0"));
   }
 };
 

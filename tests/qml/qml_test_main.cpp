@@ -13,20 +13,12 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "app/theme/app_fonts.h"
 #include "core/support/errors.h"
-#include "core/support/uuid.h"
 #include "data/providers/async_cell.h"
-#include "data/repositories/project_repository.h"
-#include "domain/services/project_tools_service.h"
-#include "domain/services/version_service.h"
-#include "domain/workflows/create_project.h"
 #include "test_projects.h"
 #include "test_records.h"
 
@@ -97,82 +89,6 @@ class TestCells : public QObject {
   }
 };
 
-// QML singleton `TestWorkspace` (import KivoTest): builds projects in the
-// vault of the temporary home with the engine, as the app would.
-class TestWorkspace : public QObject {
-  Q_OBJECT
-
- public:
-  // Empties the vault's project list and every working folder made here.
-  Q_INVOKABLE void reset() const {
-    QDir(vaultPath("projects")).removeRecursively();
-    QFile::remove(vaultPath("index.json"));
-    QDir(workPath()).removeRecursively();
-  }
-
-  // The path of working folder `name` below the temporary home (made when missing).
-  Q_INVOKABLE QString folder(const QString& name) const {
-    const QString path = QDir(workPath()).filePath(name);
-    QDir().mkpath(path);
-    return path;
-  }
-
-  // Writes `text` to the file at `path`, making its directory.
-  Q_INVOKABLE void writeFile(const QString& path, const QString& text) const {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", qPrintable(path));
-    file.write(text.toUtf8());
-  }
-
-  // Registers a new working folder named after `options.name` (holding one file)
-  // as a project and returns its id. `options` may also give "description",
-  // "tags" (comma-separated), "goals" (a list of {"status", "dueInDays"}; a
-  // negative day count makes an overdue goal when the goal is active) and
-  // "uncommitted" (adds a file after the first snapshot).
-  Q_INVOKABLE QString create(const QVariantMap& options) const {
-    using namespace kivo;
-    const QString name = options.value("name").toString();
-    const QString path = folder(name);
-    writeFile(QDir(path).filePath("readme.txt"), name);
-    const ProjectRepository repository;
-    const ProjectModel project = createProject(repository, VersionService(),
-                                               {.name = name.toStdString(),
-                                                .description = options.value("description").toString().toStdString(),
-                                                .location = path.toStdString(),
-                                                .tags = options.value("tags").toString().toStdString()});
-    const LocalDateTime now = LocalDateTime::now();
-    std::vector<GoalModel> goals;
-    for (const QVariant& item : options.value("goals").toList()) {
-      const QVariantMap entry = item.toMap();
-      GoalModel goal;
-      goal.id = uuidV4();
-      goal.title = "Goal " + std::to_string(goals.size() + 1);
-      goal.status = goalStatusFromName(entry.value("status", "open").toString().toStdString());
-      goal.createdAt = now;
-      if (entry.contains("dueInDays")) {
-        goal.deadline = now.startOfDay() + std::chrono::days(entry.value("dueInDays").toInt());
-      }
-      if (goal.status == GoalStatus::completed) goal.completedAt = now;
-      goals.push_back(goal);
-    }
-    if (!goals.empty()) repository.saveGoals(project.id, goals);
-    if (options.value("uncommitted").toBool()) writeFile(QDir(path).filePath("draft.txt"), "new");
-    return QString::fromStdString(project.id);
-  }
-
-  // Writes the export archive of project `id` to `archivePath`.
-  Q_INVOKABLE void exportProject(const QString& id, const QString& archivePath) const {
-    kivo::ProjectToolsService().exportVaultProject(id.toStdString(), archivePath.toStdString());
-  }
-
- private:
-  static QString vaultPath(const QString& relative) {
-    return QDir(qEnvironmentVariable("HOME")).filePath(".kivo/ProjectVault/" + relative);
-  }
-  static QString workPath() { return QDir(qEnvironmentVariable("HOME")).filePath("work"); }
-};
-
 class Setup : public QObject {
   Q_OBJECT
 
@@ -187,8 +103,6 @@ class Setup : public QObject {
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestVault; });
     qmlRegisterSingletonType<TestCells>("KivoTest", 1, 0, "TestCells",
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestCells; });
-    qmlRegisterSingletonType<TestWorkspace>("KivoTest", 1, 0, "TestWorkspace",
-                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestWorkspace; });
     qmlRegisterSingletonType<kivo::test::TestProjects>(
         "KivoTest", 1, 0, "TestProjects", [](QQmlEngine*, QJSEngine*) -> QObject* { return new kivo::test::TestProjects; });
   }

@@ -1,8 +1,9 @@
 #pragma once
 
 // QML singleton `TestProjects` (import KivoTest): builds projects in the
-// temporary home's vault with the engine's own workflows, edits their working
-// folders, and reads back what the app stored. Synchronous; tests only.
+// temporary home's vault with the engine's own workflows, as the app would,
+// edits their working folders, and reads back what the app stored.
+// Working folders live in "work/" below the home. Synchronous; tests only.
 
 #include <QDir>
 #include <QFile>
@@ -10,15 +11,19 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "core/filesystem/directory_watcher.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/json.h"
 #include "core/support/local_time.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
 #include "data/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
+#include "domain/services/project_tools_service.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/create_project.h"
@@ -29,27 +34,60 @@ class TestProjects : public QObject {
   Q_OBJECT
 
  public:
-  // A working folder "work/<name>" in the home holding `files` (relative path
-  // -> text), registered as a project with its first snapshot. Returns the
-  // stored record as the screens see it.
-  Q_INVOKABLE QVariantMap create(const QString& name, const QVariantMap& files,
-                                 const QString& version = QStringLiteral("1.0.0")) const {
-    const QString folder = QDir(qEnvironmentVariable("HOME")).filePath("work/" + name);
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    for (auto it = files.begin(); it != files.end(); ++it) write(folder, it.key(), it.value().toString());
-    return toVariant(createProject(repository_, versions_,
-                                   {.name = name.toStdString(), .location = folder.toStdString(),
-                                    .initialVersion = version.toStdString()}));
+  // Empties the vault's project list and every working folder.
+  Q_INVOKABLE void reset() const {
+    QDir(QString::fromStdString(VaultPaths::getProjectsDir().string())).removeRecursively();
+    QFile::remove(QString::fromStdString(VaultPaths::getIndexFile().string()));
+    QDir(workRoot()).removeRecursively();
   }
 
-  // Writes `text` to `relativePath` in the working folder `folder`.
+  // The path of working folder `name` (made when missing).
+  Q_INVOKABLE QString folder(const QString& name) const {
+    const QString path = QDir(workRoot()).filePath(name);
+    QDir().mkpath(path);
+    return path;
+  }
+
+  // A fresh working folder `name` holding `files` (relative path -> text;
+  // "readme.txt" holding the name when none are given), registered as a
+  // project with its first snapshot. `options` may give "version" (of the
+  // first snapshot, "1.0.0" when absent), "description", "tags"
+  // (comma-separated), "goals" (a list of {"status", "dueInDays"}; a negative
+  // day count makes an active goal overdue) and "uncommitted" (adds
+  // "draft.txt" after the first snapshot). Returns the stored record as the
+  // screens see it (goals are stored after it, so its goal counts are zero).
+  Q_INVOKABLE QVariantMap create(const QString& name, const QVariantMap& files = {},
+                                 const QVariantMap& options = {}) const {
+    const QString path = QDir(workRoot()).filePath(name);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    if (files.isEmpty()) write(path, QStringLiteral("readme.txt"), name);
+    for (auto it = files.begin(); it != files.end(); ++it) write(path, it.key(), it.value().toString());
+    const ProjectModel project =
+        createProject(repository_, versions_,
+                      {.name = name.toStdString(),
+                       .description = options.value("description").toString().toStdString(),
+                       .location = path.toStdString(),
+                       .initialVersion = options.value("version", QStringLiteral("1.0.0")).toString().toStdString(),
+                       .tags = options.value("tags").toString().toStdString()});
+    const std::vector<GoalModel> goals = goalsFrom(options.value("goals").toList());
+    if (!goals.empty()) repository_.saveGoals(project.id, goals);
+    if (options.value("uncommitted").toBool()) write(path, QStringLiteral("draft.txt"), QStringLiteral("new"));
+    return toVariant(project);
+  }
+
+  // Writes `text` to `relativePath` below `folder` (a working folder or the
+  // vault root), making its directories.
   Q_INVOKABLE void write(const QString& folder, const QString& relativePath, const QString& text) const {
     const QString path = QDir(folder).filePath(relativePath);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
     file.write(text.toUtf8());
+  }
+
+  Q_INVOKABLE void remove(const QString& folder, const QString& relativePath) const {
+    if (!QFile::remove(QDir(folder).filePath(relativePath))) qFatal("cannot remove %s", qPrintable(relativePath));
   }
 
   Q_INVOKABLE QString read(const QString& folder, const QString& relativePath) const {
@@ -116,6 +154,11 @@ class TestProjects : public QObject {
     return problems;
   }
 
+  // Writes the export archive of project `id` to `archivePath`.
+  Q_INVOKABLE void exportProject(const QString& id, const QString& archivePath) const {
+    ProjectToolsService().exportVaultProject(id.toStdString(), archivePath.toStdString());
+  }
+
   // The stored record, or null.
   Q_INVOKABLE QVariant project(const QString& id) const { return toVariant(repository_.loadProject(id.toStdString())); }
   Q_INVOKABLE QVariantList versions(const QString& id) const {
@@ -128,6 +171,26 @@ class TestProjects : public QObject {
   }
 
  private:
+  static QString workRoot() { return QDir(qEnvironmentVariable("HOME")).filePath("work"); }
+
+  // Goals "Goal 1", "Goal 2", … of the given {"status", "dueInDays"} entries.
+  static std::vector<GoalModel> goalsFrom(const QVariantList& entries) {
+    const LocalDateTime now = LocalDateTime::now();
+    std::vector<GoalModel> goals;
+    for (const QVariant& item : entries) {
+      const QVariantMap entry = item.toMap();
+      GoalModel goal;
+      goal.id = uuidV4();
+      goal.title = "Goal " + std::to_string(goals.size() + 1);
+      goal.status = goalStatusFromName(entry.value("status", "open").toString().toStdString());
+      goal.createdAt = now;
+      if (entry.contains("dueInDays")) goal.deadline = now.startOfDay() + std::chrono::days(entry.value("dueInDays").toInt());
+      if (goal.status == GoalStatus::completed) goal.completedAt = now;
+      goals.push_back(goal);
+    }
+    return goals;
+  }
+
   template <class Record>
   static QVariantList stored(const std::vector<Record>& records) {
     QVariantList list;

@@ -60,10 +60,12 @@ inline VersionModel versionFromMap(const QVariantMap& map) {
 }
 
 inline HistoryEntry historyEntryFromMap(const QVariantMap& map) {
-  return {.id = text(map, "id"),
-          .type = historyEventTypeFromName(text(map, "type")),
-          .timestamp = LocalDateTime::parse(text(map, "timestamp")),
-          .message = text(map, "message")};
+  HistoryEntry entry;
+  entry.id = text(map, "id");
+  entry.type = historyEventTypeFromName(text(map, "type"));
+  entry.timestamp = LocalDateTime::parse(text(map, "timestamp"));
+  entry.message = text(map, "message");
+  return entry;
 }
 
 inline AppNotification notificationFromMap(const QVariantMap& map) {

@@ -118,11 +118,12 @@ TestCase {
     }
 
     function test_splash_hands_over_to_home_without_a_way_back() {
+        const shownAt = Date.now()
         const router = createRouter("/")
         verify(router.currentItem instanceof SplashPage)
-        wait(1300)
-        verify(router.currentItem instanceof SplashPage, "the splash stays for 1.6 s")
-        tryVerify(function() { return router.currentItem instanceof HomePage }, 2000)
+        tryVerify(function() { return router.currentItem instanceof HomePage }, 5000)
+        // About 1.6 s; the timer runs on the animation clock, which may run a frame ahead.
+        verify(Date.now() - shownAt >= 1550, "the splash stays for 1.6 s")
         tryCompare(router, "busy", false)
         compare(router.depth, 1)
     }

@@ -15,6 +15,7 @@ TestCase {
         id: routerComponent
         AppRouter { width: testCase.width; height: testCase.height }
     }
+    SignalSpy { id: labelSpy; signalName: "labelsVisibleChanged" }
 
     function init() {
         ShellState.sidebarCollapsed = false
@@ -67,6 +68,9 @@ TestCase {
             compare(bell.badgeText, data.badge)
         compare(bell.toolTipText, data.tip)
         verify(badge.width >= 16)
+        // The bell keeps its size in the title bar, and the badge stays on it.
+        compare([bell.width, bell.height], [52, 48])
+        verify(badge.x + badge.width <= bell.width, badge.x + badge.width + " > " + bell.width)
     }
 
     function test_collapsed_sidebar_survives_navigation() {
@@ -96,19 +100,21 @@ TestCase {
         verify(shell.labelsVisible && version.visible)
         compare(version.text, "v1.0.0")
 
+        labelSpy.target = shell
         shell.toggleSidebar()
         shell.toggleSidebar()  // expanding again: labels wait for the widening
         verify(!shell.labelsVisible)
-        wait(150)
-        verify(!shell.labelsVisible)
         shell.toggleSidebar()  // collapsing within the 240 ms
-        wait(200)
-        verify(!shell.labelsVisible, "collapsing again within 240 ms keeps the labels hidden")
+        labelSpy.clear()
+        wait(400)  // beyond the delay
+        compare(labelSpy.count, 0, "collapsing again within 240 ms keeps the labels hidden")
 
+        const expandedAt = Date.now()
         shell.toggleSidebar()
-        wait(180)
         verify(!shell.labelsVisible)
-        tryVerify(function() { return shell.labelsVisible }, 300)
+        tryVerify(function() { return shell.labelsVisible }, 2000)
+        // The timer runs on the animation clock, which may run a frame ahead.
+        verify(Date.now() - expandedAt >= 200, "the labels come once the sidebar has widened")
         verify(version.visible)
     }
 

@@ -57,21 +57,24 @@ TestCase {
 
     function test_keyboard_focus_and_activation() {
         const button = make()
-        const box = findChild(button, "box")
-        verify(Qt.colorEqual(box.border.color, Theme.ink))
+        const ring = findChild(button, "focusRing")
+        verify(!ring.visible)
         button.forceActiveFocus(Qt.TabFocusReason)
         verify(button.visualFocus)
-        tryVerify(function() { return Qt.colorEqual(box.border.color, Theme.accent) }, 500,
-                  "the focused outline takes the accent")
+        // Around the box, on the page: it shows on an accent button too.
+        verify(ring.visible)
+        verify(Qt.colorEqual(ring.border.color, Theme.accent))
+        verify(ring.width > findChild(button, "box").width)
         keyClick(Qt.Key_Space)
         compare(clicks.count, 1)
         keyClick(Qt.Key_Return)
         compare(clicks.count, 2)
     }
 
-    function test_disabled_keeps_its_colours_without_shadow_and_reacts_to_nothing() {
+    function test_disabled_is_dimmed_without_shadow_and_reacts_to_nothing() {
         const button = make({ "enabled": false })
         verify(Qt.colorEqual(findChild(button, "box").color, Theme.accent))
+        verify(button.opacity < 0.5)
         compare(findChild(button, "shadow").opacity, 0)
         mouseClick(button)
         button.forceActiveFocus(Qt.TabFocusReason)

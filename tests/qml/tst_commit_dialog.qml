@@ -54,6 +54,25 @@ TestCase {
         dialog.close()
     }
 
+    function test_rows_by_path_and_select_all_or_none() {
+        const project = TestProjects.create("Sorted", { "m.txt": "m", "z.txt": "z" })
+        TestProjects.write(project.path, "z.txt", "changed")   // modified
+        TestProjects.write(project.path, "a.txt", "new")       // added
+        TestProjects.remove(project.path, "m.txt")             // deleted
+        const dialog = openDialog(project, scanned(project))
+        const list = inDialog(dialog, "changeList")
+        const paths = () => Array.from({ length: list.count }, (_, row) => list.itemAtIndex(row).title)
+        compare(paths(), ["a.txt", "m.txt", "z.txt"])
+
+        mouseClick(inDialog(dialog, "selectNoneButton"))
+        compare(dialog.changes.excludedPaths(), ["a.txt", "m.txt", "z.txt"])
+        verify(!list.itemAtIndex(1).checked)
+        mouseClick(inDialog(dialog, "selectAllButton"))
+        compare(dialog.changes.excludedPaths(), [])
+        verify(list.itemAtIndex(1).checked)
+        dialog.close()
+    }
+
     function test_every_change_excluded_then_a_new_file() {
         const project = TestProjects.create("Excluded", { "readme.txt": "hello" })
         TestProjects.write(project.path, "a.txt", "a")
@@ -92,8 +111,10 @@ TestCase {
         verify(TestVault.remove("projects/" + project.id + "/versions/1.0.0"))
         dialog.messageField.text = "Try"
         mouseClick(inDialog(dialog, "commitButton"))
-        tryCompare(Notices, "text", "Commit failed: Bad state: The current snapshot is unavailable. "
-                                    + "Run an integrity check before committing.")
+        // Said inside the dialog, above its buttons, where the user is looking.
+        tryCompare(dialog, "errorText", "Commit failed: Bad state: The current snapshot is unavailable. "
+                                        + "Run an integrity check before committing.")
+        verify(findChild(dialog.footer, "dialogError").visible)
         verify(dialog.opened, "the dialog stays open for a retry")
         verify(!dialog.busy)
         compare(dialog.messageField.text, "Try")

@@ -17,7 +17,7 @@ TestCase {
     }
 
     function init() {
-        TestWorkspace.reset()
+        TestProjects.reset()
     }
 
     // The form opened from the projects list, as the user reaches it.
@@ -73,9 +73,9 @@ TestCase {
     function test_location_errors_show_their_display_text(data) {
         const router = openForm()
         const page = router.currentItem
-        const path = TestWorkspace.folder("parent") + "/target"
+        const path = TestProjects.folder("parent") + "/target"
         if (data.file)
-            TestWorkspace.writeFile(path, "x")
+            TestProjects.write(TestProjects.folder("parent"), "target", "x")
         fill(page, { "name": "Target", "location": path })
         mouseClick(page.createButton)
         verify(page.busy)
@@ -94,8 +94,8 @@ TestCase {
     function test_successful_creation_opens_the_project() {
         const router = openForm()
         const page = router.currentItem
-        const folder = TestWorkspace.folder("Alpha")
-        TestWorkspace.writeFile(folder + "/main.c", "int main;")
+        const folder = TestProjects.folder("Alpha")
+        TestProjects.write(folder, "main.c", "int main;")
         fill(page, { "name": "Alpha", "location": folder, "tags": " ui, ,desktop,ui " })
         mouseClick(page.createButton)
 
@@ -112,6 +112,40 @@ TestCase {
         tryCompare(router, "busy", false)
         verify(router.currentItem instanceof ProjectsPage, "back leads past the form")
         tryCompare(router.currentItem.listModel, "count", 1)
+    }
+
+    function test_enter_submits_and_cancel_asks_before_dropping_input() {
+        let router = openForm()
+        let page = router.currentItem
+        const folder = TestProjects.folder("Beta")
+        fill(page, { "name": "Beta", "location": folder })
+        page.nameField.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return router.currentItem instanceof ProjectDetailPage }, 5000)
+        compare(projectCount(), 1)
+
+        // Nothing typed: Cancel just leaves.
+        router = openForm()
+        page = router.currentItem
+        mouseClick(findChild(page, "cancelButton"))
+        tryVerify(function() { return router.currentItem instanceof ProjectsPage })
+
+        // Something typed: Cancel asks, and "Cancel" in the question keeps the input.
+        router = openForm()
+        page = router.currentItem
+        fill(page, { "name": "Gamma" })
+        mouseClick(findChild(page, "cancelButton"))
+        let question = findChild(page, "confirmDialog")
+        tryCompare(question, "opened", true)
+        mouseClick(findChild(question.footer, "cancelButton"))
+        tryVerify(function() { return findChild(page, "confirmDialog") === null })
+        verify(router.currentItem === page)
+        compare(page.nameField.text, "Gamma")
+        mouseClick(findChild(page, "cancelButton"))
+        question = findChild(page, "confirmDialog")
+        tryCompare(question, "opened", true)
+        mouseClick(findChild(question.footer, "continueButton"))
+        tryVerify(function() { return router.currentItem instanceof ProjectsPage })
     }
 
     function test_chosen_folder_names_an_unnamed_project() {

@@ -3,7 +3,8 @@ import QtTest
 import Kivo
 import KivoTest
 
-// Comparing two versions: the file list order and the positional rows.
+// Comparing two versions: the file list order, the positional rows and how
+// rows show.
 TestCase {
     id: testCase
     name: "DiffDialog"
@@ -67,6 +68,41 @@ TestCase {
         tryCompare(dialog, "diffText", "  r")
         wait(200)
         compare(dialog.diffText, "  r")
+        dialog.close()
+    }
+
+    function test_long_windows_files_show_whole_numbers_and_single_lines() {
+        const lines = count => Array.from({ length: count }, (_, i) => "line " + (i + 1) + "\r\n").join("")
+        const project = TestProjects.create("Crlf", { "a.txt": lines(10001) })
+        TestProjects.write(project.path, "a.txt", lines(10002))
+        TestProjects.commit(project.id, "one more line")
+
+        const dialog = dialogComponent.createObject(testCase, {
+            "projectId": project.id, "fromVersion": "1.0.0", "toVersion": "1.0.1"
+        })
+        dialog.open()
+        tryVerify(() => dialog.rows.count >= 10002, 10000)
+        const list = findChild(dialog.contentItem, "rowList")
+        const bodies = []
+        let added = null
+        for (let i = dialog.rows.count - 3; i < dialog.rows.count; ++i) {
+            list.positionViewAtIndex(i, ListView.Contain)
+            const row = list.itemAtIndex(i)
+            bodies.push(row.body)
+            if (row.body === "line 10002") added = row
+        }
+        // No carriage return left to draw as an extra empty line.
+        verify(bodies.every(body => body.indexOf("\r") < 0), JSON.stringify(bodies))
+        verify(added !== null, JSON.stringify(bodies))
+        compare(added.sign, "+")
+        verify(added.number >= 10002)
+        // Five digits fit their column.
+        const number = findChild(added, "number")
+        verify(number.contentWidth <= number.width - number.rightPadding,
+               number.contentWidth + " > " + (number.width - number.rightPadding))
+
+        mouseClick(findChild(dialog.footer, "copyButton"))
+        compare(Notices.text, "Copied " + dialog.rows.count + " lines.")
         dialog.close()
     }
 }

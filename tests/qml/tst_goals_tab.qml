@@ -84,6 +84,8 @@ TestCase {
         TestCells.feedGoals(Providers.goals("goals-overdue"), sample)
         const tab = openTab("goals-overdue")
         tryCompare(tab.list, "count", 4)
+        // The cards are complete once their rows have settled.
+        tryVerify(() => findChild(tab.list.itemAtIndex(1), "labels") !== null)
         const late = tab.list.itemAtIndex(1)
         compare(findChild(late, "labels").text, "Bug Fix · Critical · In Progress")
         compare(findChild(late, "deadline").text, "Deadline: Jan 1, 2020 · OVERDUE")
@@ -161,6 +163,24 @@ TestCase {
         compare(historyTypes(id), ["goalCreated: Updated goal: Ship it", "goalCreated: Updated goal: Ship it now",
                                    "goalCreated: Updated goal: Ship it now", "goalCompleted: Updated goal: Ship it now"])
         compare(tab.list.itemAtIndex(0).goal.status, "completed")
+    }
+
+    function test_save_failure_is_shown_in_the_editor() {
+        const tab = openTab("goals-fail")
+        mouseClick(findChild(tab, "addGoal"))
+        tryVerify(() => tab.editor !== null && tab.editor.opened)
+        const editor = tab.editor
+        typeText(editor.titleField, "Ship")
+        // A folder where the goals file belongs: neither read nor written.
+        verify(TestVault.makeDirectory("projects/goals-fail/goals.json/blocked"))
+        mouseClick(editor.saveButton)
+        tryVerify(() => editor.errorText.startsWith("Saving the goal failed: "))
+        verify(findChild(editor.footer, "dialogError").visible)
+        verify(editor.opened, "the editor stays open with the typed goal")
+        verify(!editor.busy)
+        compare(editor.titleField.text, "Ship")
+        editor.reject()
+        tryCompare(tab, "editor", null)
     }
 
     function test_blank_title_is_refused_until_changed() {

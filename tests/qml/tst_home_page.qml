@@ -22,7 +22,7 @@ TestCase {
     }
 
     function init() {
-        TestWorkspace.reset()
+        TestProjects.reset()
     }
 
     // The dashboard over the vault as it is now, once the project list has loaded.
@@ -65,10 +65,10 @@ TestCase {
     }
 
     function test_small_vault() {
-        TestWorkspace.create({ "name": "Alpha", "uncommitted": true,
-                              "goals": [{ "status": "open", "dueInDays": -2 }, { "status": "open", "dueInDays": 2 },
-                                        { "status": "inProgress" }, { "status": "completed" }] })
-        TestWorkspace.create({ "name": "Beta" })
+        TestProjects.create("Alpha", {}, { "uncommitted": true,
+                                           "goals": [{ "status": "open", "dueInDays": -2 }, { "status": "open", "dueInDays": 2 },
+                                                     { "status": "inProgress" }, { "status": "completed" }] })
+        TestProjects.create("Beta").id
         const page = openHome()
 
         compare(stat(page, "Projects"), "2")
@@ -92,7 +92,7 @@ TestCase {
 
     function test_damaged_index_shows_the_error() {
         TestVault.makeDirectory("projects")
-        TestWorkspace.writeFile(TestVault.root + "/index.json", "{not json")
+        TestProjects.write(TestVault.root, "index.json", "{not json")
         const page = openHome()
         const error = findChild(page, "errorText")
         verify(error.visible)

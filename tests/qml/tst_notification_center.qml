@@ -59,6 +59,9 @@ TestCase {
         tryCompare(opened.center.list, "count", 2)
         const tile = opened.center.list.itemAtIndex(0)
         compare(tile.notification.projectId, "p-42")
+        // A deadline shows as a day; an event keeps its time.
+        compare(findChild(tile, "date").text, " \u00b7 Mar 11")
+        compare(findChild(opened.center.list.itemAtIndex(1), "date").text, " \u00b7 Mar 12, 09:30")
         mouseClick(tile)
         tryCompare(opened.center, "visible", false)
         tryCompare(opened.router, "busy", false)

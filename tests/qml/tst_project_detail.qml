@@ -5,36 +5,10 @@ import KivoTest
 
 // The project screen over real projects in the temporary vault: header and
 // banner following the working folder, a folder too big to watch whole, an
-// unknown project, and a commit through the dialog updating the screen.
-TestCase {
-    id: testCase
+// unknown project, and a commit through the dialog updating the screen
+// (a commit of thousands of files: tst_large_commit.qml).
+ProjectScreenTestCase {
     name: "ProjectDetailPage"
-    width: 1280
-    height: 800
-    visible: true
-    when: windowShown
-
-    Component {
-        id: routerComponent
-        AppRouter { width: testCase.width; height: testCase.height }
-    }
-
-    function openProject(id) {
-        const router = createTemporaryObject(routerComponent, testCase, { "initialRoute": "/home" })
-        router.push("/project", id)
-        tryCompare(router, "busy", false)
-        return router.currentItem
-    }
-
-    // A control of a dialog, in its content, header or buttons.
-    function inDialog(dialog, name) {
-        return findChild(dialog.contentItem, name) ?? findChild(dialog.footer, name) ?? findChild(dialog.header, name)
-    }
-
-    function headerOf(page) {
-        tryVerify(() => findChild(page, "projectHeader") !== null, 5000, "the project layout is shown")
-        return findChild(page, "projectHeader")
-    }
 
     function test_header_and_banner_follow_the_working_folder() {
         const project = TestProjects.create("Banner", { "readme.txt": "hello" })
@@ -88,29 +62,6 @@ TestCase {
         wait(300)
         verify(!page.watch.watching)
         verify(!page.watch.hasSummary)
-    }
-
-    // A commit of 10,000 new files runs on a worker: right after the click the
-    // dialog is busy with its button spinning, and frames are still drawn
-    // while the commit goes on.
-    function test_large_commit_leaves_the_window_drawing() {
-        const project = TestProjects.create("Large", { "readme.txt": "hello" })
-        const page = openProject(project.id)
-        tryCompare(page.watch, "hasSummary", true)
-        for (let i = 0; i < 10000; ++i)
-            TestProjects.write(project.path, "d" + (i % 100) + "/f" + i + ".txt", "file " + i)
-        tryCompare(page.watch, "changeCount", 10000, 30000)
-
-        const dialog = page.showCommit()
-        tryCompare(dialog, "opened", true)
-        dialog.messageField.text = "Add ten thousand files"
-        mouseClick(inDialog(dialog, "commitButton"))
-        verify(dialog.busy, "the commit has not run on the interface thread")
-        verify(inDialog(dialog, "commitButton").loading)
-        waitForRendering(page)
-        verify(dialog.busy, "a frame was drawn while the commit runs")
-        tryVerify(() => !dialog || !dialog.visible, 60000, "the commit lands")
-        tryCompare(findChild(headerOf(page), "currentVersion"), "text", "v1.0.1", 10000)
     }
 
     function test_commit_through_the_dialog_updates_the_screen() {

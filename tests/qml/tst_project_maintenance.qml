@@ -86,7 +86,7 @@ TestCase {
                                   + "snapshot data cannot be recovered from Kivo.")
         mouseClick(findChild(question.footer, "continueButton"))
 
-        tryCompare(Notices, "text", "Removed 2 version(s).")
+        tryCompare(Notices, "text", "Removed 2 versions.")
         compare(versionTexts(project), ["1.1.0", "1.3.0"])
         const entry = TestProjects.history(project.id)[0]
         compare(entry.message, "Pruned selected versions")
@@ -113,6 +113,10 @@ TestCase {
         verify(dialog.field.activeFocus)
         dialog.field.text = data.text
         mouseClick(findChild(dialog.footer, "applyButton"))
+        // The dialog stays and says why; nothing is pruned.
+        compare(findChild(dialog.footer, "dialogError").text, "Enter a whole number above 0.")
+        verify(dialog.visible)
+        mouseClick(findChild(dialog.footer, "cancelButton"))
         tryVerify(() => findChild(page, "numberDialog") === null || !findChild(page, "numberDialog").visible)
         wait(300)
         compare(versionTexts(project).length, 4)
@@ -192,7 +196,7 @@ TestCase {
         compare(page.integrityProblems, "")
         verify(!findChild(page, "integrityBanner").visible)
         page.maintenance.integrityCheck(page.project)
-        tryCompare(Notices, "text", "Integrity OK \u2014 1 versions checked.", 5000)
+        tryCompare(Notices, "text", "Integrity OK \u2014 1 version checked.", 5000)
     }
 
     function test_export_proposes_the_name_with_underscores() {

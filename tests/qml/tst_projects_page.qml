@@ -19,7 +19,7 @@ TestCase {
     property var ids: ({})
 
     function init() {
-        TestWorkspace.reset()
+        TestProjects.reset()
         ids = {}
     }
 
@@ -28,12 +28,13 @@ TestCase {
     // open goals), Thesis (no goals).
     function makeVault() {
         ids = {
-            "Website": TestWorkspace.create({ "name": "Website", "tags": "web, api-client", "uncommitted": true,
-                                             "goals": [{ "status": "open", "dueInDays": -1 }] }),
-            "Mobile": TestWorkspace.create({ "name": "Mobile", "description": "A rapid prototype",
-                                            "goals": [{ "status": "completed" }, { "status": "open" }, { "status": "open" },
-                                                      { "status": "open" }, { "status": "open" }, { "status": "open" }] }),
-            "Thesis": TestWorkspace.create({ "name": "Thesis" })
+            "Website": TestProjects.create("Website", {}, { "tags": "web, api-client", "uncommitted": true,
+                                                            "goals": [{ "status": "open", "dueInDays": -1 }] }).id,
+            "Mobile": TestProjects.create("Mobile", {}, {
+                "description": "A rapid prototype",
+                "goals": [{ "status": "completed" }, { "status": "open" }, { "status": "open" },
+                          { "status": "open" }, { "status": "open" }, { "status": "open" }] }).id,
+            "Thesis": TestProjects.create("Thesis").id
         }
     }
 
@@ -138,10 +139,10 @@ TestCase {
         const website = card(page, "Website")
         verify(Qt.colorEqual(findChild(website, "statusDot").color, "#F59E0B"))
         compare(findChild(website, "version").text, "v1.0.0")
-        compare(findChild(website, "subtitle").text, TestWorkspace.folder("Website"))
+        compare(findChild(website, "subtitle").text, TestProjects.folder("Website"))
         const websiteFacts = facts(website)
         compare(websiteFacts.map(function(f) { return f.text }).slice(0, 5),
-                ["1 versions", "1 open goals", "0 completed", "Completion 0%", "1 overdue"])
+                ["1 version", "1 open goals", "0 completed", "Completion 0%", "1 overdue"])
         verify(Qt.colorEqual(websiteFacts[4].color, "#EF4444"))
         verify(/^Modified [A-Z][a-z]{2} \d{1,2}, \d\d:\d\d$/.test(websiteFacts[5].text), websiteFacts[5].text)
 
@@ -149,12 +150,12 @@ TestCase {
         verify(Qt.colorEqual(findChild(mobile, "statusDot").color, "#22C55E"))
         compare(findChild(mobile, "subtitle").text, "A rapid prototype")
         compare(facts(mobile).map(function(f) { return f.text }).slice(0, 4),
-                ["1 versions", "5 open goals", "1 completed", "Completion 17%"])
+                ["1 version", "5 open goals", "1 completed", "Completion 17%"])
         compare(facts(mobile).length, 5, "no overdue fact without overdue goals")
     }
 
     function test_overdue_dot_without_changes() {
-        TestWorkspace.create({ "name": "Late", "goals": [{ "status": "inProgress", "dueInDays": -3 }] })
+        TestProjects.create("Late", {}, { "goals": [{ "status": "inProgress", "dueInDays": -3 }] })
         const page = openProjects().currentItem
         verify(Qt.colorEqual(findChild(card(page, "Late"), "statusDot").color, "#EF4444"))
     }
@@ -168,7 +169,7 @@ TestCase {
         verify(router.currentItem instanceof ProjectDetailPage)
         compare(router.currentItem.projectId, ids.Mobile)
 
-        TestWorkspace.create({ "name": "Added" })
+        TestProjects.create("Added").id
         router.pop()
         tryCompare(router, "busy", false)
         waitForList()
@@ -182,7 +183,7 @@ TestCase {
         mouseClick(findChild(page, "newProjectButton"))
         tryCompare(router, "busy", false)
         verify(router.currentItem instanceof CreateProjectPage)
-        TestWorkspace.create({ "name": "Added" })
+        TestProjects.create("Added").id
         router.pop()
         tryCompare(router, "busy", false)
         tryCompare(page.listModel, "count", 1)
@@ -190,7 +191,7 @@ TestCase {
 
     function test_a_damaged_project_is_listed_apart_and_can_be_deleted() {
         makeVault()
-        TestWorkspace.writeFile(TestVault.root + "/projects/" + ids.Thesis + "/meta.json", "{ not json")
+        TestProjects.write(TestVault.root, "projects/" + ids.Thesis + "/meta.json", "{ not json")
         Providers.damagedProjects.invalidate()
         const router = openProjects()
         const page = router.currentItem

@@ -19,7 +19,7 @@ TestCase {
     SignalSpy { id: savedSpy; target: AppPreferencesState; signalName: "saved" }
 
     function init() {
-        TestWorkspace.reset()
+        TestProjects.reset()
         Notices.dismiss()
         AppPreferencesState.savePreferences("light", "orange", "system")
         savedSpy.wait(3000)
@@ -101,9 +101,9 @@ TestCase {
     }
 
     function test_import() {
-        const id = TestWorkspace.create({ "name": "Shared" })
-        const archive = TestWorkspace.folder("exports") + "/shared.kivo.zip"
-        TestWorkspace.exportProject(id, archive)
+        const id = TestProjects.create("Shared").id
+        const archive = TestProjects.folder("exports") + "/shared.kivo.zip"
+        TestProjects.exportProject(id, archive)
         const page = openSettings()
 
         page.importArchive(archive)
@@ -113,7 +113,7 @@ TestCase {
         forget(id)
         const projects = Providers.projects
         page.importArchive(archive, { "adoptExistingFolder": true })
-        tryCompare(Notices, "text", "Imported project " + id + ".", 5000)
+        tryCompare(Notices, "text", "Imported project Shared.", 5000)
         tryVerify(function() { return !projects.reloading && projects.value.length === 1 && projects.value[0].id === id },
                   5000)
 
@@ -133,10 +133,10 @@ TestCase {
     }
 
     function test_import_asks_which_folder_to_track(data) {
-        const id = TestWorkspace.create({ "name": "Busy" })
-        const recorded = TestWorkspace.folder("Busy")  // it holds the project's readme
-        const archive = TestWorkspace.folder("exports") + "/busy.kivo.zip"
-        TestWorkspace.exportProject(id, archive)
+        const id = TestProjects.create("Busy").id
+        const recorded = TestProjects.folder("Busy")  // it holds the project's readme
+        const archive = TestProjects.folder("exports") + "/busy.kivo.zip"
+        TestProjects.exportProject(id, archive)
         forget(id)
         const page = openSettings()
 
@@ -153,7 +153,7 @@ TestCase {
         dialog.folderChosen("")
         compare(dialog.field.text, recorded, "a cancelled chooser changes nothing")
         if (data.browse !== undefined) {
-            dialog.folderChosen(TestWorkspace.folder(data.browse))
+            dialog.folderChosen(TestProjects.folder(data.browse))
             verify(useFolder.enabled)
         }
         mouseClick(findChild(dialog.footer, data.button))
@@ -165,9 +165,9 @@ TestCase {
             verify(!TestVault.exists("projects/" + id))
             return
         }
-        tryCompare(Notices, "text", "Imported project " + id + ".", 5000)
+        tryCompare(Notices, "text", "Imported project Busy.", 5000)
         const projects = Providers.projects
         tryVerify(function() { return !projects.reloading && projects.value.length === 1 }, 5000)
-        compare(projects.value[0].path, TestWorkspace.folder(data.tracked))
+        compare(projects.value[0].path, TestProjects.folder(data.tracked))
     }
 }

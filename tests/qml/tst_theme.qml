@@ -50,12 +50,10 @@ TestCase {
 
     function test_palettes(data) {
         apply(data.mode, data.theme, "system")
-        tryVerify(function() { return colour(Theme.background) === data.background && colour(Theme.accent) === data.accent },
-                  1000, "the theme settles after its 200 ms fade")
-        compare(colour(Theme.secondary), data.secondary)
-        compare(colour(Theme.surface), data.surface)
-        compare(colour(Theme.ink), data.ink)
-        compare(colour(Theme.text), data.text)
+        // Every colour fades for 200 ms; wait until all of them have settled.
+        const roles = ["background", "accent", "secondary", "surface", "ink", "text"]
+        tryVerify(() => roles.every(role => colour(Theme[role]) === data[role]), 1000,
+                  "the theme settles after its 200 ms fade")
         compare(colour(Theme.error), "#ef4444")
 
         // Controls follow: a raised button is the accent, a focused input is
@@ -106,8 +104,11 @@ TestCase {
 
     function test_font_option_restyles_every_text_style() {
         apply("light", "orange", "serif")
-        for (const name of ["displayLarge", "headlineMedium", "bodyMedium", "labelSmall", "button", "mono"])
+        for (const name of ["displayLarge", "headlineMedium", "bodyMedium", "labelSmall", "button"])
             compare(AppTypography[name].font.family, "Georgia", name)
+        // Code and file contents stay monospaced whatever the font option.
+        for (const name of ["mono", "monoSmall"])
+            compare(AppTypography[name].font.family, "Consolas", name)
         compare(AppTypography.button.font.weight, 700)
         compare(AppTypography.button.font.pixelSize, 14)
         compare(AppTypography.bodySmall.lineHeight, 12 * 1.45)

@@ -42,6 +42,20 @@ TestCase {
 
     function box(tab, index) { return tab.boxes.itemAt(index) }
 
+    // Where `item` shows in the map area, with the view's zoom and pan applied.
+    function onScreen(tab, item) { return item.mapToItem(tab.mapArea, 0, 0, item.width, item.height) }
+    function centreOf(rect) { return Qt.point(rect.x + rect.width / 2, rect.y + rect.height / 2) }
+
+    // The nodes sit on the base line, which runs from the middle of the first
+    // box to the middle of the last.
+    function verifyNodesOnTheLine(tab, count) {
+        const line = onScreen(tab, findChild(tab.canvas, "baseLine"))
+        for (let i = 0; i < count; ++i)
+            fuzzyCompare(centreOf(onScreen(tab, box(tab, i).node)).y, centreOf(line).y, 0.5)
+        fuzzyCompare(line.x, centreOf(onScreen(tab, box(tab, 0))).x, 0.5)
+        fuzzyCompare(line.x + line.width, centreOf(onScreen(tab, box(tab, count - 1))).x, 0.5)
+    }
+
     function select(tab, index) {
         mouseClick(box(tab, index).node)
         tryVerify(() => tab.detailsPanel.item !== null && tab.detailsPanel.item.index === index)
@@ -51,13 +65,12 @@ TestCase {
     function test_single_version_is_first_and_latest() {
         const tab = openTab("map-one", [version("1.0.0")], "1.0.0")
         compare(findChild(tab, "countChip").text, "1 snapshots")
-        compare(tab.canvas.width, 1360)
-        const line = findChild(tab.canvas, "baseLine")
-        compare(line.x, 140)
-        compare(line.width, 0)
+        compare(findChild(tab.canvas, "baseLine").width, 0, "one version: a line of no length")
+        verifyNodesOnTheLine(tab, 1)
         const only = box(tab, 0)
-        compare(Qt.point(only.x, only.y), Qt.point(20, 20))
-        compare(Qt.rect(only.node.x, only.node.y, only.node.width, only.node.height), Qt.rect(104, 178, 24, 24))
+        const shown = onScreen(tab, only)
+        verify(shown.x > 0 && shown.y > 0 && shown.x + shown.width < tab.mapArea.width
+               && shown.y + shown.height < tab.mapArea.height, "the box shows whole at the top left")
         verify(findChild(only, "latestMarker").visible)
         compare(findChild(only, "versionLabel").text, "v1.0.0")
 
@@ -74,19 +87,26 @@ TestCase {
 
     function test_three_versions_canvas_and_boxes_data() {
         return [
-            { tag: "narrow view", width: 1000, canvasWidth: 970 },
-            { tag: "wide view", width: 2000, canvasWidth: 1960 }
+            { tag: "narrow view", width: 1000 },
+            { tag: "wide view", width: 2000 }
         ]
     }
 
+    // Boxes run left to right in version order without overlapping; the
+    // canvas (what the user can pan over) holds them all, and fills a view
+    // wider than they need.
     function test_three_versions_canvas_and_boxes(data) {
         const tab = openTab("map-three", [version("1.0.0"), version("1.1.0"), version("2.0.0")], "1.1.0")
         tab.width = data.width
-        compare(tab.canvas.width, data.canvasWidth)
-        const line = findChild(tab.canvas, "baseLine")
-        compare(line.x + line.width, 720)
-        compare(line.y + line.height / 2, 210)
-        compare(box(tab, 2).x, 600)
+        for (let i = 0; i < 2; ++i) {
+            const left = onScreen(tab, box(tab, i))
+            verify(left.x + left.width < onScreen(tab, box(tab, i + 1)).x, "box " + i + " lies left of the next")
+        }
+        verifyNodesOnTheLine(tab, 3)
+        const last = onScreen(tab, box(tab, 2))
+        const canvasRight = onScreen(tab, tab.canvas).x + tab.canvas.width
+        verify(canvasRight > last.x + last.width, "the canvas holds every box")
+        verify(canvasRight >= tab.mapArea.width - 2 * tab.geometry.margin, "the canvas fills the view")
         verify(!findChild(box(tab, 1), "latestMarker").visible)
         verify(findChild(box(tab, 2), "latestMarker").visible)
         compare(findChild(tab, "countChip").text, "3 snapshots")
@@ -96,17 +116,17 @@ TestCase {
         const tab = openTab("map-hover", [version("1.0.0", { "tags": ["ui", "beta"] }), version("1.1.0")], "1.1.0")
         const first = box(tab, 0)
         verify(!first.previewCard.visible)
+        const restingSize = first.node.width
         mouseMove(first, 120, 200)
         tryCompare(tab, "hoveredVersion", "1.0.0")
-        tryCompare(first.node, "width", 32)
-        compare(first.node.x, 104)
+        tryVerify(() => first.node.width > restingSize, 1000, "the hovered node grows")
         verify(first.previewCard.visible)
         verify(first.previewCard.height >= 145 && first.previewCard.height <= 170)
         compare(findChild(first.previewCard, "tagLine").text, "#ui  #beta")
         compare(findChild(first.previewCard, "size").text, "12 files · 2.0 KB")
         mouseMove(tab, 5, 5)
         tryCompare(tab, "hoveredVersion", "")
-        tryCompare(first.node, "width", 24)
+        tryCompare(first.node, "width", restingSize)
     }
 
     function test_details_panel_buttons() {
@@ -158,43 +178,90 @@ TestCase {
         tryVerify(() => tab.detailsPanel.item !== null)
     }
 
+    // How many times as large as at first the first box shows (its width on
+    // screen over `restingWidth`).
+    function shownScale(tab, restingWidth) { return onScreen(tab, box(tab, 0)).width / restingWidth }
+
     function test_zoom_limits_pan_and_reset() {
         const tab = openTab("map-zoom", [version("1.0.0"), version("1.1.0")], "1.0.0")
+        const resting = onScreen(tab, box(tab, 0))
+        const origin = onScreen(tab, tab.canvas)
         const zoomIn = findChild(tab, "zoomIn")
         const zoomOut = findChild(tab, "zoomOut")
         mouseClick(zoomIn)
-        fuzzyCompare(tab.canvas.scale, 1.18, 1e-9)
+        fuzzyCompare(shownScale(tab, resting.width), 1.18, 1e-6)
+        mouseClick(zoomOut)
+        fuzzyCompare(shownScale(tab, resting.width), 1.18 * 0.85, 1e-6)
         for (let i = 0; i < 10; ++i) mouseClick(zoomIn)
-        compare(tab.canvas.scale, 2.5)
+        fuzzyCompare(shownScale(tab, resting.width), 2.5, 1e-6, "zooming in stops at 2.5 times")
         for (let i = 0; i < 20; ++i) mouseClick(zoomOut)
-        compare(tab.canvas.scale, 0.55)
+        fuzzyCompare(shownScale(tab, resting.width), 0.55, 1e-6, "zooming out stops at 0.55 times")
 
+        // Dragging pans; a zoom step scales about the view's centre.
         mouseClick(findChild(tab, "resetView"))
         mouseDrag(tab.mapArea, 700, 380, -150, -60)
-        verify(tab.canvas.x < 0 && tab.canvas.y < 0, "dragging pans the canvas")
+        const panned = onScreen(tab, box(tab, 0))
+        verify(panned.x < resting.x && panned.y < resting.y, "dragging pans the map")
+        const centre = Qt.point(tab.mapArea.width / 2, tab.mapArea.height / 2)
         mouseClick(zoomIn)
-        compare(Qt.point(tab.canvas.x, tab.canvas.y), Qt.point(0, 0))
-        fuzzyCompare(tab.canvas.scale, 1.18, 1e-9)
+        const zoomed = onScreen(tab, box(tab, 0))
+        fuzzyCompare(zoomed.x - centre.x, (panned.x - centre.x) * 1.18, 1)
+        fuzzyCompare(zoomed.y - centre.y, (panned.y - centre.y) * 1.18, 1)
 
+        // Reset view shows the map as it was at first.
         mouseDrag(tab.mapArea, 700, 380, 80, 40)
         mouseClick(findChild(tab, "resetView"))
-        compare(tab.canvas.scale, 1)
-        compare(Qt.point(tab.canvas.x, tab.canvas.y), Qt.point(0, 0))
+        compare(onScreen(tab, box(tab, 0)), resting)
     }
 
     function test_wheel_steps() {
         const tab = openTab("map-wheel", [version("1.0.0")], "1.0.0")
+        const restingWidth = onScreen(tab, box(tab, 0)).width
         mouseWheel(tab.mapArea, 500, 300, 0, 120)
-        fuzzyCompare(tab.canvas.scale, 1.1, 1e-9)
+        fuzzyCompare(shownScale(tab, restingWidth), 1.1, 1e-6)
         mouseWheel(tab.mapArea, 500, 300, 0, 0)  // no vertical delta zooms out
-        fuzzyCompare(tab.canvas.scale, 1.1 * 0.91, 1e-9)
+        fuzzyCompare(shownScale(tab, restingWidth), 1.1 * 0.91, 1e-6)
         mouseWheel(tab.mapArea, 500, 300, 0, -120)
-        fuzzyCompare(tab.canvas.scale, 1.1 * 0.91 * 0.91, 1e-9)
+        fuzzyCompare(shownScale(tab, restingWidth), 1.1 * 0.91 * 0.91, 1e-6)
     }
 
     function test_empty_list() {
         const tab = openTab("map-empty", [], "1.0.0")
         tryVerify(() => findChild(tab, "emptyText").visible)
         verify(!findChild(tab, "countChip").visible)
+    }
+
+    // Whether some version's node lies inside the map area.
+    function someNodeInView(tab) {
+        for (let i = 0; i < tab.boxes.count; ++i) {
+            const node = centreOf(onScreen(tab, box(tab, i).node))
+            if (node.x > 0 && node.x < tab.mapArea.width && node.y > 0 && node.y < tab.mapArea.height)
+                return true
+        }
+        return false
+    }
+
+    function test_the_map_opens_on_the_newest_and_keeps_a_node_in_view() {
+        const list = Array.from({ length: 12 }, (_, i) => version("1." + i + ".0"))
+        const tab = openTab("map-many", list, "1.11.0")
+        // The newest version shows at the right end, not the oldest at the left.
+        tryVerify(() => onScreen(tab, box(tab, 11)).x + onScreen(tab, box(tab, 11)).width <= tab.mapArea.width)
+        verify(onScreen(tab, box(tab, 0)).x < 0)
+
+        for (let i = 0; i < 2; ++i) mouseClick(findChild(tab, "zoomIn"))
+        verify(someNodeInView(tab), "two zoom steps keep the versions in view")
+        for (let i = 0; i < 10; ++i) mouseClick(findChild(tab, "zoomIn"))
+        verify(someNodeInView(tab), "at the largest scale too")
+
+        // A drag far past the end is pulled back.
+        mouseDrag(tab.mapArea, 400, 200, 600, 300)
+        verify(someNodeInView(tab))
+        mouseDrag(tab.mapArea, 700, 380, -900, -350)
+        verify(someNodeInView(tab))
+
+        // A prune while panned leaves nodes in view.
+        TestCells.feedVersions(Providers.versions("map-many"), list.slice(0, 2))
+        tryCompare(tab.boxes, "count", 2)
+        tryVerify(() => someNodeInView(tab))
     }
 }

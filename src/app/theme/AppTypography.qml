@@ -2,7 +2,8 @@ pragma Singleton
 import QtQuick
 
 // The named text styles. Each is an object { font, lineHeight }: the font
-// (family of the user's font option, weight, pixel size, letter spacing) and
+// (family of the user's font option, monospace for the mono styles, weight,
+// pixel size, letter spacing) and
 // the line height in pixels (size × the style's height factor), for
 // `lineHeightMode: Text.FixedHeight`. AppText applies both. The styles carry
 // no colour. Every style follows a change of the font option at once.
@@ -29,13 +30,15 @@ QtObject {
     readonly property var labelSmall: style(600, 11, 1.3, 0.4)
     readonly property var button: style(700, 14, 1.2, 0.3)
     readonly property var overline: style(700, 10, 1.2, 1.2)
-    readonly property var mono: style(500, 13, 1.4, 0)
-    readonly property var monoSmall: style(500, 11, 1.35, 0)
+    // Code and file contents: always the monospace family, whatever the font option.
+    readonly property var mono: style(500, 13, 1.4, 0, Theme.fontFamilies.mono)
+    readonly property var monoSmall: style(500, 11, 1.35, 0, Theme.fontFamilies.mono)
 
-    // A style of the current family; screens with a one-off size use it too.
-    function style(weight, size, height, letterSpacing) {
+    // A style of the current family (or of `family`); screens with a one-off
+    // size use it too.
+    function style(weight, size, height, letterSpacing, family) {
         return {
-            "font": Qt.font({ "family": typography.family, "weight": weight, "pixelSize": size,
+            "font": Qt.font({ "family": family ?? typography.family, "weight": weight, "pixelSize": size,
                               "letterSpacing": letterSpacing }),
             "lineHeight": size * height
         }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/filesystem/file_io.h"
+#include "core/support/json.h"
 
 namespace kivo {
 

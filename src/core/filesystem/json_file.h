@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/support/json.h"
+#include "core/support/json_fwd.h"
 
 namespace kivo {
 

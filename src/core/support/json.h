@@ -1,5 +1,8 @@
 #pragma once
 
+// The full JSON library and the project's readers and writers of JSON text.
+// Include it from .cpp files only; headers include "core/support/json_fwd.h".
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,12 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/support/json_fwd.h"
 #include "core/support/local_time.h"
 
 namespace kivo {
-
-// JSON values keep their keys in insertion (declaration) order.
-using Json = nlohmann::ordered_json;
 
 // Two-space indented form used for records ("meta.json", "goals.json", …).
 // Fails with GeneralError when a text is not valid UTF-8.

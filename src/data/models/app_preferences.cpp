@@ -1,5 +1,7 @@
 #include "data/models/app_preferences.h"
 
+#include "core/support/json.h"
+
 namespace kivo {
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/support/json.h"
+#include "core/support/json_fwd.h"
 
 namespace kivo {
 
@@ -61,10 +61,12 @@ struct AppPreferences {
   FontOption font = FontOption::system;
 
   // Fields to replace in copyWith; an absent field keeps its value.
+  // (Each member is brace-initialised so designated initialisers may name
+  // only the values that change.)
   struct Changes {
-    std::optional<ThemeMode> themeMode;
-    std::optional<ColorTheme> colorTheme;
-    std::optional<FontOption> font;
+    std::optional<ThemeMode> themeMode{};
+    std::optional<ColorTheme> colorTheme{};
+    std::optional<FontOption> font{};
   };
 
   // A copy with the given fields replaced.

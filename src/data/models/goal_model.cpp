@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/support/hash.h"
+#include "core/support/json.h"
 #include "data/models/enum_names.h"
 
 namespace kivo {

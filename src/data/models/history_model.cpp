@@ -4,6 +4,7 @@
 
 #include "core/support/errors.h"
 #include "core/support/hash.h"
+#include "core/support/json.h"
 #include "data/models/enum_names.h"
 
 namespace kivo {
@@ -73,12 +74,12 @@ Json HistoryEntry::toJson() const {
   json["type"] = name(type);
   json["timestamp"] = timestamp.toIso();
   json["message"] = message;
-  json["metadata"] = metadata;
+  json["metadata"] = *metadata;
   return json;
 }
 
 }  // namespace kivo
 
 std::size_t std::hash<kivo::HistoryEntry>::operator()(const kivo::HistoryEntry& e) const noexcept {
-  return kivo::hashValues(e.id, e.type, e.timestamp, e.message, kivo::hashMetadataValue(e.metadata));
+  return kivo::hashValues(e.id, e.type, e.timestamp, e.message, kivo::hashMetadataValue(*e.metadata));
 }

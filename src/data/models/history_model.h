@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/support/json.h"
+#include "core/support/boxed_json.h"
+#include "core/support/json_fwd.h"
 #include "core/support/local_time.h"
 
 namespace kivo {
@@ -43,7 +44,7 @@ struct HistoryEntry {
   HistoryEventType type = HistoryEventType::commit;
   LocalDateTime timestamp;
   std::string message;
-  Json metadata = Json::object();  // details of the event, keys kept in their order
+  BoxedJson metadata;  // details of the event, keys kept in their order
 
   // Builds the entry from a decoded JSON object. "id", "message" and
   // "timestamp" are required; "type" falls back to `commit`, "metadata" to an

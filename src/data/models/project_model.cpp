@@ -1,6 +1,7 @@
 #include "data/models/project_model.h"
 
 #include "core/support/hash.h"
+#include "core/support/json.h"
 
 namespace kivo {
 

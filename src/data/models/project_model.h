@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/support/json.h"
+#include "core/support/json_fwd.h"
 #include "core/support/local_time.h"
 
 namespace kivo {

@@ -3,6 +3,7 @@
 #include "core/filesystem/path_rules.h"
 #include "core/support/errors.h"
 #include "core/support/hash.h"
+#include "core/support/json.h"
 
 namespace kivo {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/filesystem/file_hashes.h"
-#include "core/support/json.h"
+#include "core/support/json_fwd.h"
 #include "core/support/local_time.h"
 
 namespace kivo {

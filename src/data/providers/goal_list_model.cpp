@@ -1,7 +1,5 @@
 #include "goal_list_model.h"
 
-#include <algorithm>
-
 #include "core/support/local_time.h"
 #include "data/models/goal_counts.h"
 #include "data/providers/model_variants.h"
@@ -10,15 +8,12 @@
 
 namespace kivo {
 
-GoalListModel::GoalListModel(QObject* parent) : CellListModel(parent) {}
-
-int GoalListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+GoalListModel::GoalListModel(QObject* parent) : RecordListModel(parent) {}
 
 QVariant GoalListModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const GoalModel& goal = rows_[static_cast<std::size_t>(index.row())];
+  const GoalModel* row = recordAt(index);
+  if (!row) return {};
+  const GoalModel& goal = *row;
   switch (role) {
     case GoalIdRole: return toQString(goal.id);
     case TitleRole: return toQString(goal.title);
@@ -65,12 +60,12 @@ void GoalListModel::load(const QVariant& value) {
   if (!value.isValid()) return;
   const int open = openCount();
   const int completed = completedCount();
-  merge(rows_, value.value<std::vector<GoalModel>>(), [](const GoalModel& goal) { return goal.id; });
+  RecordListModel::load(value);
   if (open != openCount() || completed != completedCount()) emit countsChanged();
 }
 
-QString GoalListModel::keyAt(int row) const { return toQString(rows_[static_cast<std::size_t>(row)].id); }
+std::string GoalListModel::keyOf(const GoalModel& goal) const { return goal.id; }
 
-int GoalListModel::countOf(GoalStatus status) const { return static_cast<int>(countWithStatus(rows_, status)); }
+int GoalListModel::countOf(GoalStatus status) const { return static_cast<int>(countWithStatus(rows(), status)); }
 
 }  // namespace kivo

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/models/goal_model.h"
-#include "data/providers/cell_list_model.h"
+#include "data/providers/record_list_model.h"
 
 namespace kivo {
 
@@ -18,7 +18,7 @@ namespace kivo {
 // `completedCount` count the goals of those statuses.
 //
 // Interface thread only.
-class GoalListModel : public CellListModel {
+class GoalListModel : public RecordListModel<GoalModel> {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int openCount READ openCount NOTIFY countsChanged)
@@ -45,7 +45,6 @@ class GoalListModel : public CellListModel {
 
   explicit GoalListModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
@@ -56,13 +55,11 @@ class GoalListModel : public CellListModel {
   void countsChanged();
 
  protected:
+  std::string keyOf(const GoalModel& goal) const override;
   void load(const QVariant& value) override;
-  QString keyAt(int row) const override;
 
  private:
   int countOf(GoalStatus status) const;
-
-  std::vector<GoalModel> rows_;
 };
 
 }  // namespace kivo

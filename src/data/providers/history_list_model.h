@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/models/history_model.h"
-#include "data/providers/cell_list_model.h"
+#include "data/providers/record_list_model.h"
 
 namespace kivo {
 
@@ -15,7 +15,7 @@ namespace kivo {
 // new entry is one inserted row at the top.
 //
 // Interface thread only.
-class HistoryListModel : public CellListModel {
+class HistoryListModel : public RecordListModel<HistoryEntry> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -24,16 +24,12 @@ class HistoryListModel : public CellListModel {
 
   explicit HistoryListModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
  protected:
-  void load(const QVariant& value) override;
-  QString keyAt(int row) const override;
+  std::string keyOf(const HistoryEntry& record) const override;
 
- private:
-  std::vector<HistoryEntry> rows_;
 };
 
 }  // namespace kivo

@@ -3,6 +3,8 @@
 #include <QJSValue>
 #include <QStringList>
 
+#include "core/support/json.h"
+
 namespace kivo {
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/support/json.h"
+#include "core/support/json_fwd.h"
 #include "core/support/local_time.h"
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"

@@ -6,23 +6,13 @@
 #include "data/providers/record_lists.h"
 
 namespace kivo {
-namespace {
 
-std::string keyOf(const AppNotification& notification) {
-  return std::string(name(notification.kind)) + '\n' + notification.projectId + '\n' + notification.title;
-}
-
-}  // namespace
-
-NotificationListModel::NotificationListModel(QObject* parent) : CellListModel(parent) {}
-
-int NotificationListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+NotificationListModel::NotificationListModel(QObject* parent) : RecordListModel(parent) {}
 
 QVariant NotificationListModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const AppNotification& notification = rows_[static_cast<std::size_t>(index.row())];
+  const AppNotification* row = recordAt(index);
+  if (!row) return {};
+  const AppNotification& notification = *row;
   switch (role) {
     case KindRole: return toQString(name(notification.kind));
     case TitleRole: return toQString(notification.title);
@@ -41,11 +31,8 @@ QHash<int, QByteArray> NotificationListModel::roleNames() const {
           {IconRole, "icon"}};
 }
 
-void NotificationListModel::load(const QVariant& value) {
-  if (!value.isValid()) return;
-  merge(rows_, value.value<std::vector<AppNotification>>(), keyOf);
+std::string NotificationListModel::keyOf(const AppNotification& record) const {
+  return std::string(name(record.kind)) + '\n' + record.projectId + '\n' + record.title;
 }
-
-QString NotificationListModel::keyAt(int row) const { return toQString(keyOf(rows_[static_cast<std::size_t>(row)])); }
 
 }  // namespace kivo

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "data/providers/cell_list_model.h"
+#include "data/providers/record_list_model.h"
 #include "domain/workflows/notifications.h"
 
 namespace kivo {
@@ -16,7 +16,7 @@ namespace kivo {
 // notification whose message or date changed is updated in place.
 //
 // Interface thread only.
-class NotificationListModel : public CellListModel {
+class NotificationListModel : public RecordListModel<AppNotification> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -33,16 +33,12 @@ class NotificationListModel : public CellListModel {
 
   explicit NotificationListModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
  protected:
-  void load(const QVariant& value) override;
-  QString keyAt(int row) const override;
+  std::string keyOf(const AppNotification& record) const override;
 
- private:
-  std::vector<AppNotification> rows_;
 };
 
 }  // namespace kivo

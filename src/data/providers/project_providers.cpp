@@ -1,5 +1,7 @@
 #include "project_providers.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 #include <memory>
@@ -61,7 +63,26 @@ Providers* Providers::create(QQmlEngine* qmlEngine, QJSEngine*) {
   Actions* runner = Actions::of(qmlEngine);
   auto* providers = new Providers(ProviderLoaders::fromVault(), runner);
   providers->follow(runner);
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(application, &QGuiApplication::applicationStateChanged, providers,
+            &Providers::onApplicationStateChanged);
+  }
   return providers;
+}
+
+void Providers::onApplicationStateChanged(Qt::ApplicationState state) {
+  if (state != Qt::ApplicationActive) {
+    leftActive_ = leftActive_ || previousState_ == Qt::ApplicationActive;
+    previousState_ = state;
+    return;
+  }
+  previousState_ = state;
+  if (!leftActive_) return;
+  leftActive_ = false;
+  for (const Family* family : {&project_, &versions_, &goals_, &history_}) {
+    for (AsyncCell* cell : *family) cell->invalidate();
+  }
+  refreshProjectList();
 }
 
 void Providers::follow(Actions* runner) { connect(runner, &Actions::changed, this, &Providers::invalidate); }

@@ -98,6 +98,12 @@ class Providers : public QObject {
   // again after the vault may have changed outside this app (kivo-cli).
   Q_INVOKABLE void refreshProjectList();
 
+  // Coming back to the app (it was active, then another window was) reloads
+  // every cell loaded so far but the notes (whose editor keeps what the user
+  // typed): kivo-cli or another window may have changed the vault
+  // meanwhile. The engine's instance follows the application's state.
+  void onApplicationStateChanged(Qt::ApplicationState state);
+
  private:
   using Family = QHash<QString, AsyncCell*>;
   using KeyedLoader = std::function<QVariant(const std::string&)>;
@@ -115,6 +121,10 @@ class Providers : public QObject {
   Family goals_;
   Family history_;
   Family notes_;
+  // Only a return after leaving counts: the first activation at start-up
+  // finds nothing stale.
+  Qt::ApplicationState previousState_ = Qt::ApplicationInactive;
+  bool leftActive_ = false;
 };
 
 }  // namespace kivo

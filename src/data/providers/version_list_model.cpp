@@ -5,15 +5,12 @@
 
 namespace kivo {
 
-VersionListModel::VersionListModel(QObject* parent) : CellListModel(parent) {}
-
-int VersionListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+VersionListModel::VersionListModel(QObject* parent) : RecordListModel(parent) {}
 
 QVariant VersionListModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  const VersionModel& version = rows_[static_cast<std::size_t>(index.row())];
+  const VersionModel* row = recordAt(index);
+  if (!row) return {};
+  const VersionModel& version = *row;
   switch (role) {
     case VersionRole: return toQString(version.version);
     case MessageRole: return toQString(version.message);
@@ -34,11 +31,6 @@ QHash<int, QByteArray> VersionListModel::roleNames() const {
           {FileCountRole, "fileCount"}, {TotalSizeBytesRole, "totalSizeBytes"}};
 }
 
-void VersionListModel::load(const QVariant& value) {
-  if (!value.isValid()) return;
-  merge(rows_, value.value<std::vector<VersionModel>>(), [](const VersionModel& version) { return version.version; });
-}
-
-QString VersionListModel::keyAt(int row) const { return toQString(rows_[static_cast<std::size_t>(row)].version); }
+std::string VersionListModel::keyOf(const VersionModel& record) const { return record.version; }
 
 }  // namespace kivo

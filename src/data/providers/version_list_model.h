@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/models/version_model.h"
-#include "data/providers/cell_list_model.h"
+#include "data/providers/record_list_model.h"
 
 namespace kivo {
 
@@ -15,7 +15,7 @@ namespace kivo {
 // totalSizeBytes. Rows are keyed by version text.
 //
 // Interface thread only.
-class VersionListModel : public CellListModel {
+class VersionListModel : public RecordListModel<VersionModel> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -33,16 +33,12 @@ class VersionListModel : public CellListModel {
 
   explicit VersionListModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
  protected:
-  void load(const QVariant& value) override;
-  QString keyAt(int row) const override;
+  std::string keyOf(const VersionModel& record) const override;
 
- private:
-  std::vector<VersionModel> rows_;
 };
 
 }  // namespace kivo

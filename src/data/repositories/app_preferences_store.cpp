@@ -4,6 +4,7 @@
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/json.h"
 
 namespace kivo {
 

@@ -7,6 +7,7 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/folder_identity.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/temp_names.h"
@@ -92,7 +93,7 @@ ProjectModel ProjectRepository::createProject(const std::string& name, const std
 
 ProjectModel ProjectRepository::newProjectRecord(const std::string& name, const std::string& path,
                                                  const std::string& description, const std::string& version) const {
-  const std::string absolutePath = fs::absolute(path).string();
+  const std::string absolutePath = normalFolderPath(path).string();
   if (tracksFolder(absolutePath)) throw GeneralError("A Kivo project already tracks this folder.");
   const LocalDateTime now = now_();
   ProjectModel project;
@@ -143,7 +144,7 @@ bool ProjectRepository::tracksFolder(const std::string& absolutePath) const {
   }
   for (const std::string& id : ids) {
     try {
-      if (auto project = loadProject(id); project && fs::absolute(project->path).string() == absolutePath) return true;
+      if (auto project = loadProject(id); project && isSameFolder(project->path, absolutePath)) return true;
     } catch (const std::exception&) {
       // a damaged record tracks nothing that can be known
     }

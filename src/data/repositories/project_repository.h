@@ -107,7 +107,8 @@ class ProjectRepository {
   void requireUnusedId(const std::string& id) const;
 
   // True when a project of the index (with a readable record) tracks the
-  // folder whose absolute path is `absolutePath` (compared as text).
+  // folder `absolutePath` (isSameFolder: a trailing separator, "." and ".."
+  // parts or a symbolic link do not make it another folder).
   bool tracksFolder(const std::string& absolutePath) const;
 
   // The ids of the index in order; empty when there is none. Fails with

@@ -54,11 +54,13 @@ struct LinkSource {
   FileHashes hashes;                // its recorded digests
 };
 
+// (Every member is initialised so designated initialisers may name only the
+// values given.)
 struct SnapshotCopyRequest {
-  std::filesystem::path workingPath;
-  std::filesystem::path destinationPath;  // the new snapshot's "files" directory; must exist
-  std::vector<std::string> ignorePatterns;
-  std::vector<std::string> excludedPaths;  // deselected changes; duplicates count once
+  std::filesystem::path workingPath{};
+  std::filesystem::path destinationPath{};  // the new snapshot's "files" directory; must exist
+  std::vector<std::string> ignorePatterns{};
+  std::vector<std::string> excludedPaths{};  // deselected changes; duplicates count once
   std::optional<std::filesystem::path> previousFilesPath = std::nullopt;  // source of carried-over files
   // As in ChangeScanRequest.
   std::optional<std::filesystem::path> digestCache = std::nullopt;

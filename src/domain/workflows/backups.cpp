@@ -8,6 +8,7 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
 #include "core/support/input_text.h"

@@ -5,6 +5,7 @@
 
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "data/models/goal_counts.h"
 #include "domain/services/commit_journal.h"

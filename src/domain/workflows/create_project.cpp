@@ -6,6 +6,7 @@
 #include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
 
@@ -44,7 +45,7 @@ ProjectModel createProject(const ProjectRepository& repository, const VersionSer
 
   VaultPaths::requireOutsideVault(folder);
 
-  ProjectModel project = repository.newProjectRecord(trimmed(form.name), fs::absolute(folder).string(),
+  ProjectModel project = repository.newProjectRecord(trimmed(form.name), folder.string(),
                                                      trimmed(form.description), version)
                              .copyWith({.tags = tags, .versionCount = 1});
   // Built under a hidden name and published whole: a crash leaves either no

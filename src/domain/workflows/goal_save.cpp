@@ -4,6 +4,7 @@
 
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
 

@@ -4,8 +4,10 @@
 
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/backups.h"
@@ -50,7 +52,7 @@ std::filesystem::path keptBackupsDir(const std::string& projectId) {
 
 std::string integritySummary(const IntegrityReport& report) {
   if (report.isValid()) {
-    return "Integrity OK \u2014 " + std::to_string(report.versionsVerified) + " versions checked.";
+    return "Integrity OK \u2014 " + counted(report.versionsVerified, "version") + " checked.";
   }
   std::string text = "Integrity problems: ";
   const std::size_t shown = std::min<std::size_t>(report.problems.size(), 3);

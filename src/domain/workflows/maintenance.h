@@ -60,7 +60,7 @@ std::filesystem::path keptBackupsDir(const std::string& projectId);
 std::optional<std::filesystem::path> deleteProject(const ProjectRepository& repository, const std::string& projectId,
                                                    BackupsOnDelete backups = BackupsOnDelete::remove);
 
-// "Integrity OK — <n> versions checked." for a valid report, otherwise
+// "Integrity OK — <n> version(s) checked." for a valid report, otherwise
 // "Integrity problems: " and the first three problems joined by ", ". Pure.
 std::string integritySummary(const IntegrityReport& report);
 

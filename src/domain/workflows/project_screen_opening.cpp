@@ -10,8 +10,8 @@ WatchStart startWatchingWorkingFolder(const ProjectRepository& repository, FileW
                                       const std::string& projectId) {
   const auto project = repository.loadProject(projectId);
   if (!project) return {};
-  if (!std::filesystem::is_directory(project->path)) return {.outcome = WatchStart::Outcome::folderMissing};
-  WatchStart start{.outcome = WatchStart::Outcome::started};
+  if (!std::filesystem::is_directory(project->path)) return {.outcome = WatchStart::Outcome::folderMissing, .failure = {}};
+  WatchStart start{.outcome = WatchStart::Outcome::started, .failure = {}};
   try {
     watcher.watch(project->path);
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "domain/workflows/record_steps.h"
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "core/support/input_text.h"
 

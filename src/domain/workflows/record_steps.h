@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/support/json.h"
+#include "core/support/json_fwd.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
 

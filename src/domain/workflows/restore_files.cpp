@@ -6,6 +6,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"

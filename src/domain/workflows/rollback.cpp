@@ -5,6 +5,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
 #include "domain/services/vault_recovery.h"

@@ -29,6 +29,40 @@ Page {
     readonly property alias versionField: versionField
     readonly property alias createButton: createButton
 
+    // Whether anything was typed that Cancel would lose.
+    readonly property bool edited: nameField.text !== "" || descriptionField.text !== ""
+                                   || locationField.text !== "" || tagsField.text !== ""
+                                   || versionField.text !== "1.0.0"
+
+    // Leaves the page, asking first when that would drop typed input.
+    function cancel() {
+        if (!edited) {
+            router.pop()
+            return
+        }
+        const dialog = discardDialog.createObject(page, {
+            "title": "Discard this project?", "message": "What you typed on this page will be lost."
+        })
+        dialog.answered.connect(function(confirmed) {
+            dialog.destroy()
+            if (confirmed)
+                page.router.pop()
+        })
+        dialog.open()
+    }
+
+    // Ctrl+Enter creates the project from any field, the description too.
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: !page.busy
+        onActivated: page.submit()
+    }
+
+    Component {
+        id: discardDialog
+        ProjectConfirmDialog {}
+    }
+
     function form() {
         return {
             "name": nameField.text,
@@ -121,6 +155,7 @@ Page {
 
                     BrutalTextField {
                         id: nameField
+                        onAccepted: page.submit()
                         objectName: "nameField"
                         Layout.fillWidth: true
                         label: "Project Name"
@@ -147,6 +182,7 @@ Page {
 
                             BrutalTextField {
                                 id: locationField
+                        onAccepted: page.submit()
                                 objectName: "locationField"
                                 Layout.fillWidth: true
                                 Layout.alignment: Qt.AlignTop
@@ -175,6 +211,7 @@ Page {
 
                     BrutalTextField {
                         id: tagsField
+                        onAccepted: page.submit()
                         objectName: "tagsField"
                         Layout.fillWidth: true
                         label: "Tags (Optional)"
@@ -183,6 +220,7 @@ Page {
 
                     BrutalTextField {
                         id: versionField
+                        onAccepted: page.submit()
                         objectName: "versionField"
                         Layout.fillWidth: true
                         label: "Initial Version"
@@ -191,27 +229,10 @@ Page {
                         errorText: page.fieldErrors.initialVersion ?? ""
                     }
 
-                    Rectangle {
+                    ErrorBox {
                         objectName: "errorBox"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: errorLabel.implicitHeight + 24
-                        visible: page.errorText !== ""
-                        radius: Theme.radius
-                        color: Theme.tint(Theme.error, 0.1)
-                        border.width: Theme.outline
-                        border.color: Theme.error
-
-                        AppText {
-                            id: errorLabel
-                            objectName: "errorText"
-                            anchors.fill: parent
-                            anchors.margins: 12
-                            text: page.errorText
-                            textStyle: AppTypography.bodyMedium
-                            color: Theme.error
-                            wrapMode: Text.Wrap
-                            verticalAlignment: Text.AlignVCenter
-                        }
+                        text: page.errorText
                     }
 
                     RowLayout {
@@ -223,7 +244,7 @@ Page {
                             objectName: "cancelButton"
                             variant: "outline"
                             text: "Cancel"
-                            onClicked: page.router.pop()
+                            onClicked: page.cancel()
                         }
                         Item { Layout.fillWidth: true }
                         BrutalButton {

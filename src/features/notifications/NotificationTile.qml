@@ -30,6 +30,12 @@ T.AbstractButton {
         cursorShape: Qt.PointingHandCursor
     }
 
+    // What elision cut off, in full.
+    BrutalTooltip {
+        visible: tile.hovered && (titleText.truncated || sourceText.truncated)
+        text: tile.notification.title + "\n" + tile.notification.projectName
+    }
+
     background: Rectangle {
         radius: Theme.radius
         color: tile.hovered ? Theme.tint(tile.kindColor, 0.06) : Theme.surface
@@ -62,6 +68,7 @@ T.AbstractButton {
                 Layout.fillWidth: true
                 spacing: 8
                 AppText {
+                    id: titleText
                     Layout.fillWidth: true
                     text: tile.notification.title
                     textStyle: AppTypography.titleMedium
@@ -81,13 +88,30 @@ T.AbstractButton {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            AppText {
+            // The project's name gives way first: the date always shows.
+            RowLayout {
                 Layout.fillWidth: true
-                text: tile.notification.projectName + " · " + DateText.format(tile.notification.date, "MMM d, HH:mm")
-                textStyle: AppTypography.bodySmall
-                color: Theme.textTertiary
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                spacing: 0
+                AppText {
+                    id: sourceText
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    text: tile.notification.projectName
+                    textStyle: AppTypography.bodySmall
+                    color: Theme.textTertiary
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                AppText {
+                    objectName: "date"
+                    // A deadline is a day: its midnight is not shown as a time.
+                    text: " · " + DateText.format(tile.notification.date,
+                                                  DateText.format(tile.notification.date, "HH:mm") === "00:00"
+                                                  ? "MMM d" : "MMM d, HH:mm")
+                    textStyle: AppTypography.bodySmall
+                    color: Theme.textTertiary
+                }
+                Item { Layout.fillWidth: true }
             }
         }
 

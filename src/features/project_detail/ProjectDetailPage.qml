@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Kivo
 
 // The screen of one project: header, the line saying that live updates are
@@ -152,97 +153,129 @@ Page {
         }
     }
 
+    // The page scrolls (wheel or scroll bar) when the window is too short for
+    // the header, the banners and a tab of its minimum height; the tab keeps
+    // that height and never gets squeezed. Drags stay with the tab (the map
+    // pans with them), so the page itself does not flick.
     Component {
         id: projectLayout
 
-        ColumnLayout {
-            spacing: 16
+        Flickable {
+            id: pageScroller
+            objectName: "pageScroller"
+            contentWidth: width
+            contentHeight: pageColumn.height
+            clip: true
+            interactive: false
+            boundsBehavior: Flickable.StopAtBounds
+            T.ScrollBar.vertical: BrutalScrollBar {}
 
-            ProjectHeader {
-                objectName: "projectHeader"
-                Layout.fillWidth: true
-                Layout.topMargin: 24
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24 + Theme.cardShadowOffset
-                project: page.project
-                hasChanges: page.hasChanges
-                onOpenFolderRequested: page.openFolder()
-                onCommitRequested: page.showCommit()
-                onRollbackRequested: page.showRollback("")
-                onMoreRequested: page.showMore()
+            WheelHandler {
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                enabled: pageScroller.contentHeight > pageScroller.height
+                onWheel: event => {
+                    const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 60
+                    pageScroller.contentY = Math.max(0, Math.min(pageScroller.contentHeight - pageScroller.height,
+                                                                 pageScroller.contentY - step))
+                }
             }
 
-            LiveUpdatesNotice {
-                objectName: "liveUpdatesNotice"
-                Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24 + Theme.cardShadowOffset
-                visible: watch.limitationText !== ""
-                message: watch.limitationText
-            }
+            ColumnLayout {
+                id: pageColumn
+                width: pageScroller.width
+                height: Math.max(pageScroller.height, implicitHeight)
+                spacing: 16
 
-            ChangesBanner {
-                objectName: "changesBanner"
-                Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24 + Theme.cardShadowOffset
-                visible: page.hasChanges
-                changeCount: watch.changeCount
-                onScanRequested: watch.rescan()
-                onCommitRequested: page.showCommit()
-            }
+                ProjectHeader {
+                    objectName: "projectHeader"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 24
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24 + Theme.cardShadowOffset
+                    project: page.project
+                    hasChanges: page.hasChanges
+                    onOpenFolderRequested: page.openFolder()
+                    onCommitRequested: page.showCommit()
+                    onRollbackRequested: page.showRollback("")
+                    onMoreRequested: page.showMore()
+                }
 
-            IntegrityBanner {
-                objectName: "integrityBanner"
-                Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24 + Theme.cardShadowOffset
-                visible: page.integrityProblems !== ""
-                problems: page.integrityProblems
-                busy: page.busy
-                onRepairRequested: maintenance.repair(page.project)
-            }
+                LiveUpdatesNotice {
+                    objectName: "liveUpdatesNotice"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24 + Theme.cardShadowOffset
+                    visible: watch.limitationText !== ""
+                    message: watch.limitationText
+                }
 
-            Item {
-                Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24 + Theme.cardShadowOffset
-                implicitHeight: tabRow.implicitHeight + 6
+                ChangesBanner {
+                    objectName: "changesBanner"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24 + Theme.cardShadowOffset
+                    visible: page.hasChanges
+                    changeCount: watch.changeCount
+                    onScanRequested: watch.rescan()
+                    onCommitRequested: page.showCommit()
+                }
 
-                Row {
-                    id: tabRow
-                    spacing: 4
-                    Repeater {
-                        model: page.tabs
-                        ProjectTabButton {
-                            required property var modelData
-                            required property int index
-                            objectName: "tab" + index
-                            text: modelData.label
-                            iconName: modelData.icon
-                            selected: page.selectedTab === index
-                            onClicked: page.selectedTab = index
+                IntegrityBanner {
+                    objectName: "integrityBanner"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24 + Theme.cardShadowOffset
+                    visible: page.integrityProblems !== ""
+                    problems: page.integrityProblems
+                    busy: page.busy
+                    onRepairRequested: maintenance.repair(page.project)
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24 + Theme.cardShadowOffset
+                    implicitHeight: tabRow.implicitHeight + 6
+
+                    Row {
+                        id: tabRow
+                        spacing: 4
+                        Repeater {
+                            model: page.tabs
+                            ProjectTabButton {
+                                required property var modelData
+                                required property int index
+                                objectName: "tab" + index
+                                text: modelData.label
+                                iconName: modelData.icon
+                                selected: page.selectedTab === index
+                                onClicked: page.selectedTab = index
+                            }
                         }
                     }
+                    BrutalDivider {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                    }
                 }
-                BrutalDivider {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                }
-            }
 
-            // Only the selected tab exists: each is built when chosen and
-            // dropped when left, so a tab's loads run while it is shown.
-            Loader {
-                id: tabLoader
-                objectName: "tabLoader"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                Layout.bottomMargin: 24
-                sourceComponent: [versionMapTab, goalsTab, activityTab, filesTab, notesTab][page.selectedTab]
+                // Only the selected tab exists: each is built when chosen and
+                // dropped when left, so a tab's loads run while it is shown.
+                Loader {
+                    id: tabLoader
+                    objectName: "tabLoader"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    // Room for a usable map (300 px of canvas), eight rows of
+                    // files or a few goal cards.
+                    Layout.minimumHeight: 440
+                    Layout.preferredHeight: 440
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    Layout.bottomMargin: 24
+                    sourceComponent: [versionMapTab, goalsTab, activityTab, filesTab, notesTab][page.selectedTab]
+                }
             }
         }
     }

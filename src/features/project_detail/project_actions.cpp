@@ -17,8 +17,8 @@
 #include "domain/services/project_tools_service.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/commit.h"
-#include "core/support/input_text.h"
 #include "domain/workflows/maintenance.h"
+#include "domain/workflows/prune_input.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/version_diff.h"
@@ -100,9 +100,12 @@ QUrl ProjectActions::proposedExportFile(const QString& projectName) const {
   return QUrl::fromLocalFile(toQString(file.string()));
 }
 
-QVariant ProjectActions::parseWholeNumber(const QString& value) const {
-  const auto number = kivo::parseWholeNumber(text(value));
-  return number ? QVariant(qint64{*number}) : nullVariant();
+QVariantMap ProjectActions::parseCountAboveZero(const QString& value) const {
+  try {
+    return {{"value", qint64{kivo::parseCountAboveZero(text(value))}}};
+  } catch (const InputError& error) {
+    return {{"error", QString::fromStdString(error.what())}};
+  }
 }
 
 void ProjectActions::openFolder(const QString& path) const { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }

@@ -66,8 +66,9 @@ class ProjectActions : public QObject {
   // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
   // in the home directory.
   Q_INVOKABLE QUrl proposedExportFile(const QString& projectName) const;
-  // The whole number in a number field's text, or null.
-  Q_INVOKABLE QVariant parseWholeNumber(const QString& text) const;
+  // A count typed into a number field: { value } for a whole number above 0,
+  // else { error } ("Enter a whole number above 0.").
+  Q_INVOKABLE QVariantMap parseCountAboveZero(const QString& text) const;
   // Opens the folder in the desktop's file manager, without a shell; the
   // outcome is not reported.
   Q_INVOKABLE void openFolder(const QString& path) const;

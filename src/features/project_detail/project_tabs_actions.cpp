@@ -18,6 +18,7 @@
 #include "domain/workflows/file_browser.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
+#include "display_text.h"
 #include "goal_variant.h"
 #include "input_error_text.h"
 #include "version_map_layout.h"
@@ -155,7 +156,8 @@ void ProjectTabsActions::previewFile(const QString& projectId, const QString& wo
       [id = projectId.toStdString(), folder = std::filesystem::path(workingFolder.toStdString()),
        chosen = version.isEmpty() ? std::nullopt : std::optional(version.toStdString()), file = path.toStdString()] {
         const FilePreview preview = previewBrowsedFile(id, folder, chosen, file);
-        return QVariant(QVariantMap{{"text", textOrNull(preview.text)}, {"message", textOrNull(preview.message)}});
+        const QVariant text = preview.text ? QVariant(withUnixLineEnds(toQString(*preview.text))) : nullVariant();
+        return QVariant(QVariantMap{{"text", text}, {"message", textOrNull(preview.message)}});
       },
       callback);
 }

@@ -108,7 +108,7 @@ BrutalCard {
 
                 Repeater {
                     model: [
-                        { "text": card.project.versionCount + " versions", "alert": false },
+                        { "text": card.project.versionCount + (card.project.versionCount === 1 ? " version" : " versions"), "alert": false },
                         { "text": card.project.openGoalsCount + " open goals", "alert": false },
                         { "text": card.project.completedGoalsCount + " completed", "alert": false },
                         { "text": "Completion " + card.completion + "%", "alert": false }

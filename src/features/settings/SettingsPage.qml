@@ -52,7 +52,7 @@ Page {
             else if (outcome.folderInUse !== undefined)
                 page.askForFolder(path, outcome)
             else
-                Notices.show("Imported project " + outcome.id + ".")
+                Notices.show("Imported project " + outcome.name + ".")
         })
     }
 

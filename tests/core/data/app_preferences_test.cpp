@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "core/support/json.h"
+
 namespace kivo {
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -77,9 +77,10 @@ TEST_F(VaultLockTest, ABlockedWriterWaitsSaysSoAndGivesUpAfterTheTimeout) {
   EXPECT_EQ(told, std::vector<std::string>{"Notes app"});
 
   // A waiter that is still waiting when the holder finishes goes on.
-  setLockWaitPolicy({5s, {}});
+  std::promise<void> waiting;
+  setLockWaitPolicy({5s, [&](const std::string&) { waiting.set_value(); }});
   auto waiter = std::async(std::launch::async, [] { return VaultLock::project("p", LockMode::exclusive).outermost(); });
-  std::this_thread::sleep_for(50ms);
+  waiting.get_future().wait();  // the waiter found the lock held
   release.set_value();
   holder.join();
   EXPECT_TRUE(waiter.get());

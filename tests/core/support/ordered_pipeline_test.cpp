@@ -95,20 +95,19 @@ TEST(OrderedPipelineTest, TheEarliestFailureInAddOrderWins) {
 
 TEST(OrderedPipelineTest, DestroyingAPipelineWaitsForItsRunningWork) {
   ThreadPool pool(2);
-  std::atomic<int> finished = 0;
+  std::atomic<int> running = 0;
   {
     OrderedPipeline<Item> pipeline(
         pool,
         [&](Item&) {
+          ++running;
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          ++finished;
+          --running;
         },
         [](Item&) {}, 64);
     for (int i = 0; i < 4; ++i) pipeline.add(Item{i, 0}, true);
   }  // never run(): the work of queued items is skipped, running work is awaited
-  const int atDestruction = finished;
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(finished, atDestruction);
+  EXPECT_EQ(running, 0) << "work still runs after the pipeline is gone";
 }
 
 }  // namespace

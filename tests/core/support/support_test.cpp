@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "core/support/boxed_json.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/sha256.h"
@@ -54,6 +56,26 @@ TEST(JsonTest, FieldReadersNameTheProblem) {
   EXPECT_THROW(json_field::optionalStringList(object, "bad"), FormatError);
   EXPECT_THROW(json_field::requiredDate(object, "s"), FormatError);
   EXPECT_THROW(json_field::requireObject(Json::array(), "record"), FormatError);
+}
+
+TEST(BoxedJsonTest, CopiesAreDeepAndCompareByValue) {
+  BoxedJson original;
+  EXPECT_EQ(*original, Json::object());
+  (*original)["version"] = "1.0.0";
+
+  BoxedJson copy = original;
+  BoxedJson assigned;
+  assigned = original;
+  (*original)["version"] = "2.0.0";
+  EXPECT_EQ(copy->at("version"), "1.0.0") << "a copy shares nothing with its source";
+  EXPECT_EQ(assigned->at("version"), "1.0.0");
+  EXPECT_EQ(copy, assigned);
+  EXPECT_FALSE(copy == original);
+
+  BoxedJson moved = std::move(copy);
+  EXPECT_EQ(moved->at("version"), "1.0.0");
+  copy = original;  // a moved-from box takes a new value
+  EXPECT_EQ(copy, original);
 }
 
 TEST(Sha256Test, KnownDigestsAndStreamingOverChunkBoundaries) {

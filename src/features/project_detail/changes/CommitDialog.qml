@@ -95,6 +95,7 @@ BrutalDialog {
             return
         }
         busy = true
+        errorText = ""
         const request = {
             "message": messageField.text,
             "bump": bump,
@@ -110,7 +111,7 @@ BrutalDialog {
                 return
             }
             if (error !== "") {
-                Notices.show("Commit failed: " + error)
+                errorText = "Commit failed: " + error
             } else if (result.filesError !== undefined) {
                 filesError = result.filesError
             } else {
@@ -137,6 +138,7 @@ BrutalDialog {
 
             BrutalTextField {
                 id: messageField
+                onAccepted: if (!dialog.busy) dialog.commit()
                 objectName: "messageField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
@@ -154,15 +156,38 @@ BrutalDialog {
                 wrapMode: Text.Wrap
             }
 
-            AppText {
-                objectName: "changesHeading"
+            RowLayout {
+                Layout.fillWidth: true
                 Layout.topMargin: 6
-                text: "Detected changes (" + changeModel.count + ")"
-                textStyle: AppTypography.titleMedium
+                AppText {
+                    objectName: "changesHeading"
+                    Layout.fillWidth: true
+                    text: "Detected changes (" + changeModel.count + ")"
+                    textStyle: AppTypography.titleMedium
+                    elide: Text.ElideRight
+                }
+                BrutalTextButton {
+                    objectName: "selectAllButton"
+                    text: "Select all"
+                    enabled: changeModel.count > 0
+                    onClicked: {
+                        changeModel.setAllChecked(true)
+                        dialog.filesError = ""
+                    }
+                }
+                BrutalTextButton {
+                    objectName: "selectNoneButton"
+                    text: "Select none"
+                    enabled: changeModel.count > 0
+                    onClicked: changeModel.setAllChecked(false)
+                }
             }
             Rectangle {
                 Layout.fillWidth: true
-                implicitHeight: Math.min(changeList.contentHeight, 108 - 2 * border.width) + 2 * border.width
+                // A third of the window for long lists, never less than four rows.
+                implicitHeight: Math.min(changeList.contentHeight,
+                                         Math.max(108, Math.min(dialog.windowHeight * 0.34, 320)) - 2 * border.width)
+                                + 2 * border.width
                 radius: Theme.radius
                 color: Theme.raisedSurface
                 border.width: Theme.thinOutline
@@ -250,6 +275,7 @@ BrutalDialog {
 
             BrutalTextField {
                 id: tagsField
+                onAccepted: if (!dialog.busy) dialog.commit()
                 objectName: "tagsField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
@@ -257,6 +283,7 @@ BrutalDialog {
             }
             BrutalTextField {
                 id: noteField
+                onAccepted: if (!dialog.busy) dialog.commit()
                 objectName: "noteField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8

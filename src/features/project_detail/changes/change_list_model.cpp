@@ -25,6 +25,8 @@ void ChangeListModel::setSummary(const QVariant& summary) {
   beginResetModel();
   summary_ = summary.value<SharedChangeSummary>();
   changes_ = summary_ ? summary_->all() : std::vector<FileChange>{};
+  std::sort(changes_.begin(), changes_.end(),
+            [](const FileChange& a, const FileChange& b) { return a.path < b.path; });
   excluded_.clear();
   excludedSet_.clear();
   endResetModel();
@@ -64,6 +66,17 @@ void ChangeListModel::setChecked(int row, bool checked) {
   }
   const QModelIndex changed = index(row);
   emit dataChanged(changed, changed, {CheckedRole});
+}
+
+void ChangeListModel::setAllChecked(bool checked) {
+  excluded_.clear();
+  excludedSet_.clear();
+  if (!checked) {
+    for (const FileChange& change : changes_) {
+      if (excludedSet_.insert(change.path).second) excluded_.push_back(change.path);
+    }
+  }
+  if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1), {CheckedRole});
 }
 
 QStringList ChangeListModel::excludedPaths() const { return toQStrings(excluded_); }

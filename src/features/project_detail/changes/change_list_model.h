@@ -13,8 +13,7 @@
 
 namespace kivo {
 
-// The changed files a commit offers, one checkable row each: the added, then
-// the modified, then the deleted files of a scan, in the scan's order. The
+// The changed files a commit offers, one checkable row each, sorted by path. The
 // list is fixed once `summary` is set (later scans do not reach it); every row
 // starts checked, and unchecking a row excludes its file from the commit.
 //
@@ -43,6 +42,8 @@ class ChangeListModel : public QAbstractListModel {
 
   // Checks or unchecks row `row` (out-of-range rows are ignored).
   Q_INVOKABLE void setChecked(int row, bool checked);
+  // Checks every row, or unchecks every row (in row order).
+  Q_INVOKABLE void setAllChecked(bool checked);
   // The unchecked paths, in the order they were unchecked.
   Q_INVOKABLE QStringList excludedPaths() const;
 

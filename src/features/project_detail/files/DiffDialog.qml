@@ -186,6 +186,12 @@ BrutalDialog {
                             T.ScrollBar.vertical: BrutalScrollBar {}
                             delegate: DiffLineDelegate {
                                 width: ListView.view.width - 10
+                                numberWidth: numberMetrics.width + 12
+                            }
+                            TextMetrics {
+                                id: numberMetrics
+                                font: AppTypography.monoSmall.font
+                                text: String(rowModel.count)
                             }
                         }
                     }
@@ -195,6 +201,15 @@ BrutalDialog {
     }
 
     actions: [
+        BrutalTextButton {
+            objectName: "copyButton"
+            text: "Copy"
+            enabled: !dialog.loading && rowModel.count > 0
+            onClicked: {
+                rowModel.copyAll()
+                Notices.show("Copied " + rowModel.count + (rowModel.count === 1 ? " line." : " lines."))
+            }
+        },
         BrutalTextButton {
             objectName: "closeButton"
             text: "Close"

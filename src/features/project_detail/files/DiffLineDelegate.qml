@@ -12,6 +12,8 @@ Rectangle {
     required property string sign
     required property string kind
     required property string body
+    // Wide enough for the largest row number of the comparison.
+    property real numberWidth: 38
 
     readonly property color tone: kind === "added" ? Theme.success : kind === "removed" ? Theme.error : Theme.text
 
@@ -25,7 +27,7 @@ Rectangle {
         AppText {
             id: numberText
             objectName: "number"
-            Layout.preferredWidth: 38
+            Layout.preferredWidth: line.numberWidth
             Layout.alignment: Qt.AlignTop
             rightPadding: 6
             text: line.number
@@ -40,7 +42,6 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             text: line.sign
             textStyle: AppTypography.mono
-            font.family: Theme.fontFamilies.mono
             color: line.tone
             horizontalAlignment: Text.AlignHCenter
         }
@@ -50,8 +51,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             text: line.body
-            font.family: Theme.fontFamilies.mono
-            font.pixelSize: AppTypography.mono.font.pixelSize
+            font: AppTypography.mono.font
             color: line.tone
             wrapMode: TextEdit.WrapAnywhere
             readOnly: true

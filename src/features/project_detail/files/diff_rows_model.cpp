@@ -1,5 +1,10 @@
 #include "diff_rows_model.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "display_text.h"
+
 namespace kivo {
 namespace {
 
@@ -20,7 +25,7 @@ void DiffRowsModel::setText(const QString& text) {
   if (text == text_) return;
   beginResetModel();
   text_ = text;
-  rows_ = text.split(QLatin1Char('\n'));
+  rows_ = withUnixLineEnds(text).split(QLatin1Char('\n'));
   endResetModel();
   emit textChanged();
 }
@@ -46,6 +51,8 @@ QVariant DiffRowsModel::data(const QModelIndex& index, int role) const {
     default: return {};
   }
 }
+
+void DiffRowsModel::copyAll() const { QGuiApplication::clipboard()->setText(rows_.join(QLatin1Char('\n'))); }
 
 QHash<int, QByteArray> DiffRowsModel::roleNames() const {
   return {{NumberRole, "number"}, {SignRole, "sign"}, {KindRole, "kind"}, {BodyRole, "body"}};

@@ -35,6 +35,10 @@ class DiffRowsModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
+  // Puts every row, as the comparison text has it, on the clipboard: the
+  // view selects within one row only.
+  Q_INVOKABLE void copyAll() const;
+
  signals:
   void textChanged();
 

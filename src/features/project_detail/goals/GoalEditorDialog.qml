@@ -7,8 +7,10 @@ import Kivo
 // The goal editor: title, description, type, priority, status and deadline of
 // a new goal (`goal` null) or of an existing one. "Save" refuses a blank
 // title with "A goal title is required." under the field and otherwise
-// accepts the dialog; `draft()` then holds the values to save. "Cancel",
-// Escape or a click outside reject it. The three menus stand side by side
+// emits `saveRequested`; `draft()` holds the values to save. The dialog stays
+// open, `busy`, until its owner has saved them: it closes on success, or
+// shows why the save failed in its error box. "Cancel", Escape or a click
+// outside reject it. The three menus stand side by side
 // while the content is at least 520 wide, otherwise one above the other.
 BrutalDialog {
     id: editor
@@ -18,6 +20,9 @@ BrutalDialog {
     readonly property bool isNew: goal === null
 
     property string titleError: ""
+    // Set by the owner while the goal is being saved.
+    property bool busy: false
+    signal saveRequested()
     property string type: isNew ? "development" : goal.type
     property string priority: isNew ? "medium" : goal.priority
     property string status: isNew ? "open" : goal.status
@@ -48,7 +53,7 @@ BrutalDialog {
 
     function save() {
         titleError = ProjectTabsActions.goalTitleError(titleField.text)
-        if (titleError === "") accept()
+        if (titleError === "" && !busy) saveRequested()
     }
 
     function openPicker() {
@@ -196,6 +201,13 @@ BrutalDialog {
                     }
                 }
                 BrutalIconButton {
+                    objectName: "clearDeadline"
+                    visible: editor.deadline !== ""
+                    iconName: "event_busy"
+                    toolTipText: "Clear deadline"
+                    onClicked: editor.deadline = ""
+                }
+                BrutalIconButton {
                     objectName: "pickDeadline"
                     iconName: "calendar_today"
                     toolTipText: "Choose deadline"
@@ -215,6 +227,7 @@ BrutalDialog {
             id: saveButton
             text: "Save"
             iconName: "check"
+            enabled: !editor.busy
             onClicked: editor.save()
         }
     ]

@@ -34,17 +34,26 @@ Item {
         const row = goalId ? goals.indexOf(goalId) : -1
         const dialog = editorComponent.createObject(tab, { "goal": row >= 0 ? goals.get(row) : null })
         editor = dialog
-        dialog.accepted.connect(() => save(dialog))
+        dialog.saveRequested.connect(() => save(dialog))
         dialog.rejected.connect(() => release(dialog))
         dialog.open()
     }
 
-    // The save sequence after the editor accepted. A failure ends it unhandled.
+    // Saves the editor's goal; the editor closes once it is stored, or stays
+    // open saying why it was not.
     function save(dialog) {
         const goalId = dialog.goal ? dialog.goal.goalId : ""
+        dialog.busy = true
+        dialog.errorText = ""
         ProjectTabsActions.saveGoal(projectId, dialog.draft(), goalId, (error) => {
-            if (tab && tab.shown) release(dialog)
-            if (error !== "") throw new Error("Saving the goal failed: " + error)
+            if (!tab || !tab.shown || editor !== dialog) return
+            dialog.busy = false
+            if (error !== "") {
+                dialog.errorText = "Saving the goal failed: " + error
+                return
+            }
+            dialog.close()
+            release(dialog)
         })
     }
 

@@ -2,10 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import Kivo
 
-// Asks for a whole number: one focused field holding the default,
-// "Cancel" and "Apply". `finished(value)` fires once when the dialog has
-// closed: the field's whole number after "Apply", otherwise null (also for
-// text that is not a whole number).
+// Asks for a count: one focused field holding the default, "Cancel" and
+// "Apply". "Apply" with anything but a whole number above 0 keeps the dialog
+// open and says why. `finished(value)` fires once when the dialog has
+// closed: the field's number after "Apply", otherwise null.
 BrutalDialog {
     id: dialog
     objectName: "numberDialog"
@@ -28,7 +28,11 @@ BrutalDialog {
     }
 
     function apply() {
-        _value = ProjectActions.parseWholeNumber(field.text)
+        const parsed = ProjectActions.parseCountAboveZero(field.text)
+        errorText = parsed.error ?? ""
+        if (errorText !== "")
+            return
+        _value = parsed.value
         close()
     }
 

@@ -118,33 +118,40 @@ Item {
             if (!confirmed)
                 return
             ProjectActions.deleteVersions(project.id, selection, function(error) {
-                if (error !== "" || !screen.shown)
+                if (!screen.shown)
                     return
+                if (error !== "") {
+                    if (dialog)
+                        dialog.errorText = "Delete failed: " + error
+                    return
+                }
                 if (dialog)
                     dialog.close()
-                Notices.show("Removed " + selection.length + " version(s).")
+                Notices.show("Removed " + selection.length + (selection.length === 1 ? " version." : " versions."))
             })
         })
     }
 
     function keepNewest(project) {
         askNumber("Keep newest versions", 5, function(keep) {
-            if (keep === null || keep <= 0)
+            if (keep === null)
                 return
             ProjectActions.keepNewestVersions(project.id, keep, function(error) {
-                if (error === "" && screen.shown)
-                    Notices.show("Kept newest " + keep + " versions.")
+                if (screen.shown)
+                    Notices.show(error !== "" ? "Prune failed: " + error
+                                              : "Kept newest " + keep + (keep === 1 ? " version." : " versions."))
             })
         })
     }
 
     function pruneByAge(project) {
         askNumber("Remove versions older than (days)", 90, function(days) {
-            if (days === null || days <= 0)
+            if (days === null)
                 return
             ProjectActions.pruneVersionsOlderThan(project.id, days, function(error) {
-                if (error === "" && screen.shown)
-                    Notices.show("Removed versions older than " + days + " days.")
+                if (screen.shown)
+                    Notices.show(error !== "" ? "Prune failed: " + error
+                                              : "Removed versions older than " + days + (days === 1 ? " day." : " days."))
             })
         })
     }

@@ -41,12 +41,17 @@ Item {
     function save() {
         saving = true
         ProjectTabsActions.saveNotes(projectId, editor.text, error => {
-            if (tab && tab.shown) {
-                if (error === "") tab.saved = true
-                tab.saving = false
-            }
-            if (error !== "") throw new Error("Saving notes failed: " + error)
+            if (!tab || !tab.shown) return
+            tab.saving = false
+            if (error === "") tab.saved = true
+            else Notices.show("Saving notes failed: " + error)
         })
+    }
+
+    Shortcut {
+        sequence: StandardKey.Save
+        enabled: tab.shown && tab.loaded && !tab.saving
+        onActivated: tab.save()
     }
 
     TabCellView {

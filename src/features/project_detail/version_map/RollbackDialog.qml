@@ -75,13 +75,14 @@ BrutalDialog {
         const target = chosenVersion
         if (target === "")
             return
+        errorText = ""
         ProjectActions.checkRollbackTarget(project.id, target, function(error) {
-            if (error !== "") {
-                Notices.show(error)
-                return
-            }
             if (!shown)
                 return
+            if (error !== "") {
+                errorText = error
+                return
+            }
             const question = ProjectActions.rollbackConfirmation(target)
             screen.confirm(question.title, question.message, function(confirmed) {
                 if (!confirmed || !shown)
@@ -94,7 +95,7 @@ BrutalDialog {
                         return
                     }
                     if (failure !== "") {
-                        Notices.show("Rollback failed: " + failure)
+                        errorText = "Rollback failed: " + failure
                         return
                     }
                     rolledBack()

@@ -8,8 +8,11 @@ import Kivo
 // selects it and opens its details on the right, from which the screen is
 // asked to compare it with the version before it or to roll back to it.
 //
-// The view's scale and offset are the canvas's own scale, x and y; a zoom
-// step replaces them by a pure scale about the canvas's top-left corner.
+// The view's scale and offset are the canvas's own scale, x and y. A zoom
+// step scales about the view's centre (the wheel: about the pointer); after
+// every zoom, drag or change of the list the offset is pulled back so that
+// at least one version's node stays in view. The map opens on the newest
+// end, as "Reset view" shows it.
 Item {
     id: tab
 
@@ -34,20 +37,54 @@ Item {
     readonly property alias boxes: boxes
     readonly property alias detailsPanel: detailsLoader
 
-    // One zoom step: the current scale times `factor` within the limits, the
-    // pan dropped.
-    function zoom(factor) {
+    // One zoom step: the current scale times `factor` within the limits,
+    // about `point` of the view (its centre when not given): the canvas
+    // point under it stays there.
+    function zoom(factor, point) {
+        const at = point ?? Qt.point(viewport.width / 2, viewport.height / 2)
         const scale = ProjectTabsActions.zoomedScale(canvas.scale, factor)
-        canvas.x = 0
-        canvas.y = 0
+        const ratio = scale / canvas.scale
+        canvas.x = at.x - (at.x - canvas.x) * ratio
+        canvas.y = at.y - (at.y - canvas.y) * ratio
         canvas.scale = scale
+        _userMoved = true
+        keepInView()
     }
 
+    // Scale 1, the newest version in view at the right end.
     function resetView() {
-        canvas.x = 0
-        canvas.y = 0
+        _userMoved = false
         canvas.scale = 1
+        canvas.y = 0
+        const end = ProjectTabsActions.mapBoxX(Math.max(0, versions.count - 1)) + geometry.boxWidth + geometry.margin
+        canvas.x = Math.min(0, viewport.width - end)
     }
+
+    // Pulls the canvas back so that some node lies at least 40 px inside the
+    // view on both axes.
+    function keepInView() {
+        if (versions.count === 0) return
+        const inset = 40
+        const first = ProjectTabsActions.mapBoxX(0) + geometry.nodeX
+        const last = ProjectTabsActions.mapBoxX(versions.count - 1) + geometry.nodeX + geometry.nodeSize
+        const s = canvas.scale
+        canvas.x = Math.max(inset - last * s, Math.min(viewport.width - inset - first * s, canvas.x))
+        canvas.y = Math.max(inset - (geometry.nodeY + geometry.nodeSize) * s,
+                            Math.min(viewport.height - inset - geometry.nodeY * s, canvas.y))
+    }
+
+    // Until the user zooms or pans, the view follows the newest end (through
+    // resizes and new versions); afterwards changes only pull it into range.
+    property bool _userMoved: false
+    function _refit() {
+        if (_userMoved) keepInView()
+        else resetView()
+    }
+    Connections {
+        target: versions
+        function onCountChanged() { tab._refit() }
+    }
+    Component.onCompleted: _refit()
 
     VersionListModel {
         id: versions
@@ -70,6 +107,8 @@ Item {
 
         ColumnLayout {
             anchors.fill: parent
+            // Aligned with the header's cards, whose shadows take these pixels.
+            anchors.rightMargin: Theme.cardShadowOffset
             visible: versions.count > 0
             spacing: 16
 
@@ -135,6 +174,8 @@ Item {
                     anchors.fill: parent
                     anchors.margins: Theme.outline
                     clip: true
+                    onWidthChanged: tab._refit()
+                    onHeightChanged: tab._refit()
 
                     Item {
                         id: canvas
@@ -186,6 +227,11 @@ Item {
                         xAxis.maximum: 200
                         yAxis.minimum: Math.min(0, viewport.height - canvas.height * canvas.scale) - 200
                         yAxis.maximum: 200
+                        onActiveChanged: {
+                            if (active) return
+                            tab._userMoved = true
+                            tab.keepInView()
+                        }
                     }
                     PinchHandler {
                         target: canvas
@@ -193,10 +239,16 @@ Item {
                         maximumScale: tab.geometry.maxScale
                         minimumRotation: 0
                         maximumRotation: 0
+                        onActiveChanged: {
+                            if (active) return
+                            tab._userMoved = true
+                            tab.keepInView()
+                        }
                     }
                     WheelHandler {
                         target: null
-                        onWheel: event => tab.zoom(ProjectTabsActions.wheelZoomFactor(event.angleDelta.y))
+                        onWheel: event => tab.zoom(ProjectTabsActions.wheelZoomFactor(event.angleDelta.y),
+                                                   Qt.point(event.x, event.y))
                     }
                 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 
 namespace kivo {
 namespace {
@@ -17,9 +18,9 @@ TEST(HistoryEntryTest, WritesAndReadsTheLineByteForByteKeepingMetadataOrder) {
   entry.type = HistoryEventType::versionPruned;
   entry.timestamp = LocalDateTime::fromParts(2024, 3, 5, 14, 7, 9, 120000);
   entry.message = "Pruned versions, keeping newest 3";
-  entry.metadata["keep_latest"] = 3;
-  entry.metadata["protected_version"] = "1.4.0";
-  entry.metadata["versions"] = Json::array({"1.0.0"});
+  (*entry.metadata)["keep_latest"] = 3;
+  (*entry.metadata)["protected_version"] = "1.4.0";
+  (*entry.metadata)["versions"] = Json::array({"1.0.0"});
   EXPECT_EQ(toCompactJson(entry.toJson()), kLine);
   const HistoryEntry read = HistoryEntry::fromJson(parseJson(kLine));
   EXPECT_EQ(read, entry);
@@ -38,7 +39,7 @@ TEST(HistoryEntryTest, TypeNamesAndFallbacks) {
   const HistoryEntry e = HistoryEntry::fromJson(
       parseJson(R"({"id":"e","type":"teleported","timestamp":"2024-01-01","message":"m"})"));
   EXPECT_EQ(e.type, HistoryEventType::commit);
-  EXPECT_EQ(e.metadata, Json::object());
+  EXPECT_EQ(*e.metadata, Json::object());
   EXPECT_EQ(toCompactJson(e.toJson()),
             R"({"id":"e","type":"commit","timestamp":"2024-01-01T00:00:00.000","message":"m","metadata":{}})");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,7 @@ TEST_F(ProjectRepositoryTest, CreateProjectMakesRelativePathsAbsolute) {
   EXPECT_THROW(repo.createProject("Again", project.path, "", "1.0.0"), GeneralError);
 }
 
-TEST_F(ProjectRepositoryTest, AFolderIsTrackedOnceComparedAsPlainText) {
+TEST_F(ProjectRepositoryTest, AFolderIsTrackedOnce) {
   createIn("Work");
   const std::string index = indexText();
   const auto projectsBefore = sortedNames(vaultRoot() / "projects");
@@ -92,9 +93,10 @@ TEST_F(ProjectRepositoryTest, AFolderIsTrackedOnceComparedAsPlainText) {
   EXPECT_EQ(indexText(), index);
   EXPECT_EQ(sortedNames(vaultRoot() / "projects"), projectsBefore);
 
-  for (const std::string other : {(home() / "work").string(), (home() / "Work").string() + "/"}) {
-    EXPECT_NO_THROW(repo.createProject("Other", other, "", "1.0.0")) << other;
-  }
+  // Another spelling of the same folder is the same folder; another case is
+  // another folder on this file system.
+  EXPECT_THROW(repo.createProject("Slash", (home() / "Work").string() + "/", "", "1.0.0"), GeneralError);
+  EXPECT_NO_THROW(repo.createProject("Other", (home() / "work").string(), "", "1.0.0"));
 }
 
 TEST_F(ProjectRepositoryTest, ListingSkipsMissingRecordsAndPutsTheLatestOpenedFirst) {
@@ -161,7 +163,9 @@ TEST_F(ProjectRepositoryTest, ADamagedIndexFailsTheListingADamagedProjectOnlyIts
     ASSERT_EQ(listing.damaged.size(), 1u) << c.label;
     const DamagedProject& damaged = listing.damaged.front();
     EXPECT_EQ(damaged.reason.empty(), false) << c.label;
-    if (!c.expected.empty()) EXPECT_EQ(damaged.reason, c.expected) << c.label;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(damaged.reason, c.expected) << c.label;
+    }
     if (!c.damagedFile.empty()) {
       EXPECT_EQ(damaged.id, "p") << c.label;
       EXPECT_EQ(damaged.file, projectDir("p") / c.damagedFile) << c.label;
@@ -353,7 +357,7 @@ TEST_F(ProjectRepositoryTest, AppendedEntriesAreCompactLinesLoadedLatestFirst) {
   HistoryEntry second = first;
   second.id = "2";
   second.type = HistoryEventType::commit;
-  second.metadata["version"] = "1.1.0";
+  (*second.metadata)["version"] = "1.1.0";
 
   repo.appendHistory("p", first);
   repo.appendHistory("p", second);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "test_support.h"
 #include "zip_test_support.h"
 

@@ -238,7 +238,9 @@ TEST_F(SnapshotCreationTest, FailuresAfterTheStagingDirectoryExistsRemoveIt) {
       c.create();
       ADD_FAILURE() << c.label << ": no error";
     } catch (const std::exception& error) {
-      if (!c.display.empty()) EXPECT_EQ(displayText(error), c.display) << c.label;
+      if (!c.display.empty()) {
+        EXPECT_EQ(displayText(error), c.display) << c.label;
+      }
     }
     EXPECT_TRUE(test::entryNames(versionsDir()).empty()) << c.label;
   }

@@ -54,7 +54,11 @@ TEST_F(VaultRecoveryTest, ProjectLeftoversAreRemovedAndUnpublishedVersionsDiscar
 }
 
 TEST_F(VaultRecoveryTest, ACommitJournalIsFinishedOnceWhenPublishedAndDroppedOtherwise) {
-  repo.saveGoals(project.id, {GoalModel{.id = "g", .title = "Goal", .createdAt = clock}});
+  GoalModel goal;
+  goal.id = "g";
+  goal.title = "Goal";
+  goal.createdAt = clock;
+  repo.saveGoals(project.id, {goal});
   write("a.txt", "two");
   // The state of a commit killed right after it stored its record.
   const auto snapshot = versions.createSnapshot(project.id, project.path, "1.0.1", "m", {"g"});

@@ -72,7 +72,9 @@ TEST_F(VersionRecordCopyTest, ACopyStandsForItsRecordOnlyWhileTheFileIsUnchanged
     c.change(looked);
     const auto read = readVersionRecordCopy(copyFile(), c.version, looked);
     EXPECT_EQ(read.has_value(), c.trusted) << c.label;
-    if (read) EXPECT_EQ(*read, record) << c.label;
+    if (read) {
+      EXPECT_EQ(*read, record) << c.label;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/support/json.h"
 #include "data/models/project_model.h"
 #include "test_support.h"
 

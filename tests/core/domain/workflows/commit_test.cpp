@@ -4,6 +4,8 @@
 
 #include "core/support/errors.h"
 #include "core/domain/services/version_test_support.h"
+#include "core/support/input_text.h"
+#include "core/support/json.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;
@@ -98,7 +100,7 @@ TEST_F(CommitTest, CommitsTheSelectedChangesAndRecordsEverything) {
   EXPECT_EQ(entry, result.entry);
   EXPECT_EQ(entry.type, HistoryEventType::commit);
   EXPECT_EQ(entry.message, "Committed v1.1.0: fix things");
-  EXPECT_EQ(toCompactJson(entry.metadata),
+  EXPECT_EQ(toCompactJson(*entry.metadata),
             R"({"version":"1.1.0","completed_goals":["feature","vanished"],"tags":["ui","fix","ui"],)"
             R"("excluded_files":["skip.txt"]})");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
+#include "core/support/json.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;
@@ -63,7 +65,7 @@ TEST_F(CreateProjectTest, CreatesTheProjectWithItsFirstSnapshot) {
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].type, HistoryEventType::projectCreated);
   EXPECT_EQ(history[0].message, "Created project 1.2.0");
-  EXPECT_EQ(history[0].metadata, (Json{{"version", "1.2.0"}}));
+  EXPECT_EQ(*history[0].metadata, (Json{{"version", "1.2.0"}}));
 }
 
 TEST_F(CreateProjectTest, RefusesBeforeWritingAnything) {
@@ -91,6 +93,38 @@ TEST_F(CreateProjectTest, RefusesBeforeWritingAnything) {
     }
   }
   EXPECT_FALSE(fs::exists(vaultRoot() / "projects"));
+}
+
+TEST_F(CreateProjectTest, AFolderIsTrackedOnceHoweverItsPathIsWritten) {
+  write("file.txt", "x");
+  fs::create_directories(work.path() / "sub");
+  const fs::path folder = work.path();
+  const ProjectModel first = kivo::createProject(repo, versions, {.name = "A", .location = folder.string() + "/"});
+  EXPECT_EQ(first.path, folder.string()) << "stored without the trailing separator";
+
+  const fs::path link = work.path().parent_path() / (folder.filename().string() + "-link");
+  fs::create_directory_symlink(folder, link);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.parent_path());
+  const std::string spellings[] = {
+      folder.string() + "//",
+      folder.string() + "/.",
+      (folder / "sub" / "..").string(),
+      folder.filename().string(),  // relative to the current directory
+      link.string(),
+  };
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    try {
+      kivo::createProject(repo, versions, {.name = "B", .location = spelling});
+      ADD_FAILURE() << "expected a failure";
+    } catch (const KivoError& error) {
+      EXPECT_EQ(displayText(error), "Exception: A Kivo project already tracks this folder.");
+    }
+  }
+  fs::current_path(previous);
+  fs::remove(link);
+  EXPECT_EQ(repo.loadAllProjects().size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
+#include "core/support/json.h"
 #include "test_support.h"
 
 namespace kivo {
@@ -81,7 +83,7 @@ TEST_F(GoalSaveTest, NewGoalIsTrimmedAppendedAndLogged) {
   EXPECT_EQ(history[0], result.entry);
   EXPECT_EQ(history[0].type, HistoryEventType::goalCreated);
   EXPECT_EQ(history[0].message, "Updated goal: Ship it");
-  EXPECT_EQ(history[0].metadata, Json::object());
+  EXPECT_EQ(*history[0].metadata, Json::object());
 }
 
 TEST_F(GoalSaveTest, EditReplacesInPlaceOrAppendsWhenGone) {

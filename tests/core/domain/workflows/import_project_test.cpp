@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/services/project_tools_service.h"
 #include "../services/zip_test_support.h"
 #include "workflow_test_support.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/workflows/commit.h"
 #include "workflow_test_support.h"
 
@@ -51,6 +52,7 @@ TEST_F(MaintenanceVaultTest, DeleteProjectKeepsTheWorkingFolder) {
 
 TEST(MaintenanceTest, IntegritySummary) {
   EXPECT_EQ(integritySummary({3, {}}), "Integrity OK \u2014 3 versions checked.");
+  EXPECT_EQ(integritySummary({1, {}}), "Integrity OK \u2014 1 version checked.");
   EXPECT_EQ(integritySummary({2, {"1.0.0: missing a", "1.0.0: missing b", "1.1.0: hash mismatch c",
                                   "1.1.0: missing d", "1.1.0: missing e"}}),
             "Integrity problems: 1.0.0: missing a, 1.0.0: missing b, 1.1.0: hash mismatch c");
@@ -80,7 +82,7 @@ TEST_F(PruneTest, DeleteSelectedKeepsTheTickingOrder) {
   EXPECT_EQ(left.size(), 2u);
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.1", "1.0.3"}));
   EXPECT_EQ(lastEntry().message, "Pruned selected versions");
-  EXPECT_EQ(toCompactJson(lastEntry().metadata), R"({"versions":["1.0.2","1.0.0"],"protected_version":"1.0.3"})");
+  EXPECT_EQ(toCompactJson(*lastEntry().metadata), R"({"versions":["1.0.2","1.0.0"],"protected_version":"1.0.3"})");
 }
 
 TEST_F(PruneTest, DeleteSelectedRefusesTheCurrentOrAnUnknownVersion) {
@@ -109,7 +111,7 @@ TEST_F(PruneTest, KeepNewestLogsEvenWhenNothingGoes) {
   keepNewestVersions(repo, versions, project, 10);
   EXPECT_EQ(listed(project.id).size(), 4u);
   EXPECT_EQ(lastEntry().message, "Pruned versions, keeping newest 10");
-  EXPECT_EQ(toCompactJson(lastEntry().metadata), R"({"keep_latest":10,"protected_version":"1.0.3"})");
+  EXPECT_EQ(toCompactJson(*lastEntry().metadata), R"({"keep_latest":10,"protected_version":"1.0.3"})");
 
   keepNewestVersions(repo, versions, project, 1);
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.3"}));
@@ -121,7 +123,7 @@ TEST_F(PruneTest, PruneByAgeSparesTheCurrentVersion) {
   pruneVersionsOlderThan(repo, versions, project, 2);
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.3"}));
   EXPECT_EQ(lastEntry().message, "Pruned versions older than 2 days");
-  EXPECT_EQ(toCompactJson(lastEntry().metadata), R"({"older_than_days":2,"protected_version":"1.0.3"})");
+  EXPECT_EQ(toCompactJson(*lastEntry().metadata), R"({"older_than_days":2,"protected_version":"1.0.3"})");
 }
 
 TEST_F(PruneTest, AHugeAgeDeletesNothing) {
@@ -148,7 +150,7 @@ TEST_F(CleanTest, RestoresTheCurrentVersionAfterABackup) {
   EXPECT_EQ(entry, result.entry);
   EXPECT_EQ(entry.type, HistoryEventType::cleanWorkingTree);
   EXPECT_EQ(entry.message, "Restored working tree to v1.0.0");
-  EXPECT_EQ(toCompactJson(entry.metadata), R"({"version":"1.0.0","backup":true})");
+  EXPECT_EQ(toCompactJson(*entry.metadata), R"({"version":"1.0.0","backup":true})");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/support/json.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/workflows/commit.h"
 #include "core/support/input_text.h"
 #include "workflow_test_support.h"
@@ -62,8 +63,8 @@ TEST_F(RestoreFilesTest, RestoresAFileAndAFolderAndBacksUpWhatDiffered) {
   const std::vector<HistoryEntry> history = repo.loadHistory(project.id, 100);
   ASSERT_EQ(history.size(), historyBefore + 1);
   EXPECT_EQ(history.front().message, "Restored 3 files from v1.0.0");
-  EXPECT_EQ(history.front().metadata["version"], "1.0.0");
-  EXPECT_EQ(history.front().metadata["backup"], true);
+  EXPECT_EQ((*history.front().metadata)["version"], "1.0.0");
+  EXPECT_EQ((*history.front().metadata)["backup"], true);
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0", "1.0.1"}));
   EXPECT_EQ(repo.loadProject(project.id)->currentVersion, "1.0.1");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/workflows/commit.h"
 #include "workflow_test_support.h"
 
@@ -69,7 +70,7 @@ TEST_F(RollbackTest, RollsBackDiscardsNewerVersionsAndContinuesFromTheTarget) {
   const HistoryEntry entry = repo.loadHistory(project.id, 1).at(0);
   EXPECT_EQ(entry.type, HistoryEventType::rollback);
   EXPECT_EQ(entry.message, "Rolled back to v1.1.0");
-  EXPECT_EQ(entry.metadata, (Json{{"version", "1.1.0"}}));
+  EXPECT_EQ(*entry.metadata, (Json{{"version", "1.1.0"}}));
 
   write("counter.txt", "next");
   EXPECT_EQ(commitChanges(repo, versions, stored.id, {.message = "next"}).version.version, "1.1.1");

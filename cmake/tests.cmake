@@ -1,0 +1,33 @@
+# The tests, one CTest per GoogleTest case, QML file or QtTest executable,
+# each with a label so that a group runs alone (`ctest -L engine`):
+#   engine  kivo_core_tests, the engine's unit tests
+#   cli     kivo_cli_tests, which run the built kivo-cli
+#   qml     the desktop app: one test per tests/qml/tst_*.qml, and the C++
+#           tests of the QML bridge
+#   slow    the crash, race and fuzz runs, and the long QML tests
+# Every test makes its own temporary HOME, so any number run at once.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Engine tests: one executable, one test file per source file.
+file(GLOB_RECURSE KIVO_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+add_executable(kivo_core_tests ${KIVO_CORE_TESTS})
+target_include_directories(kivo_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(kivo_core_tests PRIVATE kivo_core GTest::gtest GTest::gtest_main GTest::gmock)
+gtest_discover_tests(kivo_core_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS engine)
+
+# CLI tests: run the built binary on temporary homes and working folders.
+file(GLOB KIVO_CLI_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.cpp)
+add_executable(kivo_cli_tests ${KIVO_CLI_TESTS})
+target_include_directories(kivo_cli_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(kivo_cli_tests PRIVATE KIVO_CLI_PATH="$<TARGET_FILE:kivo-cli>")
+target_link_libraries(kivo_cli_tests PRIVATE kivo_core GTest::gtest GTest::gtest_main)
+add_dependencies(kivo_cli_tests kivo-cli)
+gtest_discover_tests(kivo_cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)
+
+include(${CMAKE_SOURCE_DIR}/cmake/torture.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/fuzz.cmake)
+if(KIVO_BUILD_DESKTOP)
+  include(${CMAKE_SOURCE_DIR}/cmake/desktop_tests.cmake)
+endif()

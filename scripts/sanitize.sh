@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the engine, kivo-cli and their tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-sanitize/ (the "sanitize" preset of
+# CMakePresets.json: -O1, line tables only, no desktop app) and runs every
+# test there, the crash, race and fuzz tests with short runs. Arguments go to
+# ctest. Under CI (CI set) warnings are errors.
+# One test is left out: DirectoryWatcherTest.NoWatcherLeftToStart... runs with
+# no file descriptor to spare, and the sanitizer runtime then cannot check a
+# vtable (it probes memory through a pipe) and reports a false fault.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+"$root/scripts/install_deps.sh"
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
+cmake --preset sanitize -DKIVO_WERROR="$werror" >/dev/null
+cmake --build --preset sanitize --parallel "$(nproc)"
+ctest --preset sanitize --parallel "$(nproc)" "$@"
