@@ -87,6 +87,8 @@ TestCase {
         if (empty.visible) {
             compare(findChild(empty, "heading").text, "No projects match your filters")
             compare(findChild(empty, "line").text, "Try a different search or filter.")
+            // Right under the search row, not below the cards it filtered out.
+            tryVerify(() => empty.mapToItem(page, 0, 0).y < page.searchField.mapToItem(page, 0, 0).y + 120)
         }
     }
 

@@ -84,7 +84,9 @@ std::vector<AppNotification> projectNotifications(const ProjectModel& project,
     if (!goal.deadline || goal.isClosed()) continue;
     const LocalDateTime dueDay = goal.deadline->startOfDay();
     const std::string day = dueDay.format(kDayPattern);
-    if (dueDay < today) {
+    // Overdue exactly when the goal record says so (its deadline has
+    // passed), as the dashboard and the goals tab count it.
+    if (goal.isOverdue(now)) {
       add(NotificationKind::overdue, goal.title, "Deadline passed on " + day + ".", dueDay, "warning_amber");
     } else if (dueDay <= weekEnd) {
       add(NotificationKind::upcoming, goal.title, "Due " + day + ".", dueDay, "event_available");

@@ -56,8 +56,9 @@ std::string_view historyIcon(HistoryEventType type);
 NotificationKind historyKind(HistoryEventType type);
 
 // The notifications of one project, unsorted: per active goal with a deadline,
-// `overdue` when its calendar day is before today's, `upcoming` when that day
-// is at most 7 × 24 hours after today's midnight, nothing later; `important`
+// `overdue` when the goal is overdue (GoalModel::isOverdue: its deadline has
+// passed), else `upcoming` when its day is at most 7 × 24 hours after today's
+// midnight, nothing later; `important`
 // "Working tree needs attention" when the record has uncommitted changes; and
 // one for `newestEntry` when there is one. Pure; thread-safe.
 std::vector<AppNotification> projectNotifications(const ProjectModel& project,

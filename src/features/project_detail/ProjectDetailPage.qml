@@ -267,10 +267,11 @@ Page {
                     objectName: "tabLoader"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    // Room for a usable map (300 px of canvas), eight rows of
-                    // files or a few goal cards.
-                    Layout.minimumHeight: 440
-                    Layout.preferredHeight: 440
+                    // Room for a usable map (300 px of canvas) or a few goal
+                    // cards, which fits a 1280 × 800 window with the changes
+                    // banner; the files tab asks for eight rows of files.
+                    Layout.minimumHeight: page.selectedTab === 3 ? 500 : 390
+                    Layout.preferredHeight: Layout.minimumHeight
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
                     Layout.bottomMargin: 24

@@ -183,6 +183,10 @@ Page {
                 Layout.topMargin: 20
                 Layout.fillWidth: true
                 spacing: 12
+                // Hidden when empty: the layout would otherwise keep the
+                // height of the cards a search has just filtered out, pushing
+                // "No projects match your filters" out of sight.
+                visible: listModel.count > 0
 
                 Repeater {
                     model: listModel

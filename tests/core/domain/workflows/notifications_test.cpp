@@ -33,7 +33,7 @@ HistoryEntry entry(HistoryEventType type, const std::string& message, LocalDateT
   return {"e", type, at, message, Json::object()};
 }
 
-TEST(NotificationsTest, GoalsAreClassifiedByCalendarDay) {
+TEST(NotificationsTest, GoalsAreOverdueAsTheirRecordSaysAndUpcomingForAWeek) {
   struct Case {
     const char* label;
     GoalStatus status;
@@ -44,7 +44,9 @@ TEST(NotificationsTest, GoalsAreClassifiedByCalendarDay) {
   const Case cases[] = {
       {"yesterday late evening", GoalStatus::inProgress, LocalDateTime::fromParts(2024, 3, 11, 23, 59),
        NotificationKind::overdue, "Deadline passed on Mar 11, 2024."},
-      {"earlier today", GoalStatus::open, LocalDateTime::fromParts(2024, 3, 12, 9, 0), NotificationKind::upcoming,
+      {"earlier today", GoalStatus::open, LocalDateTime::fromParts(2024, 3, 12, 9, 0), NotificationKind::overdue,
+       "Deadline passed on Mar 12, 2024."},
+      {"later today", GoalStatus::open, LocalDateTime::fromParts(2024, 3, 12, 23, 0), NotificationKind::upcoming,
        "Due Mar 12, 2024."},
       {"last day of the week", GoalStatus::open, LocalDateTime::fromParts(2024, 3, 19, 23, 0),
        NotificationKind::upcoming, "Due Mar 19, 2024."},
