@@ -23,6 +23,7 @@ list(SORT KIVO_DESKTOP_QML)
 set(KIVO_QML_SINGLETONS
   AppColors.qml
   AppTypography.qml
+  NoteDrafts.qml
   NotificationKinds.qml
   Notices.qml
   ShellState.qml

@@ -31,6 +31,8 @@ TestCase {
         ])
         const tab = openTab(id)
         tryCompare(tab.list, "count", 2)
+        // The cards are complete once their rows have settled.
+        tryVerify(() => findChild(tab.list.itemAtIndex(0), "message") !== null)
         const first = tab.list.itemAtIndex(0)
         compare(findChild(first, "message").text, "Updated goal: Ship")
         compare(findChild(first, "details").text, "goalCompleted · Mar 5, 2024 · 14:07:09")
@@ -68,9 +70,12 @@ TestCase {
 
         const tab = openTab(id)
         tryCompare(tab.list, "count", 200)
-        compare(findChild(tab.list.itemAtIndex(0), "message").text, "Updated goal: Step 250")
+        const messageAt = row => {
+            const message = findChild(tab.list.itemAtIndex(row), "message")
+            return message ? message.text : null
+        }
+        tryVerify(() => messageAt(0) === "Updated goal: Step 250", 5000, messageAt(0))
         tab.list.positionViewAtEnd()
-        tryVerify(() => tab.list.itemAtIndex(199) !== null)
-        compare(findChild(tab.list.itemAtIndex(199), "message").text, "Updated goal: Step 51")
+        tryVerify(() => messageAt(199) === "Updated goal: Step 51", 5000, messageAt(199))
     }
 }

@@ -60,16 +60,26 @@ TestCase {
         verify(!mark.visible)
     }
 
-    function test_unsaved_text_is_gone_on_return() {
+    function test_unsaved_text_comes_back_as_a_draft_and_ctrl_s_saves() {
         const id = "notes-return"
         let tab = openTab(id)
         mouseClick(tab.editor)
         keyClick("k"); keyClick("e"); keyClick("p"); keyClick("t")
-        saveAndWait(tab)
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        tryCompare(tab, "saved", true)
+        verify(!findChild(tab, "unsavedMark").visible)
         keyClick("!")
+        verify(findChild(tab, "unsavedMark").visible)
         tab.destroy()
+        wait(0)
+
+        // Back on the tab: the typed text is there, still marked unsaved; the
+        // file holds what was saved.
         tab = openTab(id)
-        compare(tab.editor.text, "kept")
+        compare(tab.editor.text, "kept!")
+        verify(findChild(tab, "unsavedMark").visible)
+        compare(TestVault.readText("projects/" + id + "/notes.md"), "kept")
+        tab.destroy()
     }
 
     function test_later_cell_values_do_not_overwrite_typing() {

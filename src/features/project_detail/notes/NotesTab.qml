@@ -6,8 +6,10 @@ import Kivo
 // The "Notes" tab: the project's notes file in one large text field, saved
 // with "Save Notes". The stored text is put into the field once per tab
 // life; what the user types is never overwritten by a later reload. "Saved"
-// shows after a successful save until the text or the cursor changes. A
-// failed save is not shown: the button returns and the failure is passed on.
+// shows after a successful save until the text or the cursor changes;
+// "Unsaved changes" while the text differs from what is stored, and leaving
+// the tab then keeps the text as a draft (NoteDrafts) that the tab shows
+// again when it reopens. Ctrl+S saves; a failed save is a notice.
 Item {
     id: tab
 
@@ -18,6 +20,9 @@ Item {
     property bool saving: false
     property bool saved: false
     property bool shown: true
+    // The text as stored (at load, or at the last successful save).
+    property string storedText: ""
+    readonly property bool dirty: loaded && editor.text !== storedText
     // The cell holds the stored text and no reload is pending.
     readonly property bool settled: !cell.loading && !cell.reloading && cell.error === ""
     // Exposed for tests.
@@ -26,11 +31,16 @@ Item {
 
     onSettledChanged: fill()
     Component.onCompleted: fill()
-    Component.onDestruction: shown = false
+    Component.onDestruction: {
+        shown = false
+        if (dirty) NoteDrafts.keep(projectId, editor.text)
+        else NoteDrafts.drop(projectId)
+    }
 
     function fill() {
         if (loaded || !settled) return
-        editor.text = cell.value ?? ""
+        storedText = cell.value ?? ""
+        editor.text = NoteDrafts.take(projectId) ?? storedText
         loaded = true
     }
 
@@ -40,11 +50,16 @@ Item {
 
     function save() {
         saving = true
-        ProjectTabsActions.saveNotes(projectId, editor.text, error => {
+        const text = editor.text
+        ProjectTabsActions.saveNotes(projectId, text, error => {
             if (!tab || !tab.shown) return
             tab.saving = false
-            if (error === "") tab.saved = true
-            else Notices.show("Saving notes failed: " + error)
+            if (error !== "") {
+                Notices.show("Saving notes failed: " + error)
+                return
+            }
+            tab.storedText = text
+            tab.saved = true
         })
     }
 
@@ -70,6 +85,13 @@ Item {
                     Layout.fillWidth: true
                     text: "Project Scratchpad"
                     textStyle: AppTypography.headlineSmall
+                }
+                AppText {
+                    objectName: "unsavedMark"
+                    visible: tab.dirty && !tab.saving
+                    text: "Unsaved changes"
+                    textStyle: AppTypography.labelLarge
+                    color: Theme.warning
                 }
                 Row {
                     objectName: "savedMark"
