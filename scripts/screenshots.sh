@@ -16,14 +16,16 @@ out="$root/docs/screenshots"
 wait_seconds="${KIVO_SHOT_WAIT:-4}"
 display=":97"
 
-"$root/scripts/install_deps.sh" xvfb imagemagick xdotool
+"$root/scripts/install_deps.sh" xvfb imagemagick xdotool openbox
 "$root/scripts/build.sh"
 cli="$build/bin/kivo-cli"
 app="$build/bin/kivo"
 
 home="$(mktemp -d)"
 xvfb_pid=""
+wm_pid=""
 cleanup() {
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$home"
 }
@@ -136,7 +138,11 @@ shot shell-ocean-light - --route /projects --theme light --color-theme ocean
 shot shell-forest-dark - --route /home --theme dark --color-theme forest
 
 # The project screen (with its changes banner) at the smallest, the default
-# and a large window size, each tab at the smallest, and monochrome dark.
+# and a large window size, and monochrome dark at the smallest. A window
+# manager moves and resizes the window, as a user would.
+DISPLAY="$display" openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
 for size in 960x620 1280x800 1600x1000; do
   SIZE=$size shot "project-$size" - --route /project --project "$aurora_id" --theme light
 done

@@ -89,8 +89,15 @@ class OrderedBuilder {
     return true;
   }
 
+  // Says where the text stops being JSON ("not valid JSON (line 1, column
+  // 3)") without the library's codes and parser states.
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    throw FormatError(error.what());
+    const std::string text = error.what();
+    const std::size_t at = text.find("line ");
+    const std::size_t end = at == std::string::npos ? at : text.find(':', at);
+    throw FormatError(at == std::string::npos || end == std::string::npos
+                          ? std::string("not valid JSON")
+                          : "not valid JSON (" + text.substr(at, end - at) + ")");
   }
 
  private:

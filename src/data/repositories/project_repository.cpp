@@ -182,7 +182,12 @@ ProjectListing ProjectRepository::loadProjectListing() const {
       file = VaultPaths::getProjectsDir() / id / "versions";
       listing.projects.push_back(refreshDerivedState(*project));
     } catch (const std::exception& error) {
-      listing.damaged.push_back({id, readableName(id), file, displayText(error)});
+      // The file is named apart: the reason does not repeat its path.
+      std::string reason = displayText(error);
+      if (const std::size_t at = reason.find(file.string() + ": "); at != std::string::npos) {
+        reason.erase(at, file.string().size() + 2);
+      }
+      listing.damaged.push_back({id, readableName(id), file, std::move(reason)});
     }
   }
   std::stable_sort(listing.projects.begin(), listing.projects.end(),

@@ -150,7 +150,7 @@ TEST(JsonTest, ReadsEveryTextAsTheLibraryDoes) {
       R"({"s":"tab\t quote\" slash\/ back\\ \u00e9\u20ac\ud83d\ude00 \u0000","e":"","t":true,"f":false,"n":null})",
       "\"caf\xC3\xA9 \xF0\x9F\x98\x80\"", "[[],{},[{}],\"\"]", "\xEF\xBB\xBF{\"bom\":1}",
       "[1.5, 2e3, -0.0, 18446744073709551616, -9223372036854775809]",
-      // Malformed: the library's error is the one raised.
+      // Malformed: refused where the library refuses them, at the same place.
       "", " ", "{", "[1,]", "{\"a\" 1}", "{\"a\":1}}", "[01]", "[-]", "[1x]", "tru", "\"\\x\"", "\"\\ud800\"",
       "\"\\udc00x\"", "\"a\nb\"", "\"\xC3\"", "\"\xED\xA0\x80\"", "\"unterminated", "{\"k\":1,\"k\"}", "[1] 2"};
   for (const std::string& text : texts) {
@@ -167,7 +167,9 @@ TEST(JsonTest, ReadsEveryTextAsTheLibraryDoes) {
       EXPECT_TRUE(sameJson(value, *expected)) << text << ": " << value.dump();
     } catch (const FormatError& error) {
       EXPECT_FALSE(expected.has_value()) << text << ": " << error.message();
-      EXPECT_EQ(error.message(), expectedError) << text;
+      const std::size_t at = expectedError.find("line ");
+      EXPECT_EQ(error.message(), "not valid JSON (" + expectedError.substr(at, expectedError.find(':', at) - at) + ")")
+          << text;
     }
   }
 }

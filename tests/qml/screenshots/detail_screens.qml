@@ -79,6 +79,23 @@ TestCase {
         }
 
         const page = openProject("Aurora Web")
+        // The changes banner with the newest version's details open.
+        const map = findChild(page, "tabLoader").item
+        map.selectedVersion = "1.1.0"
+        tryVerify(() => map.detailsPanel.item !== null)
+        wait(400)
+        shot("details-light")
+        map.selectedVersion = ""
+
+        // A commit that failed says so inside its dialog.
+        const failing = page.showCommit()
+        tryCompare(failing, "opened", true)
+        failing.messageField.text = "Offer an enterprise plan"
+        failing.errorText = "Commit failed: No space left on device"
+        shot("commit-failed-light")
+        failing.close()
+        wait(300)
+
         const rollback = page.showRollback("")
         tryVerify(() => rollback.loaded)
         rollback.chosenVersion = "1.0.0"

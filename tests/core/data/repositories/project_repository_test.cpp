@@ -131,7 +131,7 @@ TEST_F(ProjectRepositoryTest, ADamagedIndexFailsTheListingADamagedProjectOnlyIts
       {"record without name", R"({"projects":["p"]})", "meta.json",
        R"({"id":"p","path":"/w","created_at":"2024-01-01","last_opened_at":"2024-01-01"})",
        "FormatException: missing required key \"name\""},
-      {"record not JSON", R"({"projects":["p"]})", "meta.json", "{", ""},
+      {"record not JSON", R"({"projects":["p"]})", "meta.json", "{\n  \"id\": x", "FormatException: not valid JSON (line 2, column 9)"},
       {"goals not a list", R"({"projects":["p"]})", "goals.json", "{}", ""},
       {"record nested 100,000 deep", R"({"projects":["p"]})", "meta.json",
        R"({"id":"p","name":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}", ""},
