@@ -144,6 +144,24 @@ TestCase {
         compare(compareSpy.count, 1)
         compare(Array.from(compareSpy.signalArguments[0]), ["1.1.0", "1.0.0"])
 
+        // "Compare with…": the working folder, then the other versions newest
+        // first; each comparison names the newer state first.
+        mouseClick(panel.compareWithButton)
+        const menu = panel.compareMenu
+        tryCompare(menu, "opened", true)
+        const labels = []
+        for (let i = 0; i < menu.count; ++i)
+            labels.push(menu.itemAt(i).text)
+        compare(labels, ["Working folder", "v2.0.0", "v1.0.0"])
+        for (const [item, expected] of [[0, ["", "1.1.0"]], [1, ["2.0.0", "1.1.0"]], [2, ["1.1.0", "1.0.0"]]]) {
+            if (!menu.opened)
+                mouseClick(panel.compareWithButton)
+            tryCompare(menu, "opened", true)
+            mouseClick(menu.itemAt(item))
+            compare(Array.from(compareSpy.signalArguments[compareSpy.count - 1]), expected)
+        }
+        tryCompare(menu, "opened", false)
+
         panel = select(tab, 2)  // latest, not current
         compare(panel.statusChip.text, "Latest")
         compare(panel.rollbackButton.text, "Roll back to v2.0.0")

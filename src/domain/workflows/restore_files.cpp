@@ -5,6 +5,7 @@
 
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "domain/services/background_file_tasks.h"
@@ -88,6 +89,12 @@ std::vector<std::string> selectVersionFiles(const VersionModel& record, const st
 
 std::string restoredFilesMessage(std::size_t count, const std::string& version) {
   return "Restored " + std::to_string(count) + (count == 1 ? " file" : " files") + " from v" + version;
+}
+
+Confirmation restoreFilesConfirmation(std::size_t workingFilesChanged, const std::string& version) {
+  return {"Restore files", "Restoring from v" + version + " changes " +
+                               counted(static_cast<std::int64_t>(workingFilesChanged), "working file") +
+                               ". What it replaces is backed up first; other files stay as they are."};
 }
 
 RestoreFilesResult restoreFiles(const ProjectRepository& repository, const VersionService& versions,

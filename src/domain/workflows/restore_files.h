@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/models/history_model.h"
+#include "domain/workflows/confirmation.h"
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
@@ -36,6 +37,10 @@ std::vector<std::string> selectVersionFiles(const VersionModel& record, const st
 
 // "Restored 3 files from v1.2.0" ("1 file" for one). Pure.
 std::string restoredFilesMessage(std::size_t count, const std::string& version);
+
+// The question before restoring files of `version` into the working folder,
+// naming how many working files the restore replaces or brings back. Pure.
+Confirmation restoreFilesConfirmation(std::size_t workingFilesChanged, const std::string& version);
 
 // Restores the files `selection` names (selectVersionFiles) from `version`
 // of project `shown.id`.

@@ -72,7 +72,7 @@ Page {
         ProjectActions.openFolder(project.path)
     }
 
-    // What the commit and rollback dialogs run after changing the project:
+    // What the commit, rollback and compare dialogs run after changing the project:
     // the folder is compared with the new current version.
     function _afterDialogChange() {
         watch.rescan()
@@ -95,10 +95,13 @@ Page {
         return dialog
     }
 
-    // Compares `second` (older, from) with `first` (to), as the Overview tab
-    // hands them: the selected version first, the one before it second.
+    // Compares `second` (older, from) with `first` (newer, to), as the
+    // Overview tab hands them; an empty state is the working folder.
     function showDiff(id, first, second) {
-        const dialog = diffDialog.createObject(page, { "projectId": id, "fromVersion": second, "toVersion": first })
+        const dialog = diffDialog.createObject(page, {
+            "projectId": id, "fromVersion": second, "toVersion": first, "screen": page
+        })
+        dialog.restored.connect(_afterDialogChange)
         dialog.open()
         return dialog
     }
@@ -307,8 +310,7 @@ Page {
         id: versionMapTab
         VersionMapTab {
             project: page.project
-            onCompareRequested: (selectedVersion, previousVersion) =>
-                page.showDiff(page.projectId, selectedVersion, previousVersion)
+            onCompareRequested: (toState, fromState) => page.showDiff(page.projectId, toState, fromState)
             onRollbackRequested: version => page.showRollback(version)
         }
     }

@@ -19,9 +19,10 @@
 #include "domain/workflows/commit.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/prune_input.h"
+#include "domain/workflows/backups.h"
 #include "domain/workflows/repair.h"
+#include "domain/workflows/restore_files.h"
 #include "domain/workflows/rollback.h"
-#include "domain/workflows/version_diff.h"
 #include "input_error_text.h"
 #include "project_screen_texts.h"
 
@@ -153,26 +154,24 @@ void ProjectActions::rollback(const QString& projectId, const QString& target, c
       callback, kProject, projectId);
 }
 
-void ProjectActions::compareFileList(const QString& projectId, const QString& fromVersion, const QString& toVersion,
-                                     const QJSValue& callback) {
-  runner_->run(
-      [versions = versions_, id = text(projectId), from = text(fromVersion), to = text(toVersion)] {
-        const auto first = versions->loadVersion(id, from);
-        const auto second = versions->loadVersion(id, to);
-        if (!first || !second) return nullVariant();
-        return QVariant(toQStrings(kivo::compareFileList(first->fileHashes, second->fileHashes)));
-      },
-      callback);
+QVariantMap ProjectActions::restoreFilesConfirmation(int workingFilesChanged, const QString& version) const {
+  return toVariant(kivo::restoreFilesConfirmation(static_cast<std::size_t>(std::max(workingFilesChanged, 0)),
+                                                  text(version)));
 }
 
-void ProjectActions::compareFile(const QString& projectId, const QString& fromVersion, const QString& toVersion,
-                                 const QString& path, const QJSValue& callback) {
+void ProjectActions::restoreFiles(const QString& projectId, const QString& version, const QStringList& paths,
+                                  const QJSValue& callback) {
   runner_->run(
-      [versions = versions_, id = text(projectId), from = text(fromVersion), to = text(toVersion), path = text(path)] {
-        if (!versions->loadVersion(id, from) || !versions->loadVersion(id, to)) return nullVariant();
-        return QVariant(toQString(compareSnapshotFile(id, from, to, path)));
+      [repository = repository_, versions = versions_, id = text(projectId), version = text(version),
+       paths = toStdStrings(paths)] {
+        const RestoreFilesResult result = kivo::restoreFiles(*repository, *versions, projectNamed(id), version, paths);
+        const std::string message = restoredFilesMessage(result.restored.size(), result.version);
+        const std::optional<std::string> notice = backupNotice(result.backup);
+        return QVariant(QVariantMap{{"message", toQString(message)},
+                                    {"backup", result.backup ? toQString(backupId(*result.backup)) : QString()},
+                                    {"notice", toQString(message + "." + (notice ? " " + *notice : ""))}});
       },
-      callback);
+      callback, kProject, projectId);
 }
 
 void ProjectActions::integrityCheck(const QString& projectId, const QJSValue& callback) {

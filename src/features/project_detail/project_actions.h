@@ -93,16 +93,18 @@ class ProjectActions : public QObject {
   // record and appends the history entry. Result: { version, versionCount }.
   Q_INVOKABLE void rollback(const QString& projectId, const QString& target, const QJSValue& callback);
 
-  // --- Compare ---
+  // --- Restore ---
 
-  // The union of both versions' files, sorted; null when either version has
-  // no record.
-  Q_INVOKABLE void compareFileList(const QString& projectId, const QString& fromVersion, const QString& toVersion,
-                                   const QJSValue& callback);
-  // The comparison rows of `path` joined by line feeds; null when either
-  // version has no record.
-  Q_INVOKABLE void compareFile(const QString& projectId, const QString& fromVersion, const QString& toVersion,
-                               const QString& path, const QJSValue& callback);
+  // The question before restoring `workingFilesChanged` files of `version`
+  // into the working folder, as { title, message }.
+  Q_INVOKABLE QVariantMap restoreFilesConfirmation(int workingFilesChanged, const QString& version) const;
+  // Restores `paths` (files or folders) of `version` into the working
+  // folder: backs up what they replace that differs from the current
+  // version, writes them and appends the history entry. Result: { message:
+  // "Restored 3 files from v1.2.0", backup: the backup's id or empty,
+  // notice: the message, then the backup notice when there is a backup }.
+  Q_INVOKABLE void restoreFiles(const QString& projectId, const QString& version, const QStringList& paths,
+                                const QJSValue& callback);
 
   // --- Maintenance ---
 

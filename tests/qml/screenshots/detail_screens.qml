@@ -104,9 +104,9 @@ TestCase {
 
         const diff = page.showDiff(page.projectId, "1.1.0", "1.0.1")
         tryCompare(diff, "opened", true)
-        tryVerify(() => !diff.loading)
+        tryVerify(() => !diff.files.loading)
         diff.select("src/pricing.js")
-        tryVerify(() => diff.rows.count === 3)
+        tryVerify(() => !diff.rows.loading && diff.rows.path === "src/pricing.js")
         shot("diff")
         diff.close()
 

@@ -5,7 +5,8 @@ import Kivo
 
 // The details of the selected version, laid over the map's right edge:
 // banner with "Current" or "Latest", snapshot information, tags, author note,
-// completed goals, and the compare and roll-back buttons.
+// completed goals, and the compare and roll-back buttons. "Compare with…"
+// offers the working folder and every other version, newest first.
 Rectangle {
     id: panel
 
@@ -15,7 +16,9 @@ Rectangle {
     required property int index
 
     signal closeRequested()
-    signal compareRequested(string selectedVersion, string previousVersion)
+    // The newer state first, then the older one; an empty state is the
+    // working folder.
+    signal compareRequested(string toState, string fromState)
     signal rollbackRequested(string version)
 
     // The selected record; a blank one for the moment between a change of
@@ -29,8 +32,27 @@ Rectangle {
     readonly property var tags: record.tags ?? []
     readonly property string authorNote: record.authorNote ?? ""
     readonly property int completedGoals: (record.completedGoalIds ?? []).length
+    // What "Compare with…" offers: { label, state, newer } for the working
+    // folder, then for the other versions, newest first.
+    readonly property var compareChoices: {
+        const choices = [{ "label": "Working folder", "state": "", "newer": true }]
+        for (let i = versions.count - 1; i >= 0; --i) {
+            if (i !== index)
+                choices.push({ "label": "v" + versions.get(i).version, "state": versions.get(i).version, "newer": i > index })
+        }
+        return choices
+    }
+
+    function compareWith(choice) {
+        if (choice.newer)
+            compareRequested(choice.state, record.version)
+        else
+            compareRequested(record.version, choice.state)
+    }
     // Exposed for tests.
     readonly property alias compareButton: compareButton
+    readonly property alias compareWithButton: compareWithButton
+    readonly property alias compareMenu: compareMenu
     readonly property alias rollbackButton: rollbackButton
     readonly property alias statusChip: statusChip
 
@@ -209,6 +231,33 @@ Rectangle {
             iconName: "compare_arrows"
             text: panel.previous ? "Compare with v" + panel.previous.version : ""
             onClicked: panel.compareRequested(panel.record.version, panel.previous.version)
+        }
+        BrutalButton {
+            id: compareWithButton
+            Layout.fillWidth: true
+            variant: "outline"
+            iconName: "compare"
+            text: "Compare with\u2026"
+            onClicked: compareMenu.open()
+
+            BrutalMenu {
+                id: compareMenu
+                objectName: "compareMenu"
+                y: compareWithButton.height + 4
+                width: compareWithButton.width
+
+                Instantiator {
+                    model: panel.compareChoices
+                    delegate: BrutalMenuItem {
+                        required property var modelData
+                        text: modelData.label
+                        iconName: modelData.state === "" ? "folder_open" : ""
+                        onTriggered: panel.compareWith(modelData)
+                    }
+                    onObjectAdded: (index, item) => compareMenu.insertItem(index, item)
+                    onObjectRemoved: (index, item) => compareMenu.removeItem(item)
+                }
+            }
         }
         BrutalButton {
             id: rollbackButton

@@ -6,7 +6,7 @@ import Kivo
 // lowest on the left, on a canvas the user pans by dragging and zooms with
 // the buttons, the wheel or a pinch. Hovering a version previews it; a tap
 // selects it and opens its details on the right, from which the screen is
-// asked to compare it with the version before it or to roll back to it.
+// asked to compare it with another state or to roll back to it.
 //
 // The view's scale and offset are the canvas's own scale, x and y. A zoom
 // step scales about the view's centre (the wheel: about the pointer); after
@@ -17,8 +17,9 @@ Item {
     id: tab
 
     required property var project
-    // Selected version first, then the version just below it in the list.
-    signal compareRequested(string selectedVersion, string previousVersion)
+    // The newer state first, then the older one; an empty state is the
+    // working folder.
+    signal compareRequested(string toState, string fromState)
     signal rollbackRequested(string version)
 
     readonly property string projectId: project ? project.id : ""
@@ -263,7 +264,7 @@ Item {
                         versions: tab.versions
                         index: tab.selectedIndex
                         onCloseRequested: tab.selectedVersion = ""
-                        onCompareRequested: (selected, previous) => tab.compareRequested(selected, previous)
+                        onCompareRequested: (toState, fromState) => tab.compareRequested(toState, fromState)
                         onRollbackRequested: version => tab.rollbackRequested(version)
                     }
                 }

@@ -1,0 +1,329 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Kivo
+
+// Compares two states of a project, each a version or the working folder
+// (an empty state): the files that differ on the left, each marked Added,
+// Modified or Deleted under the counts, the unchanged ones too on request;
+// the side-by-side line diff of the selected file on the right. Selecting
+// another file keeps the previous rows until the new ones arrive; only the
+// diff of the file selected last is ever shown.
+//
+// Between a version and the working folder, the files the version holds and
+// the working folder has otherwise can be checked and restored from the
+// version, after a confirmation naming how many working files change; the
+// result shows as a notice, a failure in the dialog.
+BrutalDialog {
+    id: dialog
+    objectName: "diffDialog"
+
+    required property string projectId
+    // The older (from) and newer (to) state: a version text, or empty for
+    // the working folder.
+    required property string fromVersion
+    required property string toVersion
+    // The project screen, whose confirm(title, message, onAnswer) asks.
+    required property Item screen
+
+    // Files were restored into the working folder.
+    signal restored()
+
+    property string selectedFile: ""
+    property bool shown: false
+    // A restore runs; its failure, or empty.
+    property bool busy: false
+    property string restoreError: ""
+
+    readonly property real windowWidth: parent ? parent.width : 1000
+    readonly property real windowHeight: parent ? parent.height : 800
+    readonly property alias files: fileModel
+    readonly property alias rows: diffModel
+
+    function stateLabel(state) {
+        return state === "" ? "Working folder" : "v" + state
+    }
+
+    title: "Compare " + stateLabel(fromVersion) + " \u2192 " + stateLabel(toVersion)
+    errorText: restoreError !== "" ? restoreError : fileModel.error
+
+    onOpened: {
+        shown = true
+        fileModel.load(projectId, fromVersion, toVersion)
+    }
+    // A running restore destroys the dialog once it has ended.
+    onClosed: {
+        shown = false
+        if (!busy)
+            destroy()
+    }
+
+    function select(path) {
+        selectedFile = path
+        diffModel.load(projectId, fromVersion, toVersion, path)
+    }
+
+    function restoreChecked() {
+        const version = fileModel.restoreVersion
+        const paths = fileModel.checkedPaths
+        if (version === "" || paths.length === 0 || busy)
+            return
+        const question = ProjectActions.restoreFilesConfirmation(paths.length, version)
+        screen.confirm(question.title, question.message, function(confirmed) {
+            if (!confirmed || !shown)
+                return
+            busy = true
+            restoreError = ""
+            ProjectActions.restoreFiles(projectId, version, paths, function(error, result) {
+                busy = false
+                if (!shown) {
+                    destroy()
+                    return
+                }
+                if (error !== "") {
+                    restoreError = error
+                    return
+                }
+                Notices.show(result.notice)
+                restored()
+                fileModel.load(projectId, fromVersion, toVersion)
+                if (selectedFile !== "")
+                    select(selectedFile)
+            })
+        })
+    }
+
+    ComparedFilesModel {
+        id: fileModel
+        // The first file is shown as soon as the list arrives.
+        onListChanged: {
+            if (dialog.shown && dialog.selectedFile === "" && count > 0)
+                dialog.select(pathAt(0))
+        }
+    }
+
+    FileDiffModel {
+        id: diffModel
+        removedWordColor: Theme.tint(Theme.error, 0.30)
+        addedWordColor: Theme.tint(Theme.success, 0.30)
+    }
+
+    Item {
+        implicitWidth: Math.max(0, Math.min(dialog.windowWidth - 72, 1100))
+        implicitHeight: Math.max(0, Math.min(dialog.windowHeight * 0.68, 600))
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 12
+
+            ColumnLayout {
+                Layout.preferredWidth: 280
+                Layout.maximumWidth: 280
+                Layout.fillHeight: true
+                spacing: 6
+
+                AppText {
+                    objectName: "counts"
+                    Layout.fillWidth: true
+                    text: fileModel.loading && fileModel.summary === "" ? "Comparing\u2026" : fileModel.summary
+                    textStyle: AppTypography.labelLarge
+                    elide: Text.ElideRight
+                }
+                BrutalCheckRow {
+                    objectName: "showUnchanged"
+                    Layout.fillWidth: true
+                    compact: true
+                    title: "Show unchanged files"
+                    subtitle: fileModel.unchangedCount + " unchanged"
+                    checked: fileModel.showUnchanged
+                    onToggled: checked => fileModel.showUnchanged = checked
+                }
+                BrutalDivider {
+                    Layout.fillWidth: true
+                }
+                ListView {
+                    id: fileList
+                    objectName: "fileList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 2
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: fileModel
+                    T.ScrollBar.vertical: BrutalScrollBar {}
+                    delegate: T.ItemDelegate {
+                        id: fileRow
+                        required property string path
+                        required property string status
+                        required property string mark
+                        required property bool restorable
+                        required property bool picked
+                        required property int index
+                        readonly property bool selected: path === dialog.selectedFile
+                        readonly property color tone: status === "added" ? Theme.success
+                                                    : status === "deleted" ? Theme.error
+                                                    : status === "modified" ? Theme.warning : Theme.textTertiary
+                        width: ListView.view.width - 8
+                        padding: 8
+                        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                        hoverEnabled: true
+                        onClicked: dialog.select(path)
+                        contentItem: RowLayout {
+                            spacing: 8
+                            BrutalCheckRow {
+                                objectName: "restoreCheck"
+                                visible: fileRow.restorable
+                                Layout.alignment: Qt.AlignTop
+                                compact: true
+                                leftPadding: 0
+                                rightPadding: 0
+                                checked: fileRow.picked
+                                onToggled: checked => fileModel.setChecked(fileRow.index, checked)
+                            }
+                            AppText {
+                                objectName: "mark"
+                                Layout.alignment: Qt.AlignTop
+                                Layout.preferredWidth: 62
+                                text: fileRow.mark
+                                textStyle: AppTypography.labelSmall
+                                color: fileRow.tone
+                            }
+                            AppText {
+                                Layout.fillWidth: true
+                                text: fileRow.path
+                                textStyle: AppTypography.bodySmall
+                                wrapMode: Text.WrapAnywhere
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                            }
+                        }
+                        background: Rectangle {
+                            radius: Theme.radius
+                            color: fileRow.selected ? Theme.tint(Theme.accent, 0.12)
+                                 : fileRow.hovered ? Theme.tint(Theme.accent, 0.05) : "transparent"
+                        }
+                    }
+                }
+            }
+
+            BrutalDivider {
+                vertical: true
+                Layout.fillHeight: true
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                radius: Theme.cardRadius
+                color: Theme.surface
+                border.width: Theme.outline
+                border.color: Theme.ink
+                clip: true
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: Theme.outline
+                    spacing: 0
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.margins: 10
+                        spacing: 8
+                        AppIcon {
+                            name: "code"
+                            size: 18
+                            color: Theme.textSecondary
+                        }
+                        AppText {
+                            objectName: "diffTitle"
+                            Layout.fillWidth: true
+                            text: dialog.selectedFile !== "" ? dialog.selectedFile : "Select a file to compare"
+                            textStyle: AppTypography.titleSmall
+                            elide: Text.ElideRight
+                        }
+                        AppText {
+                            objectName: "diffState"
+                            text: diffModel.loading ? "Loading"
+                                : "\u2212" + diffModel.removedLines + "  +" + diffModel.addedLines
+                            textStyle: AppTypography.labelSmall
+                            color: Theme.textSecondary
+                        }
+                    }
+                    BrutalDivider {
+                        Layout.fillWidth: true
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+
+                        BrutalSpinner {
+                            anchors.centerIn: parent
+                            width: 28
+                            height: 28
+                            visible: diffModel.loading && diffModel.count === 0
+                        }
+                        AppText {
+                            objectName: "diffMessage"
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.margins: 12
+                            horizontalAlignment: Text.AlignHCenter
+                            visible: !diffModel.loading && (diffModel.error !== "" || diffModel.message !== "")
+                            text: diffModel.error !== "" ? diffModel.error : diffModel.message
+                            textStyle: AppTypography.mono
+                            color: Theme.textSecondary
+                            wrapMode: Text.Wrap
+                        }
+                        ListView {
+                            id: rowList
+                            objectName: "rowList"
+                            anchors.fill: parent
+                            anchors.margins: 6
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            model: diffModel
+                            reuseItems: true
+                            T.ScrollBar.vertical: BrutalScrollBar {}
+                            delegate: DiffSideBySideRow {
+                                width: ListView.view.width - 10
+                                numberWidth: numberMetrics.width + 12
+                            }
+                            TextMetrics {
+                                id: numberMetrics
+                                font: AppTypography.monoSmall.font
+                                text: String(diffModel.largestNumber)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    actions: [
+        BrutalTextButton {
+            objectName: "restoreButton"
+            visible: fileModel.restoreVersion !== ""
+            text: fileModel.checkedPaths.length === 0 ? "Restore from v" + fileModel.restoreVersion
+                : "Restore " + fileModel.checkedPaths.length + (fileModel.checkedPaths.length === 1 ? " file" : " files")
+                  + " from v" + fileModel.restoreVersion
+            enabled: fileModel.checkedPaths.length > 0 && !dialog.busy
+            onClicked: dialog.restoreChecked()
+        },
+        BrutalTextButton {
+            objectName: "copyButton"
+            text: "Copy"
+            enabled: !diffModel.loading && diffModel.unifiedText !== ""
+            onClicked: {
+                const lines = diffModel.copyUnified()
+                Notices.show("Copied " + lines + (lines === 1 ? " line." : " lines."))
+            }
+        },
+        BrutalTextButton {
+            objectName: "closeButton"
+            text: "Close"
+            onClicked: dialog.close()
+        }
+    ]
+}
