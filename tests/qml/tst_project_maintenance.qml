@@ -202,4 +202,41 @@ TestCase {
     function test_export_proposes_the_name_with_underscores() {
         verify(ProjectActions.proposedExportFile("My App").toString().endsWith("/My_App.kivo.zip"))
     }
+
+    function test_clean_names_its_backup_which_can_be_restored_and_deleted() {
+        const project = TestProjects.create("Backups", { "a.txt": "stored" })
+        TestProjects.write(project.path, "a.txt", "my work")
+        const page = openProject(project.id)
+
+        // Clean: the folder goes back to the version, the notice names the backup.
+        page.maintenance.cleanWorkingTree(page.project)
+        confirm(page)
+        tryVerify(() => Notices.text.startsWith("Working tree restored. Uncommitted changes were backed up as "), 5000,
+                  Notices.text)
+        compare(TestProjects.read(project.path, "a.txt"), "stored")
+
+        // The backup is listed with its version and counts, and brings the work back.
+        page.showMore()
+        mouseClick(findChild(opened(page, "maintenanceSheet").contentItem, "row:backups"))
+        let dialog = opened(page, "backupsDialog")
+        tryVerify(() => !dialog.loading && dialog.backups.length === 1)
+        waitForRendering(dialog.contentItem)
+        const id = dialog.backups[0].id
+        verify(Notices.text.indexOf(id) > 0, "the notice named " + id)
+        compare(findChild(findChild(dialog.contentItem, "backup:" + id), "summary").text, "On v1.0.0 \u00b7 1 modified")
+        mouseClick(findChild(findChild(dialog.contentItem, "backup:" + id), "restoreButton"))
+        tryVerify(() => Notices.text.startsWith("Restored backup " + id), 5000, Notices.text)
+        compare(TestProjects.read(project.path, "a.txt"), "my work")
+
+        // Delete asks once more, then the list is empty.
+        dialog = page.maintenance.showBackups(page.project)
+        tryVerify(() => !dialog.loading && dialog.backups.length >= 1)
+        waitForRendering(dialog.contentItem)
+        const row = findChild(dialog.contentItem, "backup:" + id)
+        mouseClick(findChild(row, "deleteButton"))
+        compare(findChild(row, "deleteButton").text, "Confirm delete")
+        mouseClick(findChild(row, "deleteButton"))
+        tryVerify(() => !dialog.loading && dialog.backups.every(backup => backup.id !== id), 5000)
+        dialog.close()
+    }
 }

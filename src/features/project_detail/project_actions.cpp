@@ -16,10 +16,10 @@
 #include "data/repositories/project_repository.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/services/version_service.h"
+#include "domain/workflows/backups.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/prune_input.h"
-#include "domain/workflows/backups.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/restore_files.h"
 #include "domain/workflows/rollback.h"
@@ -204,10 +204,48 @@ void ProjectActions::diskUsage(const QString& projectId, const QJSValue& callbac
 void ProjectActions::cleanWorkingTree(const QString& projectId, const QJSValue& callback) {
   runner_->run(
       [repository = repository_, versions = versions_, id = text(projectId)] {
-        kivo::cleanWorkingTree(*repository, *versions, projectNamed(id));
-        return QVariant();
+        const CleanResult result = kivo::cleanWorkingTree(*repository, *versions, projectNamed(id));
+        const std::optional<std::string> notice = backupNotice(result.backup);
+        return QVariant(toQString("Working tree restored." + (notice ? " " + *notice : "")));
       },
       callback, kProject, projectId);
+}
+
+void ProjectActions::listBackups(const QString& projectId, const QJSValue& callback) {
+  runner_->run(
+      [id = text(projectId)] {
+        QVariantList rows;
+        for (const BackupSummary& backup : kivo::listBackups(id)) {
+          rows.append(QVariantMap{{"id", toQString(backup.id)},
+                                  {"createdAt", dateOrNull(backup.createdAt)},
+                                  {"baseVersion", toQString(backup.baseVersion)},
+                                  {"added", qint64(backup.added)},
+                                  {"modified", qint64(backup.modified)},
+                                  {"deleted", qint64(backup.deleted)},
+                                  {"problem", toQString(backup.problem.value_or(""))}});
+        }
+        return QVariant(rows);
+      },
+      callback);
+}
+
+void ProjectActions::restoreBackup(const QString& projectId, const QString& backupId, const QJSValue& callback) {
+  runner_->run(
+      [repository = repository_, id = text(projectId), backup = text(backupId)] {
+        const BackupRestoreResult result = kivo::restoreBackup(*repository, projectNamed(id), backup);
+        const std::optional<std::string> notice = backupNotice(result.backup);
+        return QVariant(toQString(result.entry.message + "." + (notice ? " " + *notice : "")));
+      },
+      callback, kProject, projectId);
+}
+
+void ProjectActions::deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback) {
+  runner_->run(
+      [id = text(projectId), backup = text(backupId)] {
+        kivo::deleteBackup(id, backup);
+        return QVariant();
+      },
+      callback);
 }
 
 void ProjectActions::exportProject(const QString& projectId, const QUrl& destination, const QJSValue& callback) {

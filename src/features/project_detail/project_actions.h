@@ -119,7 +119,18 @@ class ProjectActions : public QObject {
   // Result: the readable size, a line feed, "<n> files in the Kivo vault.".
   Q_INVOKABLE void diskUsage(const QString& projectId, const QJSValue& callback);
   // Backs up and restores the current version; appends the history entry.
+  // Result: the notice to show ("Working tree restored.", and the backup's
+  // name when one was made).
   Q_INVOKABLE void cleanWorkingTree(const QString& projectId, const QJSValue& callback);
+
+  // The backups of uncommitted work, newest first. Result: a list of
+  // { id, createdAt (ISO text or null), baseVersion, added, modified,
+  // deleted, problem (empty, or why its manifest cannot be read) }.
+  Q_INVOKABLE void listBackups(const QString& projectId, const QJSValue& callback);
+  // Brings backup `backupId` back into the working folder (which is backed
+  // up first where it differs). Result: the notice to show.
+  Q_INVOKABLE void restoreBackup(const QString& projectId, const QString& backupId, const QJSValue& callback);
+  Q_INVOKABLE void deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback);
   // Writes the export archive to `destination` (a file URL or a local
   // path), exactly there. Result: the local path written.
   Q_INVOKABLE void exportProject(const QString& projectId, const QUrl& destination, const QJSValue& callback);

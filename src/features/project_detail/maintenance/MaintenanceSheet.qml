@@ -17,6 +17,8 @@ T.Popup {
         { "action": "usage", "title": "Disk Usage", "subtitle": "", "icon": "data_usage" },
         { "action": "clean", "title": "Clean Working Tree",
           "subtitle": "Restore current version and create a backup", "icon": "cleaning_services" },
+        { "action": "backups", "title": "Backups",
+          "subtitle": "Uncommitted work saved before a rollback, clean or restore", "icon": "settings_backup_restore" },
         { "action": "export", "title": "Export Project", "subtitle": "", "icon": "archive" },
         { "action": "prune", "title": "Prune Old Versions",
           "subtitle": "Select, keep newest N, or prune by age", "icon": "delete_sweep" },

@@ -22,6 +22,7 @@ Item {
         case "clean": cleanWorkingTree(project); break
         case "export": exportProject(project); break
         case "prune": showPrune(project); break
+        case "backups": showBackups(project); break
         case "delete": deleteProject(project); break
         }
     }
@@ -66,7 +67,7 @@ Item {
         screen.confirm(question.title, question.message, function(confirmed) {
             if (!confirmed)
                 return
-            ProjectActions.cleanWorkingTree(project.id, function(error) {
+            ProjectActions.cleanWorkingTree(project.id, function(error, notice) {
                 if (!screen.shown)
                     return
                 if (error !== "") {
@@ -74,9 +75,21 @@ Item {
                     return
                 }
                 screen.watch.rescan()
-                Notices.show("Working tree restored.")
+                Notices.show(notice)
             })
         })
+    }
+
+    function showBackups(project) {
+        const dialog = backupsDialog.createObject(screen, { "projectId": project.id })
+        dialog.restored.connect(function(notice) {
+            if (!screen.shown)
+                return
+            screen.watch.rescan()
+            Notices.show(notice)
+        })
+        dialog.open()
+        return dialog
     }
 
     function exportProject(project) {
@@ -203,5 +216,9 @@ Item {
     Component {
         id: numberDialog
         NumberDialog {}
+    }
+    Component {
+        id: backupsDialog
+        BackupsDialog {}
     }
 }
