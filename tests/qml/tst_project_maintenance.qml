@@ -239,4 +239,23 @@ TestCase {
         tryVerify(() => !dialog.loading && dialog.backups.every(backup => backup.id !== id), 5000)
         dialog.close()
     }
+
+    function test_deleting_a_project_keeps_its_backups_and_says_so() {
+        const project = TestProjects.create("KeepBackups", { "a.txt": "stored" })
+        TestProjects.write(project.path, "a.txt", "my work")
+        const page = openProject(project.id)
+        page.maintenance.cleanWorkingTree(page.project)
+        confirm(page)
+        tryVerify(() => Notices.text.startsWith("Working tree restored. Uncommitted changes were backed up as "), 5000)
+        tryVerify(() => findChild(page, "confirmDialog") === null)
+
+        page.maintenance.deleteProject(page.project)
+        const question = opened(page, "confirmDialog")
+        verify(question.message.endsWith(" Its 1 backup of uncommitted work will be kept in the vault's "
+                                         + "\"kept-backups\" folder."), question.message)
+        mouseClick(findChild(question.footer, "continueButton"))
+        tryVerify(() => Notices.text.startsWith("Project deleted. Its backups were kept in "), 5000, Notices.text)
+        verify(TestVault.exists("kept-backups/" + project.id))
+        compare(TestProjects.project(project.id), null)
+    }
 }

@@ -22,10 +22,16 @@ std::string proposedExportFileName(std::string_view projectName) {
   return name + ".kivo.zip";
 }
 
-Confirmation deleteProjectConfirmation() {
-  return {"Delete project",
-          "This permanently removes Kivo metadata, versions, goals, notes, and history. The original working "
-          "folder will NOT be deleted."};
+Confirmation deleteProjectConfirmation(std::size_t keptBackups) {
+  std::string message =
+      "This permanently removes Kivo metadata, versions, goals, notes, and history. The original working "
+      "folder will NOT be deleted.";
+  if (keptBackups > 0) {
+    message += " Its " + counted(static_cast<std::int64_t>(keptBackups), "backup") +
+               " of uncommitted work will be kept in the vault's \"" + std::string(kKeptBackupsDirName) +
+               "\" folder.";
+  }
+  return {"Delete project", message};
 }
 
 std::optional<std::filesystem::path> deleteProject(const ProjectRepository& repository, const std::string& projectId,

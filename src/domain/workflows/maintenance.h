@@ -33,8 +33,10 @@ namespace kivo {
 // other character is changed. Pure.
 std::string proposedExportFileName(std::string_view projectName);
 
-// "Delete project" / "This permanently removes Kivo metadata, …".
-Confirmation deleteProjectConfirmation();
+// "Delete project" / "This permanently removes Kivo metadata, …", and, for
+// a project with `keptBackups` > 0 backups of uncommitted work, that they are
+// kept in the vault's "kept-backups" folder. Pure.
+Confirmation deleteProjectConfirmation(std::size_t keptBackups = 0);
 
 // What becomes of a project's backups of uncommitted work when the project
 // is deleted (countBackups tells how many there are, for the confirmation).

@@ -94,7 +94,9 @@ QVariantMap ProjectActions::pruneConfirmation(int selectedCount) const {
   return toVariant(pruneSelectedConfirmation(static_cast<std::size_t>(std::max(selectedCount, 0))));
 }
 
-QVariantMap ProjectActions::deleteConfirmation() const { return toVariant(deleteProjectConfirmation()); }
+QVariantMap ProjectActions::deleteConfirmation(const QString& projectId) const {
+  return toVariant(deleteProjectConfirmation(countBackups(text(projectId))));
+}
 
 QUrl ProjectActions::proposedExportFile(const QString& projectName) const {
   const std::filesystem::path file = VaultPaths::homeDir() / proposedExportFileName(text(projectName));
@@ -294,8 +296,9 @@ void ProjectActions::pruneVersionsOlderThan(const QString& projectId, qint64 day
 void ProjectActions::deleteProject(const QString& projectId, const QJSValue& callback) {
   runner_->run(
       [repository = repository_, id = text(projectId)] {
-        kivo::deleteProject(*repository, id);
-        return QVariant();
+        const auto kept = kivo::deleteProject(*repository, id, BackupsOnDelete::keep);
+        return QVariant(kept ? toQString("Project deleted. Its backups were kept in " + kept->string() + ".")
+                             : QStringLiteral("Project deleted."));
       },
       callback, ChangeScope::projectList);
 }

@@ -61,7 +61,8 @@ class ProjectActions : public QObject {
   Q_INVOKABLE QVariantMap rollbackConfirmation(const QString& target) const;
   Q_INVOKABLE QVariantMap cleanConfirmation() const;
   Q_INVOKABLE QVariantMap pruneConfirmation(int selectedCount) const;
-  Q_INVOKABLE QVariantMap deleteConfirmation() const;
+  // Counts the project's backups, which a deletion keeps.
+  Q_INVOKABLE QVariantMap deleteConfirmation(const QString& projectId) const;
   // The file the export's save dialog proposes: the project's name with
   // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
   // in the home directory.
@@ -140,7 +141,9 @@ class ProjectActions : public QObject {
   Q_INVOKABLE void deleteVersions(const QString& projectId, const QStringList& versions, const QJSValue& callback);
   Q_INVOKABLE void keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback);
   Q_INVOKABLE void pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback);
-  // Removes the project from the vault; the working folder stays.
+  // Removes the project from the vault; the working folder stays, and so do
+  // its backups of uncommitted work (moved to the vault's "kept-backups").
+  // Result: the notice to show.
   Q_INVOKABLE void deleteProject(const QString& projectId, const QJSValue& callback);
 
  private:

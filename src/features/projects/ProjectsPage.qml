@@ -36,7 +36,7 @@ Page {
 
     // Removes a project that cannot be read, after asking.
     function deleteDamagedProject(projectId) {
-        const question = ProjectActions.deleteConfirmation()
+        const question = ProjectActions.deleteConfirmation(projectId)
         deleteConfirm.title = question.title
         deleteConfirm.message = question.message
         deleteConfirm.projectId = projectId
@@ -51,8 +51,8 @@ Page {
         onAnswered: (confirmed) => {
             if (!confirmed)
                 return
-            ProjectActions.deleteProject(projectId, function(error) {
-                Notices.show(error === "" ? "Project deleted." : "Delete failed: " + error)
+            ProjectActions.deleteProject(projectId, function(error, notice) {
+                Notices.show(error === "" ? notice : "Delete failed: " + error)
             })
         }
     }

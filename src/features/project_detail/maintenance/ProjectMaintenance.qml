@@ -178,11 +178,12 @@ Item {
     }
 
     function deleteProject(project) {
-        const question = ProjectActions.deleteConfirmation()
+        const question = ProjectActions.deleteConfirmation(project.id)
         screen.confirm(question.title, question.message, function(confirmed) {
             if (!confirmed)
                 return
-            ProjectActions.deleteProject(project.id, function(error) {
+            ProjectActions.deleteProject(project.id, function(error, notice) {
+                Notices.show(error === "" ? notice : "Delete failed: " + error)
                 if (error !== "" || !screen.shown)
                     return
                 screen.router.pushAndClear("/home")
