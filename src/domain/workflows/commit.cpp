@@ -10,6 +10,7 @@
 #include "data/models/goal_counts.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/workflows/record_steps.h"
 
 namespace kivo {
 
@@ -93,11 +94,10 @@ CommitResult commitChanges(const ProjectRepository& repository, const VersionSer
                            const WorkControl& control) {
   checkCommitMessage(request);
   const VaultLock lock = lockProjectForWriting(projectId);
-  const std::optional<ProjectModel> project = repository.loadProject(projectId);
-  if (!project) throw InputError("Project metadata is unavailable.");
-  const ChangeSummary fresh = scanForCommit(versions, *project);
+  const ProjectModel project = storedProjectRecord(repository, projectId);
+  const ChangeSummary fresh = scanForCommit(versions, project);
   if (scanned) scanned(fresh);
-  return commitScannedChanges(repository, versions, *project, request, fresh, control);
+  return commitScannedChanges(repository, versions, project, request, fresh, control);
 }
 
 }  // namespace kivo

@@ -12,6 +12,12 @@ ProjectModel storedProjectRecord(const ProjectRepository& repository, const std:
   throw InputError("Project metadata is unavailable.");
 }
 
+VersionModel storedVersionRecord(const VersionService& versions, const std::string& projectId,
+                                 const std::string& version) {
+  if (auto record = versions.loadVersion(projectId, version)) return *record;
+  throw InputError("Version " + version + " does not exist.");
+}
+
 HistoryEntry appendHistoryEntry(const ProjectRepository& repository, const std::string& projectId,
                                 HistoryEventType type, std::string message, Json metadata) {
   HistoryEntry entry{uuidV4(), type, LocalDateTime::now(), std::move(message), std::move(metadata)};

@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-VersionModel requireRecord(const VersionService& versions, const std::string& projectId, const std::string& version) {
-  if (auto record = versions.loadVersion(projectId, version)) return *record;
-  throw InputError("Version " + version + " does not exist.");
-}
-
 // Fails unless every selected stored copy holds its recorded digest.
 void verifySelected(const VersionModel& record, const fs::path& filesDir, const std::vector<std::string>& paths) {
   FileHashes selected;
@@ -55,7 +50,7 @@ RestoreFilesResult restoreElsewhere(const VersionService& versions, const Projec
     throw InputError("Files cannot be restored into the Kivo vault (" + vault.string() + ").");
   }
   const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
-  const VersionModel record = requireRecord(versions, project.id, version);
+  const VersionModel record = storedVersionRecord(versions, project.id, version);
   const std::vector<std::string> paths = selectVersionFiles(record, selection);
   for (const std::string& path : paths) {
     if (fs::exists(fs::symlink_status(target / path))) {
@@ -109,7 +104,7 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
   }
   const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  const VersionModel record = requireRecord(versions, project.id, version);
+  const VersionModel record = storedVersionRecord(versions, project.id, version);
   const std::vector<std::string> paths = selectVersionFiles(record, selection);
   const fs::path filesDir = VaultPaths::getVersionsDir(project.id) / version / "files";
   verifySelected(record, filesDir, paths);

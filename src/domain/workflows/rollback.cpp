@@ -9,6 +9,7 @@
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/workflows/record_steps.h"
 
 namespace kivo {
 
@@ -58,13 +59,12 @@ Confirmation rollbackConfirmation(std::string_view target) {
 
 ProjectModel checkRollbackTarget(const ProjectRepository& repository, const VersionService& versions,
                                  const std::string& projectId, const std::string& target) {
-  const auto project = repository.loadProject(projectId);
-  if (!project) throw InputError("Project metadata is unavailable.");
+  const ProjectModel project = storedProjectRecord(repository, projectId);
   bool valid = false;
   try {
     const auto parsed = tryParse(target);
     const std::vector<VersionModel> listed = versions.listVersions(projectId);
-    valid = parsed && *parsed < SemanticVersion::parse(project->currentVersion) &&
+    valid = parsed && *parsed < SemanticVersion::parse(project.currentVersion) &&
             std::any_of(listed.begin(), listed.end(), [&](const VersionModel& v) { return v.version == target; });
   } catch (const std::exception&) {
     valid = false;  // an unparsable current version or an unreadable catalogue
@@ -72,7 +72,7 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
   if (!valid) {
     throw InputError("That rollback target is no longer available. Refresh and choose an earlier snapshot.");
   }
-  return *project;
+  return project;
 }
 
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,

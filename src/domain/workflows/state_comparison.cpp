@@ -12,6 +12,7 @@
 #include "domain/services/change_detection_service.h"
 #include "core/support/input_text.h"
 #include "core/support/utf8_text.h"
+#include "domain/workflows/record_steps.h"
 #include "domain/workflows/version_diff.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +27,6 @@ struct StatusRow {
   char letter;
 };
 constexpr std::array<StatusRow, 4> kStatuses{{{"added", 'A'}, {"modified", 'M'}, {"deleted", 'D'}, {"unchanged", ' '}}};
-
-VersionModel requireVersion(const VersionService& versions, const ProjectModel& project, const std::string& version) {
-  if (auto record = versions.loadVersion(project.id, version)) return *record;
-  throw InputError("Version " + version + " does not exist.");
-}
 
 // Every path of both states with its status, from the recorded digests of
 // two versions.
@@ -102,8 +98,8 @@ StateComparison compareStates(const VersionService& versions, const ProjectModel
                               const ComparedState& to, bool includeUnchanged) {
   const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
   std::optional<VersionModel> fromRecord, toRecord;
-  if (from.version) fromRecord = requireVersion(versions, project, *from.version);
-  if (to.version) toRecord = requireVersion(versions, project, *to.version);
+  if (from.version) fromRecord = storedVersionRecord(versions, project.id, *from.version);
+  if (to.version) toRecord = storedVersionRecord(versions, project.id, *to.version);
 
   std::map<std::string, FileStatus> statuses;
   if (fromRecord && toRecord) {
@@ -160,8 +156,8 @@ FileDiff diffStateFile(const VersionService& versions, const ProjectModel& proje
                        const ComparedState& to, std::string_view relativePath, std::size_t context) {
   const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
   std::optional<VersionModel> fromRecord, toRecord;
-  if (from.version) fromRecord = requireVersion(versions, project, *from.version);
-  if (to.version) toRecord = requireVersion(versions, project, *to.version);
+  if (from.version) fromRecord = storedVersionRecord(versions, project.id, *from.version);
+  if (to.version) toRecord = storedVersionRecord(versions, project.id, *to.version);
   const std::string path(relativePath);
   requireSafeRelativePath(path, "comparison");
   if (!holds(project, fromRecord, path) && !holds(project, toRecord, path)) {

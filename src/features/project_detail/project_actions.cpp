@@ -94,8 +94,9 @@ QVariantMap ProjectActions::pruneConfirmation(int selectedCount) const {
   return toVariant(pruneSelectedConfirmation(static_cast<std::size_t>(std::max(selectedCount, 0))));
 }
 
-QVariantMap ProjectActions::deleteConfirmation(const QString& projectId) const {
-  return toVariant(deleteProjectConfirmation(countBackups(text(projectId))));
+void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue& callback) const {
+  runner_->run([id = text(projectId)] { return QVariant(toVariant(deleteProjectConfirmation(countBackups(id)))); },
+               callback);
 }
 
 QUrl ProjectActions::proposedExportFile(const QString& projectName) const {

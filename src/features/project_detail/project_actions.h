@@ -61,8 +61,9 @@ class ProjectActions : public QObject {
   Q_INVOKABLE QVariantMap rollbackConfirmation(const QString& target) const;
   Q_INVOKABLE QVariantMap cleanConfirmation() const;
   Q_INVOKABLE QVariantMap pruneConfirmation(int selectedCount) const;
-  // Counts the project's backups, which a deletion keeps.
-  Q_INVOKABLE QVariantMap deleteConfirmation(const QString& projectId) const;
+  // The deletion question as { title, message }, counting the project's
+  // backups (which a deletion keeps); lists the backups folder on a worker.
+  Q_INVOKABLE void deleteConfirmation(const QString& projectId, const QJSValue& callback) const;
   // The file the export's save dialog proposes: the project's name with
   // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
   // in the home directory.

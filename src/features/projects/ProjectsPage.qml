@@ -36,11 +36,18 @@ Page {
 
     // Removes a project that cannot be read, after asking.
     function deleteDamagedProject(projectId) {
-        const question = ProjectActions.deleteConfirmation(projectId)
-        deleteConfirm.title = question.title
-        deleteConfirm.message = question.message
-        deleteConfirm.projectId = projectId
-        deleteConfirm.open()
+        ProjectActions.deleteConfirmation(projectId, function(error, question) {
+            if (!page)
+                return
+            if (error !== "") {
+                Notices.show("Delete failed: " + error)
+                return
+            }
+            deleteConfirm.title = question.title
+            deleteConfirm.message = question.message
+            deleteConfirm.projectId = projectId
+            deleteConfirm.open()
+        })
     }
 
     ProjectConfirmDialog {

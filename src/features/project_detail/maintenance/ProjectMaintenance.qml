@@ -178,15 +178,22 @@ Item {
     }
 
     function deleteProject(project) {
-        const question = ProjectActions.deleteConfirmation(project.id)
-        screen.confirm(question.title, question.message, function(confirmed) {
-            if (!confirmed)
+        ProjectActions.deleteConfirmation(project.id, function(error, question) {
+            if (!screen.shown)
                 return
-            ProjectActions.deleteProject(project.id, function(error, notice) {
-                Notices.show(error === "" ? notice : "Delete failed: " + error)
-                if (error !== "" || !screen.shown)
+            if (error !== "") {
+                Notices.show("Delete failed: " + error)
+                return
+            }
+            screen.confirm(question.title, question.message, function(confirmed) {
+                if (!confirmed)
                     return
-                screen.router.pushAndClear("/home")
+                ProjectActions.deleteProject(project.id, function(error, notice) {
+                    Notices.show(error === "" ? notice : "Delete failed: " + error)
+                    if (error !== "" || !screen.shown)
+                        return
+                    screen.router.pushAndClear("/home")
+                })
             })
         })
     }
