@@ -5,7 +5,7 @@
 
 #include "cli/command_line.h"
 #include "core/support/input_text.h"
-#include "domain/services/disk_usage.h"
+#include "domain/workflows/progress_text.h"
 
 namespace kivo::cli {
 
@@ -15,26 +15,6 @@ std::string readAnswer(std::istream& in) {
   std::string answer;
   if (!std::getline(in, answer)) return "";
   return trimmed(answer);
-}
-
-// 12345 as "12,345".
-std::string grouped(std::int64_t number) {
-  const std::string digits = std::to_string(number);
-  const std::size_t sign = digits.front() == '-' ? 1 : 0;
-  std::string text = digits.substr(0, sign);
-  for (std::size_t at = sign; at < digits.size(); ++at) {
-    if (at > sign && (digits.size() - at) % 3 == 0) text += ',';
-    text += digits[at];
-  }
-  return text;
-}
-
-std::string durationText(std::chrono::seconds left) {
-  const auto seconds = left.count();
-  if (seconds < 1) return "under a second";
-  if (seconds < 60) return std::to_string(seconds) + " s";
-  if (seconds < 3600) return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
-  return std::to_string(seconds / 3600) + " h " + std::to_string(seconds % 3600 / 60) + " min";
 }
 
 }  // namespace
@@ -58,16 +38,6 @@ bool Terminal::choose(const std::string& question, bool byDefault, const std::st
     if (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes") return true;
     if (answer == "n" || answer == "N" || answer == "no" || answer == "No") return false;
   }
-}
-
-std::string progressText(const WorkProgress& progress, std::optional<std::chrono::seconds> timeLeft) {
-  std::string text = grouped(progress.filesDone) + "/" + grouped(progress.filesTotal) + " files";
-  if (progress.bytesTotal > 0) {
-    text += " \u00b7 " + DiskUsage{progress.bytesDone, 0}.readable() + "/" +
-            DiskUsage{progress.bytesTotal, 0}.readable();
-  }
-  if (timeLeft) text += " \u00b7 about " + durationText(*timeLeft) + " left";
-  return text;
 }
 
 Progress::Progress(const Terminal& terminal, std::string_view phase)

@@ -81,8 +81,4 @@ class Progress {
   std::thread thread_;
 };
 
-// "120/2,000 files · 4.1 MB/80.0 MB · about 12 s left" (the last part only
-// with an estimate). Pure.
-std::string progressText(const WorkProgress& progress, std::optional<std::chrono::seconds> timeLeft);
-
 }  // namespace kivo::cli

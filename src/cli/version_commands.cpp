@@ -105,12 +105,6 @@ Json versionSummaries(const std::vector<VersionModel>& list) {
   return json;
 }
 
-std::string versionNames(const std::vector<VersionModel>& list) {
-  std::string text;
-  for (const VersionModel& version : list) text += (text.empty() ? "v" : ", v") + version.version;
-  return text;
-}
-
 void printRollbackPreview(std::ostream& out, const RollbackPreview& preview, bool json) {
   if (json) {
     printJson(out, Json{{"target", preview.target},
@@ -124,7 +118,7 @@ void printRollbackPreview(std::ostream& out, const RollbackPreview& preview, boo
     out << "  discard no version\n";
   } else {
     out << "  discard " << counted(static_cast<std::int64_t>(preview.discarded.size()), "version") << ": "
-        << versionNames(preview.discarded) << "\n";
+        << namedVersions(preview.discarded) << "\n";
   }
   out << "  change " << counted(static_cast<std::int64_t>(preview.workingFilesChanged), "working file") << "\n";
   if (preview.uncommittedChanges > 0) {
@@ -145,7 +139,7 @@ int printPrunePreview(std::ostream& out, const PrunePreview& preview, bool json)
     out << "Would delete no version";
   } else {
     out << "Would delete " << counted(static_cast<std::int64_t>(preview.deleted.size()), "version") << ": "
-        << versionNames(preview.deleted);
+        << namedVersions(preview.deleted);
   }
   out << " (" << counted(static_cast<std::int64_t>(preview.kept), "version") << " left; the current version v"
       << preview.protectedVersion << " is always kept).\nNothing was changed (--dry-run).\n";
@@ -273,7 +267,8 @@ int runRollback(const Invocation& call) {
     return 0;
   }
   const ProjectModel project = checkRollbackTarget(repository, versions, found.id, target);
-  if (!call.terminal->confirm(rollbackConfirmation(target), call.has("--yes"))) {
+  if (!call.has("--yes") &&
+      !call.terminal->confirm(rollbackConfirmation(previewRollback(repository, versions, project, target)), false)) {
     throw InputError("Cancelled; nothing was changed.");
   }
   RollbackResult result;
@@ -391,21 +386,24 @@ int runPrune(const Invocation& call) {
 
   std::vector<VersionModel> left;
   std::string notice;
-  const auto ask = [&](const Confirmation& question) {
-    if (!call.terminal->confirm(question, yes)) throw InputError("Cancelled; nothing was deleted.");
+  // Asks before deleting what the preview names; nothing to delete needs no question.
+  const auto ask = [&](const std::string& title, const auto& preview) {
+    if (yes) return;
+    const PrunePreview doomed = preview();
+    if (!doomed.deleted.empty() && !call.terminal->confirm(pruneConfirmation(title, doomed), false)) {
+      throw InputError("Cancelled; nothing was deleted.");
+    }
   };
   if (auto keep = call.value("--keep")) {
     const std::int64_t n = parsePositiveNumber(*keep, "--keep");
     if (dryRun) return printPrunePreview(out, previewKeepNewest(repository, versions, project, n), call.json);
-    ask({"Keep newest versions", "Delete every version but the newest " + std::to_string(n) +
-                                     "? The current version v" + project.currentVersion + " is always kept."});
+    ask("Keep newest versions", [&] { return previewKeepNewest(repository, versions, project, n); });
     left = keepNewestVersions(repository, versions, project, n);
     notice = "Kept newest " + counted(n, "version") + ".";
   } else if (auto days = call.value("--older-than")) {
     const std::int64_t n = parsePositiveNumber(*days, "--older-than");
     if (dryRun) return printPrunePreview(out, previewPruneOlderThan(repository, versions, project, n), call.json);
-    ask({"Prune by age", "Delete every version older than " + std::to_string(n) + " days? The current version v" +
-                             project.currentVersion + " is always kept."});
+    ask("Prune by age", [&] { return previewPruneOlderThan(repository, versions, project, n); });
     left = pruneVersionsOlderThan(repository, versions, project, n);
     notice = "Removed versions older than " + std::to_string(n) + " days.";
   } else {
@@ -416,7 +414,7 @@ int runPrune(const Invocation& call) {
     }
     if (selected.empty()) throw UsageError("--versions needs at least one version");
     if (dryRun) return printPrunePreview(out, previewPruneSelected(repository, versions, project, selected), call.json);
-    ask(pruneSelectedConfirmation(selected.size()));
+    ask("Confirm prune", [&] { return previewPruneSelected(repository, versions, project, selected); });
     left = deleteSelectedVersions(repository, versions, project, selected);
     notice = "Removed " + std::to_string(selected.size()) + " version(s).";
   }

@@ -44,23 +44,24 @@ QString WorkspaceActions::suggestedProjectName(const QString& folderPath) const 
 
 QString WorkspaceActions::localPath(const QUrl& url) const { return url.isLocalFile() ? url.toLocalFile() : QString(); }
 
-void WorkspaceActions::createProject(const QVariantMap& form, const QJSValue& callback) {
+void WorkspaceActions::createProject(const QVariantMap& form, WorkTask* task, const QJSValue& callback) {
   actions_->run(
-      [form = formFrom(form)] {
-        const ProjectModel project = kivo::createProject(ProjectRepository(), VersionService(), form);
+      [form = formFrom(form), run = WorkTask::start(task)] {
+        const ProjectModel project = kivo::createProject(ProjectRepository(), VersionService(), form, run->control());
         return QVariant(toQString(project.id));
       },
       callback, ChangeScope::projectList);
 }
 
-void WorkspaceActions::importProject(const QString& archivePath, const QVariantMap& options,
+void WorkspaceActions::importProject(const QString& archivePath, const QVariantMap& options, WorkTask* task,
                                      const QJSValue& callback) {
   ImportOptions chosen{.adoptExistingFolder = options.value("adoptExistingFolder").toBool()};
   if (const QString folder = options.value("workingFolder").toString(); !folder.isEmpty()) {
     chosen.workingFolder = folder.toStdString();
   }
   actions_->run(
-      [archive = std::filesystem::path(archivePath.toStdString()), chosen] {
+      [archive = std::filesystem::path(archivePath.toStdString()), chosen, run = WorkTask::start(task)]() mutable {
+        chosen.control = run->control();
         try {
           const ProjectRepository repository;
           const std::string id = kivo::importProject(repository, archive, chosen);

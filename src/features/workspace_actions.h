@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/work_task.h"
+
 class QJSEngine;
 class QQmlEngine;
 
@@ -46,7 +48,7 @@ class WorkspaceActions : public QObject {
   // the result is the new project's id. Fails with the form's first message,
   // "Exception: Selected path does not exist.", "Exception: Selected path is
   // not a folder.", the repository's and the snapshot's errors.
-  Q_INVOKABLE void createProject(const QVariantMap& form, const QJSValue& callback);
+  Q_INVOKABLE void createProject(const QVariantMap& form, kivo::WorkTask* task, const QJSValue& callback);
 
   // Imports the archive at `archivePath` and lists the project. `options`
   // may hold "workingFolder" (a path: track that folder instead of the
@@ -57,7 +59,8 @@ class WorkspaceActions : public QObject {
   // {"folderInUse": the recorded folder, "message": the refusal's text}:
   // nothing was imported, and the screen asks the user which folder to track.
   // Fails with the import's other errors.
-  Q_INVOKABLE void importProject(const QString& archivePath, const QVariantMap& options, const QJSValue& callback);
+  Q_INVOKABLE void importProject(const QString& archivePath, const QVariantMap& options, kivo::WorkTask* task,
+                                 const QJSValue& callback);
 
   // Measures every file below the vault; the result is the size in readable
   // form ("12.4 MB"). Fails with the file system's error.

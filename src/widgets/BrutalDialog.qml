@@ -14,6 +14,11 @@ T.Dialog {
     property alias actions: actionRow.data
     // Why the dialog's last action failed; empty hides the error box.
     property string errorText: ""
+    // The long work the dialog runs, shown above the buttons while
+    // `taskRunning`; with `taskCancellable` it can be cancelled there.
+    property WorkTask task: null
+    property bool taskRunning: false
+    property bool taskCancellable: false
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -66,7 +71,7 @@ T.Dialog {
     }
 
     footer: Item {
-        visible: actionRow.children.length > 0 || dialog.errorText !== ""
+        visible: actionRow.children.length > 0 || dialog.errorText !== "" || progressBox.visible
         implicitWidth: actionRow.implicitWidth + 48
         implicitHeight: footerColumn.implicitHeight + 40
         Column {
@@ -77,6 +82,16 @@ T.Dialog {
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: -4
             spacing: 12
+            Loader {
+                id: progressBox
+                width: parent.width
+                active: dialog.task !== null && dialog.taskRunning
+                visible: active
+                sourceComponent: TaskProgress {
+                    task: dialog.task
+                    cancellable: dialog.taskCancellable
+                }
+            }
             ErrorBox {
                 objectName: "dialogError"
                 width: parent.width

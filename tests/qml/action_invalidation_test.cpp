@@ -100,7 +100,7 @@ class ActionInvalidationTest : public QObject {
         {"versions pruned", [&](const QString& id) { projectActions.keepNewestVersions(id, 5, callback); },
          QStringList{"project:", "versions:", "goals:", "history:"} + lists},
         {"project deleted", [&](const QString& id) { projectActions.deleteProject(id, callback); }, lists},
-        {"integrity checked", [&](const QString& id) { projectActions.integrityCheck(id, callback); }, {}},
+        {"integrity checked", [&](const QString& id) { projectActions.integrityCheck(id, nullptr, callback); }, {}},
     };
 
     for (const Case& c : cases) {

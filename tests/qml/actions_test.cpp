@@ -1,11 +1,15 @@
 // The action bridge: a worker's result or failure reaches the script
-// callback on the interface thread.
+// callback on the interface thread; a task shows a worker's progress and
+// carries its Cancel.
 
 #include <QJSEngine>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 #include "app/actions.h"
+#include "app/work_task.h"
 #include "core/support/errors.h"
 
 class ActionsTest : public QObject {
@@ -63,6 +67,48 @@ class ActionsTest : public QObject {
     QCOMPARE(events, (QStringList{QStringLiteral("changed %1 p1").arg(int(kivo::ChangeScope::project)),
                                   "failed Bad state: no",
                                   QStringLiteral("changed %1 p2").arg(int(kivo::ChangeScope::notes)), "read "}));
+  }
+
+  // The worker reports from its own thread; the task shows the latest report
+  // of the phase, and cancel() reaches the work's control. A task that goes
+  // while its work runs cancels it and is never touched again.
+  void taskShowsProgressAndCarriesCancel() {
+    kivo::Actions actions(nullptr);
+    kivo::WorkTask task;
+    QCOMPARE(task.fraction(), -1.0);
+    std::atomic<bool> cancelSeen = false;
+    bool done = false;
+    QObject receiver;
+    actions.run(
+        [run = kivo::WorkTask::start(&task), &cancelSeen] {
+          run->control().onProgress({.phase = "Copying files", .filesDone = 5, .filesTotal = 20,
+                                     .bytesDone = 2048, .bytesTotal = 4096});
+          while (!run->control().cancelled()) QThread::msleep(5);
+          cancelSeen = true;
+          return QVariant();
+        },
+        &receiver, [&](const QString&, const QVariant&) { done = true; });
+    QTRY_COMPARE(task.phase(), QStringLiteral("Copying files"));
+    QCOMPARE(task.fraction(), 0.5);  // by bytes when the phase counts them
+    QVERIFY2(task.detail().startsWith(QStringLiteral("5/20 files")), qPrintable(task.detail()));
+    task.cancel();
+    QVERIFY(task.cancelling());
+    QTRY_VERIFY(done);
+    QVERIFY(cancelSeen);
+
+    auto* gone = new kivo::WorkTask;
+    std::atomic<bool> stopped = false;
+    actions.run(
+        [run = kivo::WorkTask::start(gone), &stopped] {
+          while (!run->control().cancelled()) QThread::msleep(5);
+          run->control().onProgress({.phase = "late", .filesDone = 0, .filesTotal = 0, .bytesDone = 0,
+                                     .bytesTotal = 0});
+          stopped = true;
+          return QVariant();
+        },
+        &receiver, [](const QString&, const QVariant&) {});
+    delete gone;
+    QTRY_VERIFY(stopped);
   }
 };
 

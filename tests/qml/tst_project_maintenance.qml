@@ -82,7 +82,8 @@ TestCase {
         mouseClick(inDialog(dialog, "deleteSelectedButton"))
         const question = opened(page, "confirmDialog")
         compare(question.title, "Confirm prune")
-        compare(question.message, "Delete 2 selected version(s)? History entries will remain, but the selected "
+        compare(question.message, "Delete 2 versions: v1.2.0, v1.0.0?\n\n2 versions will be left; the current "
+                                  + "version v1.3.0 is always kept. History entries will remain, but the deleted "
                                   + "snapshot data cannot be recovered from Kivo.")
         mouseClick(findChild(question.footer, "continueButton"))
 

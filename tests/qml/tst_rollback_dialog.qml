@@ -68,7 +68,8 @@ TestCase {
         let question = confirmation(page)
         compare(question.title, "Confirm rollback")
         compare(question.message, "This replaces tracked files with v1.1.0 and permanently discards newer "
-                                  + "snapshots. Uncommitted changes are backed up first.")
+                                  + "snapshots. Uncommitted changes are backed up first.\n\n"
+                                  + "Discards 2 versions: v1.3.0, v1.2.0.\nChanges 1 working file.")
         mouseClick(findChild(question.footer, "cancelButton"))
         tryVerify(() => findChild(page, "confirmDialog") === null || !findChild(page, "confirmDialog").visible)
         verify(dialog.opened)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/support/counted.h"
 #include "data/models/semantic_version.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/workflows/prune_input.h"
@@ -31,7 +32,48 @@ PrunePreview previewByCount(const ProjectRepository& repository, const VersionSe
   return previewOf(doomed(project), versions.listVersions(project.id).size(), project);
 }
 
+// At most this many versions are named in a question; the rest are counted.
+constexpr std::size_t kNamedInQuestion = 12;
+
+std::string countedVersions(std::size_t count) { return counted(static_cast<std::int64_t>(count), "version"); }
+
 }  // namespace
+
+std::string namedVersions(const std::vector<VersionModel>& list, std::size_t limit) {
+  std::string text;
+  const std::size_t named = std::min(list.size(), limit);
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) text += ", ";
+    text += "v" + list[i].version;
+  }
+  if (named < list.size()) text += " and " + std::to_string(list.size() - named) + " more";
+  return text;
+}
+
+Confirmation rollbackConfirmation(const RollbackPreview& preview) {
+  Confirmation question = rollbackConfirmation(preview.target);
+  question.message += "\n\n";
+  question.message += preview.discarded.empty()
+                          ? std::string("No version is discarded.")
+                          : "Discards " + countedVersions(preview.discarded.size()) + ": " +
+                                namedVersions(preview.discarded, kNamedInQuestion) + ".";
+  question.message += "\nChanges " + counted(static_cast<std::int64_t>(preview.workingFilesChanged), "working file");
+  if (preview.uncommittedChanges > 0) {
+    question.message +=
+        ", after backing up " + counted(static_cast<std::int64_t>(preview.uncommittedChanges), "uncommitted change");
+  }
+  question.message += ".";
+  return question;
+}
+
+Confirmation pruneConfirmation(std::string title, const PrunePreview& preview) {
+  return {std::move(title), "Delete " + countedVersions(preview.deleted.size()) + ": " +
+                                namedVersions(preview.deleted, kNamedInQuestion) + "?\n\n" +
+                                countedVersions(preview.kept) + " will be left; the current version v" +
+                                preview.protectedVersion +
+                                " is always kept. History entries will remain, but the deleted snapshot data "
+                                "cannot be recovered from Kivo."};
+}
 
 RollbackPreview previewRollback(const ProjectRepository& repository, const VersionService& versions,
                                 const ProjectModel& shown, const std::string& target) {

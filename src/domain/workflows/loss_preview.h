@@ -8,6 +8,7 @@
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
+#include "domain/workflows/confirmation.h"
 #include "domain/services/version_service.h"
 
 namespace kivo {
@@ -54,5 +55,20 @@ PrunePreview previewPruneOlderThan(const ProjectRepository& repository, const Ve
 // What deleteSelectedVersions would delete. Fails with its InputErrors.
 PrunePreview previewPruneSelected(const ProjectRepository& repository, const VersionService& versions,
                                   const ProjectModel& shown, const std::vector<std::string>& selected);
+
+// "v1.4.0, v1.3.0, v1.2.0" in the list's order; past `limit` names the rest
+// are counted: "v1.4.0, v1.3.0 and 5 more".
+std::string namedVersions(const std::vector<VersionModel>& list, std::size_t limit = SIZE_MAX);
+
+// The rollback question with what it costs: the rollback's own warning, then
+// the discarded versions (counted, named newest first) and the number of
+// working files the restore changes.
+Confirmation rollbackConfirmation(const RollbackPreview& preview);
+
+// The question before a prune that deletes what `preview` lists, titled
+// `title`: the versions counted and named newest first, what is left and
+// that snapshot data cannot be brought back. Only for a preview that deletes
+// something.
+Confirmation pruneConfirmation(std::string title, const PrunePreview& preview);
 
 }  // namespace kivo

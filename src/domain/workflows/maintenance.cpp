@@ -84,12 +84,6 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
                                          "Restored working tree to v" + project.currentVersion, std::move(metadata))};
 }
 
-Confirmation pruneSelectedConfirmation(std::size_t count) {
-  return {"Confirm prune", "Delete " + std::to_string(count) +
-                               " selected version(s)? History entries will remain, but the selected snapshot data "
-                               "cannot be recovered from Kivo."};
-}
-
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,
                                                  const VersionService& versions, const ProjectModel& shown,
                                                  const std::vector<std::string>& selected) {

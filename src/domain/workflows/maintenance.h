@@ -84,10 +84,6 @@ struct CleanResult {
 CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
                              const ProjectModel& project);
 
-// "Confirm prune" / "Delete <n> selected version(s)? History entries will
-// remain, but the selected snapshot data cannot be recovered from Kivo."
-Confirmation pruneSelectedConfirmation(std::size_t count);
-
 // Deletes the selected versions one after the other, in the given order, then
 // appends "Pruned selected versions" with {"versions", "protected_version"}.
 // Returns the versions left, ascending. Fails with InputError, before

@@ -73,6 +73,10 @@ Page {
         }
     }
 
+    WorkTask {
+        id: createTask
+    }
+
     function submit() {
         if (busy)
             return
@@ -83,12 +87,12 @@ Page {
         busy = true
         errorText = ""
         const guard = _guard
-        WorkspaceActions.createProject(values, function(error, projectId) {
+        WorkspaceActions.createProject(values, createTask, function(error, projectId) {
             if (!guard.alive)
                 return
             page.busy = false
             if (error !== "") {
-                page.errorText = error
+                page.errorText = createTask.cancelling ? "Cancelled; no project was created." : error
                 return
             }
             if (page.StackView.status === StackView.Active)
@@ -227,6 +231,13 @@ Page {
                         placeholderText: "1.0.0"
                         text: "1.0.0"
                         errorText: page.fieldErrors.initialVersion ?? ""
+                    }
+
+                    TaskProgress {
+                        Layout.fillWidth: true
+                        visible: page.busy
+                        task: createTask
+                        cancellable: true
                     }
 
                     ErrorBox {

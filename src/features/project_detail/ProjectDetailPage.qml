@@ -30,6 +30,10 @@ Page {
     property string integrityProblems: ""
     // A repair of the snapshots is running.
     property bool busy: false
+    // An integrity check or an export from the maintenance menu is running;
+    // `task` shows its progress under the banners.
+    property bool taskRunning: false
+    readonly property WorkTask task: WorkTask {}
     readonly property alias watch: watch
     readonly property alias maintenance: maintenance
 
@@ -240,6 +244,26 @@ Page {
                     problems: page.integrityProblems
                     busy: page.busy
                     onRepairRequested: maintenance.repair(page.project)
+                }
+
+                Rectangle {
+                    objectName: "taskBanner"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24 + Theme.cardShadowOffset
+                    visible: page.taskRunning
+                    implicitHeight: taskProgress.implicitHeight + 24
+                    radius: Theme.radius
+                    color: Theme.raisedSurface
+                    border.width: Theme.thinOutline
+                    border.color: Theme.ink
+                    TaskProgress {
+                        id: taskProgress
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        task: page.task
+                        cancellable: true
+                    }
                 }
 
                 Item {

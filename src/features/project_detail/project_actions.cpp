@@ -18,6 +18,7 @@
 #include "domain/services/version_service.h"
 #include "domain/workflows/backups.h"
 #include "domain/workflows/commit.h"
+#include "domain/workflows/loss_preview.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/repair.h"
@@ -84,15 +85,7 @@ QString ProjectActions::commitMessageError(const QString& message) const {
   return inputErrorText([&] { checkCommitMessage({.message = text(message)}); });
 }
 
-QVariantMap ProjectActions::rollbackConfirmation(const QString& target) const {
-  return toVariant(kivo::rollbackConfirmation(text(target)));
-}
-
 QVariantMap ProjectActions::cleanConfirmation() const { return toVariant(cleanWorkingTreeConfirmation()); }
-
-QVariantMap ProjectActions::pruneConfirmation(int selectedCount) const {
-  return toVariant(pruneSelectedConfirmation(static_cast<std::size_t>(std::max(selectedCount, 0))));
-}
 
 void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue& callback) const {
   runner_->run([id = text(projectId)] { return QVariant(toVariant(deleteProjectConfirmation(countBackups(id)))); },
@@ -114,9 +107,11 @@ QVariantMap ProjectActions::parseCountAboveZero(const QString& value) const {
 
 void ProjectActions::openFolder(const QString& path) const { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-void ProjectActions::commit(const QString& projectId, const QVariantMap& request, const QJSValue& callback) {
+void ProjectActions::commit(const QString& projectId, const QVariantMap& request, WorkTask* task,
+                            const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), request]() -> QVariant {
+      [repository = repository_, versions = versions_, id = text(projectId), request,
+       run = WorkTask::start(task)]() -> QVariant {
         const CommitRequest commit{
             .message = text(request.value("message").toString()),
             .bump = bumpNamed(request.value("bump").toString()),
@@ -127,7 +122,7 @@ void ProjectActions::commit(const QString& projectId, const QVariantMap& request
         };
         checkCommitMessage(commit);
         try {
-          const CommitResult result = commitChanges(*repository, *versions, id, commit);
+          const CommitResult result = commitChanges(*repository, *versions, id, commit, {}, run->control());
           return QVariantMap{{"version", toQString(result.version.version)}};
         } catch (const InputError& error) {
           // The message was checked above: what is refused here is the selection.
@@ -137,20 +132,22 @@ void ProjectActions::commit(const QString& projectId, const QVariantMap& request
       callback, kProject, projectId);
 }
 
-void ProjectActions::checkRollbackTarget(const QString& projectId, const QString& target, const QJSValue& callback) {
+void ProjectActions::previewRollback(const QString& projectId, const QString& target, const QJSValue& callback) {
   runner_->run(
       [repository = repository_, versions = versions_, id = text(projectId), target = text(target)] {
-        kivo::checkRollbackTarget(*repository, *versions, id, target);
-        return QVariant();
+        const RollbackPreview preview = kivo::previewRollback(*repository, *versions, projectNamed(id), target);
+        return QVariant(toVariant(rollbackConfirmation(preview)));
       },
       callback);
 }
 
-void ProjectActions::rollback(const QString& projectId, const QString& target, const QJSValue& callback) {
+void ProjectActions::rollback(const QString& projectId, const QString& target, WorkTask* task,
+                              const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), target = text(target)] {
+      [repository = repository_, versions = versions_, id = text(projectId), target = text(target),
+       run = WorkTask::start(task)] {
         const ProjectModel project = kivo::checkRollbackTarget(*repository, *versions, id, target);
-        const RollbackResult result = kivo::rollback(*repository, *versions, project, target);
+        const RollbackResult result = kivo::rollback(*repository, *versions, project, target, run->control());
         return QVariant(QVariantMap{{"version", toQString(result.project.currentVersion)},
                                     {"versionCount", qint64{result.project.versionCount}}});
       },
@@ -177,10 +174,10 @@ void ProjectActions::restoreFiles(const QString& projectId, const QString& versi
       callback, kProject, projectId);
 }
 
-void ProjectActions::integrityCheck(const QString& projectId, const QJSValue& callback) {
+void ProjectActions::integrityCheck(const QString& projectId, WorkTask* task, const QJSValue& callback) {
   runner_->run(
-      [versions = versions_, id = text(projectId)] {
-        const IntegrityReport report = versions->verifyIntegrity(id);
+      [versions = versions_, id = text(projectId), run = WorkTask::start(task)] {
+        const IntegrityReport report = versions->verifyIntegrity(id, run->control());
         return QVariant(QVariantMap{{"summary", toQString(integritySummary(report))}, {"valid", report.isValid()}});
       },
       callback);
@@ -251,11 +248,12 @@ void ProjectActions::deleteBackup(const QString& projectId, const QString& backu
       callback);
 }
 
-void ProjectActions::exportProject(const QString& projectId, const QUrl& destination, const QJSValue& callback) {
+void ProjectActions::exportProject(const QString& projectId, const QUrl& destination, WorkTask* task,
+                                   const QJSValue& callback) {
   const QString path = destination.isLocalFile() ? destination.toLocalFile() : destination.toString();
   runner_->run(
-      [id = text(projectId), path] {
-        ProjectToolsService().exportVaultProject(id, std::filesystem::path(text(path)));
+      [id = text(projectId), path, run = WorkTask::start(task)] {
+        ProjectToolsService().exportVaultProject(id, std::filesystem::path(text(path)), run->control());
         return QVariant(path);
       },
       callback);
@@ -264,6 +262,29 @@ void ProjectActions::exportProject(const QString& projectId, const QUrl& destina
 void ProjectActions::listVersions(const QString& projectId, const QJSValue& callback) {
   runner_->run([versions = versions_, id = text(projectId)] { return QVariant(toVariantList(versions->listVersions(id))); },
                callback);
+}
+
+void ProjectActions::previewPrune(const QString& projectId, const QVariantMap& request, const QJSValue& callback) {
+  runner_->run(
+      [repository = repository_, versions = versions_, id = text(projectId), request] {
+        const ProjectModel project = projectNamed(id);
+        std::string title = "Confirm prune";
+        PrunePreview preview;
+        if (request.contains("keep")) {
+          title = "Keep newest versions";
+          preview = previewKeepNewest(*repository, *versions, project, request.value("keep").toLongLong());
+        } else if (request.contains("olderThanDays")) {
+          title = "Prune by age";
+          preview = previewPruneOlderThan(*repository, *versions, project, request.value("olderThanDays").toLongLong());
+        } else {
+          preview = previewPruneSelected(*repository, *versions, project,
+                                         toStdStrings(request.value("versions").toStringList()));
+        }
+        QVariantMap result{{"deletes", qint64(preview.deleted.size())}};
+        if (!preview.deleted.empty()) result.insert(toVariant(pruneConfirmation(std::move(title), preview)));
+        return QVariant(result);
+      },
+      callback);
 }
 
 void ProjectActions::deleteVersions(const QString& projectId, const QStringList& selected,

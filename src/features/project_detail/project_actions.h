@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include "app/work_task.h"
+
 class QJSEngine;
 class QQmlEngine;
 
@@ -26,6 +28,8 @@ class VersionService;
 //
 // Methods that take a `callback` run their workflow on a worker through
 // Actions::run and call `callback(error, result)` on the interface thread,
+// those that take a `task` report their progress there and stop when it is
+// cancelled (it may be null),
 // with `error` the display text of a failure (the bare message for a refused
 // input) or empty. Workflows take the project's id and read its record from
 // the vault; those that change the vault name what they change to
@@ -58,9 +62,7 @@ class ProjectActions : public QObject {
   // "A commit message is required." for a blank message, else empty.
   Q_INVOKABLE QString commitMessageError(const QString& message) const;
   // Confirmations as { title, message }.
-  Q_INVOKABLE QVariantMap rollbackConfirmation(const QString& target) const;
   Q_INVOKABLE QVariantMap cleanConfirmation() const;
-  Q_INVOKABLE QVariantMap pruneConfirmation(int selectedCount) const;
   // The deletion question as { title, message }, counting the project's
   // backups (which a deletion keeps); lists the backups folder on a worker.
   Q_INVOKABLE void deleteConfirmation(const QString& projectId, const QJSValue& callback) const;
@@ -82,18 +84,22 @@ class ProjectActions : public QObject {
   // goalsToComplete }. Result: { version } after a commit, or { filesError }
   // when no selected change is left (nothing written). Errors: the failure's
   // display text, e.g. "Bad state: The current snapshot is unavailable. …".
-  Q_INVOKABLE void commit(const QString& projectId, const QVariantMap& request, const QJSValue& callback);
+  Q_INVOKABLE void commit(const QString& projectId, const QVariantMap& request, kivo::WorkTask* task,
+                          const QJSValue& callback);
 
   // --- Rollback ---
 
-  // Reads the project record and checks `target`, before asking. Errors:
-  // "Project metadata is unavailable." or "That rollback target is no longer
-  // available. Refresh and choose an earlier snapshot."
-  Q_INVOKABLE void checkRollbackTarget(const QString& projectId, const QString& target, const QJSValue& callback);
+  // Checks `target` as the rollback will, then works out what it would
+  // cost, changing nothing. Result: the question to ask as { title, message },
+  // naming the discarded versions and the number of working files that
+  // change. Errors: "Project metadata is unavailable." or "That rollback
+  // target is no longer available. Refresh and choose an earlier snapshot."
+  Q_INVOKABLE void previewRollback(const QString& projectId, const QString& target, const QJSValue& callback);
   // Checks `target` again as checkRollbackTarget does, then backs up
   // uncommitted work, restores `target`, discards newer versions, stores the
   // record and appends the history entry. Result: { version, versionCount }.
-  Q_INVOKABLE void rollback(const QString& projectId, const QString& target, const QJSValue& callback);
+  Q_INVOKABLE void rollback(const QString& projectId, const QString& target, kivo::WorkTask* task,
+                            const QJSValue& callback);
 
   // --- Restore ---
 
@@ -112,7 +118,7 @@ class ProjectActions : public QObject {
 
   // Result: { summary: "Integrity OK — …" or "Integrity problems: …",
   // valid }.
-  Q_INVOKABLE void integrityCheck(const QString& projectId, const QJSValue& callback);
+  Q_INVOKABLE void integrityCheck(const QString& projectId, kivo::WorkTask* task, const QJSValue& callback);
   // Repairs the damaged stored files from any copy that holds their recorded
   // digest. Result: { summary: "Repaired <n> files." and/or "<m> files could
   // not be repaired: …", remaining: the integrity summary of what is still
@@ -135,9 +141,16 @@ class ProjectActions : public QObject {
   Q_INVOKABLE void deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback);
   // Writes the export archive to `destination` (a file URL or a local
   // path), exactly there. Result: the local path written.
-  Q_INVOKABLE void exportProject(const QString& projectId, const QUrl& destination, const QJSValue& callback);
+  Q_INVOKABLE void exportProject(const QString& projectId, const QUrl& destination, kivo::WorkTask* task,
+                                 const QJSValue& callback);
   // Result: the version maps, ascending.
   Q_INVOKABLE void listVersions(const QString& projectId, const QJSValue& callback);
+  // What a prune would delete, changing nothing. `request` is one of
+  // { keep: n } (keep the newest n), { olderThanDays: n } and { versions:
+  // [...] } (the selection). Result: { deletes: the number of versions it
+  // would delete, and when above 0 the question as title and message }.
+  // Errors: the prune's refusals, e.g. "Enter a whole number above 0.".
+  Q_INVOKABLE void previewPrune(const QString& projectId, const QVariantMap& request, const QJSValue& callback);
   // Deletes `versions` in the given order and appends the history entry.
   Q_INVOKABLE void deleteVersions(const QString& projectId, const QStringList& versions, const QJSValue& callback);
   Q_INVOKABLE void keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback);

@@ -44,16 +44,26 @@ Page {
         if (path === "")
             return
         const guard = _guard
-        WorkspaceActions.importProject(path, options ?? {}, function(error, outcome) {
+        importing = true
+        WorkspaceActions.importProject(path, options ?? {}, importTask, function(error, outcome) {
             if (!guard.alive)
                 return
+            importing = false
             if (error !== "")
-                Notices.show("Import failed: " + error)
+                Notices.show(importTask.cancelling ? "Import cancelled; nothing was imported."
+                                                   : "Import failed: " + error)
             else if (outcome.folderInUse !== undefined)
                 page.askForFolder(path, outcome)
             else
                 Notices.show("Imported project " + outcome.name + ".")
         })
+    }
+
+    // An import is running; its progress shows under the button.
+    property bool importing: false
+
+    WorkTask {
+        id: importTask
     }
 
     function askForFolder(path, refusal) {
@@ -210,7 +220,15 @@ Page {
                     objectName: "importButton"
                     text: "Import Project"
                     iconName: "unarchive"
+                    loading: page.importing
+                    enabled: !page.importing
                     onClicked: importDialog.open()
+                }
+                TaskProgress {
+                    Layout.fillWidth: true
+                    visible: page.importing
+                    task: importTask
+                    cancellable: true
                 }
             }
 

@@ -87,6 +87,13 @@ BrutalDialog {
         goalsToComplete = ids
     }
 
+    WorkTask {
+        id: commitTask
+    }
+    task: commitTask
+    taskRunning: busy
+    taskCancellable: true
+
     function commit() {
         const refusal = ProjectActions.commitMessageError(messageField.text)
         if (refusal !== "") {
@@ -104,14 +111,14 @@ BrutalDialog {
             "authorNote": noteField.text,
             "goalsToComplete": goalsToComplete
         }
-        ProjectActions.commit(project.id, request, function(error, result) {
+        ProjectActions.commit(project.id, request, commitTask, function(error, result) {
             busy = false
             if (!shown) {
                 destroy()
                 return
             }
             if (error !== "") {
-                errorText = "Commit failed: " + error
+                errorText = commitTask.cancelling ? "Cancelled; nothing was committed." : "Commit failed: " + error
             } else if (result.filesError !== undefined) {
                 filesError = result.filesError
             } else {

@@ -28,12 +28,30 @@ Item {
     }
 
     function integrityCheck(project) {
-        ProjectActions.integrityCheck(project.id, function(error, result) {
-            if (error !== "" || !screen.shown)
+        if (!_startTask())
+            return
+        ProjectActions.integrityCheck(project.id, screen.task, function(error, result) {
+            if (!screen.shown)
                 return
+            screen.taskRunning = false
+            if (error !== "") {
+                Notices.show(screen.task.cancelling ? "Integrity check cancelled." : "Integrity check failed: " + error)
+                return
+            }
             screen.integrityProblems = result.valid ? "" : result.summary
             Notices.show(result.summary)
         })
+    }
+
+    // The integrity check and the export show their progress on the screen,
+    // one at a time: false, with a notice, while one runs.
+    function _startTask() {
+        if (screen.taskRunning) {
+            Notices.show("Wait for the running check or export to finish, or cancel it.")
+            return false
+        }
+        screen.taskRunning = true
+        return true
     }
 
     // Puts back damaged snapshot files from any copy that holds their
@@ -99,10 +117,16 @@ Item {
     }
 
     function _exportTo(projectId, file) {
-        ProjectActions.exportProject(projectId, file, function(error, path) {
+        if (!_startTask())
+            return
+        ProjectActions.exportProject(projectId, file, screen.task, function(error, path) {
             if (!screen.shown)
                 return
-            Notices.show(error !== "" ? "Export failed: " + error : "Exported to " + path)
+            screen.taskRunning = false
+            if (error === "")
+                Notices.show("Exported to " + path)
+            else
+                Notices.show(screen.task.cancelling ? "Export cancelled; nothing was written." : "Export failed: " + error)
         })
     }
 
@@ -126,10 +150,7 @@ Item {
     }
 
     function _deleteSelected(dialog, project, selection) {
-        const question = ProjectActions.pruneConfirmation(selection.length)
-        screen.confirm(question.title, question.message, function(confirmed) {
-            if (!confirmed)
-                return
+        _askAndPrune(project, { "versions": selection }, function() {
             ProjectActions.deleteVersions(project.id, selection, function(error) {
                 if (!screen.shown)
                     return
@@ -142,6 +163,9 @@ Item {
                     dialog.close()
                 Notices.show("Removed " + selection.length + (selection.length === 1 ? " version." : " versions."))
             })
+        }, function(error) {
+            if (dialog)
+                dialog.errorText = error
         })
     }
 
@@ -149,10 +173,12 @@ Item {
         askNumber("Keep newest versions", 5, function(keep) {
             if (keep === null)
                 return
-            ProjectActions.keepNewestVersions(project.id, keep, function(error) {
-                if (screen.shown)
-                    Notices.show(error !== "" ? "Prune failed: " + error
-                                              : "Kept newest " + keep + (keep === 1 ? " version." : " versions."))
+            _askAndPrune(project, { "keep": keep }, function() {
+                ProjectActions.keepNewestVersions(project.id, keep, function(error) {
+                    if (screen.shown)
+                        Notices.show(error !== "" ? "Prune failed: " + error
+                                                  : "Kept newest " + keep + (keep === 1 ? " version." : " versions."))
+                })
             })
         })
     }
@@ -161,10 +187,38 @@ Item {
         askNumber("Remove versions older than (days)", 90, function(days) {
             if (days === null)
                 return
-            ProjectActions.pruneVersionsOlderThan(project.id, days, function(error) {
-                if (screen.shown)
-                    Notices.show(error !== "" ? "Prune failed: " + error
-                                              : "Removed versions older than " + days + (days === 1 ? " day." : " days."))
+            _askAndPrune(project, { "olderThanDays": days }, function() {
+                ProjectActions.pruneVersionsOlderThan(project.id, days, function(error) {
+                    if (screen.shown)
+                        Notices.show(error !== "" ? "Prune failed: " + error
+                                                  : "Removed versions older than " + days + (days === 1 ? " day." : " days."))
+                })
+            })
+        })
+    }
+
+    // Works out which versions the prune `request` (see
+    // ProjectActions.previewPrune) deletes and asks, naming them; runs
+    // `prune` after "Continue", or at once when it deletes nothing. A refusal
+    // goes to `onError` when given, else to a notice.
+    function _askAndPrune(project, request, prune, onError) {
+        ProjectActions.previewPrune(project.id, request, function(error, preview) {
+            if (!screen.shown)
+                return
+            if (error !== "") {
+                if (onError)
+                    onError(error)
+                else
+                    Notices.show("Prune failed: " + error)
+                return
+            }
+            if (preview.deletes === 0) {
+                prune()
+                return
+            }
+            screen.confirm(preview.title, preview.message, function(confirmed) {
+                if (confirmed)
+                    prune()
             })
         })
     }

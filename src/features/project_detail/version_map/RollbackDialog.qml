@@ -4,8 +4,8 @@ import Kivo
 
 // Returns the working folder to an earlier version and discards the newer
 // ones. The candidates are the versions below the current one, newest
-// first; "Rollback" re-checks the target, asks for confirmation and runs
-// ProjectActions.rollback. It can be dismissed at any time; a rollback still
+// first; "Rollback" re-checks the target, asks for confirmation naming what
+// will be discarded and changed, and runs ProjectActions.rollback. It can be dismissed at any time; a rollback still
 // running then finishes without `rolledBack` being emitted.
 BrutalDialog {
     id: dialog
@@ -22,6 +22,8 @@ BrutalDialog {
     signal rolledBack()
 
     property bool busy: false
+    // While the cost of the rollback is worked out, before asking.
+    property bool previewing: false
     property bool shown: false
 
     readonly property AsyncCell versionsCell: Providers.versions(project.id)
@@ -71,24 +73,31 @@ BrutalDialog {
             destroy()
     }
 
+    WorkTask {
+        id: rollbackTask
+    }
+    task: rollbackTask
+    taskRunning: busy
+
     function rollback() {
         const target = chosenVersion
         if (target === "")
             return
         errorText = ""
-        ProjectActions.checkRollbackTarget(project.id, target, function(error) {
+        previewing = true
+        ProjectActions.previewRollback(project.id, target, function(error, question) {
+            previewing = false
             if (!shown)
                 return
             if (error !== "") {
                 errorText = error
                 return
             }
-            const question = ProjectActions.rollbackConfirmation(target)
             screen.confirm(question.title, question.message, function(confirmed) {
                 if (!confirmed || !shown)
                     return
                 busy = true
-                ProjectActions.rollback(project.id, target, function(failure) {
+                ProjectActions.rollback(project.id, target, rollbackTask, function(failure) {
                     busy = false
                     if (!shown) {
                         destroy()
@@ -241,8 +250,8 @@ BrutalDialog {
             text: "Rollback"
             variant: "danger"
             iconName: "restore"
-            loading: dialog.busy
-            enabled: !dialog.busy && dialog.chosenVersion !== "" && dialog.hasCandidates
+            loading: dialog.busy || dialog.previewing
+            enabled: !dialog.busy && !dialog.previewing && dialog.chosenVersion !== "" && dialog.hasCandidates
             onClicked: dialog.rollback()
         }
     ]

@@ -79,6 +79,28 @@ TEST_F(LossPreviewTest, PrunePreviewsMatchWhatPruningDeletes) {
   EXPECT_EQ(texts(keepNewestVersions(repo, versions, project, 2)), (std::vector<std::string>{"1.0.3", "1.0.4"}));
 }
 
+TEST_F(LossPreviewTest, QuestionsNameTheVersionsNewestFirst) {
+  write("counter.txt", "uncommitted");
+  EXPECT_EQ(rollbackConfirmation(previewRollback(repo, versions, project, "1.0.2")).message,
+            "This replaces tracked files with v1.0.2 and permanently discards newer snapshots. Uncommitted changes "
+            "are backed up first.\n\nDiscards 2 versions: v1.0.4, v1.0.3.\nChanges 1 working file, after backing "
+            "up 1 uncommitted change.");
+  EXPECT_EQ(pruneConfirmation("Keep newest versions", previewKeepNewest(repo, versions, project, 4)),
+            (Confirmation{"Keep newest versions",
+                          "Delete 1 version: v1.0.0?\n\n4 versions will be left; the current version v1.0.4 is "
+                          "always kept. History entries will remain, but the deleted snapshot data cannot be "
+                          "recovered from Kivo."}));
+}
+
+TEST(NamedVersionsTest, CountsWhatItDoesNotName) {
+  std::vector<VersionModel> list(5);
+  for (std::size_t i = 0; i < list.size(); ++i) list[i].version = "1.0." + std::to_string(4 - i);
+  EXPECT_EQ(namedVersions(list), "v1.0.4, v1.0.3, v1.0.2, v1.0.1, v1.0.0");
+  EXPECT_EQ(namedVersions(list, 2), "v1.0.4, v1.0.3 and 3 more");
+  EXPECT_EQ(namedVersions(list, 5), namedVersions(list));
+  EXPECT_EQ(namedVersions({}), "");
+}
+
 TEST(PruneInputTest, NumbersMustBeWholeAndAboveZero) {
   for (const char* bad : {"", "abc", "0", "-3", "1.5", "2 days"}) {
     SCOPED_TRACE(bad);
