@@ -130,14 +130,6 @@ std::size_t contextLines(const Invocation& call) {
   return static_cast<std::size_t>(*number);
 }
 
-std::string runText(const ContentRun& run) {
-  const std::string& first = run.versions.front();
-  const std::string& last = run.versions.back();
-  std::string text = "v" + first;
-  if (run.versions.size() > 1) text += " \u2013 v" + last + " (" + counted(static_cast<std::int64_t>(run.versions.size()), "version") + ")";
-  return text;
-}
-
 }  // namespace
 
 int runDiff(const Invocation& call) {
@@ -207,7 +199,7 @@ int runFind(const Invocation& call) {
     out << history.path << "\n";
     std::vector<std::vector<std::string>> rows;
     for (const ContentRun& run : history.runs) {
-      rows.push_back({"", runText(run), run.digest.substr(0, 12),
+      rows.push_back({"", versionRunText(run), run.digest.substr(0, 12),
                       run.sizeBytes ? DiskUsage{*run.sizeBytes, 0}.readable() : "missing"});
     }
     printTable(out, rows);

@@ -264,4 +264,26 @@ TestCase {
         compare(TestProjects.history(project.id).length, entries + 2)
         dialog.close()
     }
+
+    // Between two versions the files come from the newer one; a file it
+    // lacks cannot be checked.
+    function test_restoring_from_the_newer_of_two_versions() {
+        const project = TestProjects.create("Between", { "a.txt": "a1\n", "gone.txt": "g\n" })
+        TestProjects.write(project.path, "a.txt", "a2\n")
+        TestProjects.remove(project.path, "gone.txt")
+        TestProjects.commit(project.id, "second")
+        TestProjects.write(project.path, "a.txt", "edited\n")
+
+        const dialog = openDialog(project, "1.0.0", "1.0.1")
+        compare(listed(dialog), [["Modified", "a.txt"], ["Deleted", "gone.txt"]])
+        const list = findChild(dialog.contentItem, "fileList")
+        compare([0, 1].map(i => findChild(list.itemAtIndex(i), "restoreCheck").visible), [true, false])
+        check(dialog, "a.txt")
+        const restore = findChild(dialog.footer, "restoreButton")
+        compare(restore.text, "Restore 1 file from v1.0.1")
+        mouseClick(restore)
+        tryVerify(() => Notices.text.indexOf("Restored 1 file from v1.0.1.") === 0, 5000, Notices.text)
+        compare(TestProjects.read(project.path, "a.txt"), "a2\n")
+        dialog.close()
+    }
 }

@@ -119,4 +119,49 @@ TestCase {
         tryCompare(tab.files, "count", fixtureFiles.length)
         verify(!findChild(tab, "readOnlyChip").visible)
     }
+
+    SignalSpy { id: restoreSpy; signalName: "restoreRequested" }
+    SignalSpy { id: compareSpy; signalName: "compareRequested" }
+
+    // "Find in versions" lists the versions where a file appeared or changed;
+    // a run opens that version's copy, which can then be compared or restored.
+    function test_find_in_versions_opens_a_stored_copy() {
+        const project = TestProjects.create("Find" + Date.now(), { "a.txt": "one\n", "b.txt": "b\n" })
+        TestProjects.write(project.path, "b.txt", "b2\n")
+        TestProjects.commit(project.id, "b changes")
+        TestProjects.write(project.path, "a.txt", "two\n")
+        TestProjects.commit(project.id, "a changes")
+        const tab = createTemporaryObject(tabComponent, testCase, { "project": project })
+        restoreSpy.target = tab
+        compareSpy.target = tab
+        restoreSpy.clear()
+        compareSpy.clear()
+
+        const field = findChild(tab, "findField")
+        field.text = "a.txt"
+        tryVerify(() => tab.foundRows.length > 0 && !tab.finding, 5000)
+        compare(tab.foundRows.map(row => row.kind === "path" ? row.path : row.text),
+                ["a.txt", "v1.0.0 \u2013 v1.0.1 (2 versions)", "v1.0.2"])
+        verify(findChild(tab, "foundList").visible)
+        verify(!tab.fileList.visible)
+
+        // The first run opens v1.0.0's copy.
+        const list = findChild(tab, "foundList")
+        tryVerify(() => list.itemAtIndex(1) !== null && list.itemAtIndex(1).item !== null)
+        mouseClick(list.itemAtIndex(1).item)
+        compare(tab.chosenVersion, "1.0.0")
+        compare(tab.selectedFile, "a.txt")
+        tryCompare(tab, "previewText", "one\n")
+        mouseClick(findChild(tab, "restoreFileButton"))
+        compare(restoreSpy.count, 1)
+        compare(Array.from(restoreSpy.signalArguments[0]), ["1.0.0", "a.txt"])
+        mouseClick(findChild(tab, "compareFileButton"))
+        compare(Array.from(compareSpy.signalArguments[0]), ["1.0.0", "a.txt"])
+
+        field.text = "*.md"
+        tryVerify(() => findChild(tab, "findMessage").visible, 5000)
+        compare(findChild(tab, "findMessage").text, "No version holds a matching file.")
+        field.text = ""
+        tryVerify(() => tab.fileList.visible)
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/path_glob.h"
@@ -22,6 +23,15 @@ std::optional<std::int64_t> storedSize(const fs::path& file) {
 }
 
 }  // namespace
+
+std::string versionRunText(const ContentRun& run) {
+  std::string text = "v" + run.versions.front();
+  if (run.versions.size() > 1) {
+    text += " \u2013 v" + run.versions.back() + " (" +
+            counted(static_cast<std::int64_t>(run.versions.size()), "version") + ")";
+  }
+  return text;
+}
 
 std::vector<PathHistory> findAcrossVersions(const VersionService& versions, const ProjectModel& project,
                                             std::string_view pattern) {

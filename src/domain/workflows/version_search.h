@@ -33,6 +33,9 @@ struct PathHistory {
   bool operator==(const PathHistory&) const = default;
 };
 
+// "v1.0.0" for a run of one version, else "v1.0.0 – v1.0.3 (4 versions)".
+std::string versionRunText(const ContentRun& run);
+
 // Every path recorded in any version that matches `pattern` (matchesGlob; a
 // plain path matches itself), sorted by path, with its runs. Holds the
 // project lock shared while it reads the catalogue and the stored copies'

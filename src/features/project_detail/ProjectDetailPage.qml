@@ -110,6 +110,26 @@ Page {
         return dialog
     }
 
+    // Restores `paths` of `version` into the working folder after asking;
+    // the outcome shows as a notice.
+    function restoreFiles(version, paths) {
+        const question = ProjectActions.restoreFilesConfirmation(paths.length, version)
+        confirm(question.title, question.message, function(confirmed) {
+            if (!confirmed)
+                return
+            ProjectActions.restoreFiles(projectId, version, paths, function(error, result) {
+                if (!shown)
+                    return
+                if (error !== "") {
+                    Notices.show("Restore failed: " + error)
+                    return
+                }
+                _afterDialogChange()
+                Notices.show(result.notice)
+            })
+        })
+    }
+
     function showMore() {
         const shownProject = project
         const sheet = maintenanceSheet.createObject(page)
@@ -354,6 +374,8 @@ Page {
         id: filesTab
         FilesTab {
             project: page.project
+            onCompareRequested: (version, path) => page.showDiff(page.projectId, "", version).select(path)
+            onRestoreRequested: (version, path) => page.restoreFiles(version, [path])
         }
     }
     Component {

@@ -18,6 +18,7 @@
 #include "domain/workflows/file_browser.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
+#include "domain/workflows/version_search.h"
 #include "display_text.h"
 #include "goal_variant.h"
 #include "input_error_text.h"
@@ -158,6 +159,30 @@ void ProjectTabsActions::previewFile(const QString& projectId, const QString& wo
         const FilePreview preview = previewBrowsedFile(id, folder, chosen, file);
         const QVariant text = preview.text ? QVariant(withUnixLineEnds(toQString(*preview.text))) : nullVariant();
         return QVariant(QVariantMap{{"text", text}, {"message", textOrNull(preview.message)}});
+      },
+      callback);
+}
+
+void ProjectTabsActions::findAcrossVersions(const QString& projectId, const QString& pattern,
+                                            const QJSValue& callback) const {
+  runner_->run(
+      [versions = versions_, id = projectId.toStdString(), pattern = pattern.toStdString()] {
+        ProjectModel project;
+        project.id = id;
+        QVariantList rows;
+        for (const PathHistory& history : kivo::findAcrossVersions(*versions, project, pattern)) {
+          const QString path = toQString(history.path);
+          rows.append(QVariantMap{{"kind", "path"}, {"path", path}});
+          for (const ContentRun& run : history.runs) {
+            const QString size = run.sizeBytes ? toQString(byteSizeText(*run.sizeBytes)) : "missing";
+            rows.append(QVariantMap{{"kind", "run"},
+                                    {"path", path},
+                                    {"version", toQString(run.versions.front())},
+                                    {"text", toQString(versionRunText(run))},
+                                    {"detail", size + " \u00b7 " + toQString(run.digest.substr(0, 12))}});
+          }
+        }
+        return QVariant(rows);
       },
       callback);
 }

@@ -96,6 +96,15 @@ class ProjectTabsActions : public QObject {
   Q_INVOKABLE void previewFile(const QString& projectId, const QString& workingFolder, const QString& version,
                                const QString& path, const QJSValue& callback) const;
 
+  // The versions in which the paths matching `pattern` (a path or a glob)
+  // appeared or changed, as rows to list: { kind: "path", path } for each
+  // path, sorted, then under it one { kind: "run", path, version: the first
+  // of the run, text: "v1.0.0 – v1.0.3 (4 versions)", detail: size and
+  // digest prefix } for each stretch of versions with the same content.
+  // Errors: "Enter a path or a pattern." and the catalogue's.
+  Q_INVOKABLE void findAcrossVersions(const QString& projectId, const QString& pattern,
+                                      const QJSValue& callback) const;
+
   // --- Notes ---
 
   // Replaces the project's notes file with `text`; the notes cell reloads.

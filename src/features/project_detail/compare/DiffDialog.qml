@@ -10,10 +10,11 @@ import Kivo
 // another file keeps the previous rows until the new ones arrive; only the
 // diff of the file selected last is ever shown.
 //
-// Between a version and the working folder, the files the version holds and
-// the working folder has otherwise can be checked and restored from the
-// version, after a confirmation naming how many working files change; the
-// result shows as a notice, a failure in the dialog.
+// Changed files that a version of the comparison holds (the version against
+// the working folder, the newer one between two versions) can be checked and
+// restored from it into the working folder, after a confirmation naming how
+// many working files change; the result shows as a notice, a failure in the
+// dialog.
 BrutalDialog {
     id: dialog
     objectName: "diffDialog"

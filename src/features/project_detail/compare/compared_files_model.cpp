@@ -74,15 +74,15 @@ QString ComparedFilesModel::pathAt(int row) const {
 }
 
 QString ComparedFilesModel::restoreVersion() const {
-  if (!comparison_ || comparison_->from.isWorking() == comparison_->to.isWorking()) return {};
-  return toQString(comparison_->from.isWorking() ? *comparison_->to.version : *comparison_->from.version);
+  if (!comparison_ || (comparison_->from.isWorking() && comparison_->to.isWorking())) return {};
+  return toQString(comparison_->to.isWorking() ? *comparison_->from.version : *comparison_->to.version);
 }
 
-// A file the version holds whose working copy differs: the version side
-// lacks the files only the working folder holds.
+// A changed file that the restore version holds: that side lacks the files
+// only the other side holds.
 bool ComparedFilesModel::restorable(const ComparedFile& file) const {
   if (restoreVersion().isEmpty() || file.status == FileStatus::unchanged) return false;
-  return file.status != (comparison_->from.isWorking() ? FileStatus::deleted : FileStatus::added);
+  return file.status != (comparison_->to.isWorking() ? FileStatus::added : FileStatus::deleted);
 }
 
 QStringList ComparedFilesModel::checkedPaths() const {

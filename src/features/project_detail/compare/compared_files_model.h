@@ -23,10 +23,10 @@ class Actions;
 // Actions::run; only the newest request's result is taken, and a failure
 // empties the list and sets `error`.
 //
-// When one side is the working folder and the other a version, the files
-// whose working copy differs from the version and that the version holds can
-// be checked for a restore from that version (`restoreVersion`); a new
-// comparison unchecks them all.
+// The changed files that one version of the comparison holds can be checked
+// for a restore from that version (`restoreVersion`) into the working folder:
+// the version side against the working folder, the newer side ("to")
+// between two versions. A new comparison unchecks them all.
 //
 // Roles: `path`, `status` ("added", "modified", "deleted" or "unchanged"),
 // `mark` (the status as a word with a capital: "Added", …), `restorable`,
@@ -45,8 +45,8 @@ class ComparedFilesModel : public QAbstractListModel {
   // "No differences"; empty before the first result.
   Q_PROPERTY(QString summary READ summary NOTIFY listChanged)
   Q_PROPERTY(int unchangedCount READ unchangedCount NOTIFY listChanged)
-  // The version a restore brings files back from, or empty when the
-  // comparison is not between a version and the working folder.
+  // The version a restore brings files back from, or empty when both sides
+  // are the working folder.
   Q_PROPERTY(QString restoreVersion READ restoreVersion NOTIFY listChanged)
   // The checked files, in path order.
   Q_PROPERTY(QStringList checkedPaths READ checkedPaths NOTIFY checkedChanged)

@@ -8,10 +8,28 @@ import Kivo
 // The versions and the working folder are read once, when the tab is made;
 // choosing "Current working tree" lists the folder again. Of several quick
 // clicks on files only the last one's preview is shown.
+//
+// A file of a version can be compared with the working folder or restored
+// into it (the screen does both, through the signals). "Find in versions"
+// lists, for a typed path or pattern, the versions in which each matching
+// file appeared or changed; choosing one shows that version's copy.
 Item {
     id: tab
 
     required property var project
+
+    // Compare `path` of `version` with the working folder.
+    signal compareRequested(string version, string path)
+    // Restore `path` of `version` into the working folder.
+    signal restoreRequested(string version, string path)
+
+    // The rows of the latest search (see ProjectTabsActions.findAcrossVersions),
+    // its failure, and whether one runs.
+    property var foundRows: []
+    property string findError: ""
+    property bool finding: false
+    property int findCounter: 0
+    readonly property bool searching: findField.text.trim() !== ""
 
     readonly property string projectId: project ? project.id : ""
     readonly property string workingFolder: project ? project.path : ""
@@ -79,6 +97,38 @@ Item {
 
     FileListModel { id: files }
 
+    // Searches a moment after the last key, so typing does not search each prefix.
+    Timer {
+        id: findDelay
+        interval: 300
+        onTriggered: tab.find(findField.text)
+    }
+
+    function find(pattern) {
+        findCounter += 1
+        const search = findCounter
+        if (pattern.trim() === "") {
+            foundRows = []
+            findError = ""
+            finding = false
+            return
+        }
+        finding = true
+        ProjectTabsActions.findAcrossVersions(projectId, pattern.trim(), (error, rows) => {
+            if (!tab || !tab.shown || tab.findCounter !== search) return
+            tab.finding = false
+            tab.findError = error
+            tab.foundRows = error === "" ? rows : []
+        })
+    }
+
+    // Shows `path` as stored in `version`.
+    function showFound(version, path) {
+        if (chosenVersion !== version)
+            choose(version)
+        openFile(path)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: 20
@@ -136,6 +186,21 @@ Item {
                 text: "Read-only snapshot"
             }
             Item { Layout.fillWidth: true }
+            BrutalTextField {
+                id: findField
+                objectName: "findField"
+                Layout.preferredWidth: 300
+                Layout.maximumWidth: 300
+                Layout.minimumWidth: 160
+                label: "Find in versions"
+                placeholderText: "Path or pattern, e.g. src/*.cpp"
+                onTextChanged: findDelay.restart()
+                onAccepted: {
+                    findDelay.stop()
+                    tab.find(text)
+                }
+                Keys.onEscapePressed: text = ""
+            }
         }
 
         RowLayout {
@@ -158,12 +223,13 @@ Item {
                         spacing: 8
                         AppText {
                             Layout.fillWidth: true
-                            text: "Files"
+                            text: tab.searching ? "Found in versions" : "Files"
                             textStyle: AppTypography.titleMedium
                         }
-                        BrutalSpinner { visible: files.loading }
+                        BrutalSpinner { visible: tab.searching ? tab.finding : files.loading }
                         AppText {
                             objectName: "fileCount"
+                            visible: !tab.searching
                             text: files.count
                             textStyle: AppTypography.labelMedium
                             color: Theme.textSecondary
@@ -176,7 +242,37 @@ Item {
                         Layout.fillHeight: true
 
                         ListView {
+                            id: foundList
+                            objectName: "foundList"
+                            anchors.fill: parent
+                            anchors.margins: 6
+                            visible: tab.searching
+                            model: tab.foundRows
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            T.ScrollBar.vertical: BrutalScrollBar {}
+                            delegate: Loader {
+                                required property var modelData
+                                width: ListView.view.width - 10
+                                sourceComponent: modelData.kind === "path" ? foundPath : foundRun
+                                property var row: modelData
+                            }
+                        }
+                        AppText {
+                            objectName: "findMessage"
+                            anchors.centerIn: parent
+                            width: parent.width - 32
+                            horizontalAlignment: Text.AlignHCenter
+                            visible: tab.searching && !tab.finding && tab.foundRows.length === 0
+                            text: tab.findError !== "" ? tab.findError : "No version holds a matching file."
+                            textStyle: AppTypography.bodyMedium
+                            color: tab.findError !== "" ? Theme.error : Theme.textSecondary
+                            wrapMode: Text.Wrap
+                        }
+
+                        ListView {
                             id: fileList
+                            visible: !tab.searching
                             anchors.fill: parent
                             anchors.margins: 6
                             model: files
@@ -193,7 +289,7 @@ Item {
                         AppText {
                             objectName: "noFiles"
                             anchors.centerIn: parent
-                            visible: files.count === 0 && !files.loading
+                            visible: !tab.searching && files.count === 0 && !files.loading
                             text: "No files found."
                             textStyle: AppTypography.bodyMedium
                             color: Theme.textSecondary
@@ -206,6 +302,38 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 padding: 0
+
+                // A stored file can be compared with the working folder or restored into it.
+                RowLayout {
+                    id: fileActions
+                    objectName: "fileActions"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 12
+                    visible: tab.chosenVersion !== "" && tab.selectedFile !== ""
+                    spacing: 8
+                    AppText {
+                        Layout.fillWidth: true
+                        text: tab.selectedFile
+                        textStyle: AppTypography.labelMedium
+                        elide: Text.ElideMiddle
+                    }
+                    BrutalButton {
+                        objectName: "compareFileButton"
+                        text: "Compare with working folder"
+                        variant: "outline"
+                        iconName: "compare_arrows"
+                        onClicked: tab.compareRequested(tab.chosenVersion, tab.selectedFile)
+                    }
+                    BrutalButton {
+                        objectName: "restoreFileButton"
+                        text: "Restore"
+                        variant: "outline"
+                        iconName: "restore"
+                        onClicked: tab.restoreRequested(tab.chosenVersion, tab.selectedFile)
+                    }
+                }
 
                 BrutalSpinner {
                     anchors.centerIn: parent
@@ -220,6 +348,7 @@ Item {
                     objectName: "previewText"
                     anchors.fill: parent
                     anchors.margins: 16
+                    anchors.topMargin: fileActions.visible ? fileActions.height + 24 : 16
                     visible: !tab.previewLoading && tab.previewText !== null
                     contentWidth: width
                     contentHeight: previewEdit.implicitHeight
@@ -247,6 +376,54 @@ Item {
                     anchors.centerIn: parent
                     visible: !tab.previewLoading && tab.previewText === null
                     text: tab.previewMessage ?? "Select a file to preview its contents."
+                }
+            }
+        }
+    }
+
+    Component {
+        id: foundPath
+        AppText {
+            objectName: "foundPath"
+            topPadding: 8
+            bottomPadding: 2
+            leftPadding: 8
+            text: parent ? parent.row.path : ""
+            textStyle: AppTypography.labelMedium
+            elide: Text.ElideMiddle
+        }
+    }
+    Component {
+        id: foundRun
+        Rectangle {
+            objectName: "foundRun"
+            readonly property var row: parent ? parent.row : ({})
+            implicitHeight: runColumn.implicitHeight + 10
+            radius: Theme.radius
+            color: row.version === tab.chosenVersion && row.path === tab.selectedFile
+                   ? Theme.tint(Theme.accent, 0.15) : runHover.hovered ? Theme.tint(Theme.accent, 0.06) : "transparent"
+            HoverHandler {
+                id: runHover
+                cursorShape: Qt.PointingHandCursor
+            }
+            TapHandler { onTapped: tab.showFound(parent.row.version, parent.row.path) }
+            Column {
+                id: runColumn
+                x: 20
+                y: 5
+                width: parent.width - 28
+                AppText {
+                    width: parent.width
+                    text: row.text ?? ""
+                    textStyle: AppTypography.bodySmall
+                    elide: Text.ElideRight
+                }
+                AppText {
+                    width: parent.width
+                    text: row.detail ?? ""
+                    textStyle: AppTypography.monoSmall
+                    color: Theme.textSecondary
+                    elide: Text.ElideRight
                 }
             }
         }
