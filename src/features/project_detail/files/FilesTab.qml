@@ -158,6 +158,7 @@ Item {
             BrutalComboBox {
                 id: versionMenu
                 Layout.fillWidth: true
+                Layout.minimumWidth: 230
                 Layout.maximumWidth: 460
                 leftPadding: 42
                 model: tab.menuEntries
@@ -189,9 +190,9 @@ Item {
             BrutalTextField {
                 id: findField
                 objectName: "findField"
-                Layout.preferredWidth: 300
+                Layout.fillWidth: true
                 Layout.maximumWidth: 300
-                Layout.minimumWidth: 160
+                Layout.minimumWidth: 170
                 label: "Find in versions"
                 placeholderText: "Path or pattern, e.g. src/*.cpp"
                 onTextChanged: findDelay.restart()
@@ -321,7 +322,11 @@ Item {
                     }
                     BrutalButton {
                         objectName: "compareFileButton"
-                        text: "Compare with working folder"
+                        text: "Compare"
+                        BrutalTooltip {
+                            visible: parent.hovered
+                            text: "Compare with the working folder"
+                        }
                         variant: "outline"
                         iconName: "compare_arrows"
                         onClicked: tab.compareRequested(tab.chosenVersion, tab.selectedFile)
