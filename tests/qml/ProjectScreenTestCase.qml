@@ -16,9 +16,15 @@ TestCase {
         AppRouter { width: screenCase.width; height: screenCase.height }
     }
 
-    // The screen of project `id`, pushed over the dashboard (its record may still be loading).
-    function openProject(id) {
+    // The screen of project `id`, pushed over the dashboard (its record may
+    // still be loading), in a router of the window's size or of `size`
+    // ({ width, height }).
+    function openProject(id, size) {
         const router = createTemporaryObject(routerComponent, screenCase, { "initialRoute": "/home" })
+        if (size) {
+            router.width = size.width
+            router.height = size.height
+        }
         router.push("/project", id)
         tryCompare(router, "busy", false)
         return router.currentItem

@@ -1,6 +1,7 @@
 // The cells of Providers over a real vault in a temporary home: values in
 // QML form or as records, the same cell per id, absent and damaged records,
-// what each change scope reloads, and the reload on coming back to the app.
+// what each change scope reloads, the reload on coming back to the app and
+// the watch that notices another process writing the vault.
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,13 @@
 #include <QTest>
 
 #include "app/actions.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
 #include "core/support/local_time.h"
 #include "data/models/history_model.h"
 #include "data/providers/project_providers.h"
 #include "data/providers/record_lists.h"
+#include "data/providers/vault_watcher.h"
 #include "data/repositories/project_repository.h"
 
 using kivo::AsyncCell;
@@ -152,6 +155,37 @@ class ProjectProvidersTest : public QObject {
     QTRY_COMPARE(record->value().toMap().value("currentVersion").toString(), QStringLiteral("1.1.0"));
     QTRY_COMPARE(providers.projects()->value().toList().first().toMap().value("currentVersion").toString(),
                  QStringLiteral("1.1.0"));
+  }
+
+  // Another process writing a record, appending to an activity log or adding
+  // a project is noticed once per burst; a burst right after this app's own
+  // write is not announced again.
+  void anotherWriterIsNoticed() {
+    const ProjectModel first = createProject("first");
+    kivo::VaultWatcher watcher;
+    QSignalSpy changed(&watcher, &kivo::VaultWatcher::changed);
+
+    repository_.updateProject(first.copyWith({.currentVersion = "1.1.0"}));
+    QVERIFY(changed.wait(3000));
+    QTest::qWait(600);
+    QCOMPARE(changed.count(), 1);
+
+    QFile log(QString::fromStdString(kivo::VaultPaths::getHistoryFile(first.id).string()));
+    QVERIFY(log.open(QIODevice::Append));
+    log.write("\n");
+    log.close();
+    QVERIFY(changed.wait(3000));
+
+    const ProjectModel second = createProject("second");
+    QVERIFY(changed.wait(3000));
+    repository_.updateProject(second.copyWith({.currentVersion = "2.0.0"}));  // its folder is watched now
+    QVERIFY(changed.wait(3000));
+
+    changed.clear();
+    watcher.ownWriteEnded();
+    repository_.updateProject(second.copyWith({.currentVersion = "2.0.1"}));
+    QTest::qWait(1000);
+    QCOMPARE(changed.count(), 0);
   }
 };
 

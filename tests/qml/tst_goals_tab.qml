@@ -116,8 +116,13 @@ TestCase {
     // Opens the editor (for the card at `index`, or a new goal), lets `fill`
     // change it, saves, and waits for the list to show the goals file written.
     function saveThroughEditor(tab, index, fill) {
-        if (index < 0) mouseClick(findChild(tab, "addGoal"))
-        else mouseClick(findChild(tab.list.itemAtIndex(index), "editGoal"))
+        if (index < 0) {
+            mouseClick(findChild(tab, "addGoal"))
+        } else {
+            // The view lays out the reloaded rows on its next frame.
+            tryVerify(() => findChild(tab.list.itemAtIndex(index), "editGoal") !== null)
+            mouseClick(findChild(tab.list.itemAtIndex(index), "editGoal"))
+        }
         tryVerify(() => tab.editor !== null && tab.editor.opened)
         const editor = tab.editor
         fill(editor)

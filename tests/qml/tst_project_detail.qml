@@ -10,6 +10,20 @@ import KivoTest
 ProjectScreenTestCase {
     name: "ProjectDetailPage"
 
+    // A 960 × 620 window: the header takes one row and the tab keeps its room.
+    function test_short_window_keeps_the_header_to_one_row() {
+        const project = TestProjects.create("Short", { "readme.txt": "hello" })
+        const page = openProject(project.id, { "width": 960, "height": 572 })
+        const header = headerOf(page)
+        verify(header.compact)
+        tryVerify(() => header.height > 0 && header.height < 90, 5000, "header height " + header.height)
+        verify(findChild(header, "openFolderIcon").visible)
+        verify(!findChild(header, "openFolderButton").visible)
+        const commit = findChild(header, "commitButton")
+        verify(commit.mapToItem(header, commit.width, 0).x <= header.width, "the controls fit the row")
+        verify(findChild(page, "tabLoader").height >= 390)
+    }
+
     function test_header_and_banner_follow_the_working_folder() {
         const project = TestProjects.create("Banner", { "readme.txt": "hello" })
         const page = openProject(project.id)

@@ -10,6 +10,7 @@
 #include "app/actions.h"
 #include "data/providers/model_variants.h"
 #include "data/providers/record_lists.h"
+#include "data/providers/vault_watcher.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/notifications.h"
@@ -67,6 +68,9 @@ Providers* Providers::create(QQmlEngine* qmlEngine, QJSEngine*) {
     connect(application, &QGuiApplication::applicationStateChanged, providers,
             &Providers::onApplicationStateChanged);
   }
+  auto* vault = new VaultWatcher(providers);
+  connect(vault, &VaultWatcher::changed, providers, &Providers::reloadAll);
+  connect(runner, &Actions::changed, vault, &VaultWatcher::ownWriteEnded);
   return providers;
 }
 
@@ -79,6 +83,10 @@ void Providers::onApplicationStateChanged(Qt::ApplicationState state) {
   previousState_ = state;
   if (!leftActive_) return;
   leftActive_ = false;
+  reloadAll();
+}
+
+void Providers::reloadAll() {
   for (const Family* family : {&project_, &versions_, &goals_, &history_}) {
     for (AsyncCell* cell : *family) cell->invalidate();
   }

@@ -103,6 +103,9 @@ class Providers : public QObject {
   // typed): kivo-cli or another window may have changed the vault
   // meanwhile. The engine's instance follows the application's state.
   void onApplicationStateChanged(Qt::ApplicationState state);
+  // Reloads every cell loaded so far but the notes, and the project lists:
+  // the engine's instance does so when its VaultWatcher sees a change.
+  void reloadAll();
 
  private:
   using Family = QHash<QString, AsyncCell*>;

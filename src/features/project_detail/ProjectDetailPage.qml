@@ -229,6 +229,8 @@ Page {
                     Layout.rightMargin: 24 + Theme.cardShadowOffset
                     project: page.project
                     hasChanges: page.hasChanges
+                    // Short windows (below about 750 px) keep the header to one row.
+                    compact: page.height < 700
                     onOpenFolderRequested: page.openFolder()
                     onCommitRequested: page.showCommit()
                     onRollbackRequested: page.showRollback("")

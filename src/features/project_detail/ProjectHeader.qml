@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Kivo
 
 // The top of the project screen: name, description (or the working folder's
-// path), the status chip, the current version and the four controls.
+// path), the status chip, the current version and the four controls; on one
+// row when `compact`.
 // Commit is enabled only while the folder has changes, Rollback only for a
 // project of two or more versions.
 BrutalCard {
@@ -17,84 +18,127 @@ BrutalCard {
     signal rollbackRequested()
     signal moreRequested()
 
-    padding: 20
+    // One row (smaller name, one line of subtitle, the status, Open Folder
+    // and Rollback as icons) for short windows, so that the tab keeps its
+    // room.
+    property bool compact: false
 
-    contentItem: ColumnLayout {
-        spacing: 14
+    padding: compact ? 14 : 20
 
-        RowLayout {
+    // Wide: the name and the chip above the version and the controls.
+    // Compact: everything on one row.
+    contentItem: GridLayout {
+        rowSpacing: 14
+        columnSpacing: header.compact ? 10 : 12
+
+        ColumnLayout {
+            Layout.row: 0
+            Layout.column: 0
+            Layout.columnSpan: header.compact ? 1 : 6
             Layout.fillWidth: true
-            spacing: 16
-
-            ColumnLayout {
+            Layout.minimumWidth: header.compact ? 120 : 0
+            spacing: header.compact ? 0 : 4
+            AppText {
+                objectName: "projectName"
                 Layout.fillWidth: true
-                spacing: 4
-                AppText {
-                    objectName: "projectName"
-                    Layout.fillWidth: true
-                    text: header.project.name
-                    textStyle: AppTypography.displaySmall
-                    elide: Text.ElideRight
-                }
-                AppText {
-                    objectName: "projectSubtitle"
-                    Layout.fillWidth: true
-                    text: header.project.description !== "" ? header.project.description : header.project.path
-                    textStyle: AppTypography.bodyMedium
-                    color: Theme.textSecondary
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                }
+                text: header.project.name
+                textStyle: header.compact ? AppTypography.headlineMedium : AppTypography.displaySmall
+                elide: Text.ElideRight
             }
-
-            StatusChip {
-                objectName: "statusChip"
-                Layout.alignment: Qt.AlignTop
-                hasChanges: header.hasChanges
+            AppText {
+                objectName: "projectSubtitle"
+                Layout.fillWidth: true
+                text: header.project.description !== "" ? header.project.description : header.project.path
+                textStyle: header.compact ? AppTypography.bodySmall : AppTypography.bodyMedium
+                color: Theme.textSecondary
+                wrapMode: Text.Wrap
+                maximumLineCount: header.compact ? 1 : 2
+                elide: Text.ElideRight
             }
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 12
+        StatusChip {
+            objectName: "statusChip"
+            Layout.row: 0
+            Layout.column: header.compact ? 2 : 6
+            Layout.alignment: header.compact ? Qt.AlignVCenter : Qt.AlignTop
+            hasChanges: header.hasChanges
+            iconOnly: header.compact
+        }
 
-            AppText {
-                objectName: "currentVersion"
-                text: "v" + header.project.currentVersion
-                textStyle: AppTypography.headlineSmall
-                color: Theme.accent
-            }
-            Item { Layout.fillWidth: true }
-            BrutalButton {
-                objectName: "openFolderButton"
-                text: "Open Folder"
-                variant: "outline"
-                iconName: "folder_open"
-                onClicked: header.openFolderRequested()
-            }
-            BrutalButton {
-                objectName: "commitButton"
-                text: "Commit"
-                variant: "primary"
-                iconName: "commit"
-                enabled: header.hasChanges
-                onClicked: header.commitRequested()
-            }
-            BrutalButton {
-                objectName: "rollbackButton"
-                text: "Rollback"
-                variant: "outline"
-                iconName: "restore"
-                enabled: header.project.versionCount >= 2
-                onClicked: header.rollbackRequested()
-            }
-            BrutalIconButton {
-                objectName: "moreButton"
-                iconName: "more_vert"
-                toolTipText: "More actions"
-                onClicked: header.moreRequested()
-            }
+        AppText {
+            objectName: "currentVersion"
+            Layout.row: header.compact ? 0 : 1
+            Layout.column: header.compact ? 1 : 0
+            text: "v" + header.project.currentVersion
+            textStyle: header.compact ? AppTypography.titleLarge : AppTypography.headlineSmall
+            color: Theme.accent
+        }
+        Item {
+            Layout.row: 1
+            Layout.column: 1
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            visible: !header.compact
+        }
+        BrutalButton {
+            objectName: "openFolderButton"
+            Layout.row: header.compact ? 0 : 1
+            Layout.column: 3
+            visible: !header.compact
+            text: "Open Folder"
+            variant: "outline"
+            iconName: "folder_open"
+            onClicked: header.openFolderRequested()
+        }
+        BrutalIconButton {
+            objectName: "openFolderIcon"
+            Layout.row: 0
+            Layout.column: 3
+            visible: header.compact
+            iconName: "folder_open"
+            toolTipText: "Open Folder"
+            onClicked: header.openFolderRequested()
+        }
+        BrutalButton {
+            objectName: "commitButton"
+            Layout.row: header.compact ? 0 : 1
+            Layout.column: 4
+            text: "Commit"
+            variant: "primary"
+            iconName: "commit"
+            enabled: header.hasChanges
+            onClicked: header.commitRequested()
+        }
+        BrutalIconButton {
+            objectName: "rollbackIcon"
+            Layout.row: 0
+            Layout.column: 5
+            visible: header.compact
+            enabled: header.project.versionCount >= 2
+            iconName: "restore"
+            toolTipText: "Rollback"
+            onClicked: header.rollbackRequested()
+        }
+        BrutalButton {
+            objectName: "rollbackButton"
+            Layout.row: header.compact ? 0 : 1
+            Layout.column: 5
+            visible: !header.compact
+            text: "Rollback"
+            variant: "outline"
+            iconName: "restore"
+            enabled: header.project.versionCount >= 2
+            onClicked: header.rollbackRequested()
+        }
+        BrutalIconButton {
+            objectName: "moreButton"
+            Layout.row: header.compact ? 0 : 1
+            Layout.column: 6
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            iconName: "more_vert"
+            toolTipText: "More actions"
+            onClicked: header.moreRequested()
         }
     }
 }

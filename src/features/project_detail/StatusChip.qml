@@ -3,11 +3,12 @@ import Kivo
 
 // The header's status: an amber "Uncommitted" chip while the working folder
 // has changes, otherwise a green "Clean" chip; filled with its colour at 13 %
-// and framed in it.
+// and framed in it. `iconOnly` keeps the icon alone, for a short header.
 Rectangle {
     id: chip
 
     property bool hasChanges: false
+    property bool iconOnly: false
     readonly property color tone: hasChanges ? Theme.warning : Theme.success
     readonly property string label: hasChanges ? "Uncommitted" : "Clean"
 
@@ -30,6 +31,7 @@ Rectangle {
         }
         AppText {
             objectName: "statusText"
+            visible: !chip.iconOnly
             anchors.verticalCenter: parent.verticalCenter
             text: chip.label
             textStyle: AppTypography.labelLarge
