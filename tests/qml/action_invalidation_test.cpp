@@ -99,7 +99,7 @@ class ActionInvalidationTest : public QObject {
          QStringList{"project:", "versions:", "goals:", "history:"} + lists},
         {"versions pruned", [&](const QString& id) { projectActions.keepNewestVersions(id, 5, callback); },
          QStringList{"project:", "versions:", "goals:", "history:"} + lists},
-        {"project deleted", [&](const QString& id) { projectActions.deleteProject(id, callback); }, lists},
+        {"project deleted", [&](const QString& id) { projectActions.deleteProject(id, false, callback); }, lists},
         {"integrity checked", [&](const QString& id) { projectActions.integrityCheck(id, nullptr, callback); }, {}},
     };
 

@@ -253,10 +253,33 @@ TestCase {
         page.maintenance.deleteProject(page.project)
         const question = opened(page, "confirmDialog")
         verify(question.message.endsWith(" Its 1 backup of uncommitted work will be kept in the vault's "
-                                         + "\"kept-backups\" folder."), question.message)
+                                         + "\"kept-backups\" folder unless you choose otherwise below."),
+               question.message)
+        const option = findChild(question.contentItem, "confirmOption")
+        verify(option.visible)
+        compare(option.title, "Also delete its backup")
+        verify(!option.checked)
         mouseClick(findChild(question.footer, "continueButton"))
         tryVerify(() => Notices.text.startsWith("Project deleted. Its backups were kept in "), 5000, Notices.text)
         verify(TestVault.exists("kept-backups/" + project.id))
+        compare(TestProjects.project(project.id), null)
+    }
+
+    function test_deleting_a_project_with_its_backups_when_asked() {
+        const project = TestProjects.create("DropBackups", { "a.txt": "stored" })
+        TestProjects.write(project.path, "a.txt", "my work")
+        const page = openProject(project.id)
+        page.maintenance.cleanWorkingTree(page.project)
+        confirm(page)
+        tryVerify(() => Notices.text.startsWith("Working tree restored."), 5000)
+        tryVerify(() => findChild(page, "confirmDialog") === null)
+
+        page.maintenance.deleteProject(page.project)
+        const question = opened(page, "confirmDialog")
+        mouseClick(findChild(question.contentItem, "confirmOption"))
+        mouseClick(findChild(question.footer, "continueButton"))
+        tryCompare(Notices, "text", "Project deleted.", 5000)
+        verify(!TestVault.exists("kept-backups/" + project.id))
         compare(TestProjects.project(project.id), null)
     }
 }

@@ -29,7 +29,7 @@ Confirmation deleteProjectConfirmation(std::size_t keptBackups) {
   if (keptBackups > 0) {
     message += " Its " + counted(static_cast<std::int64_t>(keptBackups), "backup") +
                " of uncommitted work will be kept in the vault's \"" + std::string(kKeptBackupsDirName) +
-               "\" folder.";
+               "\" folder unless you choose otherwise below.";
   }
   return {"Delete project", message};
 }

@@ -35,7 +35,8 @@ std::string proposedExportFileName(std::string_view projectName);
 
 // "Delete project" / "This permanently removes Kivo metadata, …", and, for
 // a project with `keptBackups` > 0 backups of uncommitted work, that they are
-// kept in the vault's "kept-backups" folder. Pure.
+// kept in the vault's "kept-backups" folder unless the user chooses
+// otherwise (the screen offers deleting them too). Pure.
 Confirmation deleteProjectConfirmation(std::size_t keptBackups = 0);
 
 // What becomes of a project's backups of uncommitted work when the project

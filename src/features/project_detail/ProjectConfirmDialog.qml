@@ -1,26 +1,42 @@
 import QtQuick
 import Kivo
 
-// The project screen's confirmation: the title, the message, "Cancel" and
-// "Continue". `answered` fires once when the dialog closes: true only after
-// "Continue"; "Cancel", Escape or a click outside give false.
+// The project screen's confirmation: the title, the message, an optional
+// check box (`optionText`, unticked at first), "Cancel" and "Continue".
+// `answered` fires once when the dialog closes: true only after "Continue";
+// "Cancel", Escape or a click outside give false; with whether the box was
+// ticked.
 BrutalDialog {
     id: dialog
     objectName: "confirmDialog"
 
     property string message
-    signal answered(bool confirmed)
+    property string optionText: ""
+    property bool optionChecked: false
+    signal answered(bool confirmed, bool optionChecked)
 
     property bool _confirmed: false
 
     width: Math.min(520, (parent ? parent.width : 560) - 48)
 
-    AppText {
+    Column {
         width: dialog.availableWidth
-        text: dialog.message
-        textStyle: AppTypography.bodyMedium
-        color: Theme.textSecondary
-        wrapMode: Text.Wrap
+        spacing: 12
+        AppText {
+            width: parent.width
+            text: dialog.message
+            textStyle: AppTypography.bodyMedium
+            color: Theme.textSecondary
+            wrapMode: Text.Wrap
+        }
+        BrutalCheckRow {
+            objectName: "confirmOption"
+            width: parent.width
+            visible: dialog.optionText !== ""
+            title: dialog.optionText
+            checked: dialog.optionChecked
+            onToggled: value => dialog.optionChecked = value
+        }
     }
 
     actions: [
@@ -40,5 +56,5 @@ BrutalDialog {
         }
     ]
 
-    onClosed: answered(_confirmed)
+    onClosed: answered(_confirmed, optionChecked)
 }

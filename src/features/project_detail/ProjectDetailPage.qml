@@ -62,11 +62,14 @@ Page {
 
     // Asks `title`/`message` with "Cancel" and "Continue" and calls
     // `onAnswer(confirmed)` once the dialog has closed.
-    function confirm(title, message, onAnswer) {
-        const dialog = confirmDialog.createObject(page, { "title": title, "message": message })
-        dialog.answered.connect(function(confirmed) {
+    // With `optionText`, a check box under the message, whose state is
+    // `onAnswer`'s second argument.
+    function confirm(title, message, onAnswer, optionText) {
+        const dialog = confirmDialog.createObject(page, { "title": title, "message": message,
+                                                          "optionText": optionText ?? "" })
+        dialog.answered.connect(function(confirmed, optionChecked) {
             dialog.destroy()
-            onAnswer(confirmed)
+            onAnswer(confirmed, optionChecked)
         })
         dialog.open()
         return dialog

@@ -88,8 +88,16 @@ QString ProjectActions::commitMessageError(const QString& message) const {
 QVariantMap ProjectActions::cleanConfirmation() const { return toVariant(cleanWorkingTreeConfirmation()); }
 
 void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue& callback) const {
-  runner_->run([id = text(projectId)] { return QVariant(toVariant(deleteProjectConfirmation(countBackups(id)))); },
-               callback);
+  runner_->run(
+      [id = text(projectId)] {
+        const std::size_t backups = countBackups(id);
+        QVariantMap question = toVariant(deleteProjectConfirmation(backups));
+        question.insert("option", backups == 0 ? QString()
+                                  : backups == 1 ? QStringLiteral("Also delete its backup")
+                                                 : QStringLiteral("Also delete its %1 backups").arg(backups));
+        return QVariant(question);
+      },
+      callback);
 }
 
 QUrl ProjectActions::proposedExportFile(const QString& projectName) const {
@@ -315,10 +323,11 @@ void ProjectActions::pruneVersionsOlderThan(const QString& projectId, qint64 day
       callback, kProject, projectId);
 }
 
-void ProjectActions::deleteProject(const QString& projectId, const QJSValue& callback) {
+void ProjectActions::deleteProject(const QString& projectId, bool deleteBackups, const QJSValue& callback) {
   runner_->run(
-      [repository = repository_, id = text(projectId)] {
-        const auto kept = kivo::deleteProject(*repository, id, BackupsOnDelete::keep);
+      [repository = repository_, id = text(projectId), deleteBackups] {
+        const auto kept =
+            kivo::deleteProject(*repository, id, deleteBackups ? BackupsOnDelete::remove : BackupsOnDelete::keep);
         return QVariant(kept ? toQString("Project deleted. Its backups were kept in " + kept->string() + ".")
                              : QStringLiteral("Project deleted."));
       },

@@ -63,8 +63,10 @@ class ProjectActions : public QObject {
   Q_INVOKABLE QString commitMessageError(const QString& message) const;
   // Confirmations as { title, message }.
   Q_INVOKABLE QVariantMap cleanConfirmation() const;
-  // The deletion question as { title, message }, counting the project's
-  // backups (which a deletion keeps); lists the backups folder on a worker.
+  // The deletion question as { title, message, option }, `option` the text
+  // of the box that also deletes the project's backups of uncommitted work
+  // ("Also delete its 3 backups"), empty without backups; lists the backups
+  // folder on a worker.
   Q_INVOKABLE void deleteConfirmation(const QString& projectId, const QJSValue& callback) const;
   // The file the export's save dialog proposes: the project's name with
   // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
@@ -156,9 +158,9 @@ class ProjectActions : public QObject {
   Q_INVOKABLE void keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback);
   Q_INVOKABLE void pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback);
   // Removes the project from the vault; the working folder stays, and so do
-  // its backups of uncommitted work (moved to the vault's "kept-backups").
-  // Result: the notice to show.
-  Q_INVOKABLE void deleteProject(const QString& projectId, const QJSValue& callback);
+  // its backups of uncommitted work (moved to the vault's "kept-backups")
+  // unless `deleteBackups`. Result: the notice to show.
+  Q_INVOKABLE void deleteProject(const QString& projectId, bool deleteBackups, const QJSValue& callback);
 
  private:
   Actions* runner_;

@@ -45,6 +45,8 @@ Page {
             }
             deleteConfirm.title = question.title
             deleteConfirm.message = question.message
+            deleteConfirm.optionText = question.option
+            deleteConfirm.optionChecked = false
             deleteConfirm.projectId = projectId
             deleteConfirm.open()
         })
@@ -55,10 +57,10 @@ Page {
 
         property string projectId
 
-        onAnswered: (confirmed) => {
+        onAnswered: (confirmed, deleteBackups) => {
             if (!confirmed)
                 return
-            ProjectActions.deleteProject(projectId, function(error, notice) {
+            ProjectActions.deleteProject(projectId, deleteBackups, function(error, notice) {
                 Notices.show(error === "" ? notice : "Delete failed: " + error)
             })
         }

@@ -239,16 +239,16 @@ Item {
                 Notices.show("Delete failed: " + error)
                 return
             }
-            screen.confirm(question.title, question.message, function(confirmed) {
+            screen.confirm(question.title, question.message, function(confirmed, deleteBackups) {
                 if (!confirmed)
                     return
-                ProjectActions.deleteProject(project.id, function(error, notice) {
+                ProjectActions.deleteProject(project.id, deleteBackups === true, function(error, notice) {
                     Notices.show(error === "" ? notice : "Delete failed: " + error)
                     if (error !== "" || !screen.shown)
                         return
                     screen.router.pushAndClear("/home")
                 })
-            })
+            }, question.option)
         })
     }
 
