@@ -51,6 +51,9 @@ write "$work/aurora-web/src/app.js" "console.log('aurora v2')"
 kivo commit "Aurora Web" -m "Rework the landing page"
 write "$work/aurora-web/src/pricing.js" "export const plans = []"
 kivo commit "Aurora Web" -m "Add the pricing module" --bump minor
+# A draft cleaned away leaves a backup for the backups picture.
+write "$work/aurora-web/index.html" "<h1>Aurora draft</h1>"
+kivo clean "Aurora Web" --yes
 write "$work/aurora-web/notes.txt" "uncommitted draft"
 
 write "$work/atlas-mobile/App.kt" "fun main() {}"

@@ -110,6 +110,26 @@ TestCase {
         shot("diff")
         diff.close()
 
+        // Any version against the working folder, a file checked for a restore.
+        const restore = page.showDiff(page.projectId, "", "1.0.0")
+        tryCompare(restore, "opened", true)
+        tryVerify(() => !restore.files.loading && restore.files.count > 0)
+        for (let row = 0; row < restore.files.count; ++row) {
+            if (restore.files.pathAt(row) === "src/app.js")
+                restore.files.setChecked(row, true)
+        }
+        restore.select("src/app.js")
+        tryVerify(() => !restore.rows.loading && restore.rows.path === "src/app.js")
+        shot("compare-restore")
+        restore.close()
+
+        page.maintenance.showBackups(page.project)
+        const backups = opened(page, "backupsDialog")
+        tryVerify(() => !backups.loading)
+        shot("backups")
+        backups.close()
+        wait(300)
+
         page.showMore()
         opened(page, "maintenanceSheet")
         shot("maintenance")
@@ -166,6 +186,14 @@ TestCase {
                     tab.openFile("src/app.js")
                 }
                 shot("tab-" + names[index] + "-" + mode)
+                if (index === 3 && mode === "light") {
+                    findChild(tab, "findField").text = "src/*.js"
+                    tryVerify(() => tab.foundRows.length > 0 && !tab.finding, 5000)
+                    tab.showFound("1.0.1", "src/app.js")
+                    tryVerify(() => !tab.previewLoading)
+                    shot("files-find-light")
+                    findChild(tab, "findField").text = ""
+                }
                 if (index === 1) {
                     tab.editGoal(null)
                     tryVerify(() => tab.editor !== null && tab.editor.opened)
