@@ -94,8 +94,9 @@ T.AbstractButton {
                 spacing: 0
                 AppText {
                     id: sourceText
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Its whole width while there is room; less (elided) only when the row is short.
+                    Layout.preferredWidth: implicitWidth
+                    Layout.minimumWidth: 0
                     text: tile.notification.projectName
                     textStyle: AppTypography.bodySmall
                     color: Theme.textTertiary
