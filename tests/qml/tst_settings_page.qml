@@ -112,8 +112,13 @@ TestCase {
         // Gone from the vault, the project comes back from its archive and is listed at once.
         forget(id)
         const projects = Providers.projects
+        const usage = findChild(page, "usageText")
+        tryVerify(() => usage.visible, 5000)
+        const usageBefore = usage.text
         page.importArchive(archive, { "adoptExistingFolder": true })
         tryCompare(Notices, "text", "Imported project Shared.", 5000)
+        // The vault's size is measured again.
+        tryVerify(() => usage.visible && usage.text !== usageBefore, 5000, usage.text)
         tryVerify(function() { return !projects.reloading && projects.value.length === 1 && projects.value[0].id === id },
                   5000)
 

@@ -54,8 +54,10 @@ Page {
                                                    : "Import failed: " + error)
             else if (outcome.folderInUse !== undefined)
                 page.askForFolder(path, outcome)
-            else
+            else {
                 Notices.show("Imported project " + outcome.name + ".")
+                page.measureUsage()  // the vault has grown by the import
+            }
         })
     }
 
