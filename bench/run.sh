@@ -6,6 +6,8 @@
 # of rsync --link-dest (du, hard links counted once).
 #
 # Usage: bench/run.sh [runs]     (runs per operation, default 3)
+#        KIVO_BENCH_QUICK=1 bench/run.sh [runs]   only the rows of the 20,000-file
+#                                                 tree (no large files, no 100,000)
 #
 # Trees: 20,000 files of 1-64 KiB in 1,000 folders (about 650 MiB); 200 files
 # of 2-8 MiB (about 1 GiB); 100,000 files of 0.1-2 KiB for peak memory. Needs
@@ -74,7 +76,7 @@ row() {
 
 note "Writing the trees"
 "$corpus" tree "$tree" 20000 1000 1024 65536 1
-"$corpus" tree "$scratch/large" 200 20 2097152 8388608 2
+[ -n "${KIVO_BENCH_QUICK:-}" ] || "$corpus" tree "$scratch/large" 200 20 2097152 8388608 2
 sync
 
 # firstSnapshot NAME REFNAME TREE PROJECT: kivo-cli create against cp -r,
@@ -150,18 +152,21 @@ for ((r = 1; r <= runs; r++)); do
   measure gitreset "${git[@]}" reset -q --hard HEAD~1
 done
 
-note "200 files of 2-8 MiB: first snapshot against cp -r, verification against hashing"
-firstSnapshot largefirst largecp "$scratch/large" large
-find "$scratch/large" -type f >"$scratch/largefiles"
-for ((r = 1; r <= runs; r++)); do
-  measure largeverify "$kivo" verify large
-  measure largeopenssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/largefiles"
-done
+quick="${KIVO_BENCH_QUICK:-}"
+if [ -z "$quick" ]; then
+  note "200 files of 2-8 MiB: first snapshot against cp -r, verification against hashing"
+  firstSnapshot largefirst largecp "$scratch/large" large
+  find "$scratch/large" -type f >"$scratch/largefiles"
+  for ((r = 1; r <= runs; r++)); do
+    measure largeverify "$kivo" verify large
+    measure largeopenssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/largefiles"
+  done
 
-note "Peak memory of status on 100,000 files"
-"$corpus" tree "$scratch/tree100k" 100000 5000 100 2048 3
-"$kivo" create "$scratch/tree100k" --name wide >/dev/null
-for ((r = 1; r <= runs; r++)); do measure status100k "$kivo" status wide; done
+  note "Peak memory of status on 100,000 files"
+  "$corpus" tree "$scratch/tree100k" 100000 5000 100 2048 3
+  "$kivo" create "$scratch/tree100k" --name wide >/dev/null
+  for ((r = 1; r <= runs; r++)); do measure status100k "$kivo" status wide; done
+fi
 
 row "status, nothing changed" status gitstatus "1.0" "git status"
 row "status, 10 files modified" status10 gitstatus10 "1.2" "git status"
@@ -170,9 +175,11 @@ row "first snapshot" first cp "1.5" "cp -r"
 row "verify 10 versions" verify sha256sum "1.2" "sha256sum -P2, distinct files"
 row "verify 10 versions" verify openssl "" "OpenSSL, 2 threads, distinct files"
 row "rollback by one version" rollback gitreset "" "git reset --hard HEAD~1"
-row "first snapshot, 200 large files" largefirst largecp "1.5" "cp -r"
-row "verify, 200 large files" largeverify largeopenssl "" "OpenSSL, 2 threads"
-row "status, 100,000 files" status100k - "" "target: peak ≤ 60 MB"
+if [ -z "$quick" ]; then
+  row "first snapshot, 200 large files" largefirst largecp "1.5" "cp -r"
+  row "verify, 200 large files" largeverify largeopenssl "" "OpenSSL, 2 threads"
+  row "status, 100,000 files" status100k - "" "target: peak ≤ 60 MB"
+fi
 
 echo
 echo "kivo-cli against reference commands, median of $runs or more runs, $(nproc) cores, $(date +%F)"
