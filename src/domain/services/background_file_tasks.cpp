@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/filesystem/cache_file.h"
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/directory_handles.h"
 #include "core/filesystem/file_walk.h"
@@ -45,8 +46,11 @@ struct ScanItem {
   std::string path;
   FileStat stat;
   std::optional<std::size_t> baselineIndex;  // none: a new file, never read
-  std::string digest{};                      // from the cache, or read by the work
+  std::optional<RawDigest> cached{};         // the trusted digest of the cache
+  std::string digest{};                      // read by the work, when not cached
   bool fresh = false;                        // read in this job
+
+  std::string hexDigest() const { return cached ? digestHex(*cached) : digest; }
 };
 
 // ---- snapshot copy ----
@@ -164,7 +168,7 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
     throw GeneralError("Working directory does not exist: " + request.workingPath.string());
   }
   const IgnoreRules rules(request.ignorePatterns);
-  const FileHashes& baseline = request.baselineHashes;
+  const BaselineDigests& baseline = request.baseline;
   DigestCache cache = request.digestCache ? DigestCache::load(*request.digestCache) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
   std::vector<bool> seen(baseline.size());
@@ -182,11 +186,12 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
         } else {
           cache.keep(item.path, item.stat);
         }
-        if (request.files) request.files->push_back({item.path, item.stat, item.digest});
+        if (request.files) request.files->push_back({item.path, item.stat, item.hexDigest()});
         if (!item.baselineIndex) {
           result.added.push_back({std::move(item.path), item.stat.sizeBytes, std::nullopt});
-        } else if (item.digest != baseline.entries()[*item.baselineIndex].second) {
-          result.modified.push_back({std::move(item.path), item.stat.sizeBytes, std::move(item.digest)});
+        } else if (item.cached ? !baseline.holds(*item.baselineIndex, *item.cached)
+                               : !baseline.holds(*item.baselineIndex, item.digest)) {
+          result.modified.push_back({std::move(item.path), item.stat.sizeBytes, item.hexDigest()});
         }
       });
   std::size_t next = 0;  // where the baseline's order expects the next file
@@ -196,15 +201,14 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
       if (!item.baselineIndex) return pipeline.add(std::move(item), false);
       next = *item.baselineIndex + 1;
       seen[*item.baselineIndex] = true;
-      std::optional<std::string> cached = cache.find(item.path, item.stat);
-      if (!cached) return pipeline.add(std::move(item), true);
-      item.digest = std::move(*cached);
-      pipeline.add(std::move(item), false);
+      item.cached = cache.findRaw(item.path, item.stat);
+      const bool read = !item.cached;
+      pipeline.add(std::move(item), read);
     }, &rules, pool);
   });
 
   for (std::size_t i = 0; i < baseline.size(); ++i) {
-    if (!seen[i]) result.deleted.push_back({baseline.entries()[i].first, std::nullopt, std::nullopt});
+    if (!seen[i]) result.deleted.push_back({std::string(baseline.path(i)), std::nullopt, std::nullopt});
   }
   if (request.digestCache) cache.save(*request.digestCache);
   return result;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "core/filesystem/file_hashes.h"
 #include "core/filesystem/file_walk.h"
 #include "core/support/work_progress.h"
@@ -43,7 +44,7 @@ struct ScannedFile {
 
 struct ChangeScanRequest {
   std::filesystem::path workingPath;
-  FileHashes baselineHashes;  // digests of the version compared with; empty for none
+  BaselineDigests baseline;  // digests of the version compared with; empty for none
   std::vector<std::string> ignorePatterns;
   // The working folder's digest cache file (DigestCache::locationFor); none
   // reads every file the baseline knows.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "data/models/version_model.h"
 
 namespace kivo {
@@ -63,6 +64,9 @@ class ChangeDetectionService {
   // With `files`, it receives every walked file as the scan saw it (see
   // ChangeScanRequest::files).
   ChangeSummary detectChanges(const std::optional<VersionModel>& baseline, const std::filesystem::path& workingPath,
+                              std::vector<ScannedFile>* files = nullptr) const;
+  // The same against the digests of a record (empty for none).
+  ChangeSummary detectChanges(const BaselineDigests& baseline, const std::filesystem::path& workingPath,
                               std::vector<ScannedFile>* files = nullptr) const;
 };
 

@@ -96,6 +96,25 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
   return record;
 }
 
+std::optional<BaselineDigests> VersionService::loadVersionDigests(const std::string& projectId,
+                                                                 const std::string& version) const {
+  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
+  struct stat info {};
+  if (::lstat(recordFile.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    try {
+      if (auto digests = readVersionRecordDigests(VaultPaths::getVersionRecordCopyFile(projectId), version,
+                                                  fileStatOf(info))) {
+        return digests;
+      }
+    } catch (const std::exception&) {
+      // no cache folder: the record is decoded
+    }
+  }
+  std::optional<VersionModel> record = loadVersion(projectId, version);
+  if (!record) return std::nullopt;
+  return BaselineDigests(record->fileHashes);
+}
+
 std::vector<VersionModel> VersionService::listVersions(const std::string& projectId) const {
   std::vector<std::pair<SemanticVersion, VersionModel>> found;
   // Records are read on a pool (each holds one digest per stored file) and

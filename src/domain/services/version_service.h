@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "core/filesystem/digest_cache.h"
 #include "core/support/local_time.h"
 #include "core/support/work_progress.h"
@@ -124,6 +125,12 @@ class VersionService {
   // file path. An unchanged record read before comes from the project's
   // binary copy of the record it read last (see readVersionRecordCopy).
   std::optional<VersionModel> loadVersion(const std::string& projectId, const std::string& version) const;
+
+  // The digests of the record of `version`, as a change scan needs them:
+  // viewed in the project's binary copy of the record when that copy stands
+  // for it (nothing is decoded), otherwise as loadVersion reads them. Fails
+  // as loadVersion.
+  std::optional<BaselineDigests> loadVersionDigests(const std::string& projectId, const std::string& version) const;
 
   // Every finished snapshot, ascending by version number (taken from each
   // record). Hidden directories (snapshots under construction) and directories
