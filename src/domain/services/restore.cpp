@@ -72,7 +72,8 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, RestoreIte
 }  // namespace
 
 void VersionService::restoreSnapshot(const std::string& projectId, const std::string& version,
-                                     const fs::path& workingPath, const WorkControl& control) const {
+                                     const fs::path& workingPath, const WorkControl& control,
+                                     const std::vector<ScannedFile>* scannedFiles) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::optional<VersionModel> record = loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
@@ -81,24 +82,34 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
   const FileHashes& hashes = record->fileHashes;
 
-  // The snapshot's files that are there are remembered, so that only those
-  // that differ are checked and copied; stray files are removed once the
-  // check passed.
-  const std::optional<fs::path> cacheFile = DigestCache::locationFor(workingPath);
+  // The snapshot's files that are there are remembered with their digest
+  // when it is known, so that only those that differ are checked and copied;
+  // stray files are removed once the check passed. A scan made under the
+  // lock gives them as it saw them (and kept the cache itself).
+  const std::optional<fs::path> cacheFile = scannedFiles ? std::nullopt : DigestCache::locationFor(workingPath);
   DigestCache cache = cacheFile ? DigestCache::load(*cacheFile) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
   std::vector<std::optional<FileStat>> present(hashes.size());
+  std::vector<std::string> known(hashes.size());
   std::vector<std::string> strays;
   std::size_t next = 0;
-  walkFiles(workingPath, [&](const WalkedFile& file) {
+  const auto see = [&](const std::string& path, const FileStat& stat, std::string digest) {
     control.throwIfCancelled();
-    if (const auto index = hashes.indexOf(file.relativePath, next)) {
-      present[*index] = file.stat;
+    if (const auto index = hashes.indexOf(path, next)) {
+      present[*index] = stat;
+      known[*index] = std::move(digest);
       next = *index + 1;
       return;
     }
-    strays.push_back(file.relativePath);
-  }, &rules, *pool_);
+    strays.push_back(path);
+  };
+  if (scannedFiles) {
+    for (const ScannedFile& file : *scannedFiles) see(file.path, file.stat, file.digest);
+  } else {
+    walkFiles(workingPath, [&](const WalkedFile& file) {
+      see(file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or(""));
+    }, &rules, *pool_);
+  }
 
   // Nothing is touched before every stored copy is found, and every one to
   // be copied holds its recorded digest; the first problem in record order
@@ -135,7 +146,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
       auto [dir, name] = splitParent(*item.path);
       item.storedDir = stored.open(dir);
       item.name = std::move(name);
-      if (item.present) item.cached = cache.find(*item.path, *item.present);
+      if (!known[i].empty()) item.cached = std::move(known[i]);
       check.add(std::move(item), true);
     }
   });
@@ -170,8 +181,9 @@ std::optional<WorkingTreeBackup> VersionService::cleanWorkingTree(const std::str
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // Without a record nothing could be restored; fail before backing up.
   if (!loadVersion(projectId, version)) throw GeneralError("Version metadata not found for " + version);
-  std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_());
-  restoreSnapshot(projectId, version, workingPath);
+  std::vector<ScannedFile> files;
+  std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_(), {}, &files);
+  restoreSnapshot(projectId, version, workingPath, {}, &files);
   return backup;
 }
 

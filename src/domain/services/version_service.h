@@ -210,8 +210,12 @@ class VersionService {
   // cancelling it stops the restore with OperationCancelled before anything
   // is touched) and "Restoring files" (not cancellable: once the working
   // folder is being changed, the restore finishes).
+  // With `scannedFiles`, the working folder's files as a change scan made
+  // under the project lock held since saw them (see backupWorkingTree) are
+  // taken instead of walking it again, with the digests that scan knew.
   void restoreSnapshot(const std::string& projectId, const std::string& version,
-                       const std::filesystem::path& workingPath, const WorkControl& control = {}) const;
+                       const std::filesystem::path& workingPath, const WorkControl& control = {},
+                       const std::vector<ScannedFile>* scannedFiles = nullptr) const;
 
   // Throws away uncommitted work: backs up what differs from `version` (see
   // backupWorkingTree), then restoreSnapshot. Returns the backup, or nullopt

@@ -8,6 +8,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
+#include "domain/services/background_file_tasks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/record_steps.h"
 
@@ -106,9 +107,11 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   requireWritableDirectory(VaultPaths::getProjectDir(project.id));
   // The restore below throws away uncommitted work; keep it first, as
   // cleaning the working tree does. No backup, no restore.
+  // The restore takes the folder as the backup's comparison saw it.
+  std::vector<ScannedFile> files;
   std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now());
-  versions.restoreSnapshot(project.id, target, project.path, control);
+      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), {}, &files);
+  versions.restoreSnapshot(project.id, target, project.path, control, &files);
 
   // The new state is recorded before the newer versions go: a kill in between
   // leaves versions above the current one, which the next writer discards.
