@@ -116,6 +116,11 @@ for ((r = 1; r <= 2 * runs; r++)); do
   measure gitstatus "${git[@]}" status --porcelain
 done
 
+note "The floor of a status: find printing every file's status"
+for ((r = 1; r <= runs; r++)); do
+  measure findstat find "$tree" -type f -printf '%s %T@ %C@ %i %p\n'
+done
+
 note "Status after 10 modified files"
 "$corpus" modify "$tree" 10 1
 "$kivo" status bench >/dev/null
@@ -144,6 +149,14 @@ for ((r = 1; r <= runs; r++)); do
   measure verify "$kivo" verify bench
   measure sha256sum sh -c 'xargs -d "\n" -P2 -n 500 sha256sum <"$1"' sh "$scratch/distinct"
   measure openssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/distinct"
+done
+
+note "The floors of a snapshot's links and of its removal: cp -al of the tree, rm -rf of that copy"
+for ((r = 1; r <= runs; r++)); do
+  sync
+  measure cpal cp -al "$tree" "$scratch/linked"
+  sync
+  measure rmrf rm -rf "$scratch/linked"
 done
 
 note "Rolling back by one version"
@@ -175,6 +188,9 @@ row "first snapshot" first cp "1.5" "cp -r"
 row "verify 10 versions" verify sha256sum "1.2" "sha256sum -P2, distinct files"
 row "verify 10 versions" verify openssl "" "OpenSSL, 2 threads, distinct files"
 row "rollback by one version" rollback gitreset "" "git reset --hard HEAD~1"
+row "  floor: find -printf, every file" findstat gitstatus "" "git status (a status walks as much)"
+row "  floor: cp -al of the tree" cpal gitcommit "" "git add -A && git commit (a commit links as much)"
+row "  floor: rm -rf of that copy" rmrf gitreset "" "git reset --hard HEAD~1 (a rollback removes as much)"
 if [ -z "$quick" ]; then
   row "first snapshot, 200 large files" largefirst largecp "1.5" "cp -r"
   row "verify, 200 large files" largeverify largeopenssl "" "OpenSSL, 2 threads"

@@ -13,13 +13,7 @@ std::size_t slotOf(std::string_view path, std::size_t tableSize) {
 
 }  // namespace
 
-BaselineDigests::BaselineDigests(const FileHashes& hashes) {
-  auto kept = std::make_shared<const FileHashes>(hashes);
-  entries_.reserve(kept->size());
-  for (const auto& [path, digest] : *kept) entries_.push_back({path, nullptr, digest});
-  owner_ = std::move(kept);
-  buildIndex();
-}
+BaselineDigests::BaselineDigests(const FileHashes& hashes) : hashes_(hashes) {}
 
 BaselineDigests::BaselineDigests(std::shared_ptr<const void> owner, std::vector<Entry> entries)
     : owner_(std::move(owner)), entries_(std::move(entries)) {
@@ -36,28 +30,36 @@ void BaselineDigests::buildIndex() {
   }
 }
 
+BaselineDigests::Entry BaselineDigests::entry(std::size_t index) const {
+  if (!hashes_) return entries_[index];
+  const auto& [path, digest] = hashes_->entries()[index];
+  return {path, nullptr, digest};
+}
+
 std::string BaselineDigests::digestHex(std::size_t index) const {
-  const Entry& entry = entries_[index];
-  if (entry.raw == nullptr) return std::string(entry.text);
+  const Entry found = entry(index);
+  if (found.raw == nullptr) return std::string(found.text);
   RawDigest raw;
-  std::memcpy(raw.data(), entry.raw, raw.size());
+  std::memcpy(raw.data(), found.raw, raw.size());
   return kivo::digestHex(raw);
 }
 
 bool BaselineDigests::holds(std::size_t index, const RawDigest& digest) const {
-  const Entry& entry = entries_[index];
-  if (entry.raw != nullptr) return std::memcmp(entry.raw, digest.data(), digest.size()) == 0;
-  return entry.text == kivo::digestHex(digest);
+  const Entry found = entry(index);
+  if (found.raw != nullptr) return std::memcmp(found.raw, digest.data(), digest.size()) == 0;
+  const std::optional<RawDigest> raw = digestBytes(found.text);
+  return raw && *raw == digest;
 }
 
 bool BaselineDigests::holds(std::size_t index, std::string_view hexDigest) const {
-  const Entry& entry = entries_[index];
-  if (entry.raw == nullptr) return entry.text == hexDigest;
+  const Entry found = entry(index);
+  if (found.raw == nullptr) return found.text == hexDigest;
   const std::optional<RawDigest> raw = digestBytes(hexDigest);
-  return raw && std::memcmp(entry.raw, raw->data(), raw->size()) == 0;
+  return raw && std::memcmp(found.raw, raw->data(), raw->size()) == 0;
 }
 
 std::optional<std::size_t> BaselineDigests::indexOf(std::string_view path, std::size_t hint) const {
+  if (hashes_) return hashes_->indexOf(path, hint);
   if (hint < entries_.size() && entries_[hint].path == path) return hint;
   if (buckets_.empty()) return std::nullopt;
   for (std::size_t slot = slotOf(path, buckets_.size()); buckets_[slot] != 0;

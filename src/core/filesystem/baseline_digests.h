@@ -15,8 +15,8 @@ namespace kivo {
 
 // The digests a working folder is compared with (a version record's), in
 // record order, with lookup by path: what a change scan needs of a record,
-// held without one allocation per file. It either views a FileHashes (kept
-// alive by this object) or the bytes of a binary record copy (see
+// held without one allocation per file. It either shares a FileHashes (no
+// copy, its own index) or views the bytes of a binary record copy (see
 // version_record_copy.h), where most digests are stored raw.
 //
 // Value type; copies share the viewed bytes. Immutable, so safe to read from
@@ -40,9 +40,11 @@ class BaselineDigests {
   // Paths must be unique.
   BaselineDigests(std::shared_ptr<const void> owner, std::vector<Entry> entries);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  std::string_view path(std::size_t index) const { return entries_[index].path; }
+  std::size_t size() const { return hashes_ ? hashes_->size() : entries_.size(); }
+  bool empty() const { return size() == 0; }
+  std::string_view path(std::size_t index) const {
+    return hashes_ ? std::string_view(hashes_->entries()[index].first) : entries_[index].path;
+  }
   // The digest of entry `index` in 64 lowercase hexadecimal characters (or
   // its text, for a digest that is not one).
   std::string digestHex(std::size_t index) const;
@@ -56,7 +58,10 @@ class BaselineDigests {
 
  private:
   void buildIndex();
+  // The digest of entry `index` as raw bytes or text.
+  Entry entry(std::size_t index) const;
 
+  std::optional<FileHashes> hashes_;  // when built from a FileHashes; the rest is unused then
   std::shared_ptr<const void> owner_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> buckets_;  // open addressing: entry index + 1, 0 for a free slot
