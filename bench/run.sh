@@ -6,6 +6,8 @@
 # of rsync --link-dest (du, hard links counted once).
 #
 # Usage: bench/run.sh [runs]     (runs per operation, default 3)
+#        KIVO_BENCH_QUICK=1 bench/run.sh [runs]   only the rows of the 20,000-file
+#                                                 tree (no large files, no 100,000)
 #
 # Trees: 20,000 files of 1-64 KiB in 1,000 folders (about 650 MiB); 200 files
 # of 2-8 MiB (about 1 GiB); 100,000 files of 0.1-2 KiB for peak memory. Needs
@@ -74,7 +76,7 @@ row() {
 
 note "Writing the trees"
 "$corpus" tree "$tree" 20000 1000 1024 65536 1
-"$corpus" tree "$scratch/large" 200 20 2097152 8388608 2
+[ -n "${KIVO_BENCH_QUICK:-}" ] || "$corpus" tree "$scratch/large" 200 20 2097152 8388608 2
 sync
 
 # firstSnapshot NAME REFNAME TREE PROJECT: kivo-cli create against cp -r,
@@ -114,6 +116,11 @@ for ((r = 1; r <= 2 * runs; r++)); do
   measure gitstatus "${git[@]}" status --porcelain
 done
 
+note "The floor of a status: find printing every file's status"
+for ((r = 1; r <= runs; r++)); do
+  measure findstat find "$tree" -type f -printf '%s %T@ %C@ %i %p\n'
+done
+
 note "Status after 10 modified files"
 "$corpus" modify "$tree" 10 1
 "$kivo" status bench >/dev/null
@@ -144,24 +151,35 @@ for ((r = 1; r <= runs; r++)); do
   measure openssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/distinct"
 done
 
+note "The floors of a snapshot's links and of its removal: cp -al of the tree, rm -rf of that copy"
+for ((r = 1; r <= runs; r++)); do
+  sync
+  measure cpal cp -al "$tree" "$scratch/linked"
+  sync
+  measure rmrf rm -rf "$scratch/linked"
+done
+
 note "Rolling back by one version"
 for ((r = 1; r <= runs; r++)); do
   measure rollback "$kivo" rollback bench "1.0.$((9 - r))" --yes
   measure gitreset "${git[@]}" reset -q --hard HEAD~1
 done
 
-note "200 files of 2-8 MiB: first snapshot against cp -r, verification against hashing"
-firstSnapshot largefirst largecp "$scratch/large" large
-find "$scratch/large" -type f >"$scratch/largefiles"
-for ((r = 1; r <= runs; r++)); do
-  measure largeverify "$kivo" verify large
-  measure largeopenssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/largefiles"
-done
+quick="${KIVO_BENCH_QUICK:-}"
+if [ -z "$quick" ]; then
+  note "200 files of 2-8 MiB: first snapshot against cp -r, verification against hashing"
+  firstSnapshot largefirst largecp "$scratch/large" large
+  find "$scratch/large" -type f >"$scratch/largefiles"
+  for ((r = 1; r <= runs; r++)); do
+    measure largeverify "$kivo" verify large
+    measure largeopenssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/largefiles"
+  done
 
-note "Peak memory of status on 100,000 files"
-"$corpus" tree "$scratch/tree100k" 100000 5000 100 2048 3
-"$kivo" create "$scratch/tree100k" --name wide >/dev/null
-for ((r = 1; r <= runs; r++)); do measure status100k "$kivo" status wide; done
+  note "Peak memory of status on 100,000 files"
+  "$corpus" tree "$scratch/tree100k" 100000 5000 100 2048 3
+  "$kivo" create "$scratch/tree100k" --name wide >/dev/null
+  for ((r = 1; r <= runs; r++)); do measure status100k "$kivo" status wide; done
+fi
 
 row "status, nothing changed" status gitstatus "1.0" "git status"
 row "status, 10 files modified" status10 gitstatus10 "1.2" "git status"
@@ -170,9 +188,14 @@ row "first snapshot" first cp "1.5" "cp -r"
 row "verify 10 versions" verify sha256sum "1.2" "sha256sum -P2, distinct files"
 row "verify 10 versions" verify openssl "" "OpenSSL, 2 threads, distinct files"
 row "rollback by one version" rollback gitreset "" "git reset --hard HEAD~1"
-row "first snapshot, 200 large files" largefirst largecp "1.5" "cp -r"
-row "verify, 200 large files" largeverify largeopenssl "" "OpenSSL, 2 threads"
-row "status, 100,000 files" status100k - "" "target: peak ≤ 60 MB"
+row "  floor: find -printf, every file" findstat gitstatus "" "git status (a status walks as much)"
+row "  floor: cp -al of the tree" cpal gitcommit "" "git add -A && git commit (a commit links as much)"
+row "  floor: rm -rf of that copy" rmrf gitreset "" "git reset --hard HEAD~1 (a rollback removes as much)"
+if [ -z "$quick" ]; then
+  row "first snapshot, 200 large files" largefirst largecp "1.5" "cp -r"
+  row "verify, 200 large files" largeverify largeopenssl "" "OpenSSL, 2 threads"
+  row "status, 100,000 files" status100k - "" "target: peak ≤ 60 MB"
+fi
 
 echo
 echo "kivo-cli against reference commands, median of $runs or more runs, $(nproc) cores, $(date +%F)"

@@ -1,6 +1,7 @@
 #include "core/filesystem/cache_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,10 +54,15 @@ std::optional<std::pair<std::shared_ptr<const char[]>, std::size_t>> readWholeCa
       return std::nullopt;
     }
     const auto size = static_cast<std::size_t>(info.st_size);
-    std::shared_ptr<char[]> bytes(new char[size + 1]);
-    // One byte more than expected: a file that grew meanwhile is not whole.
-    if (readUpTo(fd.get(), bytes.get(), size + 1, file) != size) return std::nullopt;
-    return std::make_pair(std::shared_ptr<const char[]>(std::move(bytes)), size);
+    if (size == 0) return std::make_pair(std::shared_ptr<const char[]>(new char[1]), size);
+    // Mapped, not copied: the pages come straight from the page cache, all
+    // at once. Cache files are only ever replaced by a rename, never written
+    // in place, so the mapped file stays as it was while it is read.
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (mapped == MAP_FAILED) return std::nullopt;
+    const std::shared_ptr<const char[]> bytes(static_cast<const char*>(mapped),
+                                              [size](const char* at) { ::munmap(const_cast<char*>(at), size); });
+    return std::make_pair(bytes, size);
   } catch (const std::exception&) {
     return std::nullopt;
   }

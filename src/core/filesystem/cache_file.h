@@ -41,7 +41,7 @@ std::optional<RawDigest> digestBytes(std::string_view hex);
 std::string digestHex(const RawDigest& bytes);
 
 // The whole content of the regular file `file`, or nullopt when it cannot be
-// read whole. Unlike a string, the buffer is not filled with zeros first.
+// read whole. The file is mapped into memory rather than copied.
 std::optional<std::pair<std::shared_ptr<const char[]>, std::size_t>> readWholeCacheFile(
     const std::filesystem::path& file);
 

@@ -158,11 +158,17 @@ std::optional<std::size_t> DigestCache::findLoaded(std::string_view path, std::s
 }
 
 std::optional<std::string> DigestCache::find(std::string_view path, const FileStat& stat) const {
+  const std::optional<RawDigest> digest = findRaw(path, stat);
+  if (!digest) return std::nullopt;
+  return digestHex(*digest);
+}
+
+std::optional<RawDigest> DigestCache::findRaw(std::string_view path, const FileStat& stat) const {
   const std::optional<std::size_t> index = findLoaded(path, nextFound_);
   if (!index) return std::nullopt;
   const Fixed fixed = decodeFixed(entryBytes(*index).data() + 4 + path.size());
   if (!trusted(statusOf(fixed), fixed.recordedAtNs, stat)) return std::nullopt;
-  return digestHex(fixed.digest);
+  return fixed.digest;
 }
 
 void DigestCache::record(std::string_view path, const FileStat& stat, std::string_view hexDigest,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +64,8 @@ class DigestCache {
   // The loaded digest of `path` (64 lowercase hexadecimal characters) when
   // its entry is trusted for `stat`, nullopt otherwise.
   std::optional<std::string> find(std::string_view path, const FileStat& stat) const;
+  // The same digest as its 32 bytes.
+  std::optional<std::array<unsigned char, 32>> findRaw(std::string_view path, const FileStat& stat) const;
 
   // Adds to the next generation a digest just computed from the file's bytes,
   // which were read after `stat` was taken, with `recordedAtNs` taken before

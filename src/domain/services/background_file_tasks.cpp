@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/filesystem/cache_file.h"
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/directory_handles.h"
 #include "core/filesystem/file_walk.h"
@@ -45,54 +46,66 @@ struct ScanItem {
   std::string path;
   FileStat stat;
   std::optional<std::size_t> baselineIndex;  // none: a new file, never read
-  std::string digest{};                      // from the cache, or read by the work
+  std::optional<RawDigest> cached{};         // the trusted digest of the cache
+  std::string digest{};                      // read by the work, when not cached
   bool fresh = false;                        // read in this job
+
+  std::string hexDigest() const { return cached ? digestHex(*cached) : digest; }
 };
 
 // ---- snapshot copy ----
 
 struct CopyItem {
-  std::string path;
-  FileStat stat;
+  const ScannedFile* file = nullptr;  // its digest, when known, stands for the working file now
   bool excluded = false;  // walked but not stored; only its cache entry is kept
-  DirectoryHandles::Handle destinationDir{};
   std::string name{};
   // Set when the previous snapshot records the path: its copy there may be
   // shared when it has the same size and is what a copy made now would be.
-  DirectoryHandles::Handle previousDir{};
   const std::string* previousDigest = nullptr;
-  std::optional<std::string> cached{};  // the working file's trusted digest
 
   std::string digest{};  // of the stored bytes
   std::int64_t bytes = 0;
   bool fresh = false;  // `digest` was read from the working file in this job
 };
 
+// Consecutive walked files of one directory, stored by one task of the pool.
+struct CopyGroup {
+  std::string dir;
+  DirectoryHandles::Handle destinationDir{};
+  DirectoryHandles::Handle previousDir{};  // null when the previous snapshot has no such directory
+  std::vector<CopyItem> items{};
+};
+
+// Directory groups between the walk and their delivery: each holds two
+// directory handles until it is delivered.
+constexpr std::size_t kCopyGroupWindow = 64;
+
 // Whether the previous copy of `item` is a regular file with the working
 // file's size and the mode a copy made now would get (canShareStoredCopy).
-bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyItem& item) {
-  if (!item.previousDir) return false;
-  const auto info = statIfThere(item.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.path);
-  return info && S_ISREG(info->st_mode) && info->st_size == item.stat.sizeBytes &&
-         canShareStoredCopy(item.stat.mode, info->st_mode);
+bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyGroup& group, const CopyItem& item) {
+  if (!group.previousDir || item.previousDigest == nullptr) return false;
+  const auto info =
+      statIfThere(group.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.file->path);
+  return info && S_ISREG(info->st_mode) && info->st_size == item.file->stat.sizeBytes &&
+         canShareStoredCopy(item.file->stat.mode, info->st_mode);
 }
 
 // Stores one working file as a link to its previous copy or as a copy.
-void storeWorkingFile(const SnapshotCopyRequest& request, CopyItem& item) {
-  const fs::path source = request.workingPath / item.path;
-  const fs::path target = request.destinationPath / item.path;
-  const bool shareable = previousCopyMatches(request, item);
+void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group, CopyItem& item) {
+  const bool shareable = previousCopyMatches(request, group, item);
   const auto linkPrevious = [&] {
-    return request.link(item.previousDir->get(), item.name.c_str(), item.destinationDir->get(), item.name.c_str()) ==
-           0;
+    return request.link(group.previousDir->get(), item.name.c_str(), group.destinationDir->get(),
+                        item.name.c_str()) == 0;
   };
-  if (shareable && item.cached && *item.cached == *item.previousDigest && linkPrevious()) {
-    item.digest = *item.cached;  // unchanged since the cache saw it: not read at all
-    item.bytes = item.stat.sizeBytes;
+  const std::string& known = item.file->digest;
+  if (shareable && !known.empty() && known == *item.previousDigest && linkPrevious()) {
+    item.digest = known;  // the digest stands for the file: not opened at all
+    item.bytes = item.file->stat.sizeBytes;
     return;
   }
+  const fs::path source = request.workingPath / item.file->path;
   const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
-  if (shareable && !item.cached) {
+  if (shareable && known.empty()) {
     Streamed read = stream(file.first.get(), source);
     if (read.digest == *item.previousDigest && linkPrevious()) {
       item.digest = std::move(read.digest);
@@ -101,10 +114,17 @@ void storeWorkingFile(const SnapshotCopyRequest& request, CopyItem& item) {
       return;
     }
   }
-  Streamed copied = storeCopy(file, source, item.destinationDir->get(), item.name, target);
+  Streamed copied =
+      storeCopy(file, source, group.destinationDir->get(), item.name, request.destinationPath / item.file->path);
   item.digest = std::move(copied.digest);
   item.bytes = copied.bytes;
   item.fresh = true;
+}
+
+void storeGroup(const SnapshotCopyRequest& request, CopyGroup& group) {
+  for (CopyItem& item : group.items) {
+    if (!item.excluded) storeWorkingFile(request, group, item);
+  }
 }
 
 // ---- verification ----
@@ -148,7 +168,7 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
     throw GeneralError("Working directory does not exist: " + request.workingPath.string());
   }
   const IgnoreRules rules(request.ignorePatterns);
-  const FileHashes& baseline = request.baselineHashes;
+  const BaselineDigests& baseline = request.baseline;
   DigestCache cache = request.digestCache ? DigestCache::load(*request.digestCache) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
   std::vector<bool> seen(baseline.size());
@@ -166,10 +186,12 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
         } else {
           cache.keep(item.path, item.stat);
         }
+        if (request.files) request.files->push_back({item.path, item.stat, item.hexDigest()});
         if (!item.baselineIndex) {
           result.added.push_back({std::move(item.path), item.stat.sizeBytes, std::nullopt});
-        } else if (item.digest != baseline.entries()[*item.baselineIndex].second) {
-          result.modified.push_back({std::move(item.path), item.stat.sizeBytes, std::move(item.digest)});
+        } else if (item.cached ? !baseline.holds(*item.baselineIndex, *item.cached)
+                               : !baseline.holds(*item.baselineIndex, item.digest)) {
+          result.modified.push_back({std::move(item.path), item.stat.sizeBytes, item.hexDigest()});
         }
       });
   std::size_t next = 0;  // where the baseline's order expects the next file
@@ -179,15 +201,14 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
       if (!item.baselineIndex) return pipeline.add(std::move(item), false);
       next = *item.baselineIndex + 1;
       seen[*item.baselineIndex] = true;
-      std::optional<std::string> cached = cache.find(item.path, item.stat);
-      if (!cached) return pipeline.add(std::move(item), true);
-      item.digest = std::move(*cached);
-      pipeline.add(std::move(item), false);
+      item.cached = cache.findRaw(item.path, item.stat);
+      const bool read = !item.cached;
+      pipeline.add(std::move(item), read);
     }, &rules, pool);
   });
 
   for (std::size_t i = 0; i < baseline.size(); ++i) {
-    if (!seen[i]) result.deleted.push_back({baseline.entries()[i].first, std::nullopt, std::nullopt});
+    if (!seen[i]) result.deleted.push_back({std::string(baseline.path(i)), std::nullopt, std::nullopt});
   }
   if (request.digestCache) cache.save(*request.digestCache);
   return result;
@@ -200,7 +221,9 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
   for (const std::string& path : request.excludedPaths) {
     if (excluded.insert(path).second) excludedInOrder.push_back(path);
   }
-  DigestCache cache = request.digestCache ? DigestCache::load(*request.digestCache) : DigestCache();
+  // A scan's file list comes with its digests; the scan kept the cache.
+  const bool useCache = request.digestCache && !request.scannedFiles;
+  DigestCache cache = useCache ? DigestCache::load(*request.digestCache) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
   DirectoryHandles destination(request.destinationPath, true);
   SnapshotCopyResult result;
@@ -234,59 +257,75 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
   }
 
   // The walk comes first: its totals are what progress counts against.
-  std::vector<WalkedFile> walked;
+  std::vector<ScannedFile> walked;
+  if (!request.scannedFiles) {
+    walkFiles(request.workingPath, [&](const WalkedFile& file) {
+      request.control.throwIfCancelled();
+      walked.push_back({file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or("")});
+    }, &rules, pool);
+  }
+  const std::vector<ScannedFile>& files = request.scannedFiles ? *request.scannedFiles : walked;
   std::int64_t storedFiles = 0, storedBytes = 0;
-  walkFiles(request.workingPath, [&](const WalkedFile& file) {
-    request.control.throwIfCancelled();
-    if (!excluded.contains(file.relativePath)) ++storedFiles, storedBytes += file.stat.sizeBytes;
-    walked.push_back(file);
-  }, &rules, pool);
+  for (const ScannedFile& file : files) {
+    if (excluded.empty() || !excluded.contains(file.path)) ++storedFiles, storedBytes += file.stat.sizeBytes;
+  }
   ProgressMeter meter(request.control, "Copying files", storedFiles, storedBytes);
 
   std::optional<DirectoryHandles> previous;
   if (request.linkSource) previous.emplace(request.linkSource->filesPath, false);
   std::size_t nextPrevious = 0;
-  OrderedPipeline<CopyItem> pipeline(
-      pool, [&](CopyItem& item) { storeWorkingFile(request, item); },
-      [&](CopyItem& item) {
-        if (item.fresh) {
-          cache.record(item.path, item.stat, item.digest, startedAt);
-        } else {
-          cache.keep(item.path, item.stat);
+  OrderedPipeline<CopyGroup> pipeline(
+      pool, [&](CopyGroup& group) { storeGroup(request, group); },
+      [&](CopyGroup& group) {
+        for (CopyItem& item : group.items) {
+          if (item.fresh) {
+            cache.record(item.file->path, item.file->stat, item.digest, startedAt);
+          } else {
+            cache.keep(item.file->path, item.file->stat);
+          }
+          if (item.excluded) continue;
+          meter.advance(1, item.file->stat.sizeBytes);
+          record(item.file->path, std::move(item.digest), item.bytes);
         }
-        if (item.excluded) return;
-        meter.advance(1, item.stat.sizeBytes);
-        record(item.path, std::move(item.digest), item.bytes);
-      });
+      },
+      kCopyGroupWindow);
+  CopyGroup group;
+  const auto flush = [&] {
+    if (!group.items.empty()) pipeline.add(std::exchange(group, CopyGroup{}), true);
+  };
   pipeline.run([&] {
-    for (const WalkedFile& file : walked) {
-      const std::string& path = file.relativePath;
-      CopyItem item{path, file.stat};
-      if (excluded.contains(path)) {
+    for (const ScannedFile& file : files) {
+      CopyItem item{&file};
+      if (!excluded.empty() && excluded.contains(file.path)) {
         item.excluded = true;
-        pipeline.add(std::move(item), false);
+        group.items.push_back(std::move(item));
         continue;
       }
-      if (!isValidUtf8(path) || !isSafeRelativePath(path)) {
-        throw GeneralError("Unsupported file name: " + printableUtf8(path));
+      if (!isValidUtf8(file.path) || !isSafeRelativePath(file.path)) {
+        flush();  // the files before it come first, and so do their failures
+        throw GeneralError("Unsupported file name: " + printableUtf8(file.path));
       }
-      const auto [dir, name] = splitParent(path);
-      item.destinationDir = destination.open(dir);
-      item.name = name;
-      item.cached = cache.find(path, file.stat);
+      auto [dir, name] = splitParent(file.path);
+      if (!group.destinationDir || dir != group.dir) {
+        flush();
+        group.dir = dir;
+        group.destinationDir = destination.open(dir);
+        if (previous) group.previousDir = previous->open(dir);
+      }
+      item.name = std::move(name);
       if (request.linkSource) {
         const FileHashes& hashes = request.linkSource->hashes;
-        if (const auto index = hashes.indexOf(path, nextPrevious)) {
+        if (const auto index = hashes.indexOf(file.path, nextPrevious)) {
           nextPrevious = *index + 1;  // the previous snapshot was stored in walk order too
-          item.previousDir = previous->open(dir);
           item.previousDigest = &hashes.entries()[*index].second;
         }
       }
-      pipeline.add(std::move(item), true);
+      group.items.push_back(std::move(item));
     }
+    flush();
   });
   meter.finish();
-  if (request.digestCache) cache.save(*request.digestCache);
+  if (useCache) cache.save(*request.digestCache);
   return result;
 }
 

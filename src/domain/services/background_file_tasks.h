@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "core/filesystem/file_hashes.h"
+#include "core/filesystem/file_walk.h"
 #include "core/support/work_progress.h"
 #include "core/support/thread_pool.h"
 
@@ -31,13 +33,26 @@ struct BackgroundFileChange {
 using HardLinkFunction = std::function<int(int oldDir, const char* oldName, int newDir, const char* newName)>;
 int hardLink(int oldDir, const char* oldName, int newDir, const char* newName);
 
+// A working file as one walk saw it.
+struct ScannedFile {
+  std::string path;
+  FileStat stat;
+  // Its SHA-256 digest when known (trusted from the digest cache, or read in
+  // that job after `stat` was taken); empty when the job did not need it.
+  std::string digest{};
+};
+
 struct ChangeScanRequest {
   std::filesystem::path workingPath;
-  FileHashes baselineHashes;  // digests of the version compared with; empty for none
+  BaselineDigests baseline;  // digests of the version compared with; empty for none
   std::vector<std::string> ignorePatterns;
   // The working folder's digest cache file (DigestCache::locationFor); none
   // reads every file the baseline knows.
   std::optional<std::filesystem::path> digestCache = std::nullopt;
+  // When set, receives every walked file in walk order, with the digest the
+  // scan knows for it (baseline files only: new files are not read), so that
+  // a snapshot can be made of exactly what the scan saw without a second walk.
+  std::vector<ScannedFile>* files = nullptr;
 };
 
 struct ChangeScanResult {
@@ -68,6 +83,11 @@ struct SnapshotCopyRequest {
   // is what a copy made now would be is stored as a hard link to that copy.
   std::optional<LinkSource> linkSource = std::nullopt;
   HardLinkFunction link = hardLink;
+  // The working folder's files as a change scan saw them (ChangeScanRequest::
+  // files), with the digests it knew: they are stored as listed instead of
+  // walking the folder again, and `digestCache` is not used (the scan kept
+  // it). The caller holds the project lock since the scan.
+  const std::vector<ScannedFile>* scannedFiles = nullptr;
   // Progress ("Copying files": the walked files that are stored, and their
   // sizes) and cancellation, checked after every file.
   WorkControl control{};
@@ -146,17 +166,20 @@ class BackgroundFileTasks {
   // meanwhile. Copies are read-only: they keep the read and execute bits of
   // their source (storedMode) and its modification time.
   //
-  // The working folder is walked first, so that progress knows its totals;
-  // the walk and the copy stop with OperationCancelled when `control` asks.
+  // The working folder is walked first (unless `scannedFiles` lists it), so
+  // that progress knows its totals; the walk and the copy stop with
+  // OperationCancelled when `control` asks. The files of one directory are
+  // stored by one task of the pool, so that directories fill in parallel.
   //
   // Sharing: a carried-over file is a hard link to the previous copy (read
   // once for its digest) when that copy is read-only; a copy stored writable
   // (by an older Kivo) is copied instead. With `linkSource`, a working file
   // whose digest equals that of its stored copy there, when that copy has the
   // mode a copy made now would get (canShareStoredCopy), is a hard link to
-  // that copy, which then keeps its own modification time: a file the cache
-  // vouches for is not read at all; another one whose size and mode match
-  // is hashed first and copied only when it differs. Where a link cannot be
+  // that copy, which then keeps its own modification time: a file whose
+  // digest is known (the cache vouches for it, or the scan read it) is not
+  // opened at all; another one whose size and mode match is hashed first and
+  // copied only when it differs. Where a link cannot be
   // made (another file system, the link limit, any error of `link`), the
   // file is copied. Stored files are never written after they are complete,
   // so shared ones stay as they were.

@@ -41,10 +41,17 @@ std::vector<FileChange> ChangeSummary::all() const {
 }
 
 ChangeSummary ChangeDetectionService::detectChanges(const std::optional<VersionModel>& baseline,
-                                                    const std::filesystem::path& workingPath) const {
+                                                    const std::filesystem::path& workingPath,
+                                                    std::vector<ScannedFile>* files) const {
+  return detectChanges(baseline ? BaselineDigests(baseline->fileHashes) : BaselineDigests(), workingPath, files);
+}
+
+ChangeSummary ChangeDetectionService::detectChanges(const BaselineDigests& baseline,
+                                                    const std::filesystem::path& workingPath,
+                                                    std::vector<ScannedFile>* files) const {
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
-  ChangeScanResult scan = BackgroundFileTasks::scanChanges({workingPath, baseline ? baseline->fileHashes : FileHashes{},
-                                                            rules.patterns(), DigestCache::locationFor(workingPath)});
+  ChangeScanResult scan = BackgroundFileTasks::scanChanges(
+      {workingPath, baseline, rules.patterns(), DigestCache::locationFor(workingPath), files});
   // The scan fills only the fields each kind carries, so entries convert as they are.
   return {toChanges(std::move(scan.added), FileChangeType::added),
           toChanges(std::move(scan.modified), FileChangeType::modified),

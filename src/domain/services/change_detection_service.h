@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "data/models/version_model.h"
 
 namespace kivo {
+
+struct ScannedFile;
 
 // How a working file differs from the version it is compared with.
 enum class FileChangeType { added, modified, deleted };
@@ -58,8 +61,13 @@ class ChangeDetectionService {
   // directory does not exist: <path>" for a missing folder, and with
   // std::filesystem::filesystem_error when the ignore file or a file cannot
   // be read.
-  ChangeSummary detectChanges(const std::optional<VersionModel>& baseline,
-                              const std::filesystem::path& workingPath) const;
+  // With `files`, it receives every walked file as the scan saw it (see
+  // ChangeScanRequest::files).
+  ChangeSummary detectChanges(const std::optional<VersionModel>& baseline, const std::filesystem::path& workingPath,
+                              std::vector<ScannedFile>* files = nullptr) const;
+  // The same against the digests of a record (empty for none).
+  ChangeSummary detectChanges(const BaselineDigests& baseline, const std::filesystem::path& workingPath,
+                              std::vector<ScannedFile>* files = nullptr) const;
 };
 
 }  // namespace kivo

@@ -1,8 +1,11 @@
 // Removing snapshots: one, all after a version, or old ones in bulk.
 #include <algorithm>
 
+#include "core/filesystem/path_rules.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/errors.h"
 #include "domain/services/version_service.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +32,26 @@ std::vector<VersionModel> VersionService::discardVersionsAfter(const std::string
 void VersionService::deleteVersion(const std::string& projectId, const std::string& version) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   discardTree(versionDir(projectId, version));
+}
+
+void VersionService::deleteVersionsAbove(const std::string& projectId, const std::string& version) const {
+  const SemanticVersion limit = SemanticVersion::parse(version);
+  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  std::vector<std::string> doomed;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(VaultPaths::getVersionsDir(projectId), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with('.') || !isPlainSegment(name) || !entry.is_directory()) continue;
+    try {
+      if (limit < SemanticVersion::parse(name)) doomed.push_back(name);
+    } catch (const FormatError&) {
+      // not a version directory
+    }
+  }
+  if (error && error != std::errc::no_such_file_or_directory) {
+    throw fs::filesystem_error("cannot list directory", VaultPaths::getVersionsDir(projectId), error);
+  }
+  for (const std::string& name : doomed) deleteVersion(projectId, name);
 }
 
 void VersionService::pruneVersions(const std::string& projectId, int keep,

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include "core/filesystem/digest_cache.h"
+#include "core/filesystem/directory_handles.h"
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/posix_file.h"
+#include "core/filesystem/regular_files.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
@@ -21,100 +23,152 @@ namespace {
 
 // One file of the snapshot on its way into the working folder.
 struct RestoreItem {
+  std::size_t index = 0;  // in the record
   const std::string* path = nullptr;
-  const std::string* digest = nullptr;       // recorded in the snapshot
-  std::optional<FileStat> present;           // the working file at that path, when the walk saw one
-  std::optional<std::string> cached{};         // its trusted digest
-  std::optional<std::string> workingDigest{};  // its digest, when known
-  bool fresh = false;                        // workingDigest was read in this job
-  bool copied = false;
+  const std::string* digest = nullptr;  // recorded in the snapshot
+  std::optional<FileStat> present;      // the working file at that path, when the walk saw one
+  std::optional<std::string> cached{};  // its trusted digest
+  DirectoryHandles::Handle storedDir{};  // of the stored copy; null when that directory is missing
+  std::string name{};
+
   std::int64_t sizeBytes = 0;  // of the stored copy, for progress
+  bool missing = false;        // no regular file in the snapshot
+  bool copy = false;           // the working file differs: the stored copy is copied over it
+  bool damaged = false;        // to be copied, and the stored copy does not hold the recorded digest
+  std::optional<std::string> workingDigest{};  // the working file's digest, when known
+  bool fresh = false;                          // workingDigest was read in this job
 };
 
-// Copies the snapshot file over the working one unless the working file holds
-// the same bytes with the same permission bits (samePermissionBits).
-void restoreFile(const fs::path& filesDir, const fs::path& workingPath, RestoreItem& item) {
+// Decides whether the stored copy must be copied over the working file
+// (unless the working file holds the same bytes with the same permission
+// bits: samePermissionBits), and checks what the restore depends on: every
+// stored copy must be there, and one to be copied must hold its digest.
+void checkFile(const fs::path& filesDir, const fs::path& workingPath, RestoreItem& item) {
   const fs::path source = filesDir / *item.path;
-  const fs::path target = workingPath / *item.path;
-  struct stat stored {};
-  const bool statted = ::stat(source.c_str(), &stored) == 0;
-  if (statted) item.sizeBytes = stored.st_size;
+  const auto stored = item.storedDir ? statIfThere(item.storedDir->get(), item.name.c_str(), source) : std::nullopt;
+  if (!stored || !S_ISREG(stored->st_mode)) {
+    item.missing = true;
+    return;
+  }
+  item.sizeBytes = stored->st_size;
   if (item.present) {
     if (item.cached) {
       item.workingDigest = item.cached;
     } else {
-      item.workingDigest = BackgroundFileTasks::hashFile(target);
+      item.workingDigest = BackgroundFileTasks::hashFile(workingPath / *item.path);
       item.fresh = true;
     }
-    if (*item.workingDigest == *item.digest && statted && samePermissionBits(item.present->mode, stored.st_mode)) {
-      return;
-    }
+    if (*item.workingDigest == *item.digest && samePermissionBits(item.present->mode, stored->st_mode)) return;
   }
-  replaceWithStoredCopy(source, target);
-  item.copied = true;
+  item.copy = true;
+  const std::optional<OpenFile> file = openRegularIfThere(item.storedDir->get(), item.name.c_str(), source);
+  if (!file) {
+    item.missing = true;  // replaced since it was looked at
+    return;
+  }
+  item.damaged = stream(file->first.get(), source).digest != *item.digest;
 }
 
 }  // namespace
 
 void VersionService::restoreSnapshot(const std::string& projectId, const std::string& version,
-                                     const fs::path& workingPath, const WorkControl& control) const {
+                                     const fs::path& workingPath, const WorkControl& control,
+                                     const std::vector<ScannedFile>* scannedFiles) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::optional<VersionModel> record = loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
   const fs::path filesDir = versionDir(projectId, version) / "files";
   fs::create_directories(workingPath);
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
+  const FileHashes& hashes = record->fileHashes;
 
-  WorkControl checking = control;
-  checking.onProgress = [&](const WorkProgress& progress) {
-    if (!control.onProgress) return;
-    WorkProgress renamed = progress;
-    renamed.phase = "Checking v" + version;
-    control.onProgress(renamed);
-  };
-  const std::vector<std::string> problems =
-      BackgroundFileTasks::verifySnapshots({{filesDir, record->fileHashes, record->totalSizeBytes}}, checking, *pool_).front();
-  if (!problems.empty()) throw GeneralError("Snapshot integrity check failed: " + problems.front());
-  ProgressMeter meter(control, "Restoring files", static_cast<std::int64_t>(record->fileHashes.size()),
-                      record->totalSizeBytes, false);
-
-  // Stray files go; the snapshot's files that are there are remembered, so
-  // that only those that differ are copied.
-  const std::optional<fs::path> cacheFile = DigestCache::locationFor(workingPath);
+  // The snapshot's files that are there are remembered with their digest
+  // when it is known, so that only those that differ are checked and copied;
+  // stray files are removed once the check passed. A scan made under the
+  // lock gives them as it saw them (and kept the cache itself).
+  const std::optional<fs::path> cacheFile = scannedFiles ? std::nullopt : DigestCache::locationFor(workingPath);
   DigestCache cache = cacheFile ? DigestCache::load(*cacheFile) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
-  std::vector<std::optional<FileStat>> present(record->fileHashes.size());
-  walkFiles(workingPath, [&](const WalkedFile& file) {
-    if (const auto index = record->fileHashes.indexOf(file.relativePath)) {
-      present[*index] = file.stat;
+  std::vector<std::optional<FileStat>> present(hashes.size());
+  std::vector<std::string> known(hashes.size());
+  std::vector<std::string> strays;
+  std::size_t next = 0;
+  const auto see = [&](const std::string& path, const FileStat& stat, std::string digest) {
+    control.throwIfCancelled();
+    if (const auto index = hashes.indexOf(path, next)) {
+      present[*index] = stat;
+      known[*index] = std::move(digest);
+      next = *index + 1;
       return;
     }
-    std::error_code ignored;  // a file that cannot be deleted stays; the restore goes on
-    fs::remove(workingPath / file.relativePath, ignored);
-  }, &rules, *pool_);
+    strays.push_back(path);
+  };
+  if (scannedFiles) {
+    for (const ScannedFile& file : *scannedFiles) see(file.path, file.stat, file.digest);
+  } else {
+    walkFiles(workingPath, [&](const WalkedFile& file) {
+      see(file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or(""));
+    }, &rules, *pool_);
+  }
 
-  OrderedPipeline<RestoreItem> pipeline(
-      *pool_, [&](RestoreItem& item) { restoreFile(filesDir, workingPath, item); },
+  // Nothing is touched before every stored copy is found, and every one to
+  // be copied holds its recorded digest; the first problem in record order
+  // stops the restore.
+  ProgressMeter checking(control, "Checking v" + version, static_cast<std::int64_t>(hashes.size()),
+                         record->totalSizeBytes);
+  std::vector<std::pair<std::size_t, std::int64_t>> toCopy;  // record index and size
+  std::int64_t copyBytes = 0;
+  OrderedPipeline<RestoreItem> check(
+      *pool_, [&](RestoreItem& item) { checkFile(filesDir, workingPath, item); },
       [&](RestoreItem& item) {
-        meter.advance(1, item.sizeBytes);
-        // A file left as it was keeps (or gains) its cache entry; a copy is new.
-        if (item.copied || !item.present) return;
+        checking.advance(1, item.sizeBytes);
+        if (item.missing || item.damaged) {
+          throw GeneralError(std::string("Snapshot integrity check failed: ") +
+                             (item.missing ? "missing " : "hash mismatch ") + *item.path);
+        }
+        if (item.copy) {
+          toCopy.emplace_back(item.index, item.sizeBytes);
+          copyBytes += item.sizeBytes;
+          return;
+        }
+        // A file left as it is keeps (or gains) its cache entry.
         if (item.fresh) {
           cache.record(*item.path, *item.present, *item.workingDigest, startedAt);
-        } else {
+        } else if (item.present) {
           cache.keep(*item.path, *item.present);
         }
       });
-  pipeline.run([&] {
-    const auto& entries = record->fileHashes.entries();
+  check.run([&] {
+    DirectoryHandles stored(filesDir, false);
+    const auto& entries = hashes.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      RestoreItem item{&entries[i].first, &entries[i].second, present[i]};
-      if (item.present) {
-        item.cached = cache.find(*item.path, *item.present);
-      } else {
-        makeRealParents(workingPath, *item.path);  // here, in order: files share directories
-      }
-      pipeline.add(std::move(item), true);
+      RestoreItem item{i, &entries[i].first, &entries[i].second, present[i]};
+      auto [dir, name] = splitParent(*item.path);
+      item.storedDir = stored.open(dir);
+      item.name = std::move(name);
+      if (!known[i].empty()) item.cached = std::move(known[i]);
+      check.add(std::move(item), true);
+    }
+  });
+  checking.finish();
+
+  ProgressMeter meter(control, "Restoring files", static_cast<std::int64_t>(toCopy.size()), copyBytes, false);
+  for (const std::string& stray : strays) {
+    std::error_code ignored;  // a file that cannot be deleted stays; the restore goes on
+    fs::remove(workingPath / stray, ignored);
+  }
+  using Copy = std::pair<std::size_t, std::int64_t>;
+  OrderedPipeline<Copy> copies(
+      *pool_,
+      [&](Copy& copy) {
+        const std::string& path = hashes.entries()[copy.first].first;
+        replaceWithStoredCopy(filesDir / path, workingPath / path);
+      },
+      [&](Copy& copy) { meter.advance(1, copy.second); });
+  copies.run([&] {
+    for (const Copy& copy : toCopy) {
+      makeRealParents(workingPath, hashes.entries()[copy.first].first);  // here, in order: files share directories
+      copies.add(copy, true);
     }
   });
   meter.finish();
@@ -127,8 +181,9 @@ std::optional<WorkingTreeBackup> VersionService::cleanWorkingTree(const std::str
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // Without a record nothing could be restored; fail before backing up.
   if (!loadVersion(projectId, version)) throw GeneralError("Version metadata not found for " + version);
-  std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_());
-  restoreSnapshot(projectId, version, workingPath);
+  std::vector<ScannedFile> files;
+  std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_(), {}, &files);
+  restoreSnapshot(projectId, version, workingPath, {}, &files);
   return backup;
 }
 

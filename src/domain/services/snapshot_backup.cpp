@@ -109,12 +109,13 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
 
 std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
                                                    const fs::path& workingPath, LocalDateTime now,
-                                                   const std::vector<std::string>& scope) {
+                                                   const std::vector<std::string>& scope,
+                                                   std::vector<ScannedFile>* files) {
   std::error_code ignored;
   if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::optional<VersionModel> base = VersionService().loadVersion(projectId, baseVersion);
-  ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath);
+  ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath, files);
   // New files outside the scope stay out of the copy like unchanged ones.
   std::vector<std::string> outOfScope;
   for (const auto& change : changes.added) {

@@ -12,6 +12,8 @@
 
 namespace kivo {
 
+struct ScannedFile;
+
 // Name of the directory in a project's vault directory (beside "versions",
 // never inside it) that holds the backups of uncommitted work.
 inline constexpr std::string_view kBackupsDirName = "backups";
@@ -52,10 +54,13 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
 // is not valid UTF-8 (no manifest could name it), the errors of reading the
 // version record and the ignore file, and file-system errors.
 // Thread-safe; two backups made in the same microsecond collide and the
-// second fails.
+// second fails. With `files`, it receives every file of the folder as the
+// comparison saw it (ChangeScanRequest::files), for a restore that follows
+// under the same lock.
 std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
                                                    const std::filesystem::path& workingPath, LocalDateTime now,
-                                                   const std::vector<std::string>& scope = {});
+                                                   const std::vector<std::string>& scope = {},
+                                                   std::vector<ScannedFile>* files = nullptr);
 
 }  // namespace kivo
 

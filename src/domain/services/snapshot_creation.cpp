@@ -6,8 +6,8 @@
 #include "core/filesystem/remove_tree.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
-#include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "data/models/version_record_text.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/version_service.h"
 
@@ -26,7 +26,7 @@ VersionModel VersionService::createSnapshot(const std::string& projectId, const 
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
   return buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
-                       [&] { return highestVersion(projectId); });
+                       [&] { return highestVersion(projectId, options.scannedBaseline); });
 }
 
 VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,
@@ -58,6 +58,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     SnapshotCopyRequest request{workingPath, staging / "files", rules.patterns(), options.excludedPaths};
     request.digestCache = DigestCache::locationFor(workingPath);
     request.control = options.control;
+    request.scannedFiles = options.scannedFiles;
     if (previous != nullptr) {
       const fs::path previousFiles = finalDir.parent_path() / previous->version / "files";
       if (!options.excludedPaths.empty()) request.previousFilesPath = previousFiles;
@@ -74,7 +75,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
                         options.tags,  options.authorNote, copied.fileCount, copied.totalSizeBytes,
                         std::move(copied.hashes)};
     // Encoding fails on text that is not UTF-8, before anything is written.
-    atomicWrite(staging / "meta.json", toPrettyJson(record.toJson()), false);
+    atomicWrite(staging / "meta.json", versionRecordText(record), false);
     fs::rename(staging, finalDir);
     return record;
   } catch (...) {

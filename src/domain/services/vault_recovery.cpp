@@ -17,6 +17,7 @@
 #include "data/models/semantic_version.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/commit_journal.h"
+#include "domain/services/version_service.h"
 #include "core/filesystem/work_folder.h"
 
 namespace fs = std::filesystem;
@@ -76,15 +77,8 @@ std::optional<SemanticVersion> parsedVersion(std::string_view text) {
 
 // Versions above the record's current version were never acknowledged, or
 // were given up by a rollback that stored its record.
-void discardUnpublishedVersions(const fs::path& versionsDir, const ProjectModel& record) {
-  const auto current = parsedVersion(record.currentVersion);
-  if (!current) return;
-  for (const auto& entry : entriesOf(versionsDir)) {
-    const std::string name = nameOf(entry);
-    if (name.starts_with('.') || !entry.is_directory()) continue;
-    const auto version = parsedVersion(name);
-    if (version && *current < *version) discardTree(entry.path());
-  }
+void discardUnpublishedVersions(const std::string& projectId, const ProjectModel& record) {
+  if (parsedVersion(record.currentVersion)) VersionService().deleteVersionsAbove(projectId, record.currentVersion);
 }
 
 // Project folders in the vault that the index does not list yet: a creation
@@ -141,7 +135,7 @@ void recoverProject(const std::string& projectId) {
       removeCommitJournal(projectId);
     }
   }
-  if (record) discardUnpublishedVersions(projectDir / "versions", *record);
+  if (record) discardUnpublishedVersions(projectId, *record);
 }
 
 void recoverVault() {

@@ -12,6 +12,7 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
+#include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
 #include "domain/services/background_file_tasks.h"
@@ -49,6 +50,16 @@ struct Listed {
   std::optional<SemanticVersion> order{};
 };
 
+// Whether the directory `name` is named as a version no higher than `limit`;
+// a name that is no version is read, as the listing would.
+bool isVersionUpTo(const std::string& name, const SemanticVersion& limit) {
+  try {
+    return !(limit < SemanticVersion::parse(name));
+  } catch (const FormatError&) {
+    return true;
+  }
+}
+
 // Gives `listed` the record read from its directory and that record's order.
 void setRecord(Listed& listed, std::optional<VersionModel> record) {
   listed.record = std::move(record);
@@ -85,6 +96,25 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
   return record;
 }
 
+std::optional<BaselineDigests> VersionService::loadVersionDigests(const std::string& projectId,
+                                                                 const std::string& version) const {
+  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
+  struct stat info {};
+  if (::lstat(recordFile.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    try {
+      if (auto digests = readVersionRecordDigests(VaultPaths::getVersionRecordCopyFile(projectId), version,
+                                                  fileStatOf(info))) {
+        return digests;
+      }
+    } catch (const std::exception&) {
+      // no cache folder: the record is decoded
+    }
+  }
+  std::optional<VersionModel> record = loadVersion(projectId, version);
+  if (!record) return std::nullopt;
+  return BaselineDigests(record->fileHashes);
+}
+
 std::vector<VersionModel> VersionService::listVersions(const std::string& projectId) const {
   std::vector<std::pair<SemanticVersion, VersionModel>> found;
   // Records are read on a pool (each holds one digest per stored file) and
@@ -107,7 +137,8 @@ std::vector<VersionModel> VersionService::listVersions(const std::string& projec
   return versions;
 }
 
-std::optional<VersionModel> VersionService::highestVersion(const std::string& projectId) const {
+std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionService::checkedCatalogue(
+    const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const {
   const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
   std::optional<fs::path> cacheFile;
   try {
@@ -134,6 +165,7 @@ std::optional<VersionModel> VersionService::highestVersion(const std::string& pr
       });
   records.run([&] {
     for (std::string& name : snapshotDirectories(versionsDir)) {
+      if (upTo && !isVersionUpTo(name, *upTo)) continue;
       Listed listed{std::move(name)};
       struct stat info {};
       if (::lstat((versionsDir / listed.name / "meta.json").c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
@@ -143,16 +175,42 @@ std::optional<VersionModel> VersionService::highestVersion(const std::string& pr
           listed.order = SemanticVersion::parse(listed.name);
         }
       }
+      if (!listed.vouched && listed.stat && known != nullptr && known->version == listed.name) {
+        setRecord(listed, *known);
+        records.add(std::move(listed), false);
+        continue;
+      }
       const bool read = !listed.vouched;
       records.add(std::move(listed), read);
     }
   });
   if (cacheFile) checked.save(*cacheFile);
-  if (found.empty()) return std::nullopt;
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  Listed& highest = found.back().second;
-  if (highest.record) return std::move(highest.record);
-  return loadVersion(projectId, highest.name);
+  std::vector<std::pair<std::string, std::optional<VersionModel>>> catalogue;
+  catalogue.reserve(found.size());
+  for (auto& [order, listed] : found) {
+    std::string version = listed.record ? listed.record->version : std::move(listed.name);
+    catalogue.emplace_back(std::move(version), std::move(listed.record));
+  }
+  return catalogue;
+}
+
+std::optional<VersionModel> VersionService::highestVersion(const std::string& projectId,
+                                                           const VersionModel* known) const {
+  auto catalogue = checkedCatalogue(projectId, known, std::nullopt);
+  if (catalogue.empty()) return std::nullopt;
+  auto& [version, record] = catalogue.back();
+  if (record) return std::move(record);
+  return loadVersion(projectId, version);
+}
+
+std::vector<std::string> VersionService::listVersionNames(const std::string& projectId,
+                                                          const std::optional<std::string>& upTo) const {
+  const std::optional<SemanticVersion> limit =
+      upTo ? std::optional<SemanticVersion>(SemanticVersion::parse(*upTo)) : std::nullopt;
+  std::vector<std::string> names;
+  for (auto& [version, record] : checkedCatalogue(projectId, nullptr, limit)) names.push_back(std::move(version));
+  return names;
 }
 
 IntegrityReport VersionService::verifyIntegrity(const std::string& projectId, const WorkControl& control) const {

@@ -1,6 +1,8 @@
 #include "domain/services/version_record_copy.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,53 +64,105 @@ class Cursor {
 
 }  // namespace
 
+namespace {
+
+// The content of `copyFile` when it holds the record of `version` and
+// stands for a record file of status `recordStat`, with `record` given every
+// field but the digests and `in` at the digest count; nullopt otherwise.
+// Fails when the content is damaged.
+std::optional<std::pair<std::shared_ptr<const char[]>, std::string_view>> openCopy(
+    const std::filesystem::path& copyFile, std::string_view version, const FileStat& recordStat, VersionModel& record,
+    std::optional<Cursor>& in) {
+  auto content = readWholeCacheFile(copyFile);
+  if (!content) return std::nullopt;
+  const auto body = checkedCacheBody(std::string_view(content->first.get(), content->second));
+  if (!body) return std::nullopt;
+  in.emplace(*body);
+  if (in->take(kMagic.size()) != kMagic || in->number<std::uint32_t>() != kFormatVersion) return std::nullopt;
+  in->number<std::uint32_t>();
+  FileStat recorded;
+  recorded.sizeBytes = in->number<std::int64_t>();
+  recorded.mtimeNs = in->number<std::int64_t>();
+  recorded.ctimeNs = in->number<std::int64_t>();
+  recorded.inode = in->number<std::uint64_t>();
+  recorded.device = in->number<std::uint64_t>();
+  if (!DigestCache::trusted(recorded, in->number<std::int64_t>(), recordStat)) return std::nullopt;
+
+  record.version = in->text();
+  if (record.version != version) return std::nullopt;
+  record.message = in->text();
+  record.createdAt = LocalDateTime::parse(in->text());
+  if (in->number<std::uint8_t>() != 0) record.authorNote = std::string(in->text());
+  record.completedGoalIds = in->texts();
+  record.tags = in->texts();
+  record.fileCount = in->number<std::int64_t>();
+  record.totalSizeBytes = in->number<std::int64_t>();
+  return std::make_pair(std::move(content->first), *body);
+}
+
+// One digest of the copy: 32 raw bytes, or text.
+struct CopiedDigest {
+  std::string_view path;
+  const unsigned char* raw = nullptr;
+  std::string_view text{};
+};
+
+CopiedDigest nextDigest(Cursor& in) {
+  CopiedDigest digest{in.text()};
+  requireSafeRelativePath(digest.path, "version record");
+  if (in.number<std::uint8_t>() == 0) {
+    digest.raw = reinterpret_cast<const unsigned char*>(in.take(kRawDigestSize).data());
+  } else {
+    digest.text = in.text();
+  }
+  return digest;
+}
+
+}  // namespace
+
 std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& copyFile, std::string_view version,
                                                   const FileStat& recordStat) {
   try {
-    const auto content = readWholeCacheFile(copyFile);
-    if (!content) return std::nullopt;
-    const auto body = checkedCacheBody(std::string_view(content->first.get(), content->second));
-    if (!body) return std::nullopt;
-    Cursor in(*body);
-    if (in.take(kMagic.size()) != kMagic || in.number<std::uint32_t>() != kFormatVersion) return std::nullopt;
-    in.number<std::uint32_t>();
-    FileStat recorded;
-    recorded.sizeBytes = in.number<std::int64_t>();
-    recorded.mtimeNs = in.number<std::int64_t>();
-    recorded.ctimeNs = in.number<std::int64_t>();
-    recorded.inode = in.number<std::uint64_t>();
-    recorded.device = in.number<std::uint64_t>();
-    if (!DigestCache::trusted(recorded, in.number<std::int64_t>(), recordStat)) return std::nullopt;
-
     VersionModel record;
-    record.version = in.text();
-    if (record.version != version) return std::nullopt;
-    record.message = in.text();
-    record.createdAt = LocalDateTime::parse(in.text());
-    if (in.number<std::uint8_t>() != 0) record.authorNote = std::string(in.text());
-    record.completedGoalIds = in.texts();
-    record.tags = in.texts();
-    record.fileCount = in.number<std::int64_t>();
-    record.totalSizeBytes = in.number<std::int64_t>();
-    const auto count = in.number<std::uint64_t>();
-    if (count > body->size()) return std::nullopt;
+    std::optional<Cursor> in;
+    const auto content = openCopy(copyFile, version, recordStat, record, in);
+    if (!content) return std::nullopt;
+    const auto count = in->number<std::uint64_t>();
+    if (count > content->second.size()) return std::nullopt;
     record.fileHashes.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
-      std::string path(in.text());
-      requireSafeRelativePath(path, "version record");
-      if (in.number<std::uint8_t>() == 0) {
-        RawDigest raw;
-        const std::string_view bytes = in.take(raw.size());
-        std::copy(bytes.begin(), bytes.end(), raw.begin());
-        record.fileHashes.insertOrAssign(std::move(path), digestHex(raw));
-      } else {
-        record.fileHashes.insertOrAssign(std::move(path), std::string(in.text()));
-      }
+      const CopiedDigest digest = nextDigest(*in);
+      RawDigest raw;
+      if (digest.raw != nullptr) std::copy(digest.raw, digest.raw + raw.size(), raw.begin());
+      record.fileHashes.insertOrAssign(std::string(digest.path),
+                                       digest.raw != nullptr ? digestHex(raw) : std::string(digest.text));
     }
-    if (!in.atEnd()) return std::nullopt;
+    if (!in->atEnd()) return std::nullopt;
     return record;
   } catch (const std::exception&) {
     return std::nullopt;  // damaged or unreadable: the record file is read instead
+  }
+}
+
+std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::path& copyFile,
+                                                        std::string_view version, const FileStat& recordStat) {
+  try {
+    VersionModel head;
+    std::optional<Cursor> in;
+    auto content = openCopy(copyFile, version, recordStat, head, in);
+    if (!content) return std::nullopt;
+    const auto count = in->number<std::uint64_t>();
+    if (count > content->second.size()) return std::nullopt;
+    std::vector<BaselineDigests::Entry> entries;
+    entries.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const CopiedDigest digest = nextDigest(*in);
+      entries.push_back({digest.path, digest.raw, digest.text});
+    }
+    if (!in->atEnd()) return std::nullopt;
+    return BaselineDigests(std::move(content->first), std::move(entries));
+  } catch (const std::exception&) {
+    return std::nullopt;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/filesystem/baseline_digests.h"
 #include "core/filesystem/file_walk.h"
 #include "data/models/version_model.h"
 
@@ -26,6 +27,12 @@ namespace kivo {
 // fails.
 std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& copyFile, std::string_view version,
                                                   const FileStat& recordStat);
+
+// The digests of that same record, viewed in the copy without decoding them
+// one by one (see BaselineDigests), under the same conditions; nullopt
+// otherwise. Never fails.
+std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::path& copyFile,
+                                                        std::string_view version, const FileStat& recordStat);
 
 // Replaces `copyFile` with a copy of `record`, read from a record file of
 // status `recordStat` taken after `madeAtNs` (DigestCache::nowNs()).

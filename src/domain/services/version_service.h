@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "core/filesystem/digest_cache.h"
 #include "core/support/local_time.h"
 #include "core/support/work_progress.h"
@@ -22,6 +23,8 @@
 
 namespace kivo {
 
+struct ScannedFile;
+
 // The optional inputs of a snapshot (see VersionService::createSnapshot).
 struct SnapshotOptions {
   std::vector<std::string> tags{};
@@ -32,6 +35,13 @@ struct SnapshotOptions {
   // Progress of the copy and cancellation (a cancelled snapshot leaves
   // nothing behind).
   WorkControl control{};
+  // A change scan of the working folder made under the project lock held
+  // since (ChangeDetectionService::detectChanges with a file list), and the
+  // record it compared with: the files are stored as the scan saw them,
+  // without walking the folder again, and the record is not read again when
+  // it is the highest version.
+  const std::vector<ScannedFile>* scannedFiles = nullptr;
+  const VersionModel* scannedBaseline = nullptr;
 };
 
 // The snapshots of a project: creating them, reading the catalogue, checking
@@ -116,11 +126,27 @@ class VersionService {
   // binary copy of the record it read last (see readVersionRecordCopy).
   std::optional<VersionModel> loadVersion(const std::string& projectId, const std::string& version) const;
 
+  // The digests of the record of `version`, as a change scan needs them:
+  // viewed in the project's binary copy of the record when that copy stands
+  // for it (nothing is decoded), otherwise as loadVersion reads them. Fails
+  // as loadVersion.
+  std::optional<BaselineDigests> loadVersionDigests(const std::string& projectId, const std::string& version) const;
+
   // Every finished snapshot, ascending by version number (taken from each
   // record). Hidden directories (snapshots under construction) and directories
   // without "meta.json" are left out. A damaged record or one whose version is
   // not valid fails the whole listing with that error.
   std::vector<VersionModel> listVersions(const std::string& projectId) const;
+
+  // The versions listVersions returns, by version text, ascending, without
+  // decoding the records already known to be valid: a record file read as
+  // valid before and unchanged since (the project's record cache, trusted as
+  // DigestCache trusts its entries) is not read again, so where nothing
+  // changed this costs a listing of the catalogue. With `upTo` (a valid
+  // version), directories named as a higher version are left out unread.
+  // Fails as listVersions, and with FormatError for an invalid `upTo`.
+  std::vector<std::string> listVersionNames(const std::string& projectId,
+                                            const std::optional<std::string>& upTo = std::nullopt) const;
 
   // Checks every recorded file of every listed snapshot, in catalogue order,
   // reading each stored file once however many snapshots share it: a damaged
@@ -161,8 +187,12 @@ class VersionService {
   DiskUsage calculateProjectUsage(const std::string& projectId) const;
 
   // Makes `workingPath` equal to snapshot `version` for every file the
-  // working folder's present ignore rules do not exclude. The snapshot is
-  // verified first; then non-ignored files that are not in it are deleted
+  // working folder's present ignore rules do not exclude. What the restore
+  // depends on is checked first: every recorded file must be a regular file
+  // in the snapshot, and each one to be copied must hold its recorded digest
+  // (the stored copies of working files left as they are need not be read:
+  // the working file holds the recorded bytes). Then non-ignored files that
+  // are not in it are deleted
   // (failures to delete are ignored; directories stay) and its files are
   // copied in, replacing what is there, with normal permissions
   // (restoredMode: the owner may write them), except working files that
@@ -173,14 +203,19 @@ class VersionService {
   // by the real directory or file, so nothing outside the working folder is
   // written. Creates a missing working folder. Fails with GeneralError
   // "Version metadata not found for <version>" or "Snapshot integrity check
-  // failed: <first problem>" with the working folder untouched; a failure
+  // failed: <first problem>" ("missing <path>" or "hash mismatch <path>", in
+  // record order) with the working folder untouched; a failure
   // while copying leaves it partly restored.
-  // Progress comes in two phases, "Checking v<version>" (the verification;
+  // Progress comes in two phases, "Checking v<version>" (the check;
   // cancelling it stops the restore with OperationCancelled before anything
   // is touched) and "Restoring files" (not cancellable: once the working
   // folder is being changed, the restore finishes).
+  // With `scannedFiles`, the working folder's files as a change scan made
+  // under the project lock held since saw them (see backupWorkingTree) are
+  // taken instead of walking it again, with the digests that scan knew.
   void restoreSnapshot(const std::string& projectId, const std::string& version,
-                       const std::filesystem::path& workingPath, const WorkControl& control = {}) const;
+                       const std::filesystem::path& workingPath, const WorkControl& control = {},
+                       const std::vector<ScannedFile>* scannedFiles = nullptr) const;
 
   // Throws away uncommitted work: backs up what differs from `version` (see
   // backupWorkingTree), then restoreSnapshot. Returns the backup, or nullopt
@@ -201,6 +236,12 @@ class VersionService {
   // catalogue at once and never listed half deleted. The current version is
   // not protected here.
   void deleteVersion(const std::string& projectId, const std::string& version) const;
+
+  // Deletes, as deleteVersion does, every version directory named as a
+  // version higher than `version` (a valid version), without reading their
+  // records: the versions the recovery of a rollback would discard. Fails
+  // with FormatError before deleting anything when `version` is not valid.
+  void deleteVersionsAbove(const std::string& projectId, const std::string& version) const;
 
   // Keeps the newest `keep` versions (the protected version counts among the
   // kept ones and is never deleted), deleting the oldest others first:
@@ -235,16 +276,23 @@ class VersionService {
                              const SnapshotOptions& options,
                              const std::function<std::optional<VersionModel>()>& previousVersion) const;
 
+  // The catalogue, ascending, as each version with its record where it had
+  // to be read (see listVersionNames; `known`, a record read from its
+  // directory under the project lock held since, is not read again). With
+  // `upTo`, directories named as a higher version are left out unread.
+  std::vector<std::pair<std::string, std::optional<VersionModel>>> checkedCatalogue(
+      const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const;
+
   // loadVersion without the binary copy: always decodes the record file.
   // Listings use it, so that reading many records does not churn the copy.
   std::optional<VersionModel> readVersionFile(const std::string& projectId, const std::string& version) const;
 
   // The last record listVersions would return (nullopt for none), failing as
-  // listVersions would. A record file read as valid before and unchanged
-  // since (the project's record cache, trusted as DigestCache trusts its
-  // entries) is not read again unless it is the highest, so a commit reads
-  // one record however many versions there are.
-  std::optional<VersionModel> highestVersion(const std::string& projectId) const;
+  // listVersions would. Only the highest record is read, and not even that
+  // one when it is `known` (see checkedCatalogue), so a commit reads no
+  // record beyond the one it scanned against however many versions there are.
+  std::optional<VersionModel> highestVersion(const std::string& projectId,
+                                             const VersionModel* known = nullptr) const;
 
   Clock now_;
   FileClock fileNow_;

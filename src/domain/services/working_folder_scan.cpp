@@ -5,8 +5,8 @@
 namespace kivo {
 
 ChangeSummary scanAgainstCurrentVersion(const ProjectModel& project) {
-  const auto record = VersionService().loadVersion(project.id, project.currentVersion);
-  return ChangeDetectionService().detectChanges(record, project.path);
+  const auto digests = VersionService().loadVersionDigests(project.id, project.currentVersion);
+  return ChangeDetectionService().detectChanges(digests ? *digests : BaselineDigests(), project.path);
 }
 
 }  // namespace kivo

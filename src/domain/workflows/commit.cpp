@@ -8,6 +8,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "data/models/goal_counts.h"
+#include "domain/services/background_file_tasks.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/record_steps.h"
@@ -28,13 +29,21 @@ namespace {
 
 // The fresh scan a commit starts with, under the project lock: the working
 // folder against the record of the project's current version, which must
-// exist.
-ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& project) {
-  const auto current = versions.loadVersion(project.id, project.currentVersion);
+// exist, with every file as the scan saw it, which the snapshot stores.
+struct CommitScan {
+  VersionModel current;
+  ChangeSummary changes;
+  std::vector<ScannedFile> files;
+};
+
+CommitScan scanForCommit(const VersionService& versions, const ProjectModel& project) {
+  std::optional<VersionModel> current = versions.loadVersion(project.id, project.currentVersion);
   if (!current) {
     throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
   }
-  return ChangeDetectionService().detectChanges(current, project.path);
+  CommitScan scan{std::move(*current), {}, {}};
+  scan.changes = ChangeDetectionService().detectChanges(scan.current, project.path, &scan.files);
+  return scan;
 }
 
 // Commits the changes of `fresh` that are not excluded as the next version of
@@ -42,10 +51,10 @@ ChangeSummary scanForCommit(const VersionService& versions, const ProjectModel& 
 // the project lock.
 CommitResult commitScannedChanges(const ProjectRepository& repository, const VersionService& versions,
                                   const ProjectModel& project, const CommitRequest& request,
-                                  const ChangeSummary& fresh, const WorkControl& control) {
+                                  const CommitScan& fresh, const WorkControl& control) {
   checkCommitMessage(request);
   const std::unordered_set<std::string> excluded(request.excludedPaths.begin(), request.excludedPaths.end());
-  const std::vector<FileChange> changes = fresh.all();
+  const std::vector<FileChange> changes = fresh.changes.all();
   if (std::all_of(changes.begin(), changes.end(), [&](const FileChange& c) { return excluded.count(c.path); })) {
     throw InputError("There are no selected changes left to commit. Scan again and try once files change.");
   }
@@ -58,7 +67,12 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
 
   const VersionModel snapshot = versions.createSnapshot(
       project.id, project.path, version, message, request.goalsToComplete,
-      {.tags = tags, .authorNote = authorNote, .excludedPaths = request.excludedPaths, .control = control});
+      {.tags = tags,
+       .authorNote = authorNote,
+       .excludedPaths = request.excludedPaths,
+       .control = control,
+       .scannedFiles = &fresh.files,
+       .scannedBaseline = &fresh.current});
 
   const LocalDateTime now = LocalDateTime::now();
   Json metadata = Json::object();
@@ -95,8 +109,8 @@ CommitResult commitChanges(const ProjectRepository& repository, const VersionSer
   checkCommitMessage(request);
   const VaultLock lock = lockProjectForWriting(projectId);
   const ProjectModel project = storedProjectRecord(repository, projectId);
-  const ChangeSummary fresh = scanForCommit(versions, project);
-  if (scanned) scanned(fresh);
+  const CommitScan fresh = scanForCommit(versions, project);
+  if (scanned) scanned(fresh.changes);
   return commitScannedChanges(repository, versions, project, request, fresh, control);
 }
 

@@ -48,7 +48,10 @@ void checkCommitMessage(const CommitRequest& request);
 // recovering what a killed one left), re-reads the project record, scans the
 // working folder against its current version, calls `scanned` with the
 // result (which may refuse by throwing, or report progress), and commits the
-// changes that are not excluded as the next version: creates the snapshot,
+// changes that are not excluded as the next version: creates the snapshot
+// from the files as the scan saw them (without walking the folder again: a
+// file the scan found unchanged shares its previous copy, any other is
+// copied as it is then, its digest taken from the bytes stored),
 // then publishes it by storing the record with the new current version,
 // version count + 1, no uncommitted changes, lastOpenedAt now and four
 // recomputed goal counts (the due-this-week count is kept), then marks the

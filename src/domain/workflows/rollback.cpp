@@ -8,6 +8,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
+#include "domain/services/background_file_tasks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/record_steps.h"
 
@@ -57,28 +58,48 @@ Confirmation rollbackConfirmation(std::string_view target) {
                                   "first."};
 }
 
-ProjectModel checkRollbackTarget(const ProjectRepository& repository, const VersionService& versions,
-                                 const std::string& projectId, const std::string& target) {
-  const ProjectModel project = storedProjectRecord(repository, projectId);
+namespace {
+
+// The project record as stored and the versions up to `target`, ascending,
+// once `target` is checked as checkRollbackTarget describes.
+struct CheckedTarget {
+  ProjectModel project;
+  std::vector<std::string> kept;
+};
+
+CheckedTarget checkTarget(const ProjectRepository& repository, const VersionService& versions,
+                          const std::string& projectId, const std::string& target) {
+  ProjectModel project = storedProjectRecord(repository, projectId);
+  std::vector<std::string> kept;
   bool valid = false;
   try {
     const auto parsed = tryParse(target);
-    const std::vector<VersionModel> listed = versions.listVersions(projectId);
-    valid = parsed && *parsed < SemanticVersion::parse(project.currentVersion) &&
-            std::any_of(listed.begin(), listed.end(), [&](const VersionModel& v) { return v.version == target; });
+    if (parsed && *parsed < SemanticVersion::parse(project.currentVersion)) {
+      // Only the versions that stay are looked at: the newer ones go unread.
+      kept = versions.listVersionNames(projectId, target);
+      valid = std::find(kept.begin(), kept.end(), target) != kept.end();
+    }
   } catch (const std::exception&) {
     valid = false;  // an unparsable current version or an unreadable catalogue
   }
   if (!valid) {
     throw InputError("That rollback target is no longer available. Refresh and choose an earlier snapshot.");
   }
-  return project;
+  return {std::move(project), std::move(kept)};
+}
+
+}  // namespace
+
+ProjectModel checkRollbackTarget(const ProjectRepository& repository, const VersionService& versions,
+                                 const std::string& projectId, const std::string& target) {
+  return checkTarget(repository, versions, projectId, target).project;
 }
 
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
                         const ProjectModel& shown, const std::string& target, const WorkControl& control) {
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
+  CheckedTarget checked = checkTarget(repository, versions, shown.id, target);
+  const ProjectModel& project = checked.project;
   if (project.currentVersion != shown.currentVersion) {
     throw InputError("The project changed since this rollback was chosen; it is now at v" + project.currentVersion +
                      ". Review it and try again.");
@@ -86,32 +107,26 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   requireWritableDirectory(VaultPaths::getProjectDir(project.id));
   // The restore below throws away uncommitted work; keep it first, as
   // cleaning the working tree does. No backup, no restore.
+  // The restore takes the folder as the backup's comparison saw it.
+  std::vector<ScannedFile> files;
   std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now());
-  versions.restoreSnapshot(project.id, target, project.path, control);
+      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), {}, &files);
+  versions.restoreSnapshot(project.id, target, project.path, control, &files);
 
-  const SemanticVersion limit = SemanticVersion::parse(target);
-  std::vector<VersionModel> remaining;
-  std::vector<std::string> discarded;
-  for (VersionModel& record : versions.listVersions(project.id)) {
-    if (limit < SemanticVersion::parse(record.version)) {
-      discarded.push_back(record.version);
-    } else {
-      remaining.push_back(std::move(record));
-    }
-  }
+  // The new state is recorded before the newer versions go: a kill in between
+  // leaves versions above the current one, which the next writer discards.
   const ProjectModel stored = repository.updateProject(
       project.copyWith({.lastOpenedAt = LocalDateTime::now(),
                         .currentVersion = target,
-                        .versionCount = static_cast<std::int64_t>(remaining.size()),
+                        .versionCount = static_cast<std::int64_t>(checked.kept.size()),
                         .hasUncommittedChanges = false}));
   Json metadata = Json::object();
   metadata["version"] = target;
   HistoryEntry entry{uuidV4(), HistoryEventType::rollback, LocalDateTime::now(), "Rolled back to v" + target,
                      std::move(metadata)};
   repository.appendHistory(project.id, entry);
-  for (const std::string& version : discarded) versions.deleteVersion(project.id, version);
-  return {stored, std::move(remaining), std::move(backup), std::move(entry)};
+  versions.deleteVersionsAbove(project.id, target);
+  return {stored, std::move(checked.kept), std::move(backup), std::move(entry)};
 }
 
 }  // namespace kivo

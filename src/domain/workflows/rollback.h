@@ -19,7 +19,7 @@ namespace kivo {
 // What a rollback wrote.
 struct RollbackResult {
   ProjectModel project;                    // as stored
-  std::vector<VersionModel> remaining;     // ascending
+  std::vector<std::string> remaining;      // the versions left, ascending
   std::optional<WorkingTreeBackup> backup; // the uncommitted work kept before restoring, if there was any
   HistoryEntry entry;
 };
@@ -41,7 +41,8 @@ std::vector<std::size_t> rollbackCandidatePositions(const std::vector<std::strin
 Confirmation rollbackConfirmation(std::string_view target);
 
 // Re-reads the project record and checks that `target` is still a version
-// below its current one that the catalogue lists (same text). Returns the
+// below its current one that the catalogue lists (same text; the versions
+// above it are not read, see VersionService::listVersionNames). Returns the
 // re-read record. Fails with InputError "Project metadata is unavailable."
 // when the project has no record, and "That rollback target is no longer
 // available. Refresh and choose an earlier snapshot." when the target is not
@@ -59,9 +60,10 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 // cleaning the working tree does (if the backup cannot be made, nothing is
 // restored); then restores the target, stores the record (current version =
 // target, version count = versions left, no uncommitted changes, lastOpenedAt
-// now), appends "Rolled back to v<target>", and discards every newer version
-// (each renamed to the trash first). A kill after the record is stored
-// leaves newer versions that the next writer discards.
+// now), appends "Rolled back to v<target>", and discards every version
+// directory named as a newer version (each renamed to the trash first; their
+// records are never read). A kill after the record is stored leaves newer
+// versions that the next writer discards.
 // Fails with checkRollbackTarget's InputErrors, InputError "The project
 // changed since this rollback was chosen; it is now at v<version>. Review it
 // and try again.", the vault's write error, and the backup's, the restore's

@@ -420,7 +420,7 @@ TEST_F(BackgroundFileTasksTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVe
   const test::TempDir deep(test::largeTreeBase());
   const std::string bottom = test::makeDeepTree(deep.path(), 20'000);
   const ChangeScanResult result = BackgroundFileTasks::scanChanges(
-      {deep.path(), {{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults().patterns()});
+      {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults().patterns()});
   EXPECT_EQ(result.added, (Changes{{bottom, 4, std::nullopt}}));
   EXPECT_EQ(result.deleted, (Changes{{"gone.txt", std::nullopt, std::nullopt}}));
   EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(deep.path()), (DirectoryUsageResult{4, 1, 4}));

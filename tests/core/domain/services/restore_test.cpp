@@ -80,6 +80,32 @@ TEST_F(RestoreTest, ADamagedSnapshotOrMissingRecordChangesNothing) {
   }
 }
 
+// Only what the restore copies is read from the snapshot: a stored copy to be
+// copied must hold its recorded digest, while the damaged copy of a file the
+// working folder holds as recorded does not matter.
+TEST_F(RestoreTest, OnlyTheCopiesARestoreNeedsMustHoldTheirDigests) {
+  const auto damage = [&](const std::string& path) {
+    fs::remove(filesDir("1.0.0") / path);
+    test::writeFile(filesDir("1.0.0") / path, "damaged");
+  };
+  damage("src/b.txt");
+  write("a.txt", "edited");
+  service.restoreSnapshot(kProject, "1.0.0", work.path());
+  EXPECT_EQ(test::fileTree(work.path()), committed);
+
+  damage("a.txt");
+  write("a.txt", "edited again");
+  write("notes.txt", "stray");
+  try {
+    service.restoreSnapshot(kProject, "1.0.0", work.path());
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(displayText(error), "Exception: Snapshot integrity check failed: hash mismatch a.txt");
+  }
+  EXPECT_EQ(test::readText(work / "a.txt"), "edited again");
+  EXPECT_EQ(test::readText(work / "notes.txt"), "stray");
+}
+
 TEST_F(RestoreTest, RestoreNeverWritesThroughLinksOutOfTheWorkingFolder) {
   test::TempDir outside;
   test::writeFile(outside / "dir/b.txt", "outside b");

@@ -77,6 +77,22 @@ TEST_F(VersionCatalogueTest, DamagedRecordsFailTheWholeListing) {
   }
 }
 
+// The names form of the listing: the same versions, and with a limit the
+// directories named as higher versions are not even read.
+TEST_F(VersionCatalogueTest, NamesListTheCatalogueAndLeaveHigherVersionsUnread) {
+  snapshots({"1.0.0", "1.10.0", "1.2.0"});
+  writeRecord("b", R"({"version":"1.1.0","message":"m","created_at":"2024-01-01"})");
+  fileClockAheadNs = 3'000'000'000;  // the records are old enough for the record cache
+  EXPECT_EQ(service.listVersionNames(kProject), listed());
+  EXPECT_EQ(service.listVersionNames(kProject), (Names{"1.0.0", "1.1.0", "1.2.0", "1.10.0"}));
+  EXPECT_EQ(service.listVersionNames(kProject, "1.2.0"), (Names{"1.0.0", "1.1.0", "1.2.0"}));
+
+  writeRecord("1.10.0", "{ damaged");
+  EXPECT_EQ(service.listVersionNames(kProject, "1.2.0"), (Names{"1.0.0", "1.1.0", "1.2.0"}));
+  EXPECT_THROW(service.listVersionNames(kProject), FormatError);
+  EXPECT_THROW(service.listVersionNames(kProject, "1.2"), FormatError);
+}
+
 TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
   write("a.txt", "a");
   write("b.txt", "b");

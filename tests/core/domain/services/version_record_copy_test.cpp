@@ -38,6 +38,13 @@ VersionModel sampleRecord() {
   return record;
 }
 
+// A baseline's entries as (path, digest text), to compare with a record's.
+std::vector<FileHashes::Entry> entriesOf(const BaselineDigests& digests) {
+  std::vector<FileHashes::Entry> entries;
+  for (std::size_t i = 0; i < digests.size(); ++i) entries.emplace_back(digests.path(i), digests.digestHex(i));
+  return entries;
+}
+
 class VersionRecordCopyTest : public test::VersionServiceTest {
  protected:
   fs::path copyFile() const { return dir / "copy.bin"; }
@@ -75,6 +82,14 @@ TEST_F(VersionRecordCopyTest, ACopyStandsForItsRecordOnlyWhileTheFileIsUnchanged
     if (read) {
       EXPECT_EQ(*read, record) << c.label;
     }
+    // The digests viewed in place follow the same rule and hold the same entries.
+    const auto digests = readVersionRecordDigests(copyFile(), c.version, looked);
+    EXPECT_EQ(digests.has_value(), c.trusted) << c.label;
+    if (digests) {
+      EXPECT_EQ(entriesOf(*digests), record.fileHashes.entries()) << c.label;
+      EXPECT_TRUE(digests->holds(1, sha256Text("a"))) << c.label;
+      EXPECT_FALSE(digests->holds(2, sha256Text("a"))) << c.label;
+    }
   }
 }
 
@@ -94,6 +109,7 @@ TEST_F(VersionRecordCopyTest, AMissingTornOrAlteredCopyIsNeverTrusted) {
   for (const auto& [label, bytes] : damaged) {
     test::writeFile(copyFile(), bytes);
     EXPECT_EQ(readVersionRecordCopy(copyFile(), "1.2.0", recordStat), std::nullopt) << label;
+    EXPECT_FALSE(readVersionRecordDigests(copyFile(), "1.2.0", recordStat)) << label;
   }
 }
 

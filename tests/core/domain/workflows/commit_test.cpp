@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/support/errors.h"
 #include "core/domain/services/version_test_support.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/support/sha256.h"
+#include "domain/services/working_folder_scan.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +107,48 @@ TEST_F(CommitTest, CommitsTheSelectedChangesAndRecordsEverything) {
   EXPECT_EQ(toCompactJson(*entry.metadata),
             R"({"version":"1.1.0","completed_goals":["feature","vanished"],"tags":["ui","fix","ui"],)"
             R"("excluded_files":["skip.txt"]})");
+}
+
+// The snapshot stores the files as the commit's scan saw them, without a
+// second walk: a file found unchanged shares its previous copy even when it
+// changes before the copy, any other is copied as it is then. Either way every
+// recorded digest is that of the bytes stored.
+TEST_F(CommitTest, StoresWhatTheScanSawAndRecordsTheDigestsOfTheStoredBytes) {
+  write("same.txt", "same");
+  write("later.txt", "before");
+  write("edited.txt", "v1");
+  project = commitChanges(repo, versions, project.id, {.message = "base"}).project;
+  write("a.txt", "two");
+  write("b.txt", "new");
+  fs::remove(work / "gone.txt");
+  write("edited.txt", "v2");
+
+  const CommitResult result = commitChanges(repo, versions, project.id, {.message = "m"}, [&](const ChangeSummary&) {
+    write("later.txt", "after the scan");
+    write("edited.txt", "v3, after the scan");
+  });
+
+  const fs::path before = projectDir(project.id) / "versions" / project.currentVersion / "files";
+  const fs::path stored = projectDir(project.id) / "versions" / result.version.version / "files";
+  std::vector<std::string> paths;
+  for (const auto& [path, digest] : result.version.fileHashes) {
+    paths.push_back(path);
+    EXPECT_EQ(sha256File(stored / path), digest) << path;
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"a.txt", "b.txt", "edited.txt", "later.txt", "same.txt"}));
+  EXPECT_EQ(test::readText(stored / "edited.txt"), "v3, after the scan");
+  EXPECT_EQ(test::readText(stored / "later.txt"), "before");
+  for (const char* shared : {"same.txt", "later.txt"}) {
+    EXPECT_TRUE(fs::equivalent(before / shared, stored / shared)) << shared;
+  }
+  EXPECT_FALSE(fs::equivalent(before / "edited.txt", stored / "edited.txt"));
+  // What was not stored shows as a change.
+  const ProjectModel committed = *repo.loadProject(project.id);
+  const std::vector<FileChange> left = scanAgainstCurrentVersion(committed).all();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].path, "later.txt");
+  EXPECT_EQ(left[0].type, FileChangeType::modified);
 }
 
 TEST_F(CommitTest, RefusalsWriteNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/domain/services/version_test_support.h"
 #include "core/support/json.h"
 #include "domain/workflows/commit.h"
 #include "workflow_test_support.h"
@@ -74,6 +75,22 @@ TEST_F(RollbackTest, RollsBackDiscardsNewerVersionsAndContinuesFromTheTarget) {
 
   write("counter.txt", "next");
   EXPECT_EQ(commitChanges(repo, versions, stored.id, {.message = "next"}).version.version, "1.1.1");
+}
+
+// Exactly the directories named as versions above the target go, and their
+// records are never read: a damaged one does not stop the rollback.
+TEST_F(RollbackTest, DiscardsExactlyTheVersionsAboveTheTargetWithoutReadingThem) {
+  const fs::path versionsDir = projectDir(project.id) / "versions";
+  test::writeFile(versionsDir / "1.2.0/meta.json", "{ damaged");
+  fs::create_directories(versionsDir / "1.2.5/files");  // no record: never listed, still above
+  fs::create_directories(versionsDir / "1.0.5/files");  // no record, below: left alone
+
+  const RollbackResult result = rollback(repo, versions, project, "1.1.0");
+
+  EXPECT_EQ(result.remaining, (std::vector<std::string>{"1.0.0", "1.1.0"}));
+  EXPECT_EQ(test::entryNames(versionsDir), (std::vector<std::string>{"1.0.0", "1.0.5", "1.1.0"}));
+  EXPECT_EQ(repo.loadProject(project.id)->versionCount, 2);
+  EXPECT_EQ(read("counter.txt"), "a");
 }
 
 TEST_F(RollbackTest, UncommittedWorkIsBackedUpBeforeItIsReplaced) {
