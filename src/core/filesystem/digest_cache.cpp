@@ -175,6 +175,19 @@ void DigestCache::record(std::string_view path, const FileStat& stat, std::strin
                          std::int64_t recordedAtNs) {
   const auto digest = digestBytes(hexDigest);
   if (!digest || path.size() > UINT32_MAX) return;
+  if (!trusted(stat, recordedAtNs, stat)) {
+    // Recorded too young to be trusted later, this entry is worth no more
+    // than a loaded one of the same status and digest: keeping that one
+    // spares rewriting the cache on every scan of a freshly edited folder.
+    std::size_t hint = nextKept_;
+    if (const std::optional<std::size_t> index = findLoaded(path, hint)) {
+      const Fixed loaded = decodeFixed(entryBytes(*index).data() + 4 + path.size());
+      if (sameStatus(statusOf(loaded), stat) && loaded.digest == *digest) {
+        keep(path, stat);
+        return;
+      }
+    }
+  }
   std::string bytes;
   bytes.reserve(4 + path.size() + kFixedSize);
   putBinary(bytes, static_cast<std::uint32_t>(path.size()));

@@ -140,6 +140,26 @@ TEST_F(DigestCacheTest, TheNextGenerationHoldsWhatWasKeptOrRecordedAndIsWrittenO
   EXPECT_EQ(entryCount(file().parent_path()), 1u);  // no temporary file left
 }
 
+// A digest recorded too young to be trusted, for a status and digest the cache
+// already holds, keeps the loaded entry: scanning a freshly edited folder again
+// does not rewrite the cache. Once old enough, recording replaces it.
+TEST_F(DigestCacheTest, AYoungEntryRecordedAgainLeavesTheCacheAsItIs) {
+  const std::int64_t young = newestTime(stat) + kSecond;
+  savedWith(stat, young);
+  const std::uint64_t inode = statOf(file()).inode;
+
+  DigestCache again = DigestCache::load(file());
+  again.record("a.txt", stat, digest, young + kSecond);
+  again.save(file());
+  EXPECT_EQ(statOf(file()).inode, inode);
+
+  DigestCache settled = DigestCache::load(file());
+  settled.record("a.txt", stat, digest, newestTime(stat) + DigestCache::kRacyMarginNs + kSecond);
+  settled.save(file());
+  EXPECT_NE(statOf(file()).inode, inode);
+  EXPECT_EQ(DigestCache::load(file()).find("a.txt", stat), digest);
+}
+
 // Writers racing on one file never leave a mixed or torn file behind.
 TEST_F(DigestCacheTest, ConcurrentSavesLeaveOneWholeGeneration) {
   const std::int64_t settled = newestTime(stat) + DigestCache::kRacyMarginNs + kSecond;
