@@ -34,6 +34,12 @@ Confirmation deleteProjectConfirmation(std::size_t keptBackups) {
   return {"Delete project", message};
 }
 
+std::string deleteBackupsChoice(std::size_t backups) {
+  if (backups == 0) return "";
+  if (backups == 1) return "Also delete its backup";
+  return "Also delete its " + counted(static_cast<std::int64_t>(backups), "backup");
+}
+
 std::optional<std::filesystem::path> deleteProject(const ProjectRepository& repository, const std::string& projectId,
                                                    BackupsOnDelete backups) {
   const VaultLock vault = lockVaultForWriting();

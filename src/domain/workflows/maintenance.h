@@ -39,6 +39,11 @@ std::string proposedExportFileName(std::string_view projectName);
 // otherwise (the screen offers deleting them too). Pure.
 Confirmation deleteProjectConfirmation(std::size_t keptBackups = 0);
 
+// The choice that goes with that question to delete the backups too: "Also
+// delete its backup", "Also delete its 3 backups", or empty without
+// backups. Pure.
+std::string deleteBackupsChoice(std::size_t backups);
+
 // What becomes of a project's backups of uncommitted work when the project
 // is deleted (countBackups tells how many there are, for the confirmation).
 enum class BackupsOnDelete { remove, keep };

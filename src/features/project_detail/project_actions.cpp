@@ -92,9 +92,7 @@ void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue
       [id = text(projectId)] {
         const std::size_t backups = countBackups(id);
         QVariantMap question = toVariant(deleteProjectConfirmation(backups));
-        question.insert("option", backups == 0 ? QString()
-                                  : backups == 1 ? QStringLiteral("Also delete its backup")
-                                                 : QStringLiteral("Also delete its %1 backups").arg(backups));
+        question.insert("option", toQString(deleteBackupsChoice(backups)));
         return QVariant(question);
       },
       callback);

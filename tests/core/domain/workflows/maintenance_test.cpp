@@ -31,6 +31,15 @@ TEST(MaintenanceTest, ProposedExportFileName) {
   }
 }
 
+TEST(MaintenanceTest, TheDeleteQuestionCountsTheBackupsAndOffersToDeleteThem) {
+  EXPECT_EQ(deleteBackupsChoice(0), "");
+  EXPECT_EQ(deleteBackupsChoice(1), "Also delete its backup");
+  EXPECT_EQ(deleteBackupsChoice(3), "Also delete its 3 backups");
+  EXPECT_EQ(deleteProjectConfirmation(0).message.find("kept-backups"), std::string::npos);
+  EXPECT_NE(deleteProjectConfirmation(2).message.find("Its 2 backups of uncommitted work will be kept"),
+            std::string::npos);
+}
+
 class MaintenanceVaultTest : public test::VaultTest {
  protected:
   ProjectRepository repo;
