@@ -30,6 +30,7 @@ BrutalDialog {
             wrapMode: Text.Wrap
         }
         BrutalCheckRow {
+            id: option
             objectName: "confirmOption"
             width: parent.width
             visible: dialog.optionText !== ""
@@ -56,5 +57,7 @@ BrutalDialog {
         }
     ]
 
+    // The box takes the keyboard first, so that Tab goes on to the buttons.
+    onOpened: if (optionText !== "") option.forceActiveFocus(Qt.TabFocusReason)
     onClosed: answered(_confirmed, optionChecked)
 }
