@@ -54,11 +54,6 @@ FileStat statusOf(const Fixed& fixed) {
           .ctimeNs = fixed.ctimeNs};
 }
 
-bool sameStatus(const FileStat& a, const FileStat& b) {
-  return a.sizeBytes == b.sizeBytes && a.mtimeNs == b.mtimeNs && a.ctimeNs == b.ctimeNs && a.inode == b.inode &&
-         a.device == b.device;
-}
-
 std::size_t slotOf(std::string_view path, std::size_t tableSize) {
   return std::hash<std::string_view>{}(path) & (tableSize - 1);
 }
@@ -120,6 +115,11 @@ std::optional<fs::path> DigestCache::locationFor(const fs::path& workingFolder) 
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+bool DigestCache::sameStatus(const FileStat& a, const FileStat& b) {
+  return a.sizeBytes == b.sizeBytes && a.mtimeNs == b.mtimeNs && a.ctimeNs == b.ctimeNs && a.inode == b.inode &&
+         a.device == b.device;
 }
 
 bool DigestCache::trusted(const FileStat& recorded, std::int64_t recordedAtNs, const FileStat& current) {

@@ -56,6 +56,10 @@ class DigestCache {
   // its fresh digests with it.
   static std::int64_t nowNs();
 
+  // Whether two statuses name the same unchanged file: size, both times,
+  // inode and device all equal.
+  static bool sameStatus(const FileStat& a, const FileStat& b);
+
   // The trust rule above: whether what was recorded at `recordedAtNs` for a
   // file of status `recorded` stands for the file now of status `current`.
   // Compares size, both times, inode and device. Pure.

@@ -4,11 +4,13 @@
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/uuid.h"
 #include "data/models/version_record_text.h"
 #include "domain/services/background_file_tasks.h"
+#include "domain/services/version_record_copy.h"
 #include "domain/services/version_service.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +27,14 @@ VersionModel VersionService::createSnapshot(const std::string& projectId, const 
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
+  std::optional<fs::path> recordCopyFile;
+  try {
+    recordCopyFile = VaultPaths::getVersionRecordCopyFile(projectId);
+  } catch (const std::exception&) {
+    // no cache folder: the next reader decodes the record
+  }
   return buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
-                       [&] { return highestVersion(projectId, options.scannedBaseline); });
+                       [&] { return highestVersion(projectId, options.scannedBaseline); }, recordCopyFile);
 }
 
 VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,
@@ -40,13 +48,14 @@ VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, con
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
   return buildSnapshot(finalDir, workingPath, message, {}, {.control = control},
-                       [] { return std::optional<VersionModel>(); });
+                       [] { return std::optional<VersionModel>(); }, std::nullopt);
 }
 
 VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::path& workingPath,
                                            const std::string& message, const std::vector<std::string>& completedGoalIds,
                                            const SnapshotOptions& options,
-                                           const std::function<std::optional<VersionModel>()>& previousVersion) const {
+                                           const std::function<std::optional<VersionModel>()>& previousVersion,
+                                           const std::optional<fs::path>& recordCopyFile) const {
   const std::string version = finalDir.filename().string();
   // Hidden until complete; every failure from here on removes it again.
   const fs::path staging = finalDir.parent_path() / ("." + version + "." + uuidV4() + ".tmp");
@@ -75,8 +84,17 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
                         options.tags,  options.authorNote, copied.fileCount, copied.totalSizeBytes,
                         std::move(copied.hashes)};
     // Encoding fails on text that is not UTF-8, before anything is written.
-    atomicWrite(staging / "meta.json", versionRecordText(record), false);
+    const std::string text = versionRecordText(record);
+    const std::int64_t writtenAt = fileNow_();
+    atomicWrite(staging / "meta.json", text, false);
     fs::rename(staging, finalDir);
+    // The next scan or commit reads this record: a binary copy of it spares
+    // that reader decoding the text.
+    if (recordCopyFile) {
+      if (const std::optional<FileStat> stat = recordFileStat(finalDir / "meta.json")) {
+        writeVersionRecordCopy(*recordCopyFile, record, *stat, text, writtenAt);
+      }
+    }
     return record;
   } catch (...) {
     std::error_code ignored;

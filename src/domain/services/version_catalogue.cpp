@@ -1,11 +1,10 @@
 // The catalogue side of VersionService: reading, listing, checking and
 // measuring snapshots.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "core/filesystem/digest_cache.h"
+#include "core/filesystem/file_io.h"
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
@@ -85,25 +84,23 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
     // no cache folder: the record file is decoded
   }
   const std::int64_t readAt = fileNow_();
-  struct stat info {};
-  if (!copyFile || ::lstat(recordFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return readVersionFile(projectId, version);
-  }
-  const FileStat recordStat = fileStatOf(info);
-  if (auto copy = readVersionRecordCopy(*copyFile, version, recordStat)) return copy;
-  std::optional<VersionModel> record = readVersionFile(projectId, version);
-  if (record) writeVersionRecordCopy(*copyFile, *record, recordStat, readAt);
+  const std::optional<FileStat> recordStat = recordFileStat(recordFile);
+  if (!copyFile || !recordStat) return readVersionFile(projectId, version);
+  if (auto copy = readVersionRecordCopy(*copyFile, version, {recordFile, *recordStat})) return copy;
+  const std::optional<std::string> text = readFileIfExists(recordFile);
+  if (!text) return std::nullopt;
+  VersionModel record = VersionModel::fromJson(parseJson(*text, recordFile.string()));
+  writeVersionRecordCopy(*copyFile, record, *recordStat, *text, readAt);
   return record;
 }
 
 std::optional<BaselineDigests> VersionService::loadVersionDigests(const std::string& projectId,
                                                                  const std::string& version) const {
   const fs::path recordFile = versionDir(projectId, version) / "meta.json";
-  struct stat info {};
-  if (::lstat(recordFile.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+  if (const std::optional<FileStat> recordStat = recordFileStat(recordFile)) {
     try {
       if (auto digests = readVersionRecordDigests(VaultPaths::getVersionRecordCopyFile(projectId), version,
-                                                  fileStatOf(info))) {
+                                                  {recordFile, *recordStat})) {
         return digests;
       }
     } catch (const std::exception&) {
@@ -167,13 +164,10 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionService:
     for (std::string& name : snapshotDirectories(versionsDir)) {
       if (upTo && !isVersionUpTo(name, *upTo)) continue;
       Listed listed{std::move(name)};
-      struct stat info {};
-      if (::lstat((versionsDir / listed.name / "meta.json").c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        listed.stat = fileStatOf(info);
-        if (checked.find(listed.name, *listed.stat) == validRecordMark(listed.name)) {
-          listed.vouched = true;
-          listed.order = SemanticVersion::parse(listed.name);
-        }
+      listed.stat = recordFileStat(versionsDir / listed.name / "meta.json");
+      if (listed.stat && checked.find(listed.name, *listed.stat) == validRecordMark(listed.name)) {
+        listed.vouched = true;
+        listed.order = SemanticVersion::parse(listed.name);
       }
       if (!listed.vouched && listed.stat && known != nullptr && known->version == listed.name) {
         setRecord(listed, *known);

@@ -1,5 +1,9 @@
 #include "domain/services/version_record_copy.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -9,19 +13,20 @@
 #include "core/filesystem/cache_file.h"
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/path_rules.h"
+#include "core/support/sha256.h"
 
 namespace kivo {
 namespace {
 
 // Layout: "KIVOVREC", u32 format version, u32 zero; the record file's status
-// (size, mtime, ctime as i64, inode, device as u64) and the i64 moment the
-// copy was made; then the record: version, message, created-at text, u8
+// (size, mtime, ctime as i64, inode, device as u64), the i64 moment the
+// copy was made and the 32-byte SHA-256 of the record file; then the record: version, message, created-at text, u8
 // note flag and note, goal ids and tags (u32 count, texts), file count and
 // total size (i64), u64 digest count and per digest its path and either
 // u8 0 + 32 raw bytes or u8 1 + text (a digest that is not lowercase hex).
 // A text is a u32 length and its bytes.
 constexpr std::string_view kMagic = "KIVOVREC";
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 
 void putText(std::string& out, std::string_view text) {
   putBinary(out, static_cast<std::uint32_t>(text.size()));
@@ -66,13 +71,19 @@ class Cursor {
 
 namespace {
 
+// Whether `file` holds bytes of SHA-256 `digest`.
+bool holdsBytes(const std::filesystem::path& file, std::string_view digest) {
+  const std::optional<RawDigest> read = digestBytes(sha256File(file));
+  return read && digest.size() == read->size() && std::memcmp(read->data(), digest.data(), read->size()) == 0;
+}
+
 // The content of `copyFile` when it holds the record of `version` and
-// stands for a record file of status `recordStat`, with `record` given every
-// field but the digests and `in` at the digest count; nullopt otherwise.
-// Fails when the content is damaged.
+// stands for `recordFile`, with `record` given every field but the digests
+// and `in` at the digest count; nullopt otherwise. Fails when the content is
+// damaged or the record file cannot be read.
 std::optional<std::pair<std::shared_ptr<const char[]>, std::string_view>> openCopy(
-    const std::filesystem::path& copyFile, std::string_view version, const FileStat& recordStat, VersionModel& record,
-    std::optional<Cursor>& in) {
+    const std::filesystem::path& copyFile, std::string_view version, const RecordFile& recordFile,
+    VersionModel& record, std::optional<Cursor>& in) {
   auto content = readWholeCacheFile(copyFile);
   if (!content) return std::nullopt;
   const auto body = checkedCacheBody(std::string_view(content->first.get(), content->second));
@@ -86,7 +97,12 @@ std::optional<std::pair<std::shared_ptr<const char[]>, std::string_view>> openCo
   recorded.ctimeNs = in->number<std::int64_t>();
   recorded.inode = in->number<std::uint64_t>();
   recorded.device = in->number<std::uint64_t>();
-  if (!DigestCache::trusted(recorded, in->number<std::int64_t>(), recordStat)) return std::nullopt;
+  const auto madeAtNs = in->number<std::int64_t>();
+  const std::string_view recordDigest = in->take(kRawDigestSize);
+  if (!DigestCache::sameStatus(recorded, recordFile.stat)) return std::nullopt;
+  if (!DigestCache::trusted(recorded, madeAtNs, recordFile.stat) && !holdsBytes(recordFile.path, recordDigest)) {
+    return std::nullopt;
+  }
 
   record.version = in->text();
   if (record.version != version) return std::nullopt;
@@ -121,11 +137,11 @@ CopiedDigest nextDigest(Cursor& in) {
 }  // namespace
 
 std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& copyFile, std::string_view version,
-                                                  const FileStat& recordStat) {
+                                                  const RecordFile& recordFile) {
   try {
     VersionModel record;
     std::optional<Cursor> in;
-    const auto content = openCopy(copyFile, version, recordStat, record, in);
+    const auto content = openCopy(copyFile, version, recordFile, record, in);
     if (!content) return std::nullopt;
     const auto count = in->number<std::uint64_t>();
     if (count > content->second.size()) return std::nullopt;
@@ -145,11 +161,11 @@ std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& c
 }
 
 std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::path& copyFile,
-                                                        std::string_view version, const FileStat& recordStat) {
+                                                        std::string_view version, const RecordFile& recordFile) {
   try {
     VersionModel head;
     std::optional<Cursor> in;
-    auto content = openCopy(copyFile, version, recordStat, head, in);
+    auto content = openCopy(copyFile, version, recordFile, head, in);
     if (!content) return std::nullopt;
     const auto count = in->number<std::uint64_t>();
     if (count > content->second.size()) return std::nullopt;
@@ -167,7 +183,9 @@ std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::p
 }
 
 void writeVersionRecordCopy(const std::filesystem::path& copyFile, const VersionModel& record,
-                            const FileStat& recordStat, std::int64_t madeAtNs) {
+                            const FileStat& recordStat, std::string_view recordText, std::int64_t madeAtNs) {
+  const std::optional<RawDigest> recordDigest = digestBytes(sha256Text(recordText));
+  if (!recordDigest) return;
   std::string out(kMagic);
   out.reserve(64 + record.fileHashes.size() * 64);
   putBinary(out, kFormatVersion);
@@ -176,6 +194,7 @@ void writeVersionRecordCopy(const std::filesystem::path& copyFile, const Version
   putBinary(out, recordStat.inode);
   putBinary(out, recordStat.device);
   putBinary(out, madeAtNs);
+  out.append(reinterpret_cast<const char*>(recordDigest->data()), recordDigest->size());
   putText(out, record.version);
   putText(out, record.message);
   putText(out, record.createdAt.toIso());
@@ -197,6 +216,12 @@ void writeVersionRecordCopy(const std::filesystem::path& copyFile, const Version
     }
   }
   replaceCacheFile(copyFile, {out});
+}
+
+std::optional<FileStat> recordFileStat(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return fileStatOf(info);
 }
 
 }  // namespace kivo

@@ -17,27 +17,41 @@ namespace kivo {
 // change scan and commit.
 //
 // The copy remembers the status of the "meta.json" it was made from (size,
-// modification and status-change times, inode, device) and when it was made.
-// It stands for the record only while DigestCache::trusted holds for that
-// status and the moment the copy was made. A missing, foreign, damaged or
-// stale copy is never trusted.
+// modification and status-change times, inode, device), when it was made and
+// the SHA-256 of the record file's bytes. It stands for the record only while
+// the file keeps that status and either DigestCache::trusted holds for the
+// moment the copy was made, or the file still holds exactly those bytes (a
+// copy made as the record is written is younger than the file system's
+// timestamp tick, so it is checked by hashing the file rather than decoding
+// it). A missing, foreign, damaged or stale copy is never trusted.
+
+// A version's record file: its path and the status lstat gave for it before
+// it was read.
+struct RecordFile {
+  std::filesystem::path path;
+  FileStat stat;
+};
 
 // The record of `version` in `copyFile` when the copy holds that version and
-// stands for a record file of status `recordStat`; nullopt otherwise. Never
-// fails.
+// stands for `recordFile`; nullopt otherwise. Never fails.
 std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& copyFile, std::string_view version,
-                                                  const FileStat& recordStat);
+                                                  const RecordFile& recordFile);
 
 // The digests of that same record, viewed in the copy without decoding them
 // one by one (see BaselineDigests), under the same conditions; nullopt
 // otherwise. Never fails.
 std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::path& copyFile,
-                                                        std::string_view version, const FileStat& recordStat);
+                                                        std::string_view version, const RecordFile& recordFile);
 
-// Replaces `copyFile` with a copy of `record`, read from a record file of
-// status `recordStat` taken after `madeAtNs` (DigestCache::nowNs()).
-// Failures are ignored: the copy only saves work.
+// Replaces `copyFile` with a copy of `record`, read from (or just written
+// to) a record file of status `recordStat` holding `recordText`, whose reading
+// (or writing) began at `madeAtNs` (DigestCache::nowNs()). Failures are
+// ignored: the copy only saves work.
 void writeVersionRecordCopy(const std::filesystem::path& copyFile, const VersionModel& record,
-                            const FileStat& recordStat, std::int64_t madeAtNs);
+                            const FileStat& recordStat, std::string_view recordText, std::int64_t madeAtNs);
+
+// The status lstat gives for a record file that is a regular file, nullopt
+// otherwise (missing, linked or of another kind). Never fails.
+std::optional<FileStat> recordFileStat(const std::filesystem::path& file);
 
 }  // namespace kivo

@@ -270,11 +270,13 @@ class VersionService {
   // The snapshot steps shared by createSnapshot and createFirstSnapshot:
   // assembles `finalDir` under a hidden name beside it and renames it into
   // place. `previousVersion` gives the version to share files with and to
-  // compare against.
+  // compare against. With `recordCopyFile`, the new record's binary copy is
+  // written there (see readVersionRecordCopy).
   VersionModel buildSnapshot(const std::filesystem::path& finalDir, const std::filesystem::path& workingPath,
                              const std::string& message, const std::vector<std::string>& completedGoalIds,
                              const SnapshotOptions& options,
-                             const std::function<std::optional<VersionModel>()>& previousVersion) const;
+                             const std::function<std::optional<VersionModel>()>& previousVersion,
+                             const std::optional<std::filesystem::path>& recordCopyFile) const;
 
   // The catalogue, ascending, as each version with its record where it had
   // to be read (see listVersionNames; `known`, a record read from its

@@ -48,6 +48,10 @@ std::vector<FileHashes::Entry> entriesOf(const BaselineDigests& digests) {
 class VersionRecordCopyTest : public test::VersionServiceTest {
  protected:
   fs::path copyFile() const { return dir / "copy.bin"; }
+  // The record file the copies below are made from, holding kText.
+  RecordFile recordFile(const FileStat& stat) const { return {dir / "meta.json", stat}; }
+
+  static constexpr std::string_view kText = "the record's text";
 
   test::TempDir dir;
   const VersionModel record = sampleRecord();
@@ -55,35 +59,40 @@ class VersionRecordCopyTest : public test::VersionServiceTest {
   const std::int64_t settled = 60 * kSecond;
 };
 
-TEST_F(VersionRecordCopyTest, ACopyStandsForItsRecordOnlyWhileTheFileIsUnchangedAndSettled) {
+TEST_F(VersionRecordCopyTest, ACopyStandsForItsRecordOnlyWhileTheFileIsUnchangedAndSettledOrHoldsTheSameBytes) {
   struct Case {
     const char* label;
     std::function<void(FileStat&)> change;  // applied to the status looked up
     std::int64_t madeAtNs;
+    std::string_view fileBytes;  // what the record file holds when looked up
     const char* version;
     bool trusted;
   };
   const Case cases[] = {
-      {"same file, copied well after its last change", [](FileStat&) {}, settled, "1.2.0", true},
-      {"copied within the margin of the last change", [](FileStat&) {}, 52 * kSecond, "1.2.0", false},
-      {"another version asked for", [](FileStat&) {}, settled, "1.1.0", false},
-      {"other size", [](FileStat& s) { s.sizeBytes += 1; }, settled, "1.2.0", false},
-      {"other modification time", [](FileStat& s) { s.mtimeNs += 1; }, settled, "1.2.0", false},
-      {"other status-change time", [](FileStat& s) { s.ctimeNs += 1; }, settled, "1.2.0", false},
-      {"other inode", [](FileStat& s) { s.inode += 1; }, settled, "1.2.0", false},
-      {"other device", [](FileStat& s) { s.device += 1; }, settled, "1.2.0", false},
+      {"same file, copied well after its last change", [](FileStat&) {}, settled, "other", "1.2.0", true},
+      {"copied within the margin, the file holds the same bytes", [](FileStat&) {}, 52 * kSecond, kText, "1.2.0",
+       true},
+      {"copied within the margin, the file holds other bytes", [](FileStat&) {}, 52 * kSecond, "other", "1.2.0",
+       false},
+      {"another version asked for", [](FileStat&) {}, settled, kText, "1.1.0", false},
+      {"other size", [](FileStat& s) { s.sizeBytes += 1; }, settled, kText, "1.2.0", false},
+      {"other modification time", [](FileStat& s) { s.mtimeNs += 1; }, settled, kText, "1.2.0", false},
+      {"other status-change time", [](FileStat& s) { s.ctimeNs += 1; }, settled, kText, "1.2.0", false},
+      {"other inode", [](FileStat& s) { s.inode += 1; }, settled, kText, "1.2.0", false},
+      {"other device", [](FileStat& s) { s.device += 1; }, settled, kText, "1.2.0", false},
   };
   for (const Case& c : cases) {
-    writeVersionRecordCopy(copyFile(), record, recordStat, c.madeAtNs);
+    writeVersionRecordCopy(copyFile(), record, recordStat, kText, c.madeAtNs);
+    test::writeFile(dir / "meta.json", std::string(c.fileBytes));
     FileStat looked = recordStat;
     c.change(looked);
-    const auto read = readVersionRecordCopy(copyFile(), c.version, looked);
+    const auto read = readVersionRecordCopy(copyFile(), c.version, recordFile(looked));
     EXPECT_EQ(read.has_value(), c.trusted) << c.label;
     if (read) {
       EXPECT_EQ(*read, record) << c.label;
     }
     // The digests viewed in place follow the same rule and hold the same entries.
-    const auto digests = readVersionRecordDigests(copyFile(), c.version, looked);
+    const auto digests = readVersionRecordDigests(copyFile(), c.version, recordFile(looked));
     EXPECT_EQ(digests.has_value(), c.trusted) << c.label;
     if (digests) {
       EXPECT_EQ(entriesOf(*digests), record.fileHashes.entries()) << c.label;
@@ -94,8 +103,8 @@ TEST_F(VersionRecordCopyTest, ACopyStandsForItsRecordOnlyWhileTheFileIsUnchanged
 }
 
 TEST_F(VersionRecordCopyTest, AMissingTornOrAlteredCopyIsNeverTrusted) {
-  EXPECT_EQ(readVersionRecordCopy(copyFile(), "1.2.0", recordStat), std::nullopt) << "missing";
-  writeVersionRecordCopy(copyFile(), record, recordStat, settled);
+  EXPECT_EQ(readVersionRecordCopy(copyFile(), "1.2.0", recordFile(recordStat)), std::nullopt) << "missing";
+  writeVersionRecordCopy(copyFile(), record, recordStat, kText, settled);
   const std::string whole = *readFileIfExists(copyFile());
   const std::vector<std::pair<const char*, std::string>> damaged = {
       {"cut short", whole.substr(0, whole.size() - 10)},
@@ -108,37 +117,39 @@ TEST_F(VersionRecordCopyTest, AMissingTornOrAlteredCopyIsNeverTrusted) {
   };
   for (const auto& [label, bytes] : damaged) {
     test::writeFile(copyFile(), bytes);
-    EXPECT_EQ(readVersionRecordCopy(copyFile(), "1.2.0", recordStat), std::nullopt) << label;
-    EXPECT_FALSE(readVersionRecordDigests(copyFile(), "1.2.0", recordStat)) << label;
+    EXPECT_EQ(readVersionRecordCopy(copyFile(), "1.2.0", recordFile(recordStat)), std::nullopt) << label;
+    EXPECT_FALSE(readVersionRecordDigests(copyFile(), "1.2.0", recordFile(recordStat))) << label;
   }
 }
 
-TEST_F(VersionRecordCopyTest, LoadVersionUsesASettledCopyUntilTheRecordFileChanges) {
+TEST_F(VersionRecordCopyTest, LoadVersionUsesTheCopyWhileItStandsForTheRecordFile) {
   write("a.txt", "alpha");
   snapshot("1.0.0");
   const fs::path meta = versionsDir() / "1.0.0" / "meta.json";
   const fs::path copy = VaultPaths::getVersionRecordCopyFile(kProject);
+  const FileStat stat = statOf(meta);
+  ASSERT_TRUE(readVersionRecordCopy(copy, "1.0.0", {meta, stat})) << "a snapshot leaves a copy of its new record";
 
-  // A fresh record is decoded, and its copy is made but not yet trusted.
-  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "commit 1.0.0");
-  ASSERT_TRUE(fs::exists(copy));
-
-  // A copy that has settled stands for the unchanged file (a marked message
-  // shows which of the two was read).
+  // A marked message shows which of the two was read.
   VersionModel marked = *service.loadVersion(kProject, "1.0.0");
   marked.message = "from the copy";
-  const FileStat stat = statOf(meta);
-  writeVersionRecordCopy(copy, marked, stat, std::max(stat.mtimeNs, stat.ctimeNs) + 3 * kSecond);
-  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "from the copy");
+  const std::string text = *readFileIfExists(meta);
+  const std::int64_t young = stat.mtimeNs;
+  writeVersionRecordCopy(copy, marked, stat, text, young);
+  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "from the copy") << "young, the same bytes";
+  writeVersionRecordCopy(copy, marked, stat, text + " ", young);
+  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "commit 1.0.0") << "young, other bytes";
+  writeVersionRecordCopy(copy, marked, stat, text + " ", std::max(stat.mtimeNs, stat.ctimeNs) + 3 * kSecond);
+  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "from the copy") << "settled: the bytes are not read";
   EXPECT_EQ(service.listVersions(kProject).front().message, "commit 1.0.0") << "listings decode every file";
 
   // The record rewritten in place, same length, modification time put back:
   // the status-change time still tells, and the file is decoded again.
-  std::string text = *readFileIfExists(meta);
-  const auto at = text.find("commit 1.0.0");
+  std::string changed = text;
+  const auto at = changed.find("commit 1.0.0");
   ASSERT_NE(at, std::string::npos);
-  text.replace(at, 12, "COMMIT 1.0.0");
-  test::writeFile(meta, text);
+  changed.replace(at, 12, "COMMIT 1.0.0");
+  test::writeFile(meta, changed);
   const struct timespec times[2] = {{.tv_sec = stat.mtimeNs / kSecond, .tv_nsec = stat.mtimeNs % kSecond},
                                     {.tv_sec = stat.mtimeNs / kSecond, .tv_nsec = stat.mtimeNs % kSecond}};
   ASSERT_EQ(::utimensat(AT_FDCWD, meta.c_str(), times, 0), 0);
