@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
+
+#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,26 @@ class RaceTest : public ::testing::Test {
     first->wait();
     second->wait();
     return {std::move(first), std::move(second)};
+  }
+
+  // An export that ran beside a writer: it succeeded, and its archive holds
+  // one state of the project, every snapshot whole and nothing on its way in
+  // or out.
+  void expectWholeArchive(CliProcess& exported, const fs::path& archive) {
+    ASSERT_EQ(exported.wait(), 0) << exported.describe();
+    int code = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    ASSERT_NE(zip, nullptr) << code;
+    std::set<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) names.insert(zip_get_name(zip, i, 0));
+    zip_discard(zip);
+    const std::string versionsDir = id_ + "/versions/";
+    for (const std::string& name : names) {
+      EXPECT_EQ(name.find("/."), std::string::npos) << "a hidden entry was archived: " << name;
+      if (!name.starts_with(versionsDir) || !name.ends_with('/')) continue;
+      if (name.find('/', versionsDir.size()) + 1 != name.size()) continue;  // not a version folder
+      EXPECT_TRUE(names.count(name + "meta.json")) << "a snapshot without its record: " << name;
+    }
   }
 
   void expectWholeVault(const std::string& pair) {
@@ -182,6 +205,21 @@ TEST_F(RaceTest, RestoresMeetingCommitsAndBackupDeletionsLeaveAWholeVault) {
     }
   }
   expectWholeVault("restore with commit, backup restore with its deletion");
+}
+
+TEST_F(RaceTest, ExportsMeetingCommitsAndRollbacksArchiveOneWholeState) {
+  const fs::path archive = home_.path() / "raced.zip";
+  for (int i = 0; i < loops(); ++i) {
+    edit("e");
+    auto [exported, commit] = race({"export", id_, archive.string()}, {"commit", id_, "-m", "beside an export"});
+    EXPECT_EQ(commit->wait(), 0) << commit->describe();
+    expectWholeArchive(*exported, archive);
+    auto [exportedAgain, rollback] =
+        race({"export", id_, archive.string()}, {"rollback", id_, versions().at(1), "--yes"});
+    EXPECT_EQ(rollback->wait(), 0) << rollback->describe();
+    expectWholeArchive(*exportedAgain, archive);
+  }
+  expectWholeVault("export with commit and rollback");
 }
 
 TEST_F(RaceTest, FreshVaultsListedTwiceAtOnceStartCleanly) {

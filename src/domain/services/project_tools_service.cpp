@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,9 +17,11 @@
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/stored_permissions.h"
+#include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "domain/services/snapshot_backup.h"
 #include "domain/services/zip_archive.h"
 
 namespace fs = std::filesystem;
@@ -39,13 +42,28 @@ struct ExportEntry {
   struct stat status;
 };
 
+// Whether `relative` names a hidden entry directly inside "versions" or
+// "backups": a snapshot or backup still being built, or one renamed to the
+// trash and being removed (possibly right now, with no lock held).
+bool isPassingEntry(const fs::path& relative) {
+  auto part = relative.begin();
+  if (part == relative.end() || (*part != "versions" && *part != kBackupsDirName)) return false;
+  return ++part != relative.end() && part->native().starts_with('.') && std::next(part) == relative.end();
+}
+
 // Subdirectories and regular files below `projectDir`, sorted by relative path
 // so that every directory precedes its content. Links are neither followed nor
-// listed.
+// listed, and neither are snapshots or backups on their way in or out.
 std::vector<ExportEntry> listProjectEntries(const fs::path& projectDir) {
   std::vector<ExportEntry> entries;
-  for (const auto& item : fs::recursive_directory_iterator(projectDir)) {
-    ExportEntry entry{item.path(), item.path().lexically_relative(projectDir).generic_string(), {}};
+  for (auto item = fs::recursive_directory_iterator(projectDir); item != fs::recursive_directory_iterator();
+       ++item) {
+    const fs::path relative = item->path().lexically_relative(projectDir);
+    if (isPassingEntry(relative)) {
+      item.disable_recursion_pending();
+      continue;
+    }
+    ExportEntry entry{item->path(), relative.generic_string(), {}};
     if (::lstat(entry.path.c_str(), &entry.status) != 0) throwErrno("cannot read file status", entry.path);
     if (S_ISDIR(entry.status.st_mode) || S_ISREG(entry.status.st_mode)) entries.push_back(std::move(entry));
   }
@@ -184,6 +202,8 @@ ProjectModel readProjectRecord(const fs::path& meta) {
 fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, const fs::path& destination,
                                                  const WorkControl& control) const {
   const fs::path projectDir = VaultPaths::getProjectDir(projectId);
+  // Writers wait until the archive is written, so it holds one state of the project.
+  const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
   const std::vector<ExportEntry> entries = listProjectEntries(projectDir);
   control.throwIfCancelled();
   if (entries.empty()) {

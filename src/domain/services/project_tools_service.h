@@ -37,7 +37,10 @@ struct StagedImport {
 class ProjectToolsService {
  public:
   // Writes the archive of project `projectId` to `destination`, replacing a
-  // file there, and returns `destination`. File content is streamed from disk.
+  // file there, and returns `destination`. Holds the project lock shared, so
+  // the archive shows the project between two writes; snapshots and backups
+  // being built or removed (hidden names in "versions" and "backups") are
+  // left out. File content is streamed from disk.
   // A project without a vault directory gets one (empty) and exports as an
   // empty archive. Fails with GeneralError for an id that is not one plain path
   // segment and std::filesystem::filesystem_error when the destination cannot

@@ -35,6 +35,11 @@ void VersionService::deleteVersion(const std::string& projectId, const std::stri
 }
 
 void VersionService::deleteVersionsAbove(const std::string& projectId, const std::string& version) const {
+  for (const fs::path& trash : trashVersionsAbove(projectId, version)) removeAbandonedTree(trash);
+}
+
+std::vector<fs::path> VersionService::trashVersionsAbove(const std::string& projectId,
+                                                         const std::string& version) const {
   const SemanticVersion limit = SemanticVersion::parse(version);
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   std::vector<std::string> doomed;
@@ -51,7 +56,11 @@ void VersionService::deleteVersionsAbove(const std::string& projectId, const std
   if (error && error != std::errc::no_such_file_or_directory) {
     throw fs::filesystem_error("cannot list directory", VaultPaths::getVersionsDir(projectId), error);
   }
-  for (const std::string& name : doomed) deleteVersion(projectId, name);
+  std::vector<fs::path> trashed;
+  for (const std::string& name : doomed) {
+    if (auto trash = moveToTrash(versionDir(projectId, name))) trashed.push_back(std::move(*trash));
+  }
+  return trashed;
 }
 
 void VersionService::pruneVersions(const std::string& projectId, int keep,

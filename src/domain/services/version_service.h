@@ -243,6 +243,13 @@ class VersionService {
   // with FormatError before deleting anything when `version` is not valid.
   void deleteVersionsAbove(const std::string& projectId, const std::string& version) const;
 
+  // The first half of deleteVersionsAbove: renames each of those version
+  // directories to a trash name and returns where they went, for the caller
+  // to remove (removeAbandonedTree) when it suits it; the next recovery
+  // removes what is left. Fails as deleteVersionsAbove.
+  std::vector<std::filesystem::path> trashVersionsAbove(const std::string& projectId,
+                                                        const std::string& version) const;
+
   // Keeps the newest `keep` versions (the protected version counts among the
   // kept ones and is never deleted), deleting the oldest others first:
   // exactly the versions versionsBeyondNewest lists.

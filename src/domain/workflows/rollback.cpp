@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
@@ -96,7 +97,8 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 }
 
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
-                        const ProjectModel& shown, const std::string& target, const WorkControl& control) {
+                        const ProjectModel& shown, const std::string& target, const WorkControl& control,
+                        DiscardedRemoval removal) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   CheckedTarget checked = checkTarget(repository, versions, shown.id, target);
   const ProjectModel& project = checked.project;
@@ -125,8 +127,17 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   HistoryEntry entry{uuidV4(), HistoryEventType::rollback, LocalDateTime::now(), "Rolled back to v" + target,
                      std::move(metadata)};
   repository.appendHistory(project.id, entry);
-  versions.deleteVersionsAbove(project.id, target);
-  return {stored, std::move(checked.kept), std::move(backup), std::move(entry)};
+  RollbackResult result{stored, std::move(checked.kept), std::move(backup), std::move(entry),
+                        versions.trashVersionsAbove(project.id, target)};
+  if (removal == DiscardedRemoval::beforeReturning) {
+    removeDiscardedVersions(result.discarded);
+    result.discarded.clear();
+  }
+  return result;
+}
+
+void removeDiscardedVersions(const std::vector<std::filesystem::path>& discarded) {
+  for (const std::filesystem::path& trash : discarded) removeAbandonedTree(trash);
 }
 
 }  // namespace kivo

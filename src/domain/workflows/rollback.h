@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,15 @@ struct RollbackResult {
   std::vector<std::string> remaining;      // the versions left, ascending
   std::optional<WorkingTreeBackup> backup; // the uncommitted work kept before restoring, if there was any
   HistoryEntry entry;
+  // The discarded versions' folders, already out of the catalogue under
+  // trash names, when the caller removes them (DiscardedRemoval::byCaller).
+  std::vector<std::filesystem::path> discarded;
 };
+
+// Who removes the folders of the versions a rollback discards: the rollback
+// before it returns, or the caller afterwards (removeDiscardedVersions), so
+// that a window can report the rollback done while the removal goes on.
+enum class DiscardedRemoval { beforeReturning, byCaller };
 
 // The versions a project can roll back to: those strictly lower than
 // `currentVersion`, highest first. Versions whose text does not parse are left
@@ -62,8 +71,9 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 // target, version count = versions left, no uncommitted changes, lastOpenedAt
 // now), appends "Rolled back to v<target>", and discards every version
 // directory named as a newer version (each renamed to the trash first; their
-// records are never read). A kill after the record is stored leaves newer
-// versions that the next writer discards.
+// records are never read; `removal` says who removes them). A kill after the
+// record is stored leaves newer versions, or their trash, that the next
+// writer discards.
 // Fails with checkRollbackTarget's InputErrors, InputError "The project
 // changed since this rollback was chosen; it is now at v<version>. Review it
 // and try again.", the vault's write error, and the backup's, the restore's
@@ -75,6 +85,12 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 // rollback finishes. Thread-safe as the repository and the version service
 // are.
 RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
-                        const ProjectModel& shown, const std::string& target, const WorkControl& control = {});
+                        const ProjectModel& shown, const std::string& target, const WorkControl& control = {},
+                        DiscardedRemoval removal = DiscardedRemoval::beforeReturning);
+
+// Removes the folders a rollback left to its caller (RollbackResult::discarded). Needs no lock: nothing
+// else uses a trash name, and a recovery removing the same trash at once is
+// harmless. Failures are ignored (the next recovery tries again).
+void removeDiscardedVersions(const std::vector<std::filesystem::path>& discarded);
 
 }  // namespace kivo

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QQmlEngine>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <filesystem>
@@ -153,7 +154,13 @@ void ProjectActions::rollback(const QString& projectId, const QString& target, W
       [repository = repository_, versions = versions_, id = text(projectId), target = text(target),
        run = WorkTask::start(task)] {
         const ProjectModel project = kivo::checkRollbackTarget(*repository, *versions, id, target);
-        const RollbackResult result = kivo::rollback(*repository, *versions, project, target, run->control());
+        RollbackResult result =
+            kivo::rollback(*repository, *versions, project, target, run->control(), DiscardedRemoval::byCaller);
+        // The discarded snapshots are already out of sight; removing them
+        // (about as long as the rest of the rollback) need not keep the
+        // window waiting.
+        QThreadPool::globalInstance()->start(
+            [discarded = std::move(result.discarded)] { removeDiscardedVersions(discarded); });
         return QVariant(QVariantMap{{"version", toQString(result.project.currentVersion)},
                                     {"versionCount", qint64{result.project.versionCount}}});
       },

@@ -102,10 +102,18 @@ TEST_F(ProjectToolsServiceTest, ExportThenStagingOnAFreshVaultRestoresTheSameTre
   test::writeFile(project / "versions/1.1.0/meta.json", "{}");
   fs::create_directories(project / "versions/1.1.0/files");
   fs::create_hard_link(project / "versions/1.0.0/files/run.sh", project / "versions/1.1.0/files/run.sh");
+  test::writeFile(project / "versions/1.1.0/files/.env", "A hidden file of the project travels");
   long long mtime = 1'600'000'001;  // odd seconds: the plain zip time would round them
   for (const auto& entry : fs::recursive_directory_iterator(project)) setMtime(entry.path(), mtime += 7);
+  // Snapshots and backups on their way in or out do not.
+  const std::vector<std::string> passing = {"versions/.1.2.0.0b1e.tmp", "versions/.trash-1.0.5-0123456789abcdef",
+                                            "backups/.backup-x.tmp"};
+  for (const std::string& entry : passing) test::writeFile(project / entry / "files/a.txt", "on its way");
 
   Tree expected = readTree(project);
+  for (const std::string& entry : passing) {
+    std::erase_if(expected, [&](const auto& node) { return node.first.starts_with(entry); });
+  }
   expected.erase("versions/1.0.0/files/link");  // links do not travel
   // Files travel with normal permissions: their owner may write them.
   for (const char* path : {"versions/1.0.0/files/run.sh", "versions/1.1.0/files/run.sh"}) {

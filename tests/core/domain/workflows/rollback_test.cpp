@@ -93,6 +93,26 @@ TEST_F(RollbackTest, DiscardsExactlyTheVersionsAboveTheTargetWithoutReadingThem)
   EXPECT_EQ(read("counter.txt"), "a");
 }
 
+// A window leaves the removal of the discarded snapshots for later: they are
+// out of the catalogue at once, and whichever of the caller or the next
+// writer's recovery gets to them first removes them.
+TEST_F(RollbackTest, TheCallerMayRemoveTheDiscardedVersionsLater) {
+  const fs::path versionsDir = projectDir(project.id) / "versions";
+  const RollbackResult result = rollback(repo, versions, project, "1.1.0", {}, DiscardedRemoval::byCaller);
+
+  EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0", "1.1.0"}));
+  ASSERT_EQ(result.discarded.size(), 2u);
+  for (const fs::path& trash : result.discarded) {
+    EXPECT_EQ(trash.parent_path(), versionsDir);
+    EXPECT_TRUE(fs::exists(trash / "meta.json")) << trash;
+  }
+
+  write("counter.txt", "next");
+  commitChanges(repo, versions, project.id, {.message = "next"});
+  removeDiscardedVersions(result.discarded);
+  EXPECT_EQ(test::entryNames(versionsDir), (std::vector<std::string>{"1.0.0", "1.1.0", "1.1.1"}));
+}
+
 TEST_F(RollbackTest, UncommittedWorkIsBackedUpBeforeItIsReplaced) {
   write("counter.txt", "unsaved edit");
   write("draft.txt", "new file");
