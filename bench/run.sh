@@ -151,18 +151,20 @@ for ((r = 1; r <= runs; r++)); do
   measure openssl sh -c '"$1" hash 2 <"$2"' sh "$corpus" "$scratch/distinct"
 done
 
+note "Rolling back by one version"
+for ((r = 1; r <= runs; r++)); do
+  measure rollback "$kivo" rollback bench "1.0.$((9 - r))" --yes
+  measure gitreset "${git[@]}" reset -q --hard HEAD~1
+done
+
+# Last of the 20,000-file rows: linking the tree's files changes their
+# status-change time, which every tool's cache of file digests then distrusts.
 note "The floors of a snapshot's links and of its removal: cp -al of the tree, rm -rf of that copy"
 for ((r = 1; r <= runs; r++)); do
   sync
   measure cpal cp -al "$tree" "$scratch/linked"
   sync
   measure rmrf rm -rf "$scratch/linked"
-done
-
-note "Rolling back by one version"
-for ((r = 1; r <= runs; r++)); do
-  measure rollback "$kivo" rollback bench "1.0.$((9 - r))" --yes
-  measure gitreset "${git[@]}" reset -q --hard HEAD~1
 done
 
 quick="${KIVO_BENCH_QUICK:-}"

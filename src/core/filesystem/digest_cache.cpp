@@ -171,6 +171,14 @@ std::optional<RawDigest> DigestCache::findRaw(std::string_view path, const FileS
   return fixed.digest;
 }
 
+std::optional<std::string> DigestCache::findRecorded(std::string_view path, const FileStat& stat) const {
+  const std::optional<std::size_t> index = findLoaded(path, nextFound_);
+  if (!index) return std::nullopt;
+  const Fixed fixed = decodeFixed(entryBytes(*index).data() + 4 + path.size());
+  if (!sameStatus(statusOf(fixed), stat)) return std::nullopt;
+  return digestHex(fixed.digest);
+}
+
 void DigestCache::record(std::string_view path, const FileStat& stat, std::string_view hexDigest,
                          std::int64_t recordedAtNs) {
   const auto digest = digestBytes(hexDigest);

@@ -70,6 +70,10 @@ class DigestCache {
   std::optional<std::string> find(std::string_view path, const FileStat& stat) const;
   // The same digest as its 32 bytes.
   std::optional<std::array<unsigned char, 32>> findRaw(std::string_view path, const FileStat& stat) const;
+  // The loaded digest of `path` when its entry was recorded for `stat`,
+  // however young: one that find() declines is only good for comparing with
+  // a digest of the file's bytes read now.
+  std::optional<std::string> findRecorded(std::string_view path, const FileStat& stat) const;
 
   // Adds to the next generation a digest just computed from the file's bytes,
   // which were read after `stat` was taken, with `recordedAtNs` taken before

@@ -36,15 +36,16 @@ std::vector<std::string> snapshotDirectories(const fs::path& versionsDir) {
   return names;
 }
 
-// What the record cache remembers of a record file read as valid: that the
-// version it holds is its directory's name.
-std::string validRecordMark(const std::string& name) { return sha256Text("valid version record " + name); }
-
-// One directory of the catalogue on its way through a listing.
+// One directory of the catalogue on its way through a listing. The record
+// cache remembers, per directory name, the status and the SHA-256 of a
+// record file read as valid and holding the version its directory is named.
 struct Listed {
   std::string name;
   std::optional<FileStat> stat{};  // of its "meta.json", taken before reading it
   bool vouched = false;            // the record cache knows it as valid
+  std::optional<std::string> recentDigest{};  // an entry of its status too young to vouch unseen
+  bool known = false;                          // `record` was given, not read
+  std::string digest{};                        // of the record file's bytes, when read here
   std::optional<VersionModel> record{};
   std::optional<SemanticVersion> order{};
 };
@@ -63,6 +64,26 @@ bool isVersionUpTo(const std::string& name, const SemanticVersion& limit) {
 void setRecord(Listed& listed, std::optional<VersionModel> record) {
   listed.record = std::move(record);
   if (listed.record) listed.order = SemanticVersion::parse(listed.record->version);
+}
+
+// The record cache's part in a listing of `versionsDir`, on the pool: a
+// young entry is checked against the file's bytes, which costs far less
+// than decoding the record; a record given is only hashed; any other is read.
+void checkListed(const fs::path& versionsDir, Listed& listed) {
+  const fs::path file = versionsDir / listed.name / "meta.json";
+  if (listed.recentDigest || listed.known) {
+    listed.digest = sha256File(file);
+    if (listed.known) return;
+    if (listed.digest == *listed.recentDigest) {
+      listed.vouched = true;
+      listed.order = SemanticVersion::parse(listed.name);
+      return;
+    }
+  }
+  const std::optional<std::string> text = readFileIfExists(file);
+  if (!text) return;
+  listed.digest = sha256Text(*text);
+  setRecord(listed, VersionModel::fromJson(parseJson(*text, file.string())));
 }
 
 }  // namespace
@@ -147,15 +168,14 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionService:
   const std::int64_t startedAt = fileNow_();
   std::vector<std::pair<SemanticVersion, Listed>> found;
   OrderedPipeline<Listed> records(
-      *pool_,
-      [&](Listed& listed) { setRecord(listed, readVersionFile(projectId, listed.name)); },
+      *pool_, [&](Listed& listed) { checkListed(versionsDir, listed); },
       [&](Listed& listed) {
-        if (listed.vouched) {
+        if (listed.vouched && listed.digest.empty()) {
           checked.keep(listed.name, *listed.stat);
-        } else if (!listed.record) {
+        } else if (!listed.record && !listed.vouched) {
           return;
-        } else if (listed.stat && listed.record->version == listed.name) {
-          checked.record(listed.name, *listed.stat, validRecordMark(listed.name), startedAt);
+        } else if (listed.stat && (listed.vouched || listed.record->version == listed.name)) {
+          checked.record(listed.name, *listed.stat, listed.digest, startedAt);
         }
         SemanticVersion order = *listed.order;
         found.emplace_back(std::move(order), std::move(listed));
@@ -165,17 +185,17 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionService:
       if (upTo && !isVersionUpTo(name, *upTo)) continue;
       Listed listed{std::move(name)};
       listed.stat = recordFileStat(versionsDir / listed.name / "meta.json");
-      if (listed.stat && checked.find(listed.name, *listed.stat) == validRecordMark(listed.name)) {
+      if (listed.stat && checked.find(listed.name, *listed.stat)) {
         listed.vouched = true;
         listed.order = SemanticVersion::parse(listed.name);
-      }
-      if (!listed.vouched && listed.stat && known != nullptr && known->version == listed.name) {
+      } else if (listed.stat && known != nullptr && known->version == listed.name) {
+        listed.known = true;
         setRecord(listed, *known);
-        records.add(std::move(listed), false);
-        continue;
+      } else if (listed.stat) {
+        listed.recentDigest = checked.findRecorded(listed.name, *listed.stat);
       }
-      const bool read = !listed.vouched;
-      records.add(std::move(listed), read);
+      const bool work = !listed.vouched;
+      records.add(std::move(listed), work);
     }
   });
   if (cacheFile) checked.save(*cacheFile);

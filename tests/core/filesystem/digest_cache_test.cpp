@@ -47,6 +47,8 @@ class DigestCacheTest : public ::testing::Test {
   const std::string digest = sha256Text("alpha");
 };
 
+// find() trusts an entry; findRecorded() also hands out a young one, for a
+// caller that checks it against the file's bytes.
 TEST_F(DigestCacheTest, AnEntryIsTrustedOnlyForTheSameStatusAndWhenOldEnough) {
   const std::int64_t settled = newestTime(stat) + DigestCache::kRacyMarginNs + kSecond;
   struct Case {
@@ -54,16 +56,17 @@ TEST_F(DigestCacheTest, AnEntryIsTrustedOnlyForTheSameStatusAndWhenOldEnough) {
     std::function<void(FileStat&)> change;  // applied to the status looked up
     std::int64_t recordedAtNs;
     bool trusted;
+    bool sameStatus;
   };
   const Case cases[] = {
-      {"same status, recorded well after the last change", [](FileStat&) {}, settled, true},
-      {"recorded within the margin of the last change", [](FileStat&) {}, newestTime(stat) + kSecond, false},
-      {"recorded at the very moment of the change", [](FileStat&) {}, newestTime(stat), false},
-      {"other size", [](FileStat& s) { s.sizeBytes += 1; }, settled, false},
-      {"other modification time", [](FileStat& s) { s.mtimeNs += 1; }, settled, false},
-      {"other status-change time", [](FileStat& s) { s.ctimeNs += 1; }, settled, false},
-      {"other inode", [](FileStat& s) { s.inode += 1; }, settled, false},
-      {"other device", [](FileStat& s) { s.device += 1; }, settled, false},
+      {"same status, recorded well after the last change", [](FileStat&) {}, settled, true, true},
+      {"recorded within the margin of the last change", [](FileStat&) {}, newestTime(stat) + kSecond, false, true},
+      {"recorded at the very moment of the change", [](FileStat&) {}, newestTime(stat), false, true},
+      {"other size", [](FileStat& s) { s.sizeBytes += 1; }, settled, false, false},
+      {"other modification time", [](FileStat& s) { s.mtimeNs += 1; }, settled, false, false},
+      {"other status-change time", [](FileStat& s) { s.ctimeNs += 1; }, settled, false, false},
+      {"other inode", [](FileStat& s) { s.inode += 1; }, settled, false, false},
+      {"other device", [](FileStat& s) { s.device += 1; }, settled, false, false},
   };
   for (const Case& c : cases) {
     FileStat looked = stat;
@@ -72,6 +75,8 @@ TEST_F(DigestCacheTest, AnEntryIsTrustedOnlyForTheSameStatusAndWhenOldEnough) {
     ASSERT_EQ(cache.loadedSize(), 1u) << c.label;
     EXPECT_EQ(cache.find("a.txt", looked), c.trusted ? std::optional(digest) : std::nullopt) << c.label;
     EXPECT_EQ(cache.find("b.txt", looked), std::nullopt) << c.label;
+    EXPECT_EQ(cache.findRecorded("a.txt", looked), c.sameStatus ? std::optional(digest) : std::nullopt) << c.label;
+    EXPECT_EQ(cache.findRecorded("b.txt", looked), std::nullopt) << c.label;
   }
 }
 

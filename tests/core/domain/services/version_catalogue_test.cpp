@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/sha256.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +93,27 @@ TEST_F(VersionCatalogueTest, NamesListTheCatalogueAndLeaveHigherVersionsUnread) 
   EXPECT_EQ(service.listVersionNames(kProject, "1.2.0"), (Names{"1.0.0", "1.1.0", "1.2.0"}));
   EXPECT_THROW(service.listVersionNames(kProject), FormatError);
   EXPECT_THROW(service.listVersionNames(kProject, "1.2"), FormatError);
+}
+
+// A record cache entry too young to be trusted by the file's status alone
+// vouches for a record only while the file holds the bytes it was made from.
+// (Here it vouches for a damaged record, which shows that it was not read.)
+TEST_F(VersionCatalogueTest, AYoungRecordCacheEntryVouchesOnlyForTheSameBytes) {
+  snapshots({"1.0.0", "1.1.0"});
+  const std::string damaged = "{ damaged";
+  writeRecord("1.1.0", damaged);
+  const FileStat stat = test::statOf(versionsDir() / "1.1.0" / "meta.json");
+  const std::int64_t young = std::max(stat.mtimeNs, stat.ctimeNs);
+  for (const auto& [bytes, vouched] : {std::pair{damaged, true}, std::pair{damaged + " ", false}}) {
+    DigestCache entry;
+    entry.record("1.1.0", stat, sha256Text(bytes), young);
+    entry.save(VaultPaths::getRecordCacheFile(kProject));
+    if (vouched) {
+      EXPECT_EQ(service.listVersionNames(kProject), (Names{"1.0.0", "1.1.0"}));
+    } else {
+      EXPECT_THROW(service.listVersionNames(kProject), FormatError);
+    }
+  }
 }
 
 TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
