@@ -2,6 +2,8 @@
 // equal to a snapshot.
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/directory_handles.h"
 #include "core/filesystem/file_walk.h"
@@ -28,8 +30,7 @@ struct RestoreItem {
   const std::string* digest = nullptr;  // recorded in the snapshot
   std::optional<FileStat> present;      // the working file at that path, when the walk saw one
   std::optional<std::string> cached{};  // its trusted digest
-  DirectoryHandles::Handle storedDir{};  // of the stored copy; null when that directory is missing
-  std::string name{};
+  std::string name{};                   // in its directory
 
   std::int64_t sizeBytes = 0;  // of the stored copy, for progress
   bool missing = false;        // no regular file in the snapshot
@@ -39,13 +40,28 @@ struct RestoreItem {
   bool fresh = false;                          // workingDigest was read in this job
 };
 
+// Consecutive files of the record in one stored directory, checked by one
+// task of the pool: one hand-over per file would cost more than its check.
+struct RestoreGroup {
+  std::string dir;
+  DirectoryHandles::Handle storedDir{};  // null when the snapshot has no such directory
+  std::vector<RestoreItem> items{};
+};
+
+// Groups between the record and their delivery: each holds a directory
+// handle. A large directory is split, so that its files are still checked
+// side by side.
+constexpr std::size_t kRestoreGroupWindow = 64;
+constexpr std::size_t kRestoreGroupSize = 256;
+
 // Decides whether the stored copy must be copied over the working file
 // (unless the working file holds the same bytes with the same permission
 // bits: samePermissionBits), and checks what the restore depends on: every
 // stored copy must be there, and one to be copied must hold its digest.
-void checkFile(const fs::path& filesDir, const fs::path& workingPath, RestoreItem& item) {
+void checkFile(const fs::path& filesDir, const fs::path& workingPath, const DirectoryHandles::Handle& storedDir,
+               RestoreItem& item) {
   const fs::path source = filesDir / *item.path;
-  const auto stored = item.storedDir ? statIfThere(item.storedDir->get(), item.name.c_str(), source) : std::nullopt;
+  const auto stored = storedDir ? statIfThere(storedDir->get(), item.name.c_str(), source) : std::nullopt;
   if (!stored || !S_ISREG(stored->st_mode)) {
     item.missing = true;
     return;
@@ -61,7 +77,7 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, RestoreIte
     if (*item.workingDigest == *item.digest && samePermissionBits(item.present->mode, stored->st_mode)) return;
   }
   item.copy = true;
-  const std::optional<OpenFile> file = openRegularIfThere(item.storedDir->get(), item.name.c_str(), source);
+  const std::optional<OpenFile> file = openRegularIfThere(storedDir->get(), item.name.c_str(), source);
   if (!file) {
     item.missing = true;  // replaced since it was looked at
     return;
@@ -118,37 +134,53 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
                          record->totalSizeBytes);
   std::vector<std::pair<std::size_t, std::int64_t>> toCopy;  // record index and size
   std::int64_t copyBytes = 0;
-  OrderedPipeline<RestoreItem> check(
-      *pool_, [&](RestoreItem& item) { checkFile(filesDir, workingPath, item); },
-      [&](RestoreItem& item) {
-        checking.advance(1, item.sizeBytes);
-        if (item.missing || item.damaged) {
-          throw GeneralError(std::string("Snapshot integrity check failed: ") +
-                             (item.missing ? "missing " : "hash mismatch ") + *item.path);
-        }
-        if (item.copy) {
-          toCopy.emplace_back(item.index, item.sizeBytes);
-          copyBytes += item.sizeBytes;
-          return;
-        }
-        // A file left as it is keeps (or gains) its cache entry.
-        if (item.fresh) {
-          cache.record(*item.path, *item.present, *item.workingDigest, startedAt);
-        } else if (item.present) {
-          cache.keep(*item.path, *item.present);
-        }
-      });
+  const auto deliver = [&](RestoreItem& item) {
+    checking.advance(1, item.sizeBytes);
+    if (item.missing || item.damaged) {
+      throw GeneralError(std::string("Snapshot integrity check failed: ") +
+                         (item.missing ? "missing " : "hash mismatch ") + *item.path);
+    }
+    if (item.copy) {
+      toCopy.emplace_back(item.index, item.sizeBytes);
+      copyBytes += item.sizeBytes;
+      return;
+    }
+    // A file left as it is keeps (or gains) its cache entry.
+    if (item.fresh) {
+      cache.record(*item.path, *item.present, *item.workingDigest, startedAt);
+    } else if (item.present) {
+      cache.keep(*item.path, *item.present);
+    }
+  };
+  OrderedPipeline<RestoreGroup> check(
+      *pool_,
+      [&](RestoreGroup& group) {
+        for (RestoreItem& item : group.items) checkFile(filesDir, workingPath, group.storedDir, item);
+      },
+      [&](RestoreGroup& group) {
+        for (RestoreItem& item : group.items) deliver(item);
+      },
+      kRestoreGroupWindow);
   check.run([&] {
     DirectoryHandles stored(filesDir, false);
+    RestoreGroup group;
+    const auto flush = [&] {
+      if (!group.items.empty()) check.add(std::exchange(group, RestoreGroup{}), true);
+    };
     const auto& entries = hashes.entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       RestoreItem item{i, &entries[i].first, &entries[i].second, present[i]};
       auto [dir, name] = splitParent(*item.path);
-      item.storedDir = stored.open(dir);
+      if (group.items.empty() || dir != group.dir || group.items.size() == kRestoreGroupSize) {
+        flush();
+        group.storedDir = stored.open(dir);
+        group.dir = std::move(dir);
+      }
       item.name = std::move(name);
       if (!known[i].empty()) item.cached = std::move(known[i]);
-      check.add(std::move(item), true);
+      group.items.push_back(std::move(item));
     }
+    flush();
   });
   checking.finish();
 

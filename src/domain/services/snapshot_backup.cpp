@@ -124,7 +124,8 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
   for (auto* list : {&changes.added, &changes.modified, &changes.deleted}) {
     std::erase_if(*list, [&](const FileChange& change) { return !isWithinScope(change.path, scope); });
   }
-  const FileHashes baseHashes = base ? base->fileHashes : FileHashes{};
+  static const FileHashes kNoFiles;
+  const FileHashes& baseHashes = base ? base->fileHashes : kNoFiles;
   BackupPlan plan = planBackup(baseHashes, changes, workingPath);
   plan.unchanged.insert(plan.unchanged.end(), outOfScope.begin(), outOfScope.end());
   if (plan.empty(changes)) return std::nullopt;
