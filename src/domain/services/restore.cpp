@@ -89,10 +89,12 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, const Dire
 
 void VersionService::restoreSnapshot(const std::string& projectId, const std::string& version,
                                      const fs::path& workingPath, const WorkControl& control,
-                                     const std::vector<ScannedFile>* scannedFiles) const {
+                                     const std::vector<ScannedFile>* scannedFiles,
+                                     const VersionModel* given) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  const std::optional<VersionModel> record = loadVersion(projectId, version);
-  if (!record) throw GeneralError("Version metadata not found for " + version);
+  const std::optional<VersionModel> read = given ? std::nullopt : loadVersion(projectId, version);
+  const VersionModel* record = given ? given : read ? &*read : nullptr;
+  if (record == nullptr) throw GeneralError("Version metadata not found for " + version);
   const fs::path filesDir = versionDir(projectId, version) / "files";
   fs::create_directories(workingPath);
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
@@ -212,10 +214,11 @@ std::optional<WorkingTreeBackup> VersionService::cleanWorkingTree(const std::str
                                                                   const fs::path& workingPath) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // Without a record nothing could be restored; fail before backing up.
-  if (!loadVersion(projectId, version)) throw GeneralError("Version metadata not found for " + version);
+  const std::optional<VersionModel> record = loadVersion(projectId, version);
+  if (!record) throw GeneralError("Version metadata not found for " + version);
   std::vector<ScannedFile> files;
   std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_(), {}, &files);
-  restoreSnapshot(projectId, version, workingPath, {}, &files);
+  restoreSnapshot(projectId, version, workingPath, {}, &files, &*record);
   return backup;
 }
 

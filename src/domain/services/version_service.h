@@ -212,10 +212,13 @@ class VersionService {
   // folder is being changed, the restore finishes).
   // With `scannedFiles`, the working folder's files as a change scan made
   // under the project lock held since saw them (see backupWorkingTree) are
-  // taken instead of walking it again, with the digests that scan knew.
+  // taken instead of walking it again, with the digests that scan knew. With
+  // `record`, the record of `version` read under that same lock is taken
+  // instead of reading it again.
   void restoreSnapshot(const std::string& projectId, const std::string& version,
                        const std::filesystem::path& workingPath, const WorkControl& control = {},
-                       const std::vector<ScannedFile>* scannedFiles = nullptr) const;
+                       const std::vector<ScannedFile>* scannedFiles = nullptr,
+                       const VersionModel* record = nullptr) const;
 
   // Throws away uncommitted work: backs up what differs from `version` (see
   // backupWorkingTree), then restoreSnapshot. Returns the backup, or nullopt

@@ -1,6 +1,7 @@
 #include "domain/workflows/rollback.h"
 
 #include <algorithm>
+#include <future>
 
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/temp_names.h"
@@ -110,10 +111,14 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   // The restore below throws away uncommitted work; keep it first, as
   // cleaning the working tree does. No backup, no restore.
   // The restore takes the folder as the backup's comparison saw it.
+  // The target's record is read while the backup scans the folder.
+  std::future<std::optional<VersionModel>> targetRecord =
+      std::async(std::launch::async, [&] { return versions.loadVersion(project.id, target); });
   std::vector<ScannedFile> files;
   std::optional<WorkingTreeBackup> backup =
       backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), {}, &files);
-  versions.restoreSnapshot(project.id, target, project.path, control, &files);
+  const std::optional<VersionModel> record = targetRecord.get();
+  versions.restoreSnapshot(project.id, target, project.path, control, &files, record ? &*record : nullptr);
 
   // The new state is recorded before the newer versions go: a kill in between
   // leaves versions above the current one, which the next writer discards.
