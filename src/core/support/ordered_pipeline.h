@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -94,19 +96,33 @@ class OrderedPipeline {
     return outstanding_;
   }
 
-  // Hands the items waiting for work to the pool as one task.
+  // Items handed to the pool together, taken in order by whichever of its
+  // tasks is free, so that a batch of large items still spreads over every
+  // worker.
+  struct Batch {
+    std::vector<Slot*> slots;
+    std::atomic<std::size_t> next = 0;
+  };
+
+  // Hands the items waiting for work to the pool as one batch, worked on by
+  // as many tasks as there are workers (or items).
   void submitWaiting() {
     if (waiting_.empty()) return;
+    auto batch = std::make_shared<Batch>();
+    batch->slots = std::exchange(waiting_, {});
+    const std::size_t tasks = std::min(batch->slots.size(), pool_.size());
     {
       std::lock_guard lock(mutex_);
-      ++outstanding_;
+      outstanding_ += tasks;
     }
-    pool_.submit([this, batch = std::exchange(waiting_, {})] {
-      for (Slot* slot : batch) runWork(*slot);
-      std::lock_guard lock(mutex_);
-      --outstanding_;
-      finished_.notify_all();  // under the lock: once it is free, the pipeline may be gone
-    });
+    for (std::size_t i = 0; i < tasks; ++i) {
+      pool_.submit([this, batch] {
+        for (std::size_t at; (at = batch->next++) < batch->slots.size();) runWork(*batch->slots[at]);
+        std::lock_guard lock(mutex_);
+        --outstanding_;
+        finished_.notify_all();  // under the lock: once it is free, the pipeline may be gone
+      });
+    }
   }
 
   void runWork(Slot& slot) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -42,6 +43,28 @@ TEST(OrderedPipelineTest, DeliversInAddOrderWhateverOrderTheWorkFinishesIn) {
   ASSERT_EQ(delivered.size(), 200u);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(delivered[i], i % 3 != 0 ? i * i : -i) << i;
   EXPECT_EQ(deliveringThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+// Items added while every worker is busy go to the pool together; their work
+// still spreads over every worker, or a few large items would run one by one.
+TEST(OrderedPipelineTest, ItemsGatheredWhileWorkersAreBusySpreadOverEveryWorker) {
+  ThreadPool pool(2);
+  std::mutex mutex;
+  std::vector<std::thread::id> workedOn(12);
+  OrderedPipeline<Item> pipeline(
+      pool,
+      [&](Item& item) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::lock_guard lock(mutex);
+        workedOn[item.number] = std::this_thread::get_id();
+      },
+      [](Item&) {});
+  // The first four go one by one and keep both workers busy; the rest gather.
+  pipeline.run([&] {
+    for (int i = 0; i < 12; ++i) pipeline.add(Item{i}, true);
+  });
+  const std::set<std::thread::id> gatheredOn(workedOn.begin() + 4, workedOn.end());
+  EXPECT_EQ(gatheredOn.size(), 2u);
 }
 
 // Whatever fails, the caller sees the failure a one-by-one run would have hit first.
