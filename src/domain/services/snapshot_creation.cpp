@@ -4,7 +4,6 @@
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/remove_tree.h"
-#include "core/filesystem/vault_paths.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/uuid.h"
@@ -27,14 +26,9 @@ VersionModel VersionService::createSnapshot(const std::string& projectId, const 
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
-  std::optional<fs::path> recordCopyFile;
-  try {
-    recordCopyFile = VaultPaths::getVersionRecordCopyFile(projectId);
-  } catch (const std::exception&) {
-    // no cache folder: the next reader decodes the record
-  }
   return buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
-                       [&] { return highestVersion(projectId, options.scannedBaseline); }, recordCopyFile);
+                       [&] { return highestVersion(projectId, options.scannedBaseline); },
+                       versionRecordCopyLocation(projectId));
 }
 
 VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,

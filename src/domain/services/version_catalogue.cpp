@@ -6,7 +6,6 @@
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/file_walk.h"
-#include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
@@ -60,6 +59,11 @@ bool isVersionUpTo(const std::string& name, const SemanticVersion& limit) {
   }
 }
 
+// The record held by `text`, read from `file` (named in errors).
+VersionModel decodeRecord(const std::string& text, const fs::path& file) {
+  return VersionModel::fromJson(parseJson(text, file.string()));
+}
+
 // Gives `listed` the record read from its directory and that record's order.
 void setRecord(Listed& listed, std::optional<VersionModel> record) {
   listed.record = std::move(record);
@@ -83,34 +87,30 @@ void checkListed(const fs::path& versionsDir, Listed& listed) {
   const std::optional<std::string> text = readFileIfExists(file);
   if (!text) return;
   listed.digest = sha256Text(*text);
-  setRecord(listed, VersionModel::fromJson(parseJson(*text, file.string())));
+  setRecord(listed, decodeRecord(*text, file));
 }
 
 }  // namespace
 
 std::optional<VersionModel> VersionService::readVersionFile(const std::string& projectId,
                                                             const std::string& version) const {
-  std::optional<Json> json = readJsonFileIfExists(versionDir(projectId, version) / "meta.json");
-  if (!json) return std::nullopt;
-  return VersionModel::fromJson(std::move(*json));
+  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
+  const std::optional<std::string> text = readFileIfExists(recordFile);
+  if (!text) return std::nullopt;
+  return decodeRecord(*text, recordFile);
 }
 
 std::optional<VersionModel> VersionService::loadVersion(const std::string& projectId,
                                                         const std::string& version) const {
   const fs::path recordFile = versionDir(projectId, version) / "meta.json";
-  std::optional<fs::path> copyFile;
-  try {
-    copyFile = VaultPaths::getVersionRecordCopyFile(projectId);
-  } catch (const std::exception&) {
-    // no cache folder: the record file is decoded
-  }
+  const std::optional<fs::path> copyFile = versionRecordCopyLocation(projectId);
   const std::int64_t readAt = fileNow_();
   const std::optional<FileStat> recordStat = recordFileStat(recordFile);
   if (!copyFile || !recordStat) return readVersionFile(projectId, version);
   if (auto copy = readVersionRecordCopy(*copyFile, version, {recordFile, *recordStat})) return copy;
   const std::optional<std::string> text = readFileIfExists(recordFile);
   if (!text) return std::nullopt;
-  VersionModel record = VersionModel::fromJson(parseJson(*text, recordFile.string()));
+  VersionModel record = decodeRecord(*text, recordFile);
   writeVersionRecordCopy(*copyFile, record, *recordStat, *text, readAt);
   return record;
 }
@@ -118,15 +118,9 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
 std::optional<BaselineDigests> VersionService::loadVersionDigests(const std::string& projectId,
                                                                  const std::string& version) const {
   const fs::path recordFile = versionDir(projectId, version) / "meta.json";
-  if (const std::optional<FileStat> recordStat = recordFileStat(recordFile)) {
-    try {
-      if (auto digests = readVersionRecordDigests(VaultPaths::getVersionRecordCopyFile(projectId), version,
-                                                  {recordFile, *recordStat})) {
-        return digests;
-      }
-    } catch (const std::exception&) {
-      // no cache folder: the record is decoded
-    }
+  const std::optional<fs::path> copyFile = versionRecordCopyLocation(projectId);
+  if (const std::optional<FileStat> recordStat = recordFileStat(recordFile); copyFile && recordStat) {
+    if (auto digests = readVersionRecordDigests(*copyFile, version, {recordFile, *recordStat})) return digests;
   }
   std::optional<VersionModel> record = loadVersion(projectId, version);
   if (!record) return std::nullopt;

@@ -13,6 +13,7 @@
 #include "core/filesystem/cache_file.h"
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/support/sha256.h"
 
 namespace kivo {
@@ -20,10 +21,11 @@ namespace {
 
 // Layout: "KIVOVREC", u32 format version, u32 zero; the record file's status
 // (size, mtime, ctime as i64, inode, device as u64), the i64 moment the
-// copy was made and the 32-byte SHA-256 of the record file; then the record: version, message, created-at text, u8
-// note flag and note, goal ids and tags (u32 count, texts), file count and
-// total size (i64), u64 digest count and per digest its path and either
-// u8 0 + 32 raw bytes or u8 1 + text (a digest that is not lowercase hex).
+// copy was made and the 32-byte SHA-256 of the record file; then the record:
+// version, message, created-at text, u8 note flag and note, goal ids and
+// tags (u32 count, texts), file count and total size (i64), u64 digest count
+// and per digest its path and either u8 0 + 32 raw bytes or u8 1 + text (a
+// digest that is not lowercase hex).
 // A text is a u32 length and its bytes.
 constexpr std::string_view kMagic = "KIVOVREC";
 constexpr std::uint32_t kFormatVersion = 2;
@@ -66,10 +68,6 @@ class Cursor {
   std::string_view bytes_;
   std::size_t at_ = 0;
 };
-
-}  // namespace
-
-namespace {
 
 // Whether `file` holds bytes of SHA-256 `digest`.
 bool holdsBytes(const std::filesystem::path& file, std::string_view digest) {
@@ -216,6 +214,14 @@ void writeVersionRecordCopy(const std::filesystem::path& copyFile, const Version
     }
   }
   replaceCacheFile(copyFile, {out});
+}
+
+std::optional<std::filesystem::path> versionRecordCopyLocation(std::string_view projectId) {
+  try {
+    return VaultPaths::getVersionRecordCopyFile(projectId);
+  } catch (const std::exception&) {
+    return std::nullopt;  // no cache folder: readers decode the record file
+  }
 }
 
 std::optional<FileStat> recordFileStat(const std::filesystem::path& file) {

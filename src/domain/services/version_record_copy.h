@@ -50,6 +50,11 @@ std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::p
 void writeVersionRecordCopy(const std::filesystem::path& copyFile, const VersionModel& record,
                             const FileStat& recordStat, std::string_view recordText, std::int64_t madeAtNs);
 
+// Where the vault keeps project `projectId`'s copy
+// (VaultPaths::getVersionRecordCopyFile), or nullopt when it cannot hold one.
+// Never fails.
+std::optional<std::filesystem::path> versionRecordCopyLocation(std::string_view projectId);
+
 // The status lstat gives for a record file that is a regular file, nullopt
 // otherwise (missing, linked or of another kind). Never fails.
 std::optional<FileStat> recordFileStat(const std::filesystem::path& file);

@@ -109,9 +109,9 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   }
   requireWritableDirectory(VaultPaths::getProjectDir(project.id));
   // The restore below throws away uncommitted work; keep it first, as
-  // cleaning the working tree does. No backup, no restore.
-  // The restore takes the folder as the backup's comparison saw it.
-  // The target's record is read while the backup scans the folder.
+  // cleaning the working tree does (no backup, no restore), and restore the
+  // folder as the backup's scan saw it. The target's record is read
+  // meanwhile.
   std::future<std::optional<VersionModel>> targetRecord =
       std::async(std::launch::async, [&] { return versions.loadVersion(project.id, target); });
   std::vector<ScannedFile> files;
