@@ -7,6 +7,7 @@
 #include "cli/terminal.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
+#include "domain/services/vault_recovery.h"
 
 namespace kivo::cli {
 
@@ -24,6 +25,11 @@ std::string helpHint(const std::vector<std::string>& args, const std::vector<Com
     }
   }
   return "Try 'kivo-cli --help'.";
+}
+
+// What recovery repaired or finished for this command, after its own output.
+void printRecoveryNotices(const Terminal& terminal) {
+  for (const std::string& notice : takeRecoveryNotices()) terminal.err() << kProgram << "note: " << notice << "\n";
 }
 
 }  // namespace
@@ -58,7 +64,9 @@ int run(const std::vector<std::string>& args, const Terminal& terminal) {
                          terminal.err() << "\r\033[KWaiting for another Kivo operation on " << subject << "\u2026\n"
                                         << std::flush;
                        }});
-    return call.command->run(call);
+    const int status = call.command->run(call);
+    printRecoveryNotices(terminal);
+    return status;
   } catch (const UsageError& error) {
     terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";
     return 2;
@@ -69,6 +77,7 @@ int run(const std::vector<std::string>& args, const Terminal& terminal) {
   } catch (const std::exception& error) {
     terminal.err() << kProgram << call.command->failurePrefix << displayText(error) << "\n";
   }
+  printRecoveryNotices(terminal);
   return 1;
 }
 

@@ -207,7 +207,7 @@ TEST_F(CliTest, AMaliciousArchiveWritesNothingOutsideTheVault) {
     add("../../../../../../../../evil-deep", "x");
     add(absoluteTarget.string(), "x");
     add("proj-1/meta.json", R"({"id":"proj-1","name":"P","path":"/nowhere","created_at":"2024-01-01",)"
-                            R"("last_opened_at":"2024-01-01"})");
+                            R"("last_opened_at":"2024-01-01","current_version":"1.0.0"})");
     ASSERT_EQ(zip_close(zip), 0);
   }
   EXPECT_EQ(ok({"--json", "import", archive.string()}), "{\n  \"id\": \"proj-1\"\n}\n");

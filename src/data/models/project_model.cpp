@@ -1,12 +1,33 @@
 #include "data/models/project_model.h"
 
+#include "core/support/errors.h"
 #include "core/support/hash.h"
 #include "core/support/json.h"
+#include "data/models/semantic_version.h"
 
 namespace kivo {
 
 namespace {
-constexpr const char* kDefaultVersion = "1.0.0";
+
+// Every later step (status, commit, rollback, recovery) works from the
+// version the record names, so a record that does not name one exactly is
+// damaged rather than read as a guess: a guess lower than the truth would
+// make the versions above it look never acknowledged.
+std::string currentVersionOf(const Json& json) {
+  constexpr const char* kWayOut =
+      ": set it in meta.json to the version the working folder is at (a folder name under versions/, "
+      "usually the highest), or put back a copy of meta.json from before the damage";
+  const std::optional<std::string> text = json_field::optionalString(json, "current_version");
+  if (!text) throw FormatError(std::string("the record names no \"current_version\"") + kWayOut);
+  bool exact = false;
+  try {
+    exact = SemanticVersion::parse(*text).toString() == *text;
+  } catch (const FormatError&) {
+  }
+  if (!exact) throw FormatError("\"current_version\" is not a version (\"" + *text + "\")" + kWayOut);
+  return *text;
+}
+
 }  // namespace
 
 ProjectModel ProjectModel::fromJson(const Json& json) {
@@ -20,7 +41,7 @@ ProjectModel ProjectModel::fromJson(const Json& json) {
   project.createdAt = requiredDate(json, "created_at");
   project.lastOpenedAt = requiredDate(json, "last_opened_at");
   project.lastModifiedAt = optionalDate(json, "last_modified_at").value_or(project.lastOpenedAt);
-  project.currentVersion = optionalString(json, "current_version").value_or(kDefaultVersion);
+  project.currentVersion = currentVersionOf(json);
   project.tags = optionalStringList(json, "tags");
   project.versionCount = optionalInt(json, "version_count", 0);
   project.hasUncommittedChanges = optionalBool(json, "has_uncommitted_changes", false);

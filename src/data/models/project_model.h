@@ -53,8 +53,9 @@ struct ProjectModel {
   std::int64_t goalsDueThisWeekCount = 0;
 
   // Builds the record from a decoded "meta.json". "id", "name", "path",
-  // "created_at" and "last_opened_at" are required; the others fall back to
-  // empty text, "last_opened_at", "1.0.0", no tags, 0 and false. Fails with
+  // "created_at", "last_opened_at" and "current_version" (a version in its
+  // exact text form, no white space around it) are required; the others fall
+  // back to empty text, "last_opened_at", no tags, 0 and false. Fails with
   // FormatError naming the key when a required key is missing or null, or when
   // a value has the wrong type (including text that is not a date-time); fails
   // with FormatError when `json` is not an object.

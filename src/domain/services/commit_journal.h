@@ -10,12 +10,14 @@
 
 namespace kivo {
 
-// The steps of a commit that follow its publication. A commit stores the new
-// snapshot, writes this journal, then publishes the version by storing the
-// project record with it as the current version; completing the goals and
-// appending the history entry come after. The journal lets a later operation
-// finish those steps when the process died in between, and tells it to drop
-// them when the record was never stored (the commit was never acknowledged).
+// The proof of what a commit did. A commit builds its snapshot under a
+// hidden name, writes this journal, renames the snapshot into the catalogue,
+// then publishes the version by storing the project record with it as the
+// current version; completing the goals and appending the history entry come
+// after. The journal lets a later operation finish those steps when the
+// process died after the record was stored, and tells it that the version
+// was never acknowledged (so its folder may go) when the record was not.
+// Without a journal, recovery never takes a complete version away.
 //
 // Stored as ".commit-journal.json" in the project's vault folder while the
 // commit runs, under the project lock (so an export, which holds the lock

@@ -211,13 +211,15 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
 
 std::optional<WorkingTreeBackup> VersionService::cleanWorkingTree(const std::string& projectId,
                                                                   const std::string& version,
-                                                                  const fs::path& workingPath) const {
+                                                                  const fs::path& workingPath,
+                                                                  const BeforeRestore& beforeRestore) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // Without a record nothing could be restored; fail before backing up.
   const std::optional<VersionModel> record = loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
   std::vector<ScannedFile> files;
   std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_(), {}, &files);
+  if (beforeRestore) beforeRestore(backup);
   restoreSnapshot(projectId, version, workingPath, {}, &files, &*record);
   return backup;
 }

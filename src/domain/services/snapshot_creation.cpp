@@ -4,6 +4,7 @@
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/uuid.h"
@@ -53,6 +54,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
   const std::string version = finalDir.filename().string();
   // Hidden until complete; every failure from here on removes it again.
   const fs::path staging = finalDir.parent_path() / ("." + version + "." + uuidV4() + ".tmp");
+  bool published = false;
   try {
     fs::create_directories(staging / "files");
     const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
@@ -81,7 +83,9 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     const std::string text = versionRecordText(record);
     const std::int64_t writtenAt = fileNow_();
     atomicWrite(staging / "meta.json", text, false);
+    if (options.beforePublish) options.beforePublish();
     fs::rename(staging, finalDir);
+    published = true;
     // The next scan or commit reads this record: a binary copy of it spares
     // that reader decoding the text.
     if (recordCopyFile) {
@@ -91,6 +95,13 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     }
     return record;
   } catch (...) {
+    // A failure after the rename takes the version back out: a caller that
+    // reports the failure never leaves a version listed.
+    try {
+      if (published) discardTree(finalDir);
+    } catch (const std::exception&) {
+      // left to the commit's own undo and to recovery, which its journal tells to discard it
+    }
     std::error_code ignored;
     removeTree(staging, ignored);
     throw;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/filesystem/file_io.h"
@@ -12,18 +14,31 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/uuid.h"
 #include "data/models/project_model.h"
 #include "data/models/semantic_version.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/version_service.h"
+#include "domain/services/working_folder_journal.h"
 #include "core/filesystem/work_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
+
+// What recovery did that the user should hear of, until a caller takes it.
+std::mutex noticesMutex;
+std::vector<std::string> notices;
+
+void addRecoveryNotice(std::string notice) {
+  const std::lock_guard<std::mutex> guard(noticesMutex);
+  notices.push_back(std::move(notice));
+}
+
 
 std::vector<fs::directory_entry> entriesOf(const fs::path& dir) {
   std::vector<fs::directory_entry> entries;
@@ -75,10 +90,100 @@ std::optional<SemanticVersion> parsedVersion(std::string_view text) {
   }
 }
 
-// Versions above the record's current version were never acknowledged, or
-// were given up by a rollback that stored its record.
-void discardUnpublishedVersions(const std::string& projectId, const ProjectModel& record) {
-  if (parsedVersion(record.currentVersion)) VersionService().deleteVersionsAbove(projectId, record.currentVersion);
+// A version directory whose record reads and names it: a snapshot that
+// appeared whole by its rename.
+bool isCompleteVersion(const VersionService& versions, const std::string& projectId, const std::string& name) {
+  try {
+    const std::optional<VersionModel> record = versions.loadVersion(projectId, name);
+    return record && record->version == name;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The exact version a directory is named as, if it is one.
+std::optional<SemanticVersion> versionNamed(const std::string& name) {
+  const std::optional<SemanticVersion> parsed = parsedVersion(name);
+  return parsed && parsed->toString() == name ? parsed : std::nullopt;
+}
+
+// The record names its current version but the rename that published it
+// was lost (a power cut after the record reached the disk): the complete
+// hidden snapshot is renamed into place instead of being removed.
+void finishLostPublication(const std::string& projectId, const ProjectModel& record) {
+  const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
+  if (!versionNamed(record.currentVersion) || fs::exists(fs::symlink_status(versionsDir / record.currentVersion))) return;
+  const std::string prefix = "." + record.currentVersion + ".";
+  for (const auto& entry : entriesOf(versionsDir)) {
+    const std::string name = nameOf(entry);
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp") || !entry.is_directory() || entry.is_symlink()) continue;
+    try {
+      const std::optional<Json> meta = readJsonFileIfExists(entry.path() / "meta.json");
+      if (!meta || VersionModel::fromJson(*meta).version != record.currentVersion) continue;
+    } catch (const std::exception&) {
+      continue;  // still being built when its writer died
+    }
+    fs::rename(entry.path(), versionsDir / record.currentVersion);
+    addRecoveryNotice("The snapshot of v" + record.currentVersion + " of " + record.name +
+                      " had been written but not put in place (the computer stopped first); it is in place now.");
+    return;
+  }
+}
+
+// A commit journal whose version the record does not name proves that the
+// commit never reached its record: its version, if the rename was made, was
+// never acknowledged.
+void settleCommitJournal(const ProjectRepository& repository, const std::string& projectId,
+                         const std::optional<ProjectModel>& record) {
+  const std::optional<CommitJournal> journal = readCommitJournal(projectId);
+  if (!journal) return;
+  if (!record) return;  // a damaged record: nothing can be known, the journal waits
+  if (record->currentVersion == journal->version) {
+    finishCommit(repository, projectId, *journal, true);
+    return;
+  }
+  if (versionNamed(journal->version) && journal->version != record->currentVersion) {
+    discardTree(VaultPaths::getVersionsDir(projectId) / journal->version);
+  }
+  removeCommitJournal(projectId);
+}
+
+// Complete versions above the record's current version that no journal gave
+// up are acknowledged work as far as anyone can tell (a record put back by a
+// backup or sync tool, or written by an older release, names a lower one):
+// they are kept, and the record is moved to the highest of them, with a
+// history entry and a notice. Taking a snapshot away cannot be undone;
+// naming a higher current version can (a rollback).
+void keepVersionsAboveCurrent(const ProjectRepository& repository, const VersionService& versions,
+                              const ProjectModel& record) {
+  const std::optional<SemanticVersion> current = versionNamed(record.currentVersion);
+  if (!current) return;
+  std::optional<SemanticVersion> highest;
+  std::int64_t count = 0;
+  for (const auto& entry : entriesOf(VaultPaths::getVersionsDir(record.id))) {
+    const std::string name = nameOf(entry);
+    if (name.starts_with('.') || !entry.is_directory()) continue;
+    ++count;
+    const std::optional<SemanticVersion> version = versionNamed(name);
+    if (version && *version > *current && (!highest || *version > *highest) &&
+        isCompleteVersion(versions, record.id, name)) {
+      highest = version;
+    }
+  }
+  if (!highest) return;
+  const std::string found = highest->toString();
+  repository.updateProject(record.copyWith({.currentVersion = found, .versionCount = count}));
+  const std::string message = "Recorded v" + found + " as the current version: the project record named v" +
+                              record.currentVersion + ", below versions that were kept";
+  Json metadata = Json::object();
+  metadata["version"] = found;
+  metadata["recorded_version"] = record.currentVersion;
+  repository.appendHistory(record.id,
+                           {uuidV4(), HistoryEventType::integrityCheck, LocalDateTime::now(), message, std::move(metadata)});
+  addRecoveryNotice("The record of " + record.name + " named v" + record.currentVersion + ", but v" + found +
+                    " and the versions below it are complete in the vault; none was removed and v" + found +
+                    " is now the current version. If the working folder should be at v" + record.currentVersion +
+                    ", roll back to it.");
 }
 
 // Project folders in the vault that the index does not list yet: a creation
@@ -117,25 +222,38 @@ void removeAbandonedCacheTemps(const fs::path& vaultRoot) {
 
 }  // namespace
 
+std::vector<std::string> takeRecoveryNotices() {
+  const std::lock_guard<std::mutex> guard(noticesMutex);
+  return std::exchange(notices, {});
+}
+
 void recoverProject(const std::string& projectId) {
   requirePlainSegment(projectId, "project id");
   const fs::path projectDir = VaultPaths::getProjectsDir() / projectId;
   if (!fs::is_directory(fs::symlink_status(projectDir))) return;
   removeTempFiles(projectDir, false);
+  const ProjectRepository repository(nullptr);
+  const VersionService versions;
+  std::optional<ProjectModel> record = readRecord(projectDir);
+  if (record) finishLostPublication(projectId, *record);
   removeHiddenEntries(projectDir / "versions");
   removeHiddenEntries(projectDir / "backups");
   removeAbandonedCacheTemps(VaultPaths::getVaultRoot());
-
-  const ProjectRepository repository(nullptr);
-  const std::optional<ProjectModel> record = readRecord(projectDir);
-  if (auto journal = readCommitJournal(projectId)) {
-    if (record && record->currentVersion == journal->version) {
-      finishCommit(repository, projectId, *journal, true);
-    } else {
-      removeCommitJournal(projectId);
+  settleCommitJournal(repository, projectId, record);
+  if (!record) return;  // a damaged record is shown as damaged; nothing is removed by guesswork
+  try {
+    if (auto notice = finishInterruptedOperation(repository, versions, *record)) {
+      addRecoveryNotice(*notice);
+      record = readRecord(projectDir);
     }
+  } catch (const StateError& between) {
+    // The journal stays: commits and partial restores refuse to build on
+    // the folder (requireNoInterruptedOperation) until a rollback or a clean
+    // settles it; everything else may go on.
+    addRecoveryNotice(between.message());
+    return;
   }
-  if (record) discardUnpublishedVersions(projectId, *record);
+  if (record) keepVersionsAboveCurrent(repository, versions, *record);
 }
 
 void recoverVault() {

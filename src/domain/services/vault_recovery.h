@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/filesystem/vault_lock.h"
 
@@ -12,15 +13,29 @@ namespace kivo {
 // What may be left, and what recovery does with it:
 // - a temporary file of a replaced record, a hidden snapshot or backup being
 //   built, an entry renamed to the trash: removed;
-// - a version above the current version of the project record: it was never
-//   acknowledged (a commit publishes a version by storing the record), or it
-//   is one a rollback already gave up: moved to the trash and removed;
+// - a version above the current version of the project record: removed only
+//   when a journal proves it was given up (a commit journal naming it while
+//   the record does not: the commit never reached its record; a rollback's
+//   operation journal). Any other complete version above it is kept and the
+//   record moved to the highest of them, with a history entry and a notice;
+// - a record that names its current version while the rename that published
+//   the snapshot was lost: the complete hidden snapshot is renamed into place;
 // - a commit journal (see CommitJournal): finished when the record names its
-//   version, dropped otherwise;
+//   version, else its version discarded and the journal dropped;
+// - an operation journal (see WorkingFolderJournal): the rollback, clean or
+//   restore it plans is finished, or, when it cannot be, every writer fails
+//   saying the folder is between two states and how to finish it;
+// - a project record that cannot be read (no valid current version, …):
+//   nothing in its versions is touched; the project is listed as damaged;
 // - in the projects folder, an import or a creation whose owner is gone:
 //   removed; a project folder renamed into place but not yet in the index:
 //   added to it (unless another project already tracks its folder, when it is
 //   removed); an index entry whose folder was moved to the trash: dropped.
+
+// The notices of what recovery repaired or finished since the last call, in
+// order, for the caller to show (kivo-cli prints them; the desktop app shows
+// the history entries recovery appends). Thread-safe.
+std::vector<std::string> takeRecoveryNotices();
 
 // Recovers one project. The caller holds the project lock exclusively.
 // Nothing happens for a project without a vault folder. Failures propagate

@@ -9,7 +9,9 @@
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/filesystem/json_file.h"
 #include "core/support/json.h"
+#include "data/models/project_model.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
@@ -21,6 +23,16 @@ namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
+
+// The current version the project record names, when it can be read.
+std::optional<std::string> recordedCurrentVersion(const std::string& projectId) {
+  try {
+    const std::optional<Json> record = readJsonFileIfExists(VaultPaths::getProjectMeta(projectId));
+    if (record) return ProjectModel::fromJson(*record).currentVersion;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
 
 // The entries of "versions" that may be finished snapshots, in listing
 // order. Hidden names are snapshots under construction; a linked directory
@@ -235,6 +247,14 @@ IntegrityReport VersionService::verifyIntegrity(const std::string& projectId, co
         {versionDir(projectId, version.version) / "files", std::move(version.fileHashes), version.totalSizeBytes});
   }
   const auto problems = BackgroundFileTasks::verifySnapshots(requests, control, *pool_);
+  // The snapshot the record names as current must be among them: without it
+  // the folder has no baseline and no commit can follow. (A project
+  // registered without any snapshot yet has no baseline to miss.)
+  if (const std::optional<std::string> current = versions.empty() ? std::nullopt : recordedCurrentVersion(projectId)) {
+    const bool listed = std::any_of(versions.begin(), versions.end(),
+                                    [&](const VersionModel& v) { return v.version == *current; });
+    if (!listed) report.problems.push_back(*current + ": the project's current version has no snapshot");
+  }
   for (std::size_t i = 0; i < versions.size(); ++i) {
     for (const auto& problem : problems[i]) report.problems.push_back(versions[i].version + ": " + problem);
   }

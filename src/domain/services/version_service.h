@@ -42,6 +42,11 @@ struct SnapshotOptions {
   // it is the highest version.
   const std::vector<ScannedFile>* scannedFiles = nullptr;
   const VersionModel* scannedBaseline = nullptr;
+  // Run once the snapshot is complete under its hidden name, right before the
+  // rename that publishes it (a commit writes its journal here, so that a
+  // published version is never without the record of its commit). A failure
+  // here removes the hidden snapshot.
+  std::function<void()> beforePublish{};
 };
 
 // The snapshots of a project: creating them, reading the catalogue, checking
@@ -224,9 +229,12 @@ class VersionService {
   // backupWorkingTree), then restoreSnapshot. Returns the backup, or nullopt
   // when the folder had no change to keep. When the version has no record or
   // the backup cannot be made, fails with that error and the working folder is
-  // untouched.
+  // untouched. `beforeRestore` runs between the backup and the first working
+  // file written (the caller records its plan there).
+  using BeforeRestore = std::function<void(const std::optional<WorkingTreeBackup>&)>;
   std::optional<WorkingTreeBackup> cleanWorkingTree(const std::string& projectId, const std::string& version,
-                                                    const std::filesystem::path& workingPath) const;
+                                                    const std::filesystem::path& workingPath,
+                                                    const BeforeRestore& beforeRestore = {}) const;
 
   // Deletes every snapshot higher than `version` and returns the rest,
   // ascending. Fails with FormatError before deleting anything when `version`

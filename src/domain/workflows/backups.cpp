@@ -9,8 +9,10 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
+#include "domain/services/working_folder_journal.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
 
@@ -89,22 +91,6 @@ Manifest checkedManifest(const std::string& id, const fs::path& dir) {
   }
 }
 
-// Removes the working entry at `relative` unless a link or a non-directory
-// lies on the way to it. Returns whether something was removed.
-bool removeWorkingEntry(const fs::path& root, const std::string& relative) {
-  fs::path at = root;
-  const fs::path path(relative);
-  for (auto part = path.begin(); part != path.end(); ++part) {
-    at /= *part;
-    const fs::file_status status = fs::symlink_status(at);
-    if (std::next(part) == path.end()) {
-      return (fs::is_regular_file(status) || fs::is_symlink(status)) && fs::remove(at);
-    }
-    if (!fs::is_directory(status)) return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string backupId(const WorkingTreeBackup& backup) { return backup.directory.filename().string(); }
@@ -151,25 +137,36 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   result.restored.insert(result.restored.end(), manifest.modified.begin(), manifest.modified.end());
   std::vector<std::string> touched = result.restored;
   touched.insert(touched.end(), manifest.deleted.begin(), manifest.deleted.end());
+  requireNoInterruptedOperation(project);
   result.backup = backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), touched);
 
-  fs::create_directories(project.path);
-  for (const std::string& path : result.restored) {
-    makeRealParents(project.path, path);
-    replaceWithStoredCopy(dir / "files" / path, fs::path(project.path) / path);
-  }
-  for (const std::string& path : manifest.deleted) {
-    if (removeWorkingEntry(project.path, path)) result.removed.push_back(path);
-  }
-
-  Json metadata = Json::object();
-  metadata["restored_backup"] = id;
-  metadata["files"] = result.restored;
-  metadata["removed"] = result.removed;
-  metadata["backup"] = result.backup.has_value();
-  metadata["backup_id"] = result.backup ? Json(backupId(*result.backup)) : Json(nullptr);
-  result.entry = appendHistoryEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
-                                    "Restored backup " + id, std::move(metadata));
+  // The plan is on disk before the first working file changes: the next
+  // writer finishes a restore killed half way. Its entry names what the
+  // plan removes; this run names what it did remove.
+  auto entryFor = [&](const std::vector<std::string>& removed) {
+    Json metadata = Json::object();
+    metadata["restored_backup"] = id;
+    metadata["files"] = result.restored;
+    metadata["removed"] = removed;
+    metadata["backup"] = result.backup.has_value();
+    metadata["backup_id"] = result.backup ? Json(backupId(*result.backup)) : Json(nullptr);
+    return metadata;
+  };
+  WorkingFolderJournal journal{
+      .operation = "backup restore",
+      .fromVersion = project.currentVersion,
+      .sourceDir = (fs::path(kBackupsDirName) / id / "files").string(),
+      .written = result.restored,
+      .removed = manifest.deleted,
+      .backupId = result.backup ? std::optional(backupId(*result.backup)) : std::nullopt,
+      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(), "Restored backup " + id,
+                entryFor(manifest.deleted)}};
+  writeWorkingFolderJournal(project.id, journal);
+  result.removed = applyFileCopies(project.id, project.path, journal);
+  journal.entry = {journal.entry.id, journal.entry.type, journal.entry.timestamp, journal.entry.message,
+                   entryFor(result.removed)};
+  result.entry = journal.entry;
+  finishWorkingFolderOperation(repository, VersionService(), project, std::move(journal), false);
   return result;
 }
 

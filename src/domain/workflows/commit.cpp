@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/filesystem/temp_names.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
@@ -11,6 +13,7 @@
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/services/working_folder_journal.h"
 #include "domain/workflows/record_steps.h"
 
 namespace kivo {
@@ -65,15 +68,6 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
   std::optional<std::string> authorNote = trimmed(request.authorNote);
   if (authorNote->empty()) authorNote.reset();
 
-  const VersionModel snapshot = versions.createSnapshot(
-      project.id, project.path, version, message, request.goalsToComplete,
-      {.tags = tags,
-       .authorNote = authorNote,
-       .excludedPaths = request.excludedPaths,
-       .control = control,
-       .scannedFiles = &fresh.files,
-       .scannedBaseline = &fresh.current});
-
   const LocalDateTime now = LocalDateTime::now();
   Json metadata = Json::object();
   metadata["version"] = version;
@@ -83,10 +77,8 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
   const CommitJournal journal{version, request.goalsToComplete, now,
                               HistoryEntry{uuidV4(), HistoryEventType::commit, now,
                                            "Committed v" + version + ": " + message, std::move(metadata)}};
-
   // The record carries the counts the goals will have once completed.
   const GoalCounts counts = countGoals(completeGoals(repository.loadGoals(project.id), journal), now);
-  writeCommitJournal(project.id, journal);
   const ProjectModelChanges record{.lastOpenedAt = now,
                                    .currentVersion = version,
                                    .versionCount = project.versionCount + 1,
@@ -95,9 +87,50 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
                                    .overdueGoalsCount = counts.overdue,
                                    .completedGoalsCount = counts.completed,
                                    .inProgressGoalsCount = counts.inProgress};
-  const ProjectModel stored = repository.updateProject(project.copyWith(record));
+
+  // The journal is written before the rename that publishes the snapshot: a
+  // version in the catalogue that the record does not name is then provably
+  // one whose commit never reached its record.
+  bool journalWritten = false;
+  std::optional<VersionModel> snapshot;
+  std::optional<ProjectModel> stored;
+  try {
+    snapshot = versions.createSnapshot(project.id, project.path, version, message, request.goalsToComplete,
+                                       {.tags = tags,
+                                        .authorNote = authorNote,
+                                        .excludedPaths = request.excludedPaths,
+                                        .control = control,
+                                        .scannedFiles = &fresh.files,
+                                        .scannedBaseline = &fresh.current,
+                                        .beforePublish = [&] {
+                                          writeCommitJournal(project.id, journal);
+                                          journalWritten = true;
+                                        }});
+    stored = repository.updateProject(project.copyWith(record));
+  } catch (...) {
+    if (!journalWritten) throw;
+    // A failure once the journal is written (a full disk, a record that
+    // cannot be written): unless the record names the version after all, the
+    // version is taken out again before the failure is reported, so it is
+    // never listed and then removed by the next recovery.
+    std::optional<ProjectModel> after;
+    try {
+      after = repository.loadProject(project.id);
+    } catch (const std::exception&) {
+    }
+    if (!snapshot || !after || after->currentVersion != version) {
+      try {
+        discardTree(VaultPaths::getVersionsDir(project.id) / version);
+        removeCommitJournal(project.id);
+      } catch (const std::exception&) {
+        // the journal stays: the next recovery discards the version by it
+      }
+      throw;
+    }
+    stored = std::move(after);
+  }
   finishCommit(repository, project.id, journal, false);
-  return {snapshot, stored, journal.entry};
+  return {std::move(*snapshot), std::move(*stored), journal.entry};
 }
 
 }  // namespace
@@ -109,6 +142,7 @@ CommitResult commitChanges(const ProjectRepository& repository, const VersionSer
   checkCommitMessage(request);
   const VaultLock lock = lockProjectForWriting(projectId);
   const ProjectModel project = storedProjectRecord(repository, projectId);
+  requireNoInterruptedOperation(project);  // never a snapshot of a folder between two versions
   const CommitScan fresh = scanForCommit(versions, project);
   if (scanned) scanned(fresh.changes);
   return commitScannedChanges(repository, versions, project, request, fresh, control);

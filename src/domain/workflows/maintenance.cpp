@@ -10,6 +10,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/record_steps.h"
@@ -81,13 +82,23 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
                              const ProjectModel& shown) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  std::optional<WorkingTreeBackup> backup =
-      versions.cleanWorkingTree(project.id, project.currentVersion, project.path);
   Json metadata = Json::object();
   metadata["version"] = project.currentVersion;
   metadata["backup"] = true;
-  return {std::move(backup), appendHistoryEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
-                                         "Restored working tree to v" + project.currentVersion, std::move(metadata))};
+  WorkingFolderJournal journal{.operation = "clean",
+                               .fromVersion = project.currentVersion,
+                               .restoredVersion = project.currentVersion,
+                               .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(),
+                                         "Restored working tree to v" + project.currentVersion, std::move(metadata)}};
+  // The plan is on disk between the backup and the first working file
+  // written: the next writer finishes a clean killed half way.
+  std::optional<WorkingTreeBackup> backup = versions.cleanWorkingTree(
+      project.id, project.currentVersion, project.path, [&](const std::optional<WorkingTreeBackup>& made) {
+        if (made) journal.backupId = backupId(*made);
+        writeWorkingFolderJournal(project.id, journal);
+      });
+  finishWorkingFolderOperation(repository, versions, project, journal, false);
+  return {std::move(backup), journal.entry};
 }
 
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,

@@ -8,9 +8,11 @@
 #include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/uuid.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
+#include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
@@ -33,14 +35,6 @@ bool isBelow(const fs::path& path, const fs::path& root) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-void writeFiles(const fs::path& filesDir, const fs::path& destination, const std::vector<std::string>& paths) {
-  fs::create_directories(destination);
-  for (const std::string& path : paths) {
-    makeRealParents(destination, path);
-    replaceWithStoredCopy(filesDir / path, destination / path);
-  }
-}
-
 RestoreFilesResult restoreElsewhere(const VersionService& versions, const ProjectModel& project,
                                     const std::string& version, const std::vector<std::string>& selection,
                                     const fs::path& destination) {
@@ -59,7 +53,7 @@ RestoreFilesResult restoreElsewhere(const VersionService& versions, const Projec
   }
   const fs::path filesDir = VaultPaths::getVersionsDir(project.id) / version / "files";
   verifySelected(record, filesDir, paths);
-  writeFiles(filesDir, target, paths);
+  writeStoredCopies(filesDir, target, paths);
   return {version, target, paths, std::nullopt, std::nullopt};
 }
 
@@ -110,17 +104,29 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
   verifySelected(record, filesDir, paths);
   requireWritableDirectory(VaultPaths::getProjectDir(project.id));
 
+  requireNoInterruptedOperation(project);
+
   std::optional<WorkingTreeBackup> backup =
       backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), paths);
-  writeFiles(filesDir, project.path, paths);
-
   Json metadata = Json::object();
   metadata["version"] = version;
   metadata["files"] = paths;
   metadata["backup"] = backup.has_value();
   metadata["backup_id"] = backup ? Json(backupId(*backup)) : Json(nullptr);
-  HistoryEntry entry = appendHistoryEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
-                                          restoredFilesMessage(paths.size(), version), std::move(metadata));
+  // The plan is on disk before the first working file is written: the next
+  // writer finishes a restore killed half way.
+  const WorkingFolderJournal journal{
+      .operation = "restore",
+      .fromVersion = project.currentVersion,
+      .sourceDir = (fs::path("versions") / version / "files").string(),
+      .written = paths,
+      .backupId = backup ? std::optional(backupId(*backup)) : std::nullopt,
+      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(),
+                restoredFilesMessage(paths.size(), version), std::move(metadata)}};
+  writeWorkingFolderJournal(project.id, journal);
+  applyFileCopies(project.id, project.path, journal);
+  finishWorkingFolderOperation(repository, versions, project, journal, false);
+  HistoryEntry entry = journal.entry;
   return {version, project.path, paths, std::move(backup), std::move(entry)};
 }
 

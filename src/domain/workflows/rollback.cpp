@@ -12,6 +12,8 @@
 #include "data/models/semantic_version.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/services/working_folder_journal.h"
+#include "domain/workflows/backups.h"
 #include "domain/workflows/record_steps.h"
 
 namespace kivo {
@@ -118,22 +120,32 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   std::optional<WorkingTreeBackup> backup =
       backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), {}, &files);
   const std::optional<VersionModel> record = targetRecord.get();
-  versions.restoreSnapshot(project.id, target, project.path, control, &files, record ? &*record : nullptr);
 
-  // The new state is recorded before the newer versions go: a kill in between
-  // leaves versions above the current one, which the next writer discards.
-  const ProjectModel stored = repository.updateProject(
-      project.copyWith({.lastOpenedAt = LocalDateTime::now(),
-                        .currentVersion = target,
-                        .versionCount = static_cast<std::int64_t>(checked.kept.size()),
-                        .hasUncommittedChanges = false}));
+  // The plan is on disk before the first working file changes: a kill from
+  // here on is finished by the next writer (recoverProject), never left as
+  // a folder silently between two versions.
   Json metadata = Json::object();
   metadata["version"] = target;
-  HistoryEntry entry{uuidV4(), HistoryEventType::rollback, LocalDateTime::now(), "Rolled back to v" + target,
-                     std::move(metadata)};
-  repository.appendHistory(project.id, entry);
-  RollbackResult result{stored, std::move(checked.kept), std::move(backup), std::move(entry),
-                        versions.trashVersionsAbove(project.id, target)};
+  WorkingFolderJournal journal{.operation = "rollback",
+                               .fromVersion = project.currentVersion,
+                               .restoredVersion = target,
+                               .movesRecord = true,
+                               .backupId = backup ? std::optional(backupId(*backup)) : std::nullopt,
+                               .entry = {uuidV4(), HistoryEventType::rollback, LocalDateTime::now(),
+                                         "Rolled back to v" + target, std::move(metadata)}};
+  writeWorkingFolderJournal(project.id, journal);
+  try {
+    versions.restoreSnapshot(project.id, target, project.path, control, &files, record ? &*record : nullptr);
+  } catch (const OperationCancelled&) {
+    removeWorkingFolderJournal(project.id);  // cancelled while checking: no working file changed
+    throw;
+  }
+
+  // The new state is recorded before the newer versions go; the journal
+  // proves to the next writer that they were given up.
+  FinishedOperation finished = finishWorkingFolderOperation(repository, versions, project, journal, false);
+  RollbackResult result{std::move(finished.project), std::move(checked.kept), std::move(backup), journal.entry,
+                        std::move(finished.discarded)};
   if (removal == DiscardedRemoval::beforeReturning) {
     removeDiscardedVersions(result.discarded);
     result.discarded.clear();

@@ -61,11 +61,11 @@ TEST(ProjectModelTest, WritesAndReadsTheStoredTextByteForByte) {
 TEST(ProjectModelTest, OptionalKeysFallBack) {
   const ProjectModel p = ProjectModel::fromJson(parseJson(R"({
     "id": "a", "name": "n", "path": "/p", "description": null,
-    "created_at": "2024-01-01", "last_opened_at": "2024-02-03T04:05:06"})"));
+    "created_at": "2024-01-01", "last_opened_at": "2024-02-03T04:05:06", "current_version": "1.2.0"})"));
   EXPECT_EQ(p.description, "");
   EXPECT_EQ(p.lastModifiedAt, p.lastOpenedAt);
   EXPECT_EQ(p.lastOpenedAt, LocalDateTime::fromParts(2024, 2, 3, 4, 5, 6));
-  EXPECT_EQ(p.currentVersion, "1.0.0");
+  EXPECT_EQ(p.currentVersion, "1.2.0");
   EXPECT_TRUE(p.tags.empty());
   EXPECT_EQ(p.versionCount, 0);
   EXPECT_FALSE(p.hasUncommittedChanges);
@@ -106,6 +106,25 @@ TEST(ProjectModelTest, MissingOrMistypedValuesFailNamingTheKey) {
   }
   EXPECT_THROW(ProjectModel::fromJson(Json::array()), FormatError);
   EXPECT_THROW(ProjectModel::fromJson(Json("text")), FormatError);
+}
+
+// A guessed current version would make the versions above it look never
+// acknowledged: a record without an exact one is damaged, and says how to mend it.
+TEST(ProjectModelTest, ARecordWithoutAnExactCurrentVersionIsDamaged) {
+  const std::optional<Json> values[] = {std::nullopt, Json(nullptr), Json("1.0.0 "), Json(" 1.0.0"), Json("1.0"),
+                                        Json("v1.0.0"), Json("01.0.0"), Json("")};
+  for (const auto& value : values) {
+    Json json = parseJson(kFullRecord);
+    if (value) json["current_version"] = *value; else json.erase("current_version");
+    try {
+      ProjectModel::fromJson(json);
+      ADD_FAILURE() << (value ? value->dump() : "missing") << " was accepted";
+    } catch (const FormatError& error) {
+      const std::string text = error.what();
+      EXPECT_NE(text.find("\"current_version\""), std::string::npos) << text;
+      EXPECT_NE(text.find("set it in meta.json"), std::string::npos) << text;
+    }
+  }
 }
 
 TEST(ProjectModelTest, EqualityIsByValueInOrderToTheMicrosecond) {

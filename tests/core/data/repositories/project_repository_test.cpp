@@ -122,7 +122,7 @@ TEST_F(ProjectRepositoryTest, ADamagedIndexFailsTheListingADamagedProjectOnlyIts
     std::string damagedText;
     std::string expected;             // full message, or "" to check the prefix only
   };
-  const std::string good = R"({"id":"p","name":"n","path":"/w","created_at":"2024-01-01","last_opened_at":"2024-01-01"})";
+  const std::string good = R"({"id":"p","name":"n","path":"/w","created_at":"2024-01-01","last_opened_at":"2024-01-01","current_version":"1.0.0"})";
   const Case cases[] = {
       {"malformed index", "{\"projects\":[", "", "", ""},
       {"index not an object", "[]", "", "", ""},

@@ -2,13 +2,18 @@
 
 #include <unistd.h>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/work_folder.h"
 #include "core/support/json.h"
 #include "domain/services/commit_journal.h"
+#include "domain/services/snapshot_backup.h"
+#include "domain/services/working_folder_journal.h"
 #include "domain/workflows/commit.h"
+#include "domain/workflows/maintenance.h"
 #include "../workflows/workflow_test_support.h"
 
 namespace fs = std::filesystem;
@@ -32,16 +37,15 @@ class VaultRecoveryTest : public test::WorkflowTest {
   ProjectModel project;
 };
 
-TEST_F(VaultRecoveryTest, ProjectLeftoversAreRemovedAndUnpublishedVersionsDiscarded) {
+TEST_F(VaultRecoveryTest, ProjectLeftoversAreRemovedAndCompleteVersionsKept) {
   const fs::path dir = projectDir(project.id);
   // What killed writers leave: temporaries of replaced records, a snapshot and
-  // a backup being built, trash, and a version above the current one.
+  // a backup being built, trash.
   test::writeFile(dir / "meta.json.123-0123456789abcdef.tmp", "{");
   test::writeFile(dir / "goals.json.tmp", "[");
   fs::create_directories(dir / "versions/.1.0.1.3f0c2a4e.tmp/files");
   fs::create_directories(dir / "versions/.trash-1.0.2-0123456789abcdef/files");
   fs::create_directories(dir / "backups/.20240312-101010-000000.x.tmp/files");
-  fs::copy(dir / "versions/1.0.0", dir / "versions/1.0.1", fs::copy_options::recursive);
 
   recoverProject(project.id);
 
@@ -49,8 +53,74 @@ TEST_F(VaultRecoveryTest, ProjectLeftoversAreRemovedAndUnpublishedVersionsDiscar
                                                     "versions"}));
   EXPECT_EQ(namesIn(dir / "versions"), std::vector<std::string>{"1.0.0"});
   EXPECT_TRUE(namesIn(dir / "backups").empty());
+  EXPECT_TRUE(takeRecoveryNotices().empty());
   write("a.txt", "two");
   EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "next"}).version.version, "1.0.1");
+}
+
+// A record put back by a backup or sync tool names a lower version than the
+// vault holds: nothing proves the versions above it were given up, so they
+// stay and the record follows them, saying so.
+TEST_F(VaultRecoveryTest, CompleteVersionsAboveAStaleRecordAreKeptAndTheRecordRepaired) {
+  for (const char* text : {"two", "three", "four"}) {
+    write("a.txt", text);
+    commitChanges(repo, versions, project.id, {.message = text});
+  }
+  const auto stale = repo.loadProject(project.id)->copyWith({.currentVersion = "1.0.1", .versionCount = 2});
+  repo.updateProject(stale);
+
+  recoverProject(project.id);
+  recoverProject(project.id);  // nothing left to repair
+
+  EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0", "1.0.1", "1.0.2", "1.0.3"}));
+  const ProjectModel repaired = *repo.loadProject(project.id);
+  EXPECT_EQ(repaired.currentVersion, "1.0.3");
+  EXPECT_EQ(repaired.versionCount, 4);
+  const auto history = repo.loadHistory(project.id, 10);
+  EXPECT_EQ(history.at(0).type, HistoryEventType::integrityCheck);
+  EXPECT_NE(history.at(0).message.find("v1.0.3"), std::string::npos) << history.at(0).message;
+  EXPECT_NE(history.at(1).type, HistoryEventType::integrityCheck);
+  const auto notices = takeRecoveryNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("none was removed"), std::string::npos) << notices[0];
+}
+
+// The power-cut state of a lost rename: the record names the new version,
+// its complete snapshot is still under its hidden name.
+TEST_F(VaultRecoveryTest, ASnapshotWhoseRenameWasLostIsPutInPlace) {
+  write("a.txt", "two");
+  commitChanges(repo, versions, project.id, {.message = "two"});
+  const fs::path versionsDir = projectDir(project.id) / "versions";
+  fs::rename(versionsDir / "1.0.1", versionsDir / ".1.0.1.3f0c2a4e-aaaa.tmp");
+  fs::create_directories(versionsDir / ".1.0.1.0000-half.tmp/files");  // one killed before its record: removed
+
+  EXPECT_FALSE(versions.verifyIntegrity(project.id).isValid());  // never "OK" without the current snapshot
+  recoverProject(project.id);
+
+  EXPECT_EQ(namesIn(versionsDir), (std::vector<std::string>{"1.0.0", "1.0.1"}));
+  EXPECT_TRUE(versions.verifyIntegrity(project.id).isValid());
+  EXPECT_EQ(takeRecoveryNotices().size(), 1u);
+  write("a.txt", "three");
+  EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "three"}).version.version, "1.0.2");
+}
+
+// A commit that fails once its snapshot is in the catalogue (here its record
+// cannot be written) takes the version back out before reporting it.
+TEST_F(VaultRecoveryTest, ACommitFailingAfterItsRenameLeavesNoVersionListed) {
+  bool failRecords = false;
+  const ProjectRepository failing(nullptr, [&] {
+    if (failRecords) throw fs::filesystem_error("cannot write", std::make_error_code(std::errc::no_space_on_device));
+    return clock;
+  });
+  write("a.txt", "two");
+  failRecords = true;
+  EXPECT_THROW(commitChanges(failing, versions, project.id, {.message = "two"}), fs::filesystem_error);
+  failRecords = false;
+
+  EXPECT_EQ(listed(project.id), std::vector<std::string>{"1.0.0"});
+  EXPECT_FALSE(readCommitJournal(project.id));
+  EXPECT_EQ(repo.loadProject(project.id)->currentVersion, "1.0.0");
+  EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "two"}).version.version, "1.0.1");
 }
 
 TEST_F(VaultRecoveryTest, ACommitJournalIsFinishedOnceWhenPublishedAndDroppedOtherwise) {
@@ -86,6 +156,78 @@ TEST_F(VaultRecoveryTest, ACommitJournalIsFinishedOnceWhenPublishedAndDroppedOth
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0", "1.0.1"}));
   EXPECT_EQ(repo.loadGoals(project.id).at(0).linkedCommitVersions, std::vector<std::string>{"1.0.1"});
   (void)snapshot;
+}
+
+// A rollback killed half way: its plan was on disk, some working files were
+// switched, and an editor wrote to an uncommitted file since the backup.
+TEST_F(VaultRecoveryTest, AnInterruptedRollbackIsFinishedByTheNextWriter) {
+  write("b.txt", "b");
+  write("a.txt", "two");
+  commitChanges(repo, versions, project.id, {.message = "two"});
+  write("a.txt", "three");
+  commitChanges(repo, versions, project.id, {.message = "three"});
+  write("mine.txt", "draft");
+  const auto backup = backupWorkingTree(project.id, "1.0.2", project.path, clock);
+  ASSERT_TRUE(backup);
+  writeWorkingFolderJournal(project.id, {.operation = "rollback",
+                                         .fromVersion = "1.0.2",
+                                         .restoredVersion = "1.0.0",
+                                         .movesRecord = true,
+                                         .backupId = backup->directory.filename().string(),
+                                         .entry = {"rollback-entry", HistoryEventType::rollback, clock,
+                                                   "Rolled back to v1.0.0", Json::object()}});
+  write("a.txt", "one");                 // already switched
+  write("mine.txt", "draft, and more");  // written after the backup
+
+  recoverProject(project.id);
+
+  EXPECT_EQ(read("a.txt"), "one");
+  EXPECT_FALSE(fs::exists(work.path() / "b.txt"));
+  EXPECT_FALSE(fs::exists(work.path() / "mine.txt"));
+  EXPECT_EQ(listed(project.id), std::vector<std::string>{"1.0.0"});
+  const ProjectModel stored = *repo.loadProject(project.id);
+  EXPECT_EQ(stored.currentVersion, "1.0.0");
+  EXPECT_EQ(stored.versionCount, 1);
+  EXPECT_EQ(repo.loadHistory(project.id, 1).at(0).id, "rollback-entry");
+  EXPECT_FALSE(readWorkingFolderJournal(project.id));
+  // Both states of the uncommitted file are kept.
+  std::set<std::string> kept;
+  for (const auto& entry : fs::recursive_directory_iterator(projectDir(project.id) / "backups")) {
+    if (entry.path().filename() == "mine.txt") kept.insert(test::readText(entry.path()));
+  }
+  EXPECT_EQ(kept, (std::set<std::string>{"draft", "draft, and more"}));
+  const auto notices = takeRecoveryNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("was interrupted; it has now been finished"), std::string::npos) << notices[0];
+}
+
+// A plan that cannot be finished leaves the folder marked between two states:
+// no commit builds on it until a clean (or the rollback again) settles it.
+TEST_F(VaultRecoveryTest, AnOperationThatCannotBeFinishedBlocksCommitsUntilSettled) {
+  write("a.txt", "two");
+  commitChanges(repo, versions, project.id, {.message = "two"});
+  writeWorkingFolderJournal(project.id, {.operation = "rollback",
+                                         .fromVersion = "1.0.1",
+                                         .restoredVersion = "0.9.0",  // not in the vault
+                                         .movesRecord = true,
+                                         .entry = {"e", HistoryEventType::rollback, clock, "Rolled back", Json::object()}});
+  write("a.txt", "half");
+  try {
+    commitChanges(repo, versions, project.id, {.message = "mixture"});
+    ADD_FAILURE() << "committed a folder between two versions";
+  } catch (const StateError& error) {
+    EXPECT_NE(std::string(error.what()).find("is between v1.0.1 and v0.9.0"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("clean the working tree"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0", "1.0.1"}));
+  EXPECT_FALSE(takeRecoveryNotices().empty());
+
+  cleanWorkingTree(repo, versions, *repo.loadProject(project.id));
+  EXPECT_EQ(read("a.txt"), "two");
+  EXPECT_FALSE(readWorkingFolderJournal(project.id));
+  write("a.txt", "three");
+  EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "three"}).version.version, "1.0.2");
+  takeRecoveryNotices();
 }
 
 TEST_F(VaultRecoveryTest, VaultLeftoversAreCleanedAndHalfPublishedProjectsIndexed) {

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/models/history_model.h"
+#include "data/models/project_model.h"
+#include "data/repositories/project_repository.h"
+#include "domain/services/version_service.h"
+
+namespace kivo {
+
+// The plan of an operation that rewrites the working folder (a rollback, a
+// clean, a restore of files, a backup restore), written before its first
+// working file changes, so that a process killed half way never leaves the
+// folder silently mixed: the next writer of the project finishes the plan
+// (recoverProject) or says that the folder is between two states.
+//
+// Stored as ".operation-journal.json" in the project's vault folder, under
+// the project lock, replaced whole by rename; removed once the operation's
+// records are stored.
+struct WorkingFolderJournal {
+  std::string operation;    // "rollback", "clean", "restore" or "backup restore", for messages
+  std::string fromVersion;  // the record's current version when the operation began
+  // What changes in the working folder: the whole folder restored to
+  // `restoredVersion`, or else the files `written` copied from `sourceDir`
+  // (relative to the project's vault folder) and the paths `removed` deleted.
+  std::optional<std::string> restoredVersion;
+  std::string sourceDir;
+  std::vector<std::string> written;
+  std::vector<std::string> removed;
+  // A rollback: the record moves to `restoredVersion` and every newer version
+  // is discarded.
+  bool movesRecord = false;
+  std::optional<std::string> backupId;  // the backup of the uncommitted work made before it began
+  bool applied = false;                 // the working folder is done; only the records are left
+  HistoryEntry entry;                   // the operation's history entry
+
+  // "v1.2.0", "backup 20260101-…": what the folder is being changed to.
+  std::string targetText() const;
+
+  Json toJson() const;
+  static WorkingFolderJournal fromJson(const Json& json);
+};
+
+// Writes the journal of project `projectId` (replacing any). Caller holds the
+// project lock.
+void writeWorkingFolderJournal(const std::string& projectId, const WorkingFolderJournal& journal);
+
+// The journal left in the project's folder, if any (one that cannot be read
+// was never written whole, since it is replaced by rename: none).
+std::optional<WorkingFolderJournal> readWorkingFolderJournal(const std::string& projectId);
+
+// Removes the journal; nothing when there is none (an operation cancelled
+// before its first working file changed).
+void removeWorkingFolderJournal(const std::string& projectId);
+
+// Fails with StateError saying that the working folder is between two
+// states and how to finish it while a journal is left that recovery could
+// not finish (what a commit or a partial restore must not build on).
+void requireNoInterruptedOperation(const ProjectModel& record);
+
+// Copies the stored files `paths` below `sourceDir` into `destination`
+// (created when missing), through real directories only
+// (makeRealParents, replaceWithStoredCopy).
+void writeStoredCopies(const std::filesystem::path& sourceDir, const std::filesystem::path& destination,
+                       const std::vector<std::string>& paths);
+
+// Removes the working entry at `relative` unless a link or a non-directory
+// lies on the way to it. Returns whether something was removed.
+bool removeWorkingEntry(const std::filesystem::path& root, const std::string& relative);
+
+// The working-folder step of a plan that copies files (not a whole-folder
+// restore): writes `written`, removes `removed`; returns the paths removed.
+std::vector<std::string> applyFileCopies(const std::string& projectId, const std::filesystem::path& workingPath,
+                                         const WorkingFolderJournal& journal);
+
+// What finishing an operation's records did.
+struct FinishedOperation {
+  ProjectModel project;                              // the record as stored afterwards
+  std::vector<std::filesystem::path> discarded;      // a rollback's newer versions, under trash names
+};
+
+// Records a plan whose working folder is done: marks the journal applied,
+// stores the record (a rollback: current version, version count, no
+// uncommitted changes), appends the entry (unless `entryMayExist` and the
+// newest entries hold it already), trashes a rollback's newer versions, and
+// removes the journal. Caller holds the project lock.
+FinishedOperation finishWorkingFolderOperation(const ProjectRepository& repository, const VersionService& versions,
+                                               const ProjectModel& project, WorkingFolderJournal journal,
+                                               bool entryMayExist);
+
+// Finishes the plan a killed operation left on project `record`: backs up
+// what in the folder differs from the plan's starting version and will be
+// replaced (the killed operation's own backup may miss what changed since),
+// does the working-folder step again, then finishWorkingFolderOperation.
+// Returns the notice to show, or nothing without a journal. When the plan
+// cannot be finished, fails with StateError saying that the working folder is
+// between two states and how to finish it; the journal stays.
+std::optional<std::string> finishInterruptedOperation(const ProjectRepository& repository,
+                                                      const VersionService& versions, const ProjectModel& record);
+
+}  // namespace kivo
