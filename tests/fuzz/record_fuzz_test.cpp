@@ -1,7 +1,9 @@
 // A bounded mutation fuzzer of everything Kivo reads from outside: the JSON
 // records of the vault (project, version, goals, history lines, settings,
 // index, commit journal) and project archives. Each input must be read or
-// refused with an error; nothing may crash, hang or write outside the vault.
+// refused with an error; nothing may crash, hang or write outside the vault,
+// and no damaged project record may make a read, a command or recovery
+// remove a complete version.
 // KIVO_FUZZ_SECONDS sets how long each target runs (default: a short run),
 // KIVO_FUZZ_SEED the seed.
 #include <zip.h>
@@ -21,6 +23,11 @@
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/commit_journal.h"
+#include "domain/services/vault_recovery.h"
+#include "domain/services/working_folder_scan.h"
+#include "domain/workflows/commit.h"
+#include "domain/workflows/uncommitted_flag.h"
+#include "core/domain/workflows/workflow_test_support.h"
 #include "domain/workflows/import_project.h"
 #include "test_support.h"
 
@@ -162,6 +169,69 @@ TEST(RecordFuzzTest, EveryRecordReaderRefusesDamageWithoutCrashing) {
     attempt([&] { json_field::optionalStringList(json_field::requireObject(json, "index"), "projects"); });
   });
   std::cout << runs << " inputs\n";
+}
+
+// A project of four versions whose record is replaced by mutations of itself
+// (and of the shapes a restored or hand-edited record takes: no current
+// version, null, a lower one, one with a space), then read the ways the
+// listing, `status`, `verify` and every writer read it. Each run, every
+// version must still be there with its record.
+class ProjectRecordFuzzTest : public test::WorkflowTest {};
+
+TEST_F(ProjectRecordFuzzTest, NoRecordMakesAnyReaderOrRecoveryRemoveACompleteVersion) {
+  write("a.txt", "one");
+  const ProjectModel project = createProject();
+  for (const char* text : {"two", "three", "four"}) {
+    write("a.txt", text);
+    commitChanges(repo, versions, project.id, {.message = text});
+  }
+  const fs::path dir = projectDir(project.id);
+  std::vector<std::pair<fs::path, std::string>> complete;
+  for (const char* version : {"1.0.0", "1.0.1", "1.0.2", "1.0.3"}) {
+    complete.emplace_back(dir / "versions" / version / "meta.json", test::readText(dir / "versions" / version / "meta.json"));
+  }
+  const std::string record = test::readText(dir / "meta.json");
+  std::vector<std::string> seeds{record};
+  for (const Json& value : {Json(nullptr), Json("1.0.0"), Json("1.0.0 "), Json("1.0.1"), Json(""), Json(3)}) {
+    Json json = parseJson(record);
+    json["current_version"] = value;
+    seeds.push_back(toPrettyJson(json));
+  }
+  Json without = parseJson(record);
+  without.erase("current_version");
+  seeds.push_back(toPrettyJson(without));
+  const std::string history = test::readText(dir / "history.jsonl");
+
+  std::size_t removed = 0;
+  const ProjectRepository detecting;
+  const std::size_t runs = fuzz(seeds, [&](const std::string& text) {
+    test::writeFile(dir / "meta.json", text);
+    test::writeFile(dir / "history.jsonl", history);  // repairs append to it; keep it small
+    const auto attempt = [](const auto& read) {
+      try {
+        read();
+      } catch (const std::exception&) {
+      }
+    };
+    attempt([&] { detecting.loadProjectListing(); });
+    attempt([&] {  // what `status` does
+      ProjectScan scan{*repo.loadProject(project.id), {}};
+      scan.changes = scanAgainstCurrentVersion(scan.project);
+      storeScannedFlag(repo, scan);
+    });
+    attempt([&] { versions.verifyIntegrity(project.id); });
+    attempt([&] { const VaultLock lock = lockProjectForWriting(project.id); });
+    takeRecoveryNotices();
+    for (const auto& [file, content] : complete) {
+      if (!fs::exists(file) || test::readText(file) != content) {
+        ++removed;
+        ADD_FAILURE() << file << " went with the record:\n" << text;
+        test::writeFile(file, content);  // so that later runs are judged on their own
+      }
+    }
+  });
+  std::cout << runs << " records, " << removed << " complete versions removed\n";
+  EXPECT_EQ(removed, 0u);
 }
 
 // The project directory files an archive holds, as export writes them.

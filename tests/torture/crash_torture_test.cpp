@@ -231,6 +231,9 @@ class CrashTorture : public ::testing::Test {
         ok({"create", (home_.path() / "doomed").string(), "--name", "doomed"});
         break;
       default:
+        // The next operation finishes what the kill interrupted (a rollback,
+        // a clean or a restore is finished to its end); edits come after it.
+        ok({"status", id_});
         edit();
         ok({"commit", id_, "-m", "after a crash"});
     }
@@ -263,6 +266,59 @@ TEST_F(CrashTorture, EveryKillLeavesAWholeVault) {
     if (HasFailure()) break;
   }
   for (const auto& [name, count] : kills) std::cout << name << ": " << count << " kills\n";
+}
+
+// A long rollback killed part way through: the next operation finishes it
+// (the folder is the target, the record names it, the uncommitted file is
+// in a backup), or the kill came before the first working file changed and
+// nothing did. Never a folder mixed of two versions under a record that
+// names one of them.
+TEST_F(CrashTorture, ALongRollbackKilledHalfWayIsFinishedByTheNextOperation) {
+  for (int i = 0; i < 120; ++i) writeRandom("many/f" + std::to_string(i) + ".txt", 30000);
+  ok({"commit", id_, "-m", "many"});
+  for (int i = 0; i < 200; ++i) {
+    for (int j = 0; j < 4; ++j) writeRandom("many/f" + std::to_string(random_() % 120) + ".txt", 30000);
+    ok({"commit", id_, "-m", "step"});
+  }
+  const long rounds = environmentNumber("KIVO_TORTURE_ROUNDS", 56) / 14 + 2;
+  int finishedByTheNext = 0;
+  for (long round = 0; round < rounds; ++round) {
+    const auto list = versions();
+    if (list.size() < 12) break;
+    const std::string from = list.front();
+    const std::string target = list[std::min<std::size_t>(list.size() - 1, 10 + random_() % 190)];
+    const std::string draft = "draft " + std::to_string(random_());
+    test::writeFile(work_ / "uncommitted.txt", draft);
+    const auto delay = std::chrono::microseconds(20000 + random_() % 60000);
+    CliProcess process(home_.path(), {"rollback", id_, target, "--yes"});
+    const bool killed = process.killAfter(delay);
+    ok({"status", id_});  // the next operation
+
+    const Json project = parseJson(ok({"--json", "show", id_}));
+    const Json changes = parseJson(ok({"--json", "status", id_}));
+    const std::size_t changed = changes["added"].size() + changes["modified"].size() + changes["deleted"].size();
+    const std::string at = project.value("current_version", "");
+    if (at == target) {
+      finishedByTheNext += killed ? 1 : 0;
+      EXPECT_EQ(changed, 0u) << "the folder is not v" << target << " after the rollback was finished";
+      EXPECT_FALSE(fs::exists(work_ / "uncommitted.txt"));
+      bool backedUp = false;
+      for (const auto& entry : fs::recursive_directory_iterator(home_.path() / ".kivo/ProjectVault/projects" / id_ / "backups")) {
+        backedUp = backedUp || (entry.path().filename() == "uncommitted.txt" && test::readText(entry.path()) == draft);
+      }
+      EXPECT_TRUE(backedUp) << "the uncommitted file is in no backup";
+    } else {
+      EXPECT_EQ(at, from);
+      // Killed before the plan was on disk: the folder is as it was.
+      EXPECT_EQ(changed, 1u) << "a folder between v" << from << " and v" << target << " under a record naming v" << at
+                             << " (killed: " << killed << " at " << delay.count() << " us)";
+    }
+    ok({"goal-add", id_, "--title", "after"});  // a writer: what a kill during the trash removal left goes
+    for (const std::string& violation : vaultViolations()) ADD_FAILURE() << "after killing a rollback: " << violation;
+    if (HasFailure()) break;
+    fs::remove(work_ / "uncommitted.txt");
+  }
+  std::cout << finishedByTheNext << " killed rollbacks finished by the next operation\n";
 }
 
 }  // namespace

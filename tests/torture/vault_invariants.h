@@ -19,7 +19,7 @@ namespace kivo::torture {
 // version listed, every listed version verifies, every version above the
 // first has its commit in the history, every goal a version completed links
 // it, every backup's manifest reads, and nothing temporary is left (temporary files, snapshots or backups
-// being built, trash, work folders, commit journals). Returns the
+// being built, trash, work folders, commit and operation journals). Returns the
 // violations, each as one line. HOME must name the vault's home.
 inline std::vector<std::string> vaultViolations() {
   namespace fs = std::filesystem;
@@ -73,7 +73,7 @@ inline std::vector<std::string> vaultViolations() {
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const std::string name = it->path().filename().string();
     const bool leftover = isTempName(name) || isTrashName(name) || name.starts_with(".import_") ||
-                          name.starts_with(".create-") || name == ".commit-journal.json" ||
+                          name.starts_with(".create-") || name == ".commit-journal.json" || name == ".operation-journal.json" ||
                           (name.starts_with("work-") && it->path().parent_path().filename() == ".locks");
     if (leftover) {
       violations.push_back("left behind: " + fs::relative(it->path(), root).string());

@@ -109,6 +109,11 @@ std::optional<WorkingFolderJournal> readWorkingFolderJournal(const std::string& 
   }
 }
 
+bool hasWorkingFolderJournal(const std::string& projectId) {
+  std::error_code ignored;
+  return fs::exists(journalFile(projectId), ignored);
+}
+
 void removeWorkingFolderJournal(const std::string& projectId) {
   std::error_code ignored;
   fs::remove(journalFile(projectId), ignored);

@@ -21,22 +21,24 @@ namespace kivo {
 // Stored as ".operation-journal.json" in the project's vault folder, under
 // the project lock, replaced whole by rename; removed once the operation's
 // records are stored.
+// (Each member is brace-initialised so designated initialisers may leave
+// any out.)
 struct WorkingFolderJournal {
-  std::string operation;    // "rollback", "clean", "restore" or "backup restore", for messages
-  std::string fromVersion;  // the record's current version when the operation began
+  std::string operation{};    // "rollback", "clean", "restore" or "backup restore", for messages
+  std::string fromVersion{};  // the record's current version when the operation began
   // What changes in the working folder: the whole folder restored to
   // `restoredVersion`, or else the files `written` copied from `sourceDir`
   // (relative to the project's vault folder) and the paths `removed` deleted.
-  std::optional<std::string> restoredVersion;
-  std::string sourceDir;
-  std::vector<std::string> written;
-  std::vector<std::string> removed;
+  std::optional<std::string> restoredVersion{};
+  std::string sourceDir{};
+  std::vector<std::string> written{};
+  std::vector<std::string> removed{};
   // A rollback: the record moves to `restoredVersion` and every newer version
   // is discarded.
   bool movesRecord = false;
-  std::optional<std::string> backupId;  // the backup of the uncommitted work made before it began
+  std::optional<std::string> backupId{};  // the backup of the uncommitted work made before it began
   bool applied = false;                 // the working folder is done; only the records are left
-  HistoryEntry entry;                   // the operation's history entry
+  HistoryEntry entry{};                 // the operation's history entry
 
   // "v1.2.0", "backup 20260101-…": what the folder is being changed to.
   std::string targetText() const;
@@ -52,6 +54,11 @@ void writeWorkingFolderJournal(const std::string& projectId, const WorkingFolder
 // The journal left in the project's folder, if any (one that cannot be read
 // was never written whole, since it is replaced by rename: none).
 std::optional<WorkingFolderJournal> readWorkingFolderJournal(const std::string& projectId);
+
+// Whether a journal is left in the project's folder: a reader about to look
+// at the working folder takes the write lock first (lockProjectForWriting),
+// so that recovery finishes the operation or says it cannot.
+bool hasWorkingFolderJournal(const std::string& projectId);
 
 // Removes the journal; nothing when there is none (an operation cancelled
 // before its first working file changed).
