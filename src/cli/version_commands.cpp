@@ -20,7 +20,6 @@
 #include "domain/services/change_detection_service.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/version_service.h"
-#include "domain/services/working_folder_journal.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/create_project.h"
 #include "domain/workflows/maintenance.h"
@@ -175,10 +174,8 @@ int runCreate(const Invocation& call) {
 int runStatus(const Invocation& call) {
   const ProjectRepository repository = makeRepository();
   ProjectScan scan{.project = findProject(repository, call.arguments[0]), .changes = {}};
-  if (hasWorkingFolderJournal(scan.project.id)) {
-    // an interrupted rollback, clean or restore is finished (or reported) before the folder is shown
-    const VaultLock finishing = lockProjectForWriting(scan.project.id);
-    scan.project = findProject(repository, scan.project.id);
+  if (recoverBeforeReading(scan.project.id, scan.project.currentVersion)) {
+    scan.project = findProject(repository, scan.project.id);  // as recovery left it
   }
   {
     const Progress progress(*call.terminal, "Scanning the working folder");

@@ -124,5 +124,70 @@ TEST_F(CliRecoveryTest, DeletingAProjectWithBackupsAsksWhatToDoWithThem) {
   EXPECT_FALSE(fs::exists(projectDir(id)));
 }
 
+// A record restored by a backup or sync tool, or edited by hand, that does
+// not name the current version exactly: no command may take a version
+// away. Without a version it is damaged and says how to mend it; with a
+// lower one, the versions above stay and the record follows them, saying so.
+TEST_F(CliRecoveryTest, ARecordNamingNoOrALowerCurrentVersionLosesNoVersion) {
+  for (const char* text : {"a3", "a4"}) {
+    write("a.txt", text);
+    ok({"commit", "Demo", "-m", text});
+  }
+  const fs::path meta = projectDir(id) / "meta.json";
+  const std::string record = test::readText(meta);
+  const std::vector<std::string> all{"1.0.0", "1.0.1", "1.0.2", "1.0.3"};
+  const auto stored = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(projectDir(id) / "versions")) names.push_back(entry.path().filename());
+    return test::sorted(names);
+  };
+  struct Case {
+    const char* label;
+    std::optional<Json> value;  // nothing removes the key
+  };
+  for (const Case& c : {Case{"missing", std::nullopt}, Case{"null", Json(nullptr)}, Case{"trailing space", Json("1.0.3 ")},
+                        Case{"not a version", Json("latest")}}) {
+    Json json = parseJson(record);
+    if (c.value) json["current_version"] = *c.value; else json.erase("current_version");
+    test::writeFile(meta, toPrettyJson(json));
+    const CliResult status = cli({"status", "Demo"});
+    EXPECT_EQ(status.status, 1) << c.label;
+    EXPECT_NE(status.err.find("cannot be read"), std::string::npos) << c.label << ": " << status.err;
+    EXPECT_NE(status.err.find("set it in meta.json"), std::string::npos) << c.label << ": " << status.err;
+    EXPECT_NE(ok({"projects"}).find("damaged"), std::string::npos) << c.label;
+    EXPECT_EQ(stored(), all) << c.label;
+  }
+
+  Json lower = parseJson(record);
+  lower["current_version"] = "1.0.1";
+  test::writeFile(meta, toPrettyJson(lower));
+  const CliResult status = cli({"status", "Demo"});
+  EXPECT_EQ(status.status, 0) << status.err;
+  EXPECT_EQ(status.out, "No changes against v1.0.3.\n");  // against the repaired record, not the stale one
+  EXPECT_NE(status.err.find("none was removed and v1.0.3 is now the current version"), std::string::npos) << status.err;
+  EXPECT_EQ(stored(), all);
+  EXPECT_EQ(okJson({"show", "Demo"})["current_version"], "1.0.3");
+  EXPECT_EQ(okJson({"log", "Demo"}).size(), 4u);
+  EXPECT_NE(okJson({"history", "Demo"})[0]["message"].get<std::string>().find("Recorded v1.0.3"), std::string::npos);
+  write("a.txt", "a5");
+  EXPECT_EQ(lines(ok({"commit", "Demo", "-m", "next"}))[0].rfind("Committed v1.0.4", 0), 0u);
+}
+
+// What a power cut can leave: the record names the new version, its rename
+// into the catalogue never reached the disk.
+TEST_F(CliRecoveryTest, ALostRenameOfANewVersionIsFinishedNotDeleted) {
+  const fs::path versions = projectDir(id) / "versions";
+  fs::rename(versions / "1.0.1", versions / ".1.0.1.0123-4567.tmp");
+  const CliResult verify = cli({"verify", "Demo"});
+  EXPECT_EQ(verify.out.find("Integrity OK"), std::string::npos) << verify.out;
+  EXPECT_NE(verify.out.find("current version has no snapshot"), std::string::npos) << verify.out;
+
+  EXPECT_EQ(ok({"status", "Demo"}), "No changes against v1.0.1.\n");
+  EXPECT_TRUE(fs::exists(versions / "1.0.1/meta.json"));
+  EXPECT_NE(ok({"verify", "Demo"}).find("Integrity OK"), std::string::npos);
+  write("a.txt", "a3");
+  EXPECT_EQ(lines(ok({"commit", "Demo", "-m", "next"}))[0].rfind("Committed v1.0.2", 0), 0u);
+}
+
 }  // namespace
 }  // namespace kivo

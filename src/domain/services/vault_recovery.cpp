@@ -284,6 +284,24 @@ VaultLock lockProjectForWriting(const std::string& projectId) {
   return lock;
 }
 
+bool recoverBeforeReading(const std::string& projectId, const std::string& currentVersion) {
+  const std::optional<SemanticVersion> current = versionNamed(currentVersion);
+  bool pending = hasWorkingFolderJournal(projectId) || !current;
+  if (!pending) {
+    // The catalogue's names only: a missing current snapshot or one above it.
+    bool currentListed = false;
+    for (const auto& entry : entriesOf(VaultPaths::getVersionsDir(projectId))) {
+      const std::optional<SemanticVersion> version = versionNamed(nameOf(entry));
+      currentListed = currentListed || (version && *version == *current);
+      pending = pending || (version && *version > *current);
+    }
+    pending = pending || !currentListed;
+  }
+  if (!pending) return false;
+  const VaultLock recovered = lockProjectForWriting(projectId);
+  return true;
+}
+
 VaultLock lockVaultForWriting() {
   VaultLock lock = VaultLock::vault(LockMode::exclusive);
   if (lock.outermost()) recoverVault();

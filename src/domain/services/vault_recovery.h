@@ -52,6 +52,16 @@ void recoverVault();
 // operation that writes a project starts here.
 VaultLock lockProjectForWriting(const std::string& projectId);
 
+// For a reader about to show the working folder against the current
+// version (status, the project screen's scan): when recovery has something
+// the reader would otherwise show wrongly (an interrupted rollback, clean or
+// restore; a current version whose snapshot is not in place; a version
+// above it), takes the project lock for writing once, so that recovery runs
+// first, and returns true (the record may have changed). Cheap otherwise (a
+// file check and a listing of the catalogue's names).
+// Fails as lockProjectForWriting.
+bool recoverBeforeReading(const std::string& projectId, const std::string& currentVersion);
+
 // Takes the vault lock exclusively and, when this is the thread's first hold
 // of it, recovers the vault.
 VaultLock lockVaultForWriting();

@@ -1,17 +1,17 @@
 #include "domain/workflows/uncommitted_flag.h"
 
 #include "domain/services/vault_recovery.h"
-#include "domain/services/working_folder_journal.h"
 
 namespace kivo {
 
 std::optional<ProjectScan> scanProject(const ProjectRepository& repository, const std::string& projectId,
                                        const WorkingFolderScanner& scan) {
-  // A folder an interrupted rollback, clean or restore left is finished
-  // (or reported) before it is shown.
-  if (hasWorkingFolderJournal(projectId)) const VaultLock finishing = lockProjectForWriting(projectId);
   std::optional<ProjectModel> project = repository.loadProject(projectId);
   if (!project) return std::nullopt;
+  if (recoverBeforeReading(projectId, project->currentVersion)) {
+    project = repository.loadProject(projectId);  // as recovery left it
+    if (!project) return std::nullopt;
+  }
   ChangeSummary changes = scan(*project);
   return ProjectScan{std::move(*project), std::move(changes)};
 }
