@@ -30,12 +30,16 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-// What recovery did that the user should hear of, until a caller takes it.
+// What recovery did that the user should hear of, until a caller takes it;
+// the newest few only (the desktop app shows recovery's history entries and
+// never takes them).
+constexpr std::size_t kKeptNotices = 20;
 std::mutex noticesMutex;
 std::vector<std::string> notices;
 
 void addRecoveryNotice(std::string notice) {
   const std::lock_guard<std::mutex> guard(noticesMutex);
+  if (notices.size() == kKeptNotices) notices.erase(notices.begin());
   notices.push_back(std::move(notice));
 }
 

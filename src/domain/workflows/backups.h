@@ -70,6 +70,9 @@ struct BackupRestoreResult {
 // below a link), and appends "Restored backup <id>" (type cleanWorkingTree;
 // metadata "restored_backup", "files", "removed", "backup" as a JSON boolean
 // and "backup_id", the new backup's id or null). The backup itself stays.
+// Its plan (WorkingFolderJournal) is written before the first file, so the
+// next writer finishes a restore killed half way; refused with StateError
+// while an earlier interrupted operation could not be finished.
 // Fails, before anything is written, with InputError "No backup <id>.",
 // GeneralError "Backup <id> is damaged: <reason>", InputError "Project
 // metadata is unavailable.", the vault's write error and the backup's

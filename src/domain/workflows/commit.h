@@ -57,10 +57,14 @@ void checkCommitMessage(const CommitRequest& request);
 // recomputed goal counts (the due-this-week count is kept), then marks the
 // chosen goals completed (linking the new version, completion time now; ids
 // that no longer exist are ignored) and appends the "Committed v<version>:
-// <message>" history entry. A commit journal (see CommitJournal) written
-// before the record lets the next writer finish the last two steps should the
-// process die after publishing; before publishing, a kill leaves a version
-// above the current one, which the next writer removes.
+// <message>" history entry. A commit journal (see CommitJournal), written
+// before the snapshot's rename, lets the next writer finish the last two
+// steps should the process die after publishing, and proves a version the
+// record never named unacknowledged should it die before. A failure after
+// the rename takes the version out again before it is reported (unless the
+// record names it after all: then the commit finishes). Fails with
+// StateError saying the folder is between two states while an interrupted
+// rollback, clean or restore could not be finished (nothing is written).
 // Fails, before anything is written, with InputError "A commit message is
 // required." for a blank message, "Project metadata is unavailable." when the
 // project has no record, or "There are no selected changes left to commit.

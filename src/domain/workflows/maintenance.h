@@ -85,7 +85,9 @@ struct CleanResult {
 // Backs up the uncommitted work of the project's working folder and restores
 // its current version (VersionService::cleanWorkingTree), then appends
 // "Restored working tree to v<version>" with {"version", "backup": true}. The
-// project record is not rewritten. Fails with the clean-up's errors (no backup
+// project record is not rewritten. Its plan (WorkingFolderJournal) is
+// written between the backup and the restore, so the next writer finishes a
+// clean killed half way. Fails with the clean-up's errors (no backup
 // made, working folder untouched) or the history append's.
 CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
                              const ProjectModel& project);

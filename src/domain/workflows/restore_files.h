@@ -55,7 +55,10 @@ Confirmation restoreFilesConfirmation(std::size_t workingFilesChanged, const std
 // written through), and appends the history entry restoredFilesMessage
 // (type cleanWorkingTree; metadata "version", "files", "backup" as a JSON
 // boolean and "backup_id", the backup's name or null). Files that the
-// version does not select stay as they are; nothing is deleted.
+// version does not select stay as they are; nothing is deleted. Its plan
+// (WorkingFolderJournal) is written before the first file, so the next
+// writer finishes a restore killed half way; refused with StateError while
+// an earlier interrupted operation could not be finished.
 //
 // Into another folder: the folder (created when missing) receives the files
 // at their relative paths; nothing is backed up and no history entry is

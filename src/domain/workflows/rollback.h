@@ -71,9 +71,10 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 // target, version count = versions left, no uncommitted changes, lastOpenedAt
 // now), appends "Rolled back to v<target>", and discards every version
 // directory named as a newer version (each renamed to the trash first; their
-// records are never read; `removal` says who removes them). A kill after the
-// record is stored leaves newer versions, or their trash, that the next
-// writer discards.
+// records are never read; `removal` says who removes them). Its plan (an
+// operation journal, see WorkingFolderJournal) is written after the backup
+// and before the first working file changes: a kill from there on is
+// finished by the next writer, newer versions discarded included.
 // Fails with checkRollbackTarget's InputErrors, InputError "The project
 // changed since this rollback was chosen; it is now at v<version>. Review it
 // and try again.", the vault's write error, and the backup's, the restore's
