@@ -34,10 +34,6 @@ void VersionService::deleteVersion(const std::string& projectId, const std::stri
   discardTree(versionDir(projectId, version));
 }
 
-void VersionService::deleteVersionsAbove(const std::string& projectId, const std::string& version) const {
-  for (const fs::path& trash : trashVersionsAbove(projectId, version)) removeAbandonedTree(trash);
-}
-
 std::vector<fs::path> VersionService::trashVersionsAbove(const std::string& projectId,
                                                          const std::string& version) const {
   const SemanticVersion limit = SemanticVersion::parse(version);

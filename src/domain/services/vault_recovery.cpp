@@ -43,7 +43,6 @@ void addRecoveryNotice(std::string notice) {
   notices.push_back(std::move(notice));
 }
 
-
 std::vector<fs::directory_entry> entriesOf(const fs::path& dir) {
   std::vector<fs::directory_entry> entries;
   std::error_code error;
@@ -140,13 +139,12 @@ void finishLostPublication(const std::string& projectId, const ProjectModel& rec
 void settleCommitJournal(const ProjectRepository& repository, const std::string& projectId,
                          const std::optional<ProjectModel>& record) {
   const std::optional<CommitJournal> journal = readCommitJournal(projectId);
-  if (!journal) return;
-  if (!record) return;  // a damaged record: nothing can be known, the journal waits
+  if (!journal || !record) return;  // with a damaged record nothing can be known: the journal waits
   if (record->currentVersion == journal->version) {
     finishCommit(repository, projectId, *journal, true);
     return;
   }
-  if (versionNamed(journal->version) && journal->version != record->currentVersion) {
+  if (versionNamed(journal->version)) {
     discardTree(VaultPaths::getVersionsDir(projectId) / journal->version);
   }
   removeCommitJournal(projectId);

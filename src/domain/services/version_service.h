@@ -248,16 +248,12 @@ class VersionService {
   // not protected here.
   void deleteVersion(const std::string& projectId, const std::string& version) const;
 
-  // Deletes, as deleteVersion does, every version directory named as a
-  // version higher than `version` (a valid version), without reading their
-  // records: the versions the recovery of a rollback would discard. Fails
-  // with FormatError before deleting anything when `version` is not valid.
-  void deleteVersionsAbove(const std::string& projectId, const std::string& version) const;
-
-  // The first half of deleteVersionsAbove: renames each of those version
-  // directories to a trash name and returns where they went, for the caller
-  // to remove (removeAbandonedTree) when it suits it; the next recovery
-  // removes what is left. Fails as deleteVersionsAbove.
+  // Renames, as deleteVersion does, every version directory named as a
+  // version higher than `version` (a valid version) to a trash name, without
+  // reading their records (the versions a rollback discards), and returns
+  // where they went, for the caller to remove (removeAbandonedTree) when it
+  // suits it; the next recovery removes what is left. Fails with FormatError
+  // before renaming anything when `version` is not valid.
   std::vector<std::filesystem::path> trashVersionsAbove(const std::string& projectId,
                                                         const std::string& version) const;
 
