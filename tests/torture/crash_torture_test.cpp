@@ -274,13 +274,16 @@ TEST_F(CrashTorture, EveryKillLeavesAWholeVault) {
 // nothing did. Never a folder mixed of two versions under a record that
 // names one of them.
 TEST_F(CrashTorture, ALongRollbackKilledHalfWayIsFinishedByTheNextOperation) {
-  for (int i = 0; i < 120; ++i) writeRandom("many/f" + std::to_string(i) + ".txt", 30000);
+  constexpr int kFiles = 300;
+  for (int i = 0; i < kFiles; ++i) writeRandom("many/f" + std::to_string(i) + ".txt", 40000);
   ok({"commit", id_, "-m", "many"});
   for (int i = 0; i < 200; ++i) {
-    for (int j = 0; j < 4; ++j) writeRandom("many/f" + std::to_string(random_() % 120) + ".txt", 30000);
+    for (int j = 0; j < 6; ++j) writeRandom("many/f" + std::to_string(random_() % kFiles) + ".txt", 40000);
     ok({"commit", id_, "-m", "step"});
   }
-  const long rounds = environmentNumber("KIVO_TORTURE_ROUNDS", 56) / 14 + 2;
+  // Kills spread over what a whole rollback took last.
+  auto usual = std::chrono::microseconds(100000);
+  const long rounds = environmentNumber("KIVO_TORTURE_ROUNDS", 56) / 8 + 2;
   int finishedByTheNext = 0;
   for (long round = 0; round < rounds; ++round) {
     const auto list = versions();
@@ -289,9 +292,10 @@ TEST_F(CrashTorture, ALongRollbackKilledHalfWayIsFinishedByTheNextOperation) {
     const std::string target = list[std::min<std::size_t>(list.size() - 1, 10 + random_() % 190)];
     const std::string draft = "draft " + std::to_string(random_());
     test::writeFile(work_ / "uncommitted.txt", draft);
-    const auto delay = std::chrono::microseconds(20000 + random_() % 60000);
+    const auto delay = usual * static_cast<long>(50 + random_() % 950) / 1000;
     CliProcess process(home_.path(), {"rollback", id_, target, "--yes"});
     const bool killed = process.killAfter(delay);
+    if (!killed) usual = std::chrono::duration_cast<std::chrono::microseconds>(process.ended() - process.started());
     ok({"status", id_});  // the next operation
 
     const Json project = parseJson(ok({"--json", "show", id_}));
