@@ -1,12 +1,19 @@
 #include "domain/workflows/backups.h"
 
-#include <algorithm>
+#include <fcntl.h>
 
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/regular_files.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
+#include "domain/services/background_file_tasks.h"
+#include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "domain/services/vault_recovery.h"
@@ -43,12 +50,21 @@ fs::path requireBackup(const std::string& projectId, const std::string& id) {
   throw InputError("No backup " + id + ".");
 }
 
-// The manifest's added, modified and deleted paths, each safe.
+// The manifest's added, modified and deleted paths, each safe, and the
+// digests of the stored copies (none in a backup made before they were
+// recorded).
 struct Manifest {
   std::string baseVersion;
   std::optional<LocalDateTime> createdAt;
   std::vector<std::string> added, modified, deleted;
+  std::optional<std::unordered_map<std::string, std::string>> digests;
 };
+
+// The SHA-256 of no bytes: what a stored copy holds when a power cut left
+// it empty.
+constexpr std::string_view kEmptyDigest = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+std::string notRecordedBytes(const std::string& path) { return path + " does not hold the bytes it recorded"; }
 
 Manifest readManifest(const fs::path& dir) {
   const Json json = readJsonFile(dir / "manifest.json");
@@ -68,37 +84,70 @@ Manifest readManifest(const fs::path& dir) {
       list->push_back(item.get<std::string>());
     }
   }
+  if (json.contains("digests")) {
+    if (!json["digests"].is_object()) throw FormatError("\"digests\" is not a JSON object");
+    auto& digests = manifest.digests.emplace();
+    for (const auto& [path, digest] : json["digests"].items()) {
+      if (!digest.is_string()) throw FormatError("the digest of " + path + " is not a text");
+      digests.emplace(path, digest.get<std::string>());
+    }
+  }
   return manifest;
+}
+
+// The first stored copy of the backup that cheaply shows damage: missing, or
+// empty where its digest says it held bytes. Reads no file.
+std::optional<std::string> visibleDamage(const fs::path& dir, const Manifest& manifest) {
+  for (const auto* list : {&manifest.added, &manifest.modified}) {
+    for (const std::string& path : *list) {
+      std::error_code missing;
+      const fs::file_status status = fs::symlink_status(dir / "files" / path, missing);
+      if (missing || !fs::is_regular_file(status)) return "missing " + path;
+      if (!manifest.digests) continue;
+      const auto digest = manifest.digests->find(path);
+      if (digest == manifest.digests->end()) return path + " has no recorded digest";
+      if (digest->second != kEmptyDigest && fs::file_size(dir / "files" / path) == 0) return notRecordedBytes(path);
+    }
+  }
+  return std::nullopt;
 }
 
 Manifest checkedManifest(const std::string& id, const fs::path& dir) {
   try {
     Manifest manifest = readManifest(dir);
-    for (const auto* list : {&manifest.added, &manifest.modified}) {
-      for (const std::string& path : *list) {
-        if (!fs::is_regular_file(fs::symlink_status(dir / "files" / path))) {
-          throw FormatError("missing " + path);
+    if (const auto damage = visibleDamage(dir, manifest)) throw FormatError(*damage);
+    // Every stored copy is read whole before the working folder is touched:
+    // one that lost its bytes (a power cut leaves it empty or short) must
+    // never be written over the work it is meant to bring back.
+    if (manifest.digests) {
+      for (const auto* list : {&manifest.added, &manifest.modified}) {
+        for (const std::string& path : *list) {
+          const fs::path copy = dir / "files" / path;
+          const OpenFile file = openRegular(AT_FDCWD, copy.c_str(), copy);
+          if (stream(file.first.get(), copy).digest != manifest.digests->at(path)) {
+            throw FormatError(notRecordedBytes(path));
+          }
         }
       }
     }
     return manifest;
   } catch (const KivoError& error) {
-    throw GeneralError("Backup " + id + " is damaged: " + error.message());
+    throw GeneralError("Backup " + id + " is damaged: " + error.message() + ". Nothing was restored.");
   } catch (const nlohmann::json::exception& error) {
-    throw GeneralError("Backup " + id + " is damaged: " + error.what());
+    throw GeneralError("Backup " + id + " is damaged: " + error.what() + ". Nothing was restored.");
   }
 }
 
 // Removes the working entry at `relative` unless a link or a non-directory
 // lies on the way to it. Returns whether something was removed.
-bool removeWorkingEntry(const fs::path& root, const std::string& relative) {
+bool removeWorkingEntry(const fs::path& root, const std::string& relative, WorkingFileGuard& guard) {
   fs::path at = root;
   const fs::path path(relative);
   for (auto part = path.begin(); part != path.end(); ++part) {
     at /= *part;
     const fs::file_status status = fs::symlink_status(at);
     if (std::next(part) == path.end()) {
-      return (fs::is_regular_file(status) || fs::is_symlink(status)) && fs::remove(at);
+      return (fs::is_regular_file(status) || fs::is_symlink(status)) && guard.remove(relative);
     }
     if (!fs::is_directory(status)) return false;
   }
@@ -114,6 +163,23 @@ std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& 
   return "Uncommitted changes were backed up as " + backupId(*backup) + ".";
 }
 
+std::optional<std::string> concurrentChangesNotice(const ConcurrentChanges& changes) {
+  if (changes.empty()) return std::nullopt;
+  std::string text;
+  if (!changes.left.empty()) {
+    text = counted(static_cast<std::int64_t>(changes.left.size()), "file") +
+           " changed while this ran and " + (changes.left.size() == 1 ? "was" : "were") + " left as " +
+           (changes.left.size() == 1 ? "it is: " : "they are: ");
+    for (std::size_t i = 0; i < changes.left.size(); ++i) text += (i == 0 ? "" : ", ") + changes.left[i];
+    text += ".";
+  }
+  if (changes.backup) {
+    text += std::string(text.empty() ? "" : " ") + "What was written to files as they were replaced was backed up as " +
+            backupId(*changes.backup) + ".";
+  }
+  return text;
+}
+
 std::vector<BackupSummary> listBackups(const std::string& projectId) {
   std::vector<std::string> names = backupNames(projectId);
   std::sort(names.begin(), names.end(), std::greater<>());
@@ -127,6 +193,8 @@ std::vector<BackupSummary> listBackups(const std::string& projectId) {
       summary.added = manifest.added.size();
       summary.modified = manifest.modified.size();
       summary.deleted = manifest.deleted.size();
+      summary.verifiable = manifest.digests.has_value();
+      summary.problem = visibleDamage(summary.directory, manifest);
     } catch (const std::exception& error) {
       summary.problem = displayText(error);
     }
@@ -151,15 +219,19 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   result.restored.insert(result.restored.end(), manifest.modified.begin(), manifest.modified.end());
   std::vector<std::string> touched = result.restored;
   touched.insert(touched.end(), manifest.deleted.begin(), manifest.deleted.end());
-  result.backup = backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), touched);
+  std::vector<ScannedFile> files;
+  const std::int64_t scannedFrom = DigestCache::nowNs();
+  result.backup =
+      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), touched, &files);
+  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, result.backup);
 
   fs::create_directories(project.path);
   for (const std::string& path : result.restored) {
     makeRealParents(project.path, path);
-    replaceWithStoredCopy(dir / "files" / path, fs::path(project.path) / path);
+    guard.replace(dir / "files" / path, path);
   }
   for (const std::string& path : manifest.deleted) {
-    if (removeWorkingEntry(project.path, path)) result.removed.push_back(path);
+    if (removeWorkingEntry(project.path, path, guard)) result.removed.push_back(path);
   }
 
   Json metadata = Json::object();
@@ -170,6 +242,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   metadata["backup_id"] = result.backup ? Json(backupId(*result.backup)) : Json(nullptr);
   result.entry = appendHistoryEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
                                     "Restored backup " + id, std::move(metadata));
+  result.meanwhile = guard.finish();
   return result;
 }
 

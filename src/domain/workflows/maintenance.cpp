@@ -81,13 +81,15 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
                              const ProjectModel& shown) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ConcurrentChanges meanwhile;
   std::optional<WorkingTreeBackup> backup =
-      versions.cleanWorkingTree(project.id, project.currentVersion, project.path);
+      versions.cleanWorkingTree(project.id, project.currentVersion, project.path, &meanwhile);
   Json metadata = Json::object();
   metadata["version"] = project.currentVersion;
   metadata["backup"] = true;
   return {std::move(backup), appendHistoryEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
-                                         "Restored working tree to v" + project.currentVersion, std::move(metadata))};
+                                         "Restored working tree to v" + project.currentVersion, std::move(metadata)),
+          std::move(meanwhile)};
 }
 
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,

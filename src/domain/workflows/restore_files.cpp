@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/counted.h"
@@ -33,11 +34,12 @@ bool isBelow(const fs::path& path, const fs::path& root) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-void writeFiles(const fs::path& filesDir, const fs::path& destination, const std::vector<std::string>& paths) {
+void writeFiles(const fs::path& filesDir, const fs::path& destination, const std::vector<std::string>& paths,
+                WorkingFileGuard* guard = nullptr) {
   fs::create_directories(destination);
   for (const std::string& path : paths) {
     makeRealParents(destination, path);
-    replaceWithStoredCopy(filesDir / path, destination / path);
+    guard ? guard->replace(filesDir / path, path) : replaceWithStoredCopy(filesDir / path, destination / path);
   }
 }
 
@@ -110,9 +112,12 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
   verifySelected(record, filesDir, paths);
   requireWritableDirectory(VaultPaths::getProjectDir(project.id));
 
+  std::vector<ScannedFile> files;
+  const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), paths);
-  writeFiles(filesDir, project.path, paths);
+      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), paths, &files);
+  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
+  writeFiles(filesDir, project.path, paths, &guard);
 
   Json metadata = Json::object();
   metadata["version"] = version;
@@ -121,7 +126,7 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
   metadata["backup_id"] = backup ? Json(backupId(*backup)) : Json(nullptr);
   HistoryEntry entry = appendHistoryEntry(repository, project.id, HistoryEventType::cleanWorkingTree,
                                           restoredFilesMessage(paths.size(), version), std::move(metadata));
-  return {version, project.path, paths, std::move(backup), std::move(entry)};
+  return {version, project.path, paths, std::move(backup), std::move(entry), guard.finish()};
 }
 
 }  // namespace kivo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
@@ -12,6 +13,7 @@
 #include "data/models/semantic_version.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/services/working_file_guard.h"
 #include "domain/workflows/record_steps.h"
 
 namespace kivo {
@@ -115,10 +117,12 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   std::future<std::optional<VersionModel>> targetRecord =
       std::async(std::launch::async, [&] { return versions.loadVersion(project.id, target); });
   std::vector<ScannedFile> files;
+  const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup =
       backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), {}, &files);
+  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
   const std::optional<VersionModel> record = targetRecord.get();
-  versions.restoreSnapshot(project.id, target, project.path, control, &files, record ? &*record : nullptr);
+  versions.restoreSnapshot(project.id, target, project.path, control, &files, record ? &*record : nullptr, &guard);
 
   // The new state is recorded before the newer versions go: a kill in between
   // leaves versions above the current one, which the next writer discards.
@@ -138,6 +142,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
     removeDiscardedVersions(result.discarded);
     result.discarded.clear();
   }
+  result.meanwhile = guard.finish();  // last: a writer seen at work may write until here
   return result;
 }
 
