@@ -158,9 +158,11 @@ bool removeWorkingEntry(const fs::path& root, const std::string& relative, Worki
 
 std::string backupId(const WorkingTreeBackup& backup) { return backup.directory.filename().string(); }
 
-std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& backup) {
-  if (!backup) return std::nullopt;
-  return "Uncommitted changes were backed up as " + backupId(*backup) + ".";
+std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& backup,
+                                        const ConcurrentChanges& meanwhile) {
+  const std::optional<std::string> later = concurrentChangesNotice(meanwhile);
+  if (!backup) return later;
+  return "Uncommitted changes were backed up as " + backupId(*backup) + "." + (later ? " " + *later : "");
 }
 
 std::optional<std::string> concurrentChangesNotice(const ConcurrentChanges& changes) {

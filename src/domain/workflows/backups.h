@@ -41,15 +41,17 @@ struct BackupSummary {
 // The id of a backup just made. Pure.
 std::string backupId(const WorkingTreeBackup& backup);
 
-// "Uncommitted changes were backed up as <id>." for a backup, nothing for
-// none: what to say after a rollback, a clean or a restore. Pure.
-std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& backup);
-
 // What to say when other programs changed working files while an operation
 // ran: "<n> files changed while this ran and were left as they are: a, b."
 // and "What was written to files as they were replaced was backed up as
 // <id>."; nothing when none did. Pure.
 std::optional<std::string> concurrentChangesNotice(const ConcurrentChanges& changes);
+
+// "Uncommitted changes were backed up as <id>." for a backup, then the
+// concurrentChangesNotice of `meanwhile`; nothing for neither: what to say
+// after a rollback, a clean or a restore. Pure.
+std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& backup,
+                                        const ConcurrentChanges& meanwhile = {});
 
 // Every finished backup of the project, newest first (hidden backups still
 // being made are left out). Writes nothing. Fails with file-system errors
