@@ -81,7 +81,8 @@ struct BackupRestoreResult {
 // (nothing when they hold the current version), writes the backup's added
 // and modified files (links on the way replaced, never written through),
 // removes the paths it lists as deleted (regular files and links only, never
-// below a link), and appends "Restored backup <id>" (type cleanWorkingTree;
+// below a link; a working file another program changed since that backup's
+// scan is left and reported in `meanwhile`, see WorkingFileGuard), and appends "Restored backup <id>" (type cleanWorkingTree;
 // metadata "restored_backup", "files", "removed", "backup" as a JSON boolean
 // and "backup_id", the new backup's id or null). The backup itself stays.
 // Fails, before anything is written, with InputError "No backup <id>.",
