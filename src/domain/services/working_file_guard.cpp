@@ -228,6 +228,11 @@ void WorkingFileGuard::copyToBackup(const std::string& relative, int fd, const s
   written_.digests.insertOrAssign(relative, copied.digest);
 }
 
+bool WorkingFileGuard::leftAny() {
+  const std::lock_guard hold(mutex_);
+  return !left_.empty();
+}
+
 ConcurrentChanges WorkingFileGuard::finish() {
   const std::lock_guard hold(mutex_);
   for (Held& held : held_) {

@@ -77,6 +77,10 @@ class WorkingFileGuard {
   // the scan. Returns whether it was removed.
   bool remove(const std::string& relative);
 
+  // Whether a file was left so far: the folder then still holds work that
+  // differs from what the operation restored.
+  bool leftAny();
+
   // Copies what was written since to the files whose writers were seen at
   // work, publishes their backup and returns what happened. Call once, when
   // the operation is done.

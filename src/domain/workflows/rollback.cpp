@@ -130,7 +130,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
       project.copyWith({.lastOpenedAt = LocalDateTime::now(),
                         .currentVersion = target,
                         .versionCount = static_cast<std::int64_t>(checked.kept.size()),
-                        .hasUncommittedChanges = false}));
+                        .hasUncommittedChanges = guard.leftAny()}));
   Json metadata = Json::object();
   metadata["version"] = target;
   HistoryEntry entry{uuidV4(), HistoryEventType::rollback, LocalDateTime::now(), "Rolled back to v" + target,
