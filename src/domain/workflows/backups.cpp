@@ -112,25 +112,30 @@ std::optional<std::string> visibleDamage(const fs::path& dir, const Manifest& ma
   return std::nullopt;
 }
 
-Manifest checkedManifest(const std::string& id, const fs::path& dir) {
-  try {
-    Manifest manifest = readManifest(dir);
-    if (const auto damage = visibleDamage(dir, manifest)) throw FormatError(*damage);
-    // Every stored copy is read whole before the working folder is touched:
-    // one that lost its bytes (a power cut leaves it empty or short) must
-    // never be written over the work it is meant to bring back.
-    if (manifest.digests) {
-      for (const auto* list : {&manifest.added, &manifest.modified}) {
-        for (const std::string& path : *list) {
-          const fs::path copy = dir / "files" / path;
-          const OpenFile file = openRegular(AT_FDCWD, copy.c_str(), copy);
-          if (stream(file.first.get(), copy).digest != manifest.digests->at(path)) {
-            throw FormatError(notRecordedBytes(path));
-          }
-        }
+// The manifest once every stored copy is there and, when the manifest
+// records digests, holds its bytes. Fails with FormatError or a JSON error.
+Manifest verifiedManifest(const fs::path& dir) {
+  Manifest manifest = readManifest(dir);
+  if (const auto damage = visibleDamage(dir, manifest)) throw FormatError(*damage);
+  if (!manifest.digests) return manifest;
+  for (const auto* list : {&manifest.added, &manifest.modified}) {
+    for (const std::string& path : *list) {
+      const fs::path copy = dir / "files" / path;
+      const OpenFile file = openRegular(AT_FDCWD, copy.c_str(), copy);
+      if (stream(file.first.get(), copy).digest != manifest.digests->at(path)) {
+        throw FormatError(notRecordedBytes(path));
       }
     }
-    return manifest;
+  }
+  return manifest;
+}
+
+// Every stored copy is read whole before the working folder is touched: one
+// that lost its bytes (a power cut leaves it empty or short) must never be
+// written over the work it is meant to bring back.
+Manifest checkedManifest(const std::string& id, const fs::path& dir) {
+  try {
+    return verifiedManifest(dir);
   } catch (const KivoError& error) {
     throw GeneralError("Backup " + id + " is damaged: " + error.message() + ". Nothing was restored.");
   } catch (const nlohmann::json::exception& error) {
@@ -203,6 +208,19 @@ std::vector<BackupSummary> listBackups(const std::string& projectId) {
     backups.push_back(std::move(summary));
   }
   return backups;
+}
+
+std::optional<std::string> backupProblem(const std::string& projectId, const std::string& id) {
+  try {
+    verifiedManifest(requireBackup(projectId, id));
+    return std::nullopt;
+  } catch (const InputError&) {
+    throw;
+  } catch (const KivoError& error) {
+    return error.message();
+  } catch (const nlohmann::json::exception& error) {
+    return error.what();
+  }
 }
 
 std::size_t countBackups(const std::string& projectId) { return backupNames(projectId).size(); }

@@ -58,6 +58,13 @@ std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& 
 // when the backups folder cannot be listed.
 std::vector<BackupSummary> listBackups(const std::string& projectId);
 
+// What is wrong with backup `id`, every stored copy read against its
+// recorded digest (as a restore checks it): "<path> does not hold the bytes
+// it recorded", "missing <path>", or why the manifest cannot be read; nothing
+// when it is whole (or, without digests, when every copy is there). Writes
+// nothing. Fails with InputError "No backup <id>." and file-system errors.
+std::optional<std::string> backupProblem(const std::string& projectId, const std::string& id);
+
 // The number of finished backups, without reading their manifests (for the
 // confirmation before deleting a project). Writes nothing.
 std::size_t countBackups(const std::string& projectId);

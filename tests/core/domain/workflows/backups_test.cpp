@@ -109,6 +109,7 @@ TEST_F(BackupsTest, ACopyThatLostItsBytesIsRefusedByNameAndNothingChanges) {
                                      "restored.")
           << c.label;
     }
+    EXPECT_EQ(backupProblem(project.id, id), "notes.txt does not hold the bytes it recorded") << c.label;
     EXPECT_EQ(test::fileTree(work.path()), before) << c.label;
     EXPECT_EQ(repo.loadHistory(project.id, 10), history) << c.label;
     const std::vector<BackupSummary> listed = listBackups(project.id);
@@ -130,6 +131,7 @@ TEST_F(BackupsTest, ABackupWithoutDigestsStillRestores) {
   test::writeFile(manifest, json.dump());
   const BackupSummary listed = listBackups(project.id)[0];
   EXPECT_FALSE(listed.verifiable);
+  EXPECT_EQ(backupProblem(project.id, backupId(*clean.backup)), std::nullopt);
   EXPECT_EQ(listed.problem, std::nullopt);
   restoreBackup(repo, project, backupId(*clean.backup));
   EXPECT_EQ(read("notes.txt"), "edited");
