@@ -62,6 +62,10 @@ fs::path temporaryCopy(const fs::path& source, const fs::path& target) {
   return temp;
 }
 
+// Descriptors held of replaced files that were written shortly before,
+// beyond those seen written meanwhile (always held).
+constexpr std::size_t kWatchedRecentFiles = 256;
+
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
 
 }  // namespace
@@ -198,10 +202,14 @@ bool WorkingFileGuard::remove(const std::string& relative) {
 
 void WorkingFileGuard::keepWritten(const std::string& relative, UniqueFd fd, const struct stat& before) {
   const struct stat after = statOf(fd.get(), workingPath_ / relative);
-  if (!written(before, after)) return;
+  const bool wrote = written(before, after);
+  // A file written shortly before may have a writer that paused: it is
+  // watched until the operation ends as well.
+  const bool recent = nanoseconds(after.st_mtim) >= DigestCache::nowNs() - DigestCache::kRacyMarginNs;
+  if (!wrote && !recent) return;
   const std::lock_guard hold(mutex_);
-  copyToBackup(relative, fd.get(), after);
-  held_.push_back({relative, std::move(fd), after});
+  if (wrote) copyToBackup(relative, fd.get(), after);
+  if (wrote || held_.size() < kWatchedRecentFiles) held_.push_back({relative, std::move(fd), after});
 }
 
 void WorkingFileGuard::copyToBackup(const std::string& relative, int fd, const struct stat& status) {

@@ -45,7 +45,9 @@ struct ConcurrentChanges {
 // temporary copy renamed over it (or unlinked), and its status is read again
 // through the open descriptor: bytes written in between are copied from the
 // descriptor into a backup of their own, and the descriptor is held so that
-// finish() copies what is written to it later too. A path the scan did not
+// finish() copies what is written to it later too (so is that of a file
+// written in the last DigestCache::kRacyMarginNs, whose writer may only have
+// paused; up to 256 of those). A path the scan did not
 // see is written only when nothing is there (or the backup holds what is).
 //
 // A program that keeps the old file open and first writes to it after it was

@@ -153,5 +153,23 @@ TEST_F(WorkingFileGuardTest, BytesWrittenWhileAFileIsReplacedAreKeptInABackup) {
   EXPECT_EQ(test::readText(changes.backup->directory / "manifest.json"), backupManifestText(*changes.backup));
 }
 
+// A writer that paused while its file was looked at and replaced, and wrote
+// again before the operation ended: the file was written just before, so its
+// descriptor was watched.
+TEST_F(WorkingFileGuardTest, AFileWrittenJustBeforeIsWatchedUntilTheEnd) {
+  write("log.txt", "line 1\n");
+  const std::vector<ScannedFile> seen{seenNow("log.txt", "")};
+  const int held = ::open((work / "log.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(held, 0);
+  WorkingFileGuard guard(kProject, "1.0.0", work.path(), seen, DigestCache::nowNs() + kHourNs, std::nullopt);
+  guard.replace(stored.path() / "copy.txt", "log.txt");
+  ASSERT_EQ(::write(held, "line 2\n", 7), 7);
+  const ConcurrentChanges changes = guard.finish();
+  ::close(held);
+  EXPECT_EQ(read("log.txt"), "stored copy");
+  ASSERT_TRUE(changes.backup.has_value());
+  EXPECT_EQ(test::readText(changes.backup->directory / "files/log.txt"), "line 1\nline 2\n");
+}
+
 }  // namespace
 }  // namespace kivo
