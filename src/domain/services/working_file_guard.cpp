@@ -119,13 +119,18 @@ void WorkingFileGuard::replace(const fs::path& storedCopy, const std::string& re
   const fs::path target = workingPath_ / relative;
   UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.ok() && errno == ENOENT) {
-    // Nothing there: the copy is linked in, so that a file made meanwhile is
-    // never replaced unseen.
+    // Nothing there: the copy is renamed in without replacing, so that a
+    // file made meanwhile is never replaced unseen (where the file system
+    // cannot refuse, a file made in that instant is replaced).
     const fs::path temp = temporaryCopy(storedCopy, target);
-    const int linked = ::link(temp.c_str(), target.c_str());
-    const int error = errno;
+    int placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    int error = errno;
+    if (placed != 0 && (error == EINVAL || error == ENOSYS)) {
+      placed = ::rename(temp.c_str(), target.c_str());
+      error = errno;
+    }
+    if (placed == 0) return;
     ::unlink(temp.c_str());
-    if (linked == 0) return;
     if (error != EEXIST) throwErrno("cannot create file", target, error);
     const std::lock_guard hold(mutex_);
     left_.push_back(relative);
