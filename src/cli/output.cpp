@@ -37,11 +37,17 @@ void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
 
 std::string shortId(std::string_view id) { return std::string(id.substr(0, kShortIdLength)); }
 
-void printBackupNotice(std::ostream& out, const std::optional<WorkingTreeBackup>& backup, const ProjectModel& project) {
+void printBackupNotice(std::ostream& out, const std::optional<WorkingTreeBackup>& backup, const ProjectModel& project,
+                       const ConcurrentChanges& meanwhile) {
   if (const auto notice = backupNotice(backup)) {
     out << *notice << " ('kivo-cli backups " << shortId(project.id) << " restore " << backupId(*backup)
         << "' brings them back.)\n";
   }
+  if (const auto notice = concurrentChangesNotice(meanwhile)) out << *notice << "\n";
+}
+
+Json concurrentChangesJson(const ConcurrentChanges& changes) {
+  return Json{{"left", changes.left}, {"backup", changes.backup ? Json(backupId(*changes.backup)) : Json(nullptr)}};
 }
 
 Json notificationJson(const AppNotification& notification) {

@@ -11,6 +11,7 @@
 #include "core/support/json_fwd.h"
 #include "data/models/project_model.h"
 #include "domain/services/snapshot_backup.h"
+#include "domain/services/working_file_guard.h"
 #include "domain/workflows/notifications.h"
 
 namespace kivo::cli {
@@ -36,7 +37,12 @@ std::string shortId(std::string_view id);
 
 // "Uncommitted changes were backed up as <id>. ('kivo-cli backups <project>
 // restore <id>' brings them back.)" for a backup; nothing without one.
-void printBackupNotice(std::ostream& out, const std::optional<WorkingTreeBackup>& backup, const ProjectModel& project);
+// {"left": [paths], "backup": id or null}: the files other programs changed
+// while an operation ran (ConcurrentChanges).
+Json concurrentChangesJson(const ConcurrentChanges& changes);
+
+void printBackupNotice(std::ostream& out, const std::optional<WorkingTreeBackup>& backup, const ProjectModel& project,
+                       const ConcurrentChanges& meanwhile = {});
 
 // {"kind","title","message","project_id","project_name","date"}.
 Json notificationJson(const AppNotification& notification);

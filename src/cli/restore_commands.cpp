@@ -29,13 +29,15 @@ Json backupJson(const BackupSummary& backup) {
           {"modified", backup.modified},
           {"deleted", backup.deleted},
           {"path", backup.directory.string()},
+          {"verifiable", backup.verifiable},
           {"problem", backup.problem ? Json(*backup.problem) : Json(nullptr)}};
 }
 
 std::string backupRow(const BackupSummary& backup) {
   if (backup.problem) return "damaged: " + *backup.problem;
   return "base v" + backup.baseVersion + "  " + std::to_string(backup.added) + " added, " +
-         std::to_string(backup.modified) + " modified, " + std::to_string(backup.deleted) + " deleted";
+         std::to_string(backup.modified) + " modified, " + std::to_string(backup.deleted) + " deleted" +
+         (backup.verifiable ? "" : "  (no digests: cannot be checked)");
 }
 
 int listProjectBackups(const Invocation& call, const ProjectModel& project) {
@@ -76,12 +78,13 @@ int runRestore(const Invocation& call) {
     printJson(out, Json{{"version", result.version},
                         {"destination", result.destination.string()},
                         {"files", result.restored},
-                        {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)}});
+                        {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)},
+                        {"changed_meanwhile", concurrentChangesJson(result.meanwhile)}});
     return 0;
   }
   out << restoredFilesMessage(result.restored.size(), result.version);
   out << (result.entry ? " into the working folder.\n" : " into " + result.destination.string() + ".\n");
-  printBackupNotice(out, result.backup, project);
+  printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;
 }
 
@@ -123,12 +126,13 @@ int runBackups(const Invocation& call) {
     printJson(out, Json{{"id", result.id},
                         {"files", result.restored},
                         {"removed", result.removed},
-                        {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)}});
+                        {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)},
+                        {"changed_meanwhile", concurrentChangesJson(result.meanwhile)}});
     return 0;
   }
   out << result.entry.message << ": " << counted(static_cast<std::int64_t>(result.restored.size()), "file")
       << " written, " << counted(static_cast<std::int64_t>(result.removed.size()), "file") << " removed.\n";
-  printBackupNotice(out, result.backup, project);
+  printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;
 }
 

@@ -283,6 +283,7 @@ int runRollback(const Invocation& call) {
   if (call.json) {
     Json json = result.project.toJson();
     json["backup"] = result.backup ? Json(backupId(*result.backup)) : Json(nullptr);
+    json["changed_meanwhile"] = concurrentChangesJson(result.meanwhile);
     printJson(out, json);
     return 0;
   }
@@ -290,7 +291,7 @@ int runRollback(const Invocation& call) {
   // checked was still current before discarding anything above the target.
   out << result.entry.message << " from v" << project.currentVersion << "; "
       << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
-  printBackupNotice(out, result.backup, project);
+  printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;
 }
 
@@ -308,15 +309,13 @@ int runClean(const Invocation& call) {
   std::ostream& out = call.terminal->out();
   if (call.json) {
     printJson(out, Json{{"version", project.currentVersion},
-                        {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)}});
+                        {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)},
+                        {"changed_meanwhile", concurrentChangesJson(result.meanwhile)}});
     return 0;
   }
   out << "Working tree restored.\n";
-  if (result.backup) {
-    printBackupNotice(out, result.backup, project);
-  } else {
-    out << "There were no uncommitted changes to back up.\n";
-  }
+  if (!result.backup) out << "There were no uncommitted changes to back up.\n";
+  printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;
 }
 

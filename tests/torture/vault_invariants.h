@@ -18,8 +18,9 @@ namespace kivo::torture {
 // crash: every record reads, one project per folder, every project's current
 // version listed, every listed version verifies, every version above the
 // first has its commit in the history, every goal a version completed links
-// it, every backup's manifest reads, and nothing temporary is left (temporary files, snapshots or backups
-// being built, trash, work folders, commit and operation journals). Returns the
+// it, every backup's manifest reads and its copies hold their digests, and
+// nothing temporary is left (temporary files, snapshots or backups being
+// built, trash, work folders, commit and operation journals). Returns the
 // violations, each as one line. HOME must name the vault's home.
 inline std::vector<std::string> vaultViolations() {
   namespace fs = std::filesystem;
@@ -43,7 +44,8 @@ inline std::vector<std::string> vaultViolations() {
         violations.push_back(label + ": current version " + project.currentVersion + " is not listed");
       }
       for (const BackupSummary& backup : listBackups(project.id)) {
-        if (backup.problem) violations.push_back(label + ": backup " + backup.id + ": " + *backup.problem);
+        const auto problem = backup.problem ? backup.problem : backupProblem(project.id, backup.id);
+        if (problem) violations.push_back(label + ": backup " + backup.id + ": " + *problem);
       }
       const auto report = versions.verifyIntegrity(project.id);
       for (const auto& problem : report.problems) violations.push_back(label + ": " + problem);

@@ -17,6 +17,7 @@
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/version_service.h"
 #include "domain/services/working_file_copy.h"
+#include "domain/services/working_file_guard.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +91,7 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, const Dire
 void VersionService::restoreSnapshot(const std::string& projectId, const std::string& version,
                                      const fs::path& workingPath, const WorkControl& control,
                                      const std::vector<ScannedFile>* scannedFiles,
-                                     const VersionModel* given) const {
+                                     const VersionModel* given, WorkingFileGuard* guard) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   const std::optional<VersionModel> read = given ? std::nullopt : loadVersion(projectId, version);
   const VersionModel* record = given ? given : read ? &*read : nullptr;
@@ -189,14 +190,14 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   ProgressMeter meter(control, "Restoring files", static_cast<std::int64_t>(toCopy.size()), copyBytes, false);
   for (const std::string& stray : strays) {
     std::error_code ignored;  // a file that cannot be deleted stays; the restore goes on
-    fs::remove(workingPath / stray, ignored);
+    guard ? guard->remove(stray) : fs::remove(workingPath / stray, ignored);
   }
   using Copy = std::pair<std::size_t, std::int64_t>;
   OrderedPipeline<Copy> copies(
       *pool_,
       [&](Copy& copy) {
         const std::string& path = hashes.entries()[copy.first].first;
-        replaceWithStoredCopy(filesDir / path, workingPath / path);
+        guard ? guard->replace(filesDir / path, path) : replaceWithStoredCopy(filesDir / path, workingPath / path);
       },
       [&](Copy& copy) { meter.advance(1, copy.second); });
   copies.run([&] {
@@ -212,15 +213,20 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
 std::optional<WorkingTreeBackup> VersionService::cleanWorkingTree(const std::string& projectId,
                                                                   const std::string& version,
                                                                   const fs::path& workingPath,
-                                                                  const BeforeRestore& beforeRestore) const {
+                                                                  const BeforeRestore& beforeRestore,
+                                                                  ConcurrentChanges* meanwhile) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // Without a record nothing could be restored; fail before backing up.
   const std::optional<VersionModel> record = loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
   std::vector<ScannedFile> files;
+  const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_(), {}, &files);
+  WorkingFileGuard guard(projectId, version, workingPath, files, scannedFrom, backup);
   if (beforeRestore) beforeRestore(backup);
-  restoreSnapshot(projectId, version, workingPath, {}, &files, &*record);
+  restoreSnapshot(projectId, version, workingPath, {}, &files, &*record, &guard);
+  ConcurrentChanges changes = guard.finish();
+  if (meanwhile) *meanwhile = std::move(changes);
   return backup;
 }
 

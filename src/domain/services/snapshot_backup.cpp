@@ -25,13 +25,6 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-// 20261215-093012-123456: sorts by time and is one plain path segment.
-std::string backupName(LocalDateTime time) {
-  char micros[8];
-  std::snprintf(micros, sizeof micros, "%06d", time.microsecond());
-  return time.format("yyyyMMdd-HHmmss") + "-" + micros;
-}
-
 Json manifestOf(const WorkingTreeBackup& backup) {
   Json manifest = Json::object();
   manifest["base_version"] = backup.baseVersion;
@@ -39,6 +32,9 @@ Json manifestOf(const WorkingTreeBackup& backup) {
   manifest["added"] = backup.added;
   manifest["modified"] = backup.modified;
   manifest["deleted"] = backup.deleted;
+  Json digests = Json::object();
+  for (const auto& [path, digest] : backup.digests) digests[path] = digest;
+  manifest["digests"] = std::move(digests);
   return manifest;
 }
 
@@ -87,18 +83,28 @@ void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, cons
       {workingPath, filesDir, IgnoreRules::forDirectory(workingPath).patterns(), plan.unchanged, std::nullopt});
   for (const auto& [path, digest] : copied.hashes) {
     (baseHashes.contains(path) ? backup.modified : backup.added).push_back(path);
+    backup.digests.insertOrAssign(path, digest);
   }
   for (const auto& path : plan.ignoredEdited) {
     const fs::path source = workingPath / path;
     const fs::path target = filesDir / path;
     fs::create_directories(target.parent_path());
     const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
-    writeCopy(file, source, AT_FDCWD, target.string(), target, storedMode(file.second.st_mode));
+    const Streamed copied = writeCopy(file, source, AT_FDCWD, target.string(), target, storedMode(file.second.st_mode));
     backup.modified.push_back(path);
+    backup.digests.insertOrAssign(path, copied.digest);
   }
 }
 
 }  // namespace
+
+std::string backupName(LocalDateTime time) {
+  char micros[8];
+  std::snprintf(micros, sizeof micros, "%06d", time.microsecond());
+  return time.format("yyyyMMdd-HHmmss") + "-" + micros;
+}
+
+std::string backupManifestText(const WorkingTreeBackup& backup) { return toPrettyJson(manifestOf(backup)); }
 
 bool isWithinScope(std::string_view path, const std::vector<std::string>& scope) {
   if (scope.empty()) return true;
@@ -141,7 +147,7 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
       removeTree(staging);  // the changes were undone while the backup ran
       return std::nullopt;
     }
-    atomicWrite(staging / "manifest.json", toPrettyJson(manifestOf(backup)), false);
+    atomicWrite(staging / "manifest.json", backupManifestText(backup), false);
     fs::rename(staging, backup.directory);
   } catch (...) {
     removeTree(staging, ignored);  // it may nest as deep as the working folder

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/filesystem/file_hashes.h"
 #include "core/support/local_time.h"
 
 namespace kivo {
@@ -22,10 +23,12 @@ inline constexpr std::string_view kBackupsDirName = "backups";
 // "<project dir>/backups/<yyyyMMdd-HHmmss-micros>/": "files/" holds every
 // added or modified file at its relative path, read-only like every stored
 // file (storedMode), and "manifest.json" (pretty
-// JSON) the keys "base_version", "created_at", "added", "modified" and
-// "deleted" (paths relative to the working folder). Putting "files/" back over
-// the working folder and deleting the "deleted" paths gives the state from
-// before the backup. Immutable value.
+// JSON) the keys "base_version", "created_at", "added", "modified",
+// "deleted" (paths relative to the working folder) and "digests" (the SHA-256
+// of every file in "files/", by path, so that a restore can prove the copy
+// whole; backups made before it was recorded have none). Putting "files/"
+// back over the working folder and deleting the "deleted" paths gives the
+// state from before the backup. Immutable value.
 struct WorkingTreeBackup {
   std::filesystem::path directory;
   std::string baseVersion;
@@ -33,9 +36,17 @@ struct WorkingTreeBackup {
   std::vector<std::string> added;     // not in the base version
   std::vector<std::string> modified;  // in the base version with other content
   std::vector<std::string> deleted;   // in the base version, gone from the folder
+  FileHashes digests{};               // of the stored copies of `added` and `modified`
 
   bool operator==(const WorkingTreeBackup&) const = default;
 };
+
+// "<yyyyMMdd-HHmmss-micros>": the name of a backup made at `time`, which
+// sorts by time and is one plain path segment. Pure.
+std::string backupName(LocalDateTime time);
+
+// The text of a backup's "manifest.json". Pure.
+std::string backupManifestText(const WorkingTreeBackup& backup);
 
 // Whether `path` is one of `scope`'s paths or lies below one of them (every
 // path is, when `scope` is empty). Pure.

@@ -24,6 +24,8 @@
 namespace kivo {
 
 struct ScannedFile;
+struct ConcurrentChanges;
+class WorkingFileGuard;
 
 // The optional inputs of a snapshot (see VersionService::createSnapshot).
 struct SnapshotOptions {
@@ -219,22 +221,27 @@ class VersionService {
   // under the project lock held since saw them (see backupWorkingTree) are
   // taken instead of walking it again, with the digests that scan knew. With
   // `record`, the record of `version` read under that same lock is taken
-  // instead of reading it again.
+  // instead of reading it again. With `guard` (made from that scan), files
+  // are replaced and stray files removed through it, so that one another
+  // program changed since the scan is not lost (WorkingFileGuard).
   void restoreSnapshot(const std::string& projectId, const std::string& version,
                        const std::filesystem::path& workingPath, const WorkControl& control = {},
                        const std::vector<ScannedFile>* scannedFiles = nullptr,
-                       const VersionModel* record = nullptr) const;
+                       const VersionModel* record = nullptr, WorkingFileGuard* guard = nullptr) const;
 
   // Throws away uncommitted work: backs up what differs from `version` (see
   // backupWorkingTree), then restoreSnapshot. Returns the backup, or nullopt
   // when the folder had no change to keep. When the version has no record or
   // the backup cannot be made, fails with that error and the working folder is
   // untouched. `beforeRestore` runs between the backup and the first working
-  // file written (the caller records its plan there).
+  // file written (the caller records its plan there). Files another program
+  // changed after the backup's scan are left or kept (WorkingFileGuard);
+  // `meanwhile` receives what happened.
   using BeforeRestore = std::function<void(const std::optional<WorkingTreeBackup>&)>;
   std::optional<WorkingTreeBackup> cleanWorkingTree(const std::string& projectId, const std::string& version,
                                                     const std::filesystem::path& workingPath,
-                                                    const BeforeRestore& beforeRestore = {}) const;
+                                                    const BeforeRestore& beforeRestore = {},
+                                                    ConcurrentChanges* meanwhile = nullptr) const;
 
   // Deletes every snapshot higher than `version` and returns the rest,
   // ascending. Fails with FormatError before deleting anything when `version`

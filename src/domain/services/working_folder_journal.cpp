@@ -123,22 +123,24 @@ void requireNoInterruptedOperation(const ProjectModel& record) {
   if (const auto journal = readWorkingFolderJournal(record.id)) throw StateError(betweenText(record, *journal, ""));
 }
 
-void writeStoredCopies(const fs::path& sourceDir, const fs::path& destination, const std::vector<std::string>& paths) {
+void writeStoredCopies(const fs::path& sourceDir, const fs::path& destination, const std::vector<std::string>& paths,
+                       WorkingFileGuard* guard) {
   fs::create_directories(destination);
   for (const std::string& path : paths) {
     makeRealParents(destination, path);
-    replaceWithStoredCopy(sourceDir / path, destination / path);
+    guard ? guard->replace(sourceDir / path, path) : replaceWithStoredCopy(sourceDir / path, destination / path);
   }
 }
 
-bool removeWorkingEntry(const fs::path& root, const std::string& relative) {
+bool removeWorkingEntry(const fs::path& root, const std::string& relative, WorkingFileGuard* guard) {
   fs::path at = root;
   const fs::path path(relative);
   for (auto part = path.begin(); part != path.end(); ++part) {
     at /= *part;
     const fs::file_status status = fs::symlink_status(at);
     if (std::next(part) == path.end()) {
-      return (fs::is_regular_file(status) || fs::is_symlink(status)) && fs::remove(at);
+      if (!fs::is_regular_file(status) && !fs::is_symlink(status)) return false;
+      return guard ? guard->remove(relative) : fs::remove(at);
     }
     if (!fs::is_directory(status)) return false;
   }
@@ -146,18 +148,18 @@ bool removeWorkingEntry(const fs::path& root, const std::string& relative) {
 }
 
 std::vector<std::string> applyFileCopies(const std::string& projectId, const fs::path& workingPath,
-                                         const WorkingFolderJournal& journal) {
-  writeStoredCopies(VaultPaths::getProjectDir(projectId) / journal.sourceDir, workingPath, journal.written);
+                                         const WorkingFolderJournal& journal, WorkingFileGuard* guard) {
+  writeStoredCopies(VaultPaths::getProjectDir(projectId) / journal.sourceDir, workingPath, journal.written, guard);
   std::vector<std::string> removed;
   for (const std::string& path : journal.removed) {
-    if (removeWorkingEntry(workingPath, path)) removed.push_back(path);
+    if (removeWorkingEntry(workingPath, path, guard)) removed.push_back(path);
   }
   return removed;
 }
 
 FinishedOperation finishWorkingFolderOperation(const ProjectRepository& repository, const VersionService& versions,
                                                const ProjectModel& project, WorkingFolderJournal journal,
-                                               bool entryMayExist) {
+                                               bool entryMayExist, bool workLeftInFolder) {
   // Marked first: a kill from here on leaves only the records to finish,
   // and the next writer does not touch the folder again.
   if (!journal.applied) {
@@ -171,7 +173,7 @@ FinishedOperation finishWorkingFolderOperation(const ProjectRepository& reposito
         {.lastOpenedAt = LocalDateTime::now(),
          .currentVersion = target,
          .versionCount = static_cast<std::int64_t>(versions.listVersionNames(project.id, target).size()),
-         .hasUncommittedChanges = false}));
+         .hasUncommittedChanges = workLeftInFolder}));
   }
   bool appended = false;
   if (entryMayExist) {

@@ -9,6 +9,7 @@
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
+#include "domain/services/working_file_guard.h"
 
 namespace kivo {
 
@@ -71,18 +72,23 @@ void requireNoInterruptedOperation(const ProjectModel& record);
 
 // Copies the stored files `paths` below `sourceDir` into `destination`
 // (created when missing), through real directories only
-// (makeRealParents, replaceWithStoredCopy).
+// (makeRealParents, replaceWithStoredCopy). With `guard`, every working file
+// is replaced through it (`destination` is then the working folder it
+// guards), so that what another program wrote meanwhile is kept.
 void writeStoredCopies(const std::filesystem::path& sourceDir, const std::filesystem::path& destination,
-                       const std::vector<std::string>& paths);
+                       const std::vector<std::string>& paths, WorkingFileGuard* guard = nullptr);
 
 // Removes the working entry at `relative` unless a link or a non-directory
-// lies on the way to it. Returns whether something was removed.
-bool removeWorkingEntry(const std::filesystem::path& root, const std::string& relative);
+// lies on the way to it (through `guard` when given). Returns whether
+// something was removed.
+bool removeWorkingEntry(const std::filesystem::path& root, const std::string& relative,
+                        WorkingFileGuard* guard = nullptr);
 
 // The working-folder step of a plan that copies files (not a whole-folder
-// restore): writes `written`, removes `removed`; returns the paths removed.
+// restore): writes `written`, removes `removed` (through `guard` when
+// given); returns the paths removed.
 std::vector<std::string> applyFileCopies(const std::string& projectId, const std::filesystem::path& workingPath,
-                                         const WorkingFolderJournal& journal);
+                                         const WorkingFolderJournal& journal, WorkingFileGuard* guard = nullptr);
 
 // What finishing an operation's records did.
 struct FinishedOperation {
@@ -92,12 +98,13 @@ struct FinishedOperation {
 
 // Records a plan whose working folder is done: marks the journal applied,
 // stores the record (a rollback: current version, version count, no
-// uncommitted changes), appends the entry (unless `entryMayExist` and the
+// uncommitted changes unless `workLeftInFolder`: files another program
+// changed meanwhile were left as they are), appends the entry (unless `entryMayExist` and the
 // newest entries hold it already), trashes a rollback's newer versions, and
 // removes the journal. Caller holds the project lock.
 FinishedOperation finishWorkingFolderOperation(const ProjectRepository& repository, const VersionService& versions,
                                                const ProjectModel& project, WorkingFolderJournal journal,
-                                               bool entryMayExist);
+                                               bool entryMayExist, bool workLeftInFolder = false);
 
 // Finishes the plan a killed operation left on project `record`: backs up
 // what in the folder differs from the plan's starting version and will be

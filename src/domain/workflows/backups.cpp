@@ -1,12 +1,19 @@
 #include "domain/workflows/backups.h"
 
-#include <algorithm>
+#include <fcntl.h>
 
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/regular_files.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
+#include "domain/services/background_file_tasks.h"
+#include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
@@ -45,12 +52,21 @@ fs::path requireBackup(const std::string& projectId, const std::string& id) {
   throw InputError("No backup " + id + ".");
 }
 
-// The manifest's added, modified and deleted paths, each safe.
+// The manifest's added, modified and deleted paths, each safe, and the
+// digests of the stored copies (none in a backup made before they were
+// recorded).
 struct Manifest {
   std::string baseVersion;
   std::optional<LocalDateTime> createdAt;
   std::vector<std::string> added, modified, deleted;
+  std::optional<std::unordered_map<std::string, std::string>> digests;
 };
+
+// The SHA-256 of no bytes: what a stored copy holds when a power cut left
+// it empty.
+constexpr std::string_view kEmptyDigest = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+std::string notRecordedBytes(const std::string& path) { return path + " does not hold the bytes it recorded"; }
 
 Manifest readManifest(const fs::path& dir) {
   const Json json = readJsonFile(dir / "manifest.json");
@@ -70,24 +86,62 @@ Manifest readManifest(const fs::path& dir) {
       list->push_back(item.get<std::string>());
     }
   }
+  if (json.contains("digests")) {
+    if (!json["digests"].is_object()) throw FormatError("\"digests\" is not a JSON object");
+    auto& digests = manifest.digests.emplace();
+    for (const auto& [path, digest] : json["digests"].items()) {
+      if (!digest.is_string()) throw FormatError("the digest of " + path + " is not a text");
+      digests.emplace(path, digest.get<std::string>());
+    }
+  }
   return manifest;
 }
 
-Manifest checkedManifest(const std::string& id, const fs::path& dir) {
-  try {
-    Manifest manifest = readManifest(dir);
-    for (const auto* list : {&manifest.added, &manifest.modified}) {
-      for (const std::string& path : *list) {
-        if (!fs::is_regular_file(fs::symlink_status(dir / "files" / path))) {
-          throw FormatError("missing " + path);
-        }
+// The first stored copy of the backup that cheaply shows damage: missing, or
+// empty where its digest says it held bytes. Reads no file.
+std::optional<std::string> visibleDamage(const fs::path& dir, const Manifest& manifest) {
+  for (const auto* list : {&manifest.added, &manifest.modified}) {
+    for (const std::string& path : *list) {
+      std::error_code missing;
+      const fs::file_status status = fs::symlink_status(dir / "files" / path, missing);
+      if (missing || !fs::is_regular_file(status)) return "missing " + path;
+      if (!manifest.digests) continue;
+      const auto digest = manifest.digests->find(path);
+      if (digest == manifest.digests->end()) return path + " has no recorded digest";
+      if (digest->second != kEmptyDigest && fs::file_size(dir / "files" / path) == 0) return notRecordedBytes(path);
+    }
+  }
+  return std::nullopt;
+}
+
+// The manifest once every stored copy is there and, when the manifest
+// records digests, holds its bytes. Fails with FormatError or a JSON error.
+Manifest verifiedManifest(const fs::path& dir) {
+  Manifest manifest = readManifest(dir);
+  if (const auto damage = visibleDamage(dir, manifest)) throw FormatError(*damage);
+  if (!manifest.digests) return manifest;
+  for (const auto* list : {&manifest.added, &manifest.modified}) {
+    for (const std::string& path : *list) {
+      const fs::path copy = dir / "files" / path;
+      const OpenFile file = openRegular(AT_FDCWD, copy.c_str(), copy);
+      if (stream(file.first.get(), copy).digest != manifest.digests->at(path)) {
+        throw FormatError(notRecordedBytes(path));
       }
     }
-    return manifest;
+  }
+  return manifest;
+}
+
+// Every stored copy is read whole before the working folder is touched: one
+// that lost its bytes (a power cut leaves it empty or short) must never be
+// written over the work it is meant to bring back.
+Manifest checkedManifest(const std::string& id, const fs::path& dir) {
+  try {
+    return verifiedManifest(dir);
   } catch (const KivoError& error) {
-    throw GeneralError("Backup " + id + " is damaged: " + error.message());
+    throw GeneralError("Backup " + id + " is damaged: " + error.message() + ". Nothing was restored.");
   } catch (const nlohmann::json::exception& error) {
-    throw GeneralError("Backup " + id + " is damaged: " + error.what());
+    throw GeneralError("Backup " + id + " is damaged: " + error.what() + ". Nothing was restored.");
   }
 }
 
@@ -95,9 +149,28 @@ Manifest checkedManifest(const std::string& id, const fs::path& dir) {
 
 std::string backupId(const WorkingTreeBackup& backup) { return backup.directory.filename().string(); }
 
-std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& backup) {
-  if (!backup) return std::nullopt;
-  return "Uncommitted changes were backed up as " + backupId(*backup) + ".";
+std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& backup,
+                                        const ConcurrentChanges& meanwhile) {
+  const std::optional<std::string> later = concurrentChangesNotice(meanwhile);
+  if (!backup) return later;
+  return "Uncommitted changes were backed up as " + backupId(*backup) + "." + (later ? " " + *later : "");
+}
+
+std::optional<std::string> concurrentChangesNotice(const ConcurrentChanges& changes) {
+  if (changes.empty()) return std::nullopt;
+  std::string text;
+  if (!changes.left.empty()) {
+    text = counted(static_cast<std::int64_t>(changes.left.size()), "file") +
+           " changed while this ran and " + (changes.left.size() == 1 ? "was" : "were") + " left as " +
+           (changes.left.size() == 1 ? "it is: " : "they are: ");
+    for (std::size_t i = 0; i < changes.left.size(); ++i) text += (i == 0 ? "" : ", ") + changes.left[i];
+    text += ".";
+  }
+  if (changes.backup) {
+    text += std::string(text.empty() ? "" : " ") + "What was written to files as they were replaced was backed up as " +
+            backupId(*changes.backup) + ".";
+  }
+  return text;
 }
 
 std::vector<BackupSummary> listBackups(const std::string& projectId) {
@@ -113,12 +186,27 @@ std::vector<BackupSummary> listBackups(const std::string& projectId) {
       summary.added = manifest.added.size();
       summary.modified = manifest.modified.size();
       summary.deleted = manifest.deleted.size();
+      summary.verifiable = manifest.digests.has_value();
+      summary.problem = visibleDamage(summary.directory, manifest);
     } catch (const std::exception& error) {
       summary.problem = displayText(error);
     }
     backups.push_back(std::move(summary));
   }
   return backups;
+}
+
+std::optional<std::string> backupProblem(const std::string& projectId, const std::string& id) {
+  try {
+    verifiedManifest(requireBackup(projectId, id));
+    return std::nullopt;
+  } catch (const InputError&) {
+    throw;
+  } catch (const KivoError& error) {
+    return error.message();
+  } catch (const nlohmann::json::exception& error) {
+    return error.what();
+  }
 }
 
 std::size_t countBackups(const std::string& projectId) { return backupNames(projectId).size(); }
@@ -138,7 +226,11 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   std::vector<std::string> touched = result.restored;
   touched.insert(touched.end(), manifest.deleted.begin(), manifest.deleted.end());
   requireNoInterruptedOperation(project);
-  result.backup = backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), touched);
+  std::vector<ScannedFile> files;
+  const std::int64_t scannedFrom = DigestCache::nowNs();
+  result.backup =
+      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), touched, &files);
+  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, result.backup);
 
   // The plan is on disk before the first working file changes: the next
   // writer finishes a restore killed half way. Its entry names what the
@@ -162,10 +254,11 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
       .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(), "Restored backup " + id,
                 entryFor(manifest.deleted)}};
   writeWorkingFolderJournal(project.id, journal);
-  result.removed = applyFileCopies(project.id, project.path, journal);
+  result.removed = applyFileCopies(project.id, project.path, journal, &guard);
   journal.entry = {journal.entry.id, journal.entry.type, journal.entry.timestamp, journal.entry.message,
                    entryFor(result.removed)};
   result.entry = journal.entry;
+  result.meanwhile = guard.finish();
   finishWorkingFolderOperation(repository, VersionService(), project, std::move(journal), false);
   return result;
 }

@@ -92,13 +92,15 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
                                          "Restored working tree to v" + project.currentVersion, std::move(metadata)}};
   // The plan is on disk between the backup and the first working file
   // written: the next writer finishes a clean killed half way.
+  ConcurrentChanges meanwhile;
   std::optional<WorkingTreeBackup> backup = versions.cleanWorkingTree(
       project.id, project.currentVersion, project.path, [&](const std::optional<WorkingTreeBackup>& made) {
         if (made) journal.backupId = backupId(*made);
         writeWorkingFolderJournal(project.id, journal);
-      });
+      },
+      &meanwhile);
   finishWorkingFolderOperation(repository, versions, project, journal, false);
-  return {std::move(backup), journal.entry};
+  return {std::move(backup), journal.entry, std::move(meanwhile)};
 }
 
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,

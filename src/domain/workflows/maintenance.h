@@ -13,6 +13,7 @@
 #include "data/repositories/project_repository.h"
 #include "domain/services/integrity_report.h"
 #include "domain/services/snapshot_backup.h"
+#include "domain/services/working_file_guard.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/confirmation.h"
 
@@ -80,6 +81,7 @@ Confirmation cleanWorkingTreeConfirmation();
 struct CleanResult {
   std::optional<WorkingTreeBackup> backup;  // nothing when the folder had no change to keep
   HistoryEntry entry;
+  ConcurrentChanges meanwhile{};  // files other programs changed while the clean ran
 };
 
 // Backs up the uncommitted work of the project's working folder and restores

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/counted.h"
@@ -106,8 +107,11 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
 
   requireNoInterruptedOperation(project);
 
+  std::vector<ScannedFile> files;
+  const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), paths);
+      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), paths, &files);
+  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
   Json metadata = Json::object();
   metadata["version"] = version;
   metadata["files"] = paths;
@@ -124,10 +128,11 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
       .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(),
                 restoredFilesMessage(paths.size(), version), std::move(metadata)}};
   writeWorkingFolderJournal(project.id, journal);
-  applyFileCopies(project.id, project.path, journal);
+  applyFileCopies(project.id, project.path, journal, &guard);
+  ConcurrentChanges meanwhile = guard.finish();
   finishWorkingFolderOperation(repository, versions, project, journal, false);
   HistoryEntry entry = journal.entry;
-  return {version, project.path, paths, std::move(backup), std::move(entry)};
+  return {version, project.path, paths, std::move(backup), std::move(entry), std::move(meanwhile)};
 }
 
 }  // namespace kivo

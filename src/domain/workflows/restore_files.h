@@ -11,6 +11,7 @@
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/snapshot_backup.h"
+#include "domain/services/working_file_guard.h"
 #include "domain/services/version_service.h"
 
 namespace kivo {
@@ -25,6 +26,7 @@ struct RestoreFilesResult {
   std::vector<std::string> restored;        // relative paths written, in record order
   std::optional<WorkingTreeBackup> backup;  // working files kept before they were replaced
   std::optional<HistoryEntry> entry;        // for a restore into the working folder
+  ConcurrentChanges meanwhile{};            // files other programs changed while the restore ran
 };
 
 // The files of `record` that `selection` names, in record order, each once:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 
+#include "core/filesystem/digest_cache.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
@@ -14,6 +15,7 @@
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
+#include "domain/services/working_file_guard.h"
 #include "domain/workflows/record_steps.h"
 
 namespace kivo {
@@ -117,8 +119,10 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   std::future<std::optional<VersionModel>> targetRecord =
       std::async(std::launch::async, [&] { return versions.loadVersion(project.id, target); });
   std::vector<ScannedFile> files;
+  const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup =
       backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), {}, &files);
+  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
   const std::optional<VersionModel> record = targetRecord.get();
 
   // The plan is on disk before the first working file changes: a kill from
@@ -135,7 +139,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
                                          "Rolled back to v" + target, std::move(metadata)}};
   writeWorkingFolderJournal(project.id, journal);
   try {
-    versions.restoreSnapshot(project.id, target, project.path, control, &files, record ? &*record : nullptr);
+    versions.restoreSnapshot(project.id, target, project.path, control, &files, record ? &*record : nullptr, &guard);
   } catch (const OperationCancelled&) {
     removeWorkingFolderJournal(project.id);  // cancelled while checking: no working file changed
     throw;
@@ -143,13 +147,15 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
 
   // The new state is recorded before the newer versions go; the journal
   // proves to the next writer that they were given up.
-  FinishedOperation finished = finishWorkingFolderOperation(repository, versions, project, journal, false);
+  FinishedOperation finished =
+      finishWorkingFolderOperation(repository, versions, project, journal, false, guard.leftAny());
   RollbackResult result{std::move(finished.project), std::move(checked.kept), std::move(backup), journal.entry,
                         std::move(finished.discarded)};
   if (removal == DiscardedRemoval::beforeReturning) {
     removeDiscardedVersions(result.discarded);
     result.discarded.clear();
   }
+  result.meanwhile = guard.finish();  // last: a writer seen at work may write until here
   return result;
 }
 

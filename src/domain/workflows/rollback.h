@@ -13,6 +13,7 @@
 #include "data/repositories/project_repository.h"
 #include "domain/services/snapshot_backup.h"
 #include "domain/services/version_service.h"
+#include "domain/services/working_file_guard.h"
 #include "domain/workflows/confirmation.h"
 
 namespace kivo {
@@ -26,6 +27,7 @@ struct RollbackResult {
   // The discarded versions' folders, already out of the catalogue under
   // trash names, when the caller removes them (DiscardedRemoval::byCaller).
   std::vector<std::filesystem::path> discarded;
+  ConcurrentChanges meanwhile{};  // files other programs changed while the rollback ran
 };
 
 // Who removes the folders of the versions a rollback discards: the rollback

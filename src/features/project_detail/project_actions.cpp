@@ -179,7 +179,7 @@ void ProjectActions::restoreFiles(const QString& projectId, const QString& versi
        paths = toStdStrings(paths)] {
         const RestoreFilesResult result = kivo::restoreFiles(*repository, *versions, projectNamed(id), version, paths);
         const std::string message = restoredFilesMessage(result.restored.size(), result.version);
-        const std::optional<std::string> notice = backupNotice(result.backup);
+        const std::optional<std::string> notice = backupNotice(result.backup, result.meanwhile);
         return QVariant(QVariantMap{{"message", toQString(message)},
                                     {"backup", result.backup ? toQString(backupId(*result.backup)) : QString()},
                                     {"notice", toQString(message + "." + (notice ? " " + *notice : ""))}});
@@ -218,7 +218,7 @@ void ProjectActions::cleanWorkingTree(const QString& projectId, const QJSValue& 
   runner_->run(
       [repository = repository_, versions = versions_, id = text(projectId)] {
         const CleanResult result = kivo::cleanWorkingTree(*repository, *versions, projectNamed(id));
-        const std::optional<std::string> notice = backupNotice(result.backup);
+        const std::optional<std::string> notice = backupNotice(result.backup, result.meanwhile);
         return QVariant(toQString("Working tree restored." + (notice ? " " + *notice : "")));
       },
       callback, kProject, projectId);
@@ -246,7 +246,7 @@ void ProjectActions::restoreBackup(const QString& projectId, const QString& back
   runner_->run(
       [repository = repository_, id = text(projectId), backup = text(backupId)] {
         const BackupRestoreResult result = kivo::restoreBackup(*repository, projectNamed(id), backup);
-        const std::optional<std::string> notice = backupNotice(result.backup);
+        const std::optional<std::string> notice = backupNotice(result.backup, result.meanwhile);
         return QVariant(toQString(result.entry.message + "." + (notice ? " " + *notice : "")));
       },
       callback, kProject, projectId);

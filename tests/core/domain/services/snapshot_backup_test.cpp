@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/json.h"
+#include "core/support/sha256.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -37,8 +38,11 @@ TEST_F(SnapshotBackupTest, BackupHoldsChangedFilesAndAManifest) {
 
   const std::optional<WorkingTreeBackup> made = backup();
   ASSERT_TRUE(made.has_value());
+  const FileHashes digests{{"docs/new.md", sha256Text("new")},
+                           {"a.txt", sha256Text("alpha edited")},
+                           {"b.dat", sha256Text("data v2")}};
   EXPECT_EQ(*made, (WorkingTreeBackup{backupsDir() / "20261215-093012-123456", "1.0.0", now, {"docs/new.md"},
-                                      {"a.txt", "b.dat"}, {}}));
+                                      {"a.txt", "b.dat"}, {}, digests}));
   EXPECT_EQ(test::fileTree(made->directory / "files"),
             (Tree{{"a.txt", "alpha edited"}, {"b.dat", "data v2"}, {"docs/new.md", "new"}}));
   for (const char* path : {"a.txt", "b.dat", "docs/new.md"}) {  // read-only, like every stored file
@@ -50,7 +54,12 @@ TEST_F(SnapshotBackupTest, BackupHoldsChangedFilesAndAManifest) {
             "  \"created_at\": \"2026-12-15T09:30:12.123456\",\n"
             "  \"added\": [\n    \"docs/new.md\"\n  ],\n"
             "  \"modified\": [\n    \"a.txt\",\n    \"b.dat\"\n  ],\n"
-            "  \"deleted\": []\n"
+            "  \"deleted\": [],\n"
+            "  \"digests\": {\n"
+            "    \"docs/new.md\": \"" + sha256Text("new") + "\",\n"
+            "    \"a.txt\": \"" + sha256Text("alpha edited") + "\",\n"
+            "    \"b.dat\": \"" + sha256Text("data v2") + "\"\n"
+            "  }\n"
             "}");
   EXPECT_EQ(test::entryNames(backupsDir()), Names{"20261215-093012-123456"});
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "domain/workflows/commit.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/maintenance.h"
+#include "../services/version_test_support.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +76,66 @@ TEST_F(BackupsTest, ADamagedBackupIsListedAndNotRestored) {
   EXPECT_EQ(read("notes.txt"), "committed");
   test::writeFile(clean.backup->directory / "manifest.json", "{\"added\": [\"../../escape\"]}");
   EXPECT_TRUE(listBackups(project.id).front().problem.has_value());
+}
+
+// What a power cut or a bad disk leaves of a stored copy: the restore names
+// the copy and changes nothing, neither the working folder nor the history
+// nor the backups.
+TEST_F(BackupsTest, ACopyThatLostItsBytesIsRefusedByNameAndNothingChanges) {
+  const std::string id = backupId(*clean.backup);
+  const fs::path copy = clean.backup->directory / "files/notes.txt";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    bool listedDamaged;  // seen without reading the copy
+  };
+  const Case cases[] = {
+      {"emptied", "", true},
+      {"other bytes of the same length", "EDITED", false},
+      {"cut short", "edi", false},
+  };
+  write("notes.txt", "newer thoughts");
+  for (const Case& c : cases) {
+    fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+    test::writeFile(copy, c.bytes);
+    const auto before = test::fileTree(work.path());
+    const auto history = repo.loadHistory(project.id, 10);
+    try {
+      restoreBackup(repo, project, id);
+      ADD_FAILURE() << c.label << ": restored";
+    } catch (const GeneralError& error) {
+      EXPECT_EQ(error.message(), "Backup " + id +
+                                     " is damaged: notes.txt does not hold the bytes it recorded. Nothing was "
+                                     "restored.")
+          << c.label;
+    }
+    EXPECT_EQ(backupProblem(project.id, id), "notes.txt does not hold the bytes it recorded") << c.label;
+    EXPECT_EQ(test::fileTree(work.path()), before) << c.label;
+    EXPECT_EQ(repo.loadHistory(project.id, 10), history) << c.label;
+    const std::vector<BackupSummary> listed = listBackups(project.id);
+    ASSERT_EQ(listed.size(), 1u) << c.label;  // no backup of the folder was made either
+    EXPECT_EQ(listed[0].problem, c.listedDamaged ? std::optional<std::string>(
+                                                       "notes.txt does not hold the bytes it recorded")
+                                                 : std::nullopt)
+        << c.label;
+  }
+}
+
+// Backups made before manifests held digests still list and restore; they
+// are marked as not verifiable.
+TEST_F(BackupsTest, ABackupWithoutDigestsStillRestores) {
+  EXPECT_TRUE(listBackups(project.id)[0].verifiable);
+  const fs::path manifest = clean.backup->directory / "manifest.json";
+  Json json = parseJson(test::readText(manifest));
+  json.erase("digests");
+  test::writeFile(manifest, json.dump());
+  const BackupSummary listed = listBackups(project.id)[0];
+  EXPECT_FALSE(listed.verifiable);
+  EXPECT_EQ(backupProblem(project.id, backupId(*clean.backup)), std::nullopt);
+  EXPECT_EQ(listed.problem, std::nullopt);
+  restoreBackup(repo, project, backupId(*clean.backup));
+  EXPECT_EQ(read("notes.txt"), "edited");
+  EXPECT_EQ(read("draft.txt"), "draft");
 }
 
 TEST_F(BackupsTest, DeletingTheProjectKeepsOrRemovesItsBackups) {
