@@ -9,10 +9,12 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "domain/services/path_checks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -140,7 +142,8 @@ std::size_t countBackups(const std::string& projectId) { return backupNames(proj
 BackupRestoreResult restoreBackup(const ProjectRepository& repository, const ProjectModel& shown,
                                   const std::string& id) {
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectModel project = storedProjectRecord(repository, shown.id);
+  requireRegisteredFolder(repository, project);
   const fs::path dir = requireBackup(project.id, id);
   const Manifest manifest = checkedManifest(id, dir);
   requireWritableDirectory(VaultPaths::getProjectDir(project.id));
@@ -151,6 +154,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   result.restored.insert(result.restored.end(), manifest.modified.begin(), manifest.modified.end());
   std::vector<std::string> touched = result.restored;
   touched.insert(touched.end(), manifest.deleted.begin(), manifest.deleted.end());
+  requireRestoreCanComplete(dir / "files", project.path, result.restored);
   result.backup = backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), touched);
 
   fs::create_directories(project.path);

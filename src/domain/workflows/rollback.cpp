@@ -13,6 +13,7 @@
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/record_steps.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace kivo {
 
@@ -102,6 +103,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
                         DiscardedRemoval removal) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   CheckedTarget checked = checkTarget(repository, versions, shown.id, target);
+  requireRegisteredFolder(repository, checked.project);
   const ProjectModel& project = checked.project;
   if (project.currentVersion != shown.currentVersion) {
     throw InputError("The project changed since this rollback was chosen; it is now at v" + project.currentVersion +
