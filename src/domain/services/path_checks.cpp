@@ -80,9 +80,11 @@ void requireRestoreCanComplete(const fs::path& sourceDir, const fs::path& workin
       if (S_ISREG(status.st_mode)) replaced += static_cast<std::uintmax_t>(status.st_size);
     }
     if (!checkedDirs.insert(target.parent_path().string()).second) continue;
+    // (A file in the way of a folder may be one the restore removes first.)
     const auto [dir, dirStatus] = nearestExisting(target.parent_path());
-    if (!S_ISDIR(dirStatus.st_mode)) refuseRestore(path, dir.string() + " is a file where a folder must be");
-    if (::access(dir.c_str(), W_OK | X_OK) != 0) refuseRestore(path, "the folder " + dir.string() + " cannot be written");
+    if (S_ISDIR(dirStatus.st_mode) && ::access(dir.c_str(), W_OK | X_OK) != 0) {
+      refuseRestore(path, "the folder " + dir.string() + " cannot be written");
+    }
   }
   if (copied <= replaced) return;
   const fs::path volume = nearestExisting(workingPath).first;

@@ -25,8 +25,8 @@ void requireStorablePaths(const std::filesystem::path& finalDir, const FileHashe
 
 // Fails with GeneralError, before a restore writes its first file, when it
 // could not finish: "Cannot restore <path>: <why>." for a stored copy or a
-// working path too long to open, a file where a folder must be, a folder
-// where the file goes, or a folder the restore cannot write; "The restore
+// working path too long to open, a folder where the file goes, or a folder
+// the restore cannot write; "The restore
 // needs <size> more disk space in <folder>, but only <size> is free." when
 // the copies outgrow what they replace by more than is free. `paths` are the
 // files to be copied from `sourceDir` into `workingPath`.
