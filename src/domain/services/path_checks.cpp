@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "core/filesystem/path_limits.h"
@@ -61,19 +63,31 @@ void requireStorablePaths(const fs::path& finalDir, const FileHashes& files) {
   }
 }
 
-void requireRestoreCanComplete(const fs::path& sourceDir, const fs::path& workingPath,
-                               const std::vector<std::string>& paths) {
-  if (paths.empty()) return;
+namespace {
+
+// One file a restore copies, and the size of its stored copy when known.
+struct RestoreCopy {
+  const std::string* path;
+  std::optional<std::uintmax_t> bytes;
+};
+
+void checkRestore(const fs::path& sourceDir, const fs::path& workingPath, const std::vector<RestoreCopy>& copies) {
+  if (copies.empty()) return;
   const PathLimits sourceLimits = pathLimitsAt(sourceDir);
   const PathLimits workingLimits = pathLimitsAt(workingPath);
   const std::string source = sourceDir.string(), working = workingPath.string();
   std::unordered_set<std::string> checkedDirs;
   std::uintmax_t copied = 0, replaced = 0;
-  for (const std::string& path : paths) {
+  for (const auto& [pathText, bytes] : copies) {
+    const std::string& path = *pathText;
     if (auto problem = pathLimitProblem(source, path, sourceLimits)) refuseRestore(path, "in the vault " + *problem);
     if (auto problem = pathLimitProblem(working, path, workingLimits)) refuseRestore(path, *problem);
     struct stat status {};
-    if (::lstat((sourceDir / path).c_str(), &status) == 0) copied += static_cast<std::uintmax_t>(status.st_size);
+    if (bytes) {
+      copied += *bytes;
+    } else if (::lstat((sourceDir / path).c_str(), &status) == 0) {
+      copied += static_cast<std::uintmax_t>(status.st_size);
+    }
     const fs::path target = workingPath / path;
     if (::lstat(target.c_str(), &status) == 0) {
       if (S_ISDIR(status.st_mode)) refuseRestore(path, "a folder is in its place");
@@ -96,12 +110,24 @@ void requireRestoreCanComplete(const fs::path& sourceDir, const fs::path& workin
   }
 }
 
+}  // namespace
+
+void requireRestoreCanComplete(const fs::path& sourceDir, const fs::path& workingPath,
+                               const std::vector<std::string>& paths) {
+  std::vector<RestoreCopy> copies;
+  copies.reserve(paths.size());
+  for (const std::string& path : paths) copies.push_back({&path, std::nullopt});
+  checkRestore(sourceDir, workingPath, copies);
+}
+
 void requireRestoreCanComplete(const fs::path& sourceDir, const fs::path& workingPath, const FileHashes& hashes,
                                const std::vector<std::pair<std::size_t, std::int64_t>>& indexes) {
-  std::vector<std::string> paths;
-  paths.reserve(indexes.size());
-  for (const auto& [index, size] : indexes) paths.push_back(hashes.entries()[index].first);
-  requireRestoreCanComplete(sourceDir, workingPath, paths);
+  std::vector<RestoreCopy> copies;
+  copies.reserve(indexes.size());
+  for (const auto& [index, size] : indexes) {
+    copies.push_back({&hashes.entries()[index].first, static_cast<std::uintmax_t>(std::max<std::int64_t>(size, 0))});
+  }
+  checkRestore(sourceDir, workingPath, copies);
 }
 
 }  // namespace kivo

@@ -34,7 +34,7 @@ void requireRestoreCanComplete(const std::filesystem::path& sourceDir, const std
                                const std::vector<std::string>& paths);
 
 // The same for the files of `hashes` at the given record indexes (the first
-// of each pair).
+// of each pair; the second is the stored copy's size).
 void requireRestoreCanComplete(const std::filesystem::path& sourceDir, const std::filesystem::path& workingPath,
                                const FileHashes& hashes,
                                const std::vector<std::pair<std::size_t, std::int64_t>>& indexes);
