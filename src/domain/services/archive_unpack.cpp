@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/filesystem/path_limits.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/stored_permissions.h"
@@ -60,7 +61,8 @@ std::optional<time_t> entryMtime(zip_t* archive, zip_uint64_t index, const zip_s
 
 // The entries that will be written, in archive order: every entry except
 // unsafe names and links.
-std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePath) {
+std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePath, const fs::path& destination) {
+  const PathLimits limits = pathLimitsAt(destination);
   std::vector<PlannedEntry> entries;
   std::unordered_set<std::string> names;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -79,6 +81,9 @@ std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePat
     // after the first was checked: an archive Kivo writes never has one.
     if (!names.insert(name).second) {
       throw GeneralError("The archive holds the entry \"" + name + "\" twice; the archive is damaged or forged.");
+    }
+    if (const auto problem = pathLimitProblem(destination.string(), name, limits)) {
+      throw GeneralError("The archive entry \"" + name + "\" cannot be unpacked: " + *problem + ".");
     }
 
     zip_uint8_t system = 0;
@@ -167,7 +172,7 @@ void extractFile(zip_t* archive, const PlannedEntry& entry, const fs::path& targ
 void unpackArchive(const fs::path& archivePath, const fs::path& destination, const UnpackLimits& limits,
                    const WorkControl& control) {
   const Archive archive = openArchive(archivePath, ZIP_RDONLY, "cannot open archive");
-  const std::vector<PlannedEntry> entries = planEntries(archive.get(), archivePath);
+  const std::vector<PlannedEntry> entries = planEntries(archive.get(), archivePath, destination);
   checkDeclaredSizes(entries, archivePath, destination, limits);
   std::int64_t files = 0, bytes = 0;
   for (const PlannedEntry& entry : entries) {

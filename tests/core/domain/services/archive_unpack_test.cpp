@@ -173,6 +173,10 @@ TEST_F(ArchiveUnpackTest, RefusesLinksAndRepeatedEntriesBeforeWritingAnything) {
       {"a file and a folder of one name",
        {{"p/a", "file"}, {"p/a/", "", S_IFDIR | 0755}},
        "Exception: The archive holds the entry \"p/a\" twice; the archive is damaged or forged."},
+      {"a name too long for the file system",
+       {{"p/ok.txt", "fine"}, {"p/" + std::string(256, 'n'), "x"}},
+       "Exception: The archive entry \"p/" + std::string(256, 'n') + "\" cannot be unpacked: the name \"" +
+           std::string(256, 'n') + "\" is 256 bytes long, and the file system allows 255."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
