@@ -212,6 +212,14 @@ int runImport(const Invocation& call) {
   } catch (const FolderInUseError& error) {
     throw AdvisedFailure(displayText(error), "Run again with --path DIR to track another folder, or with "
                                              "--adopt-existing to track " + error.folder().string() + " as it is.");
+  } catch (const AlreadyImportedError& done) {
+    // What was asked for is done: the earlier, interrupted import completed.
+    if (call.json) {
+      printJson(call.terminal->out(), Json{{"id", done.id()}, {"already_imported", true}});
+    } else {
+      call.terminal->out() << done.message() << "\n";
+    }
+    return 0;
   }
   if (call.json) {
     printJson(call.terminal->out(), Json{{"id", id}});

@@ -67,6 +67,11 @@ void WorkspaceActions::importProject(const QString& archivePath, const QVariantM
           const std::string id = kivo::importProject(repository, archive, chosen);
           const std::optional<ProjectModel> project = repository.loadProject(id);
           return QVariant(QVariantMap{{"id", toQString(id)}, {"name", toQString(project ? project->name : id)}});
+        } catch (const AlreadyImportedError& done) {
+          // An interrupted import of this archive completed: the project is listed now.
+          const std::optional<ProjectModel> project = ProjectRepository().loadProject(done.id());
+          return QVariant(
+              QVariantMap{{"id", toQString(done.id())}, {"name", toQString(project ? project->name : done.id())}});
         } catch (const FolderChoiceNeededError& refusal) {
           return QVariant(QVariantMap{{"folderInUse", toQString(refusal.folder().string())},
                                       {"canAdopt", refusal.canAdopt()},

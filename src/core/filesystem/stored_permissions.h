@@ -47,6 +47,14 @@ constexpr bool canShareStoredCopy(mode_t workingMode, mode_t storedFileMode) {
   return (storedFileMode & kPermissionBits) == storedMode(workingMode);
 }
 
+// The mode of a file or directory of mode `mode` that arrives from
+// elsewhere (an archive being imported): no one but the owner may write it,
+// the owner may read it (and enter a directory), and nothing beyond the
+// permission bits is kept. 0777 gives 0755, 0600 stays 0600.
+constexpr mode_t arrivedMode(mode_t mode, bool directory) {
+  return (mode & kPermissionBits & ~(kWriteBits & ~kOwnerWriteBit)) | (directory ? 0700 : 0600);
+}
+
 // The mode of a working file restored from a stored file of mode
 // `storedFileMode` (the mode an export gives it too).
 constexpr mode_t restoredMode(mode_t storedFileMode) { return (storedFileMode & kPermissionBits) | kOwnerWriteBit; }

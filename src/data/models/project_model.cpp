@@ -28,6 +28,20 @@ std::string currentVersionOf(const Json& json) {
   return *text;
 }
 
+std::optional<FolderIdentity> optionalFolderIdentity(const Json& json) {
+  const auto found = json.find("folder_identity");
+  if (found == json.end() || found->is_null()) return std::nullopt;
+  json_field::requireObject(*found, "folder_identity");
+  const auto number = [&](const char* key) {
+    const auto value = found->find(key);
+    if (value == found->end() || !value->is_number_unsigned()) {
+      throw FormatError(std::string("folder_identity.") + key + " is not a number");
+    }
+    return value->get<std::uint64_t>();
+  };
+  return FolderIdentity{number("device"), number("inode")};
+}
+
 }  // namespace
 
 ProjectModel ProjectModel::fromJson(const Json& json) {
@@ -50,6 +64,7 @@ ProjectModel ProjectModel::fromJson(const Json& json) {
   project.completedGoalsCount = optionalInt(json, "completed_goals_count", 0);
   project.inProgressGoalsCount = optionalInt(json, "in_progress_goals_count", 0);
   project.goalsDueThisWeekCount = optionalInt(json, "goals_due_this_week_count", 0);
+  project.folderIdentity = optionalFolderIdentity(json);
   return project;
 }
 
@@ -71,6 +86,7 @@ Json ProjectModel::toJson() const {
   json["completed_goals_count"] = completedGoalsCount;
   json["in_progress_goals_count"] = inProgressGoalsCount;
   json["goals_due_this_week_count"] = goalsDueThisWeekCount;
+  if (folderIdentity) json["folder_identity"] = {{"device", folderIdentity->device}, {"inode", folderIdentity->inode}};
   return json;
 }
 
@@ -96,5 +112,6 @@ std::size_t std::hash<kivo::ProjectModel>::operator()(const kivo::ProjectModel& 
   return kivo::hashValues(p.id, p.name, p.description, p.path, p.createdAt, p.lastOpenedAt,
                           p.lastModifiedAt, p.currentVersion, p.tags, p.versionCount,
                           p.hasUncommittedChanges, p.openGoalsCount, p.overdueGoalsCount,
-                          p.completedGoalsCount, p.inProgressGoalsCount, p.goalsDueThisWeekCount);
+                          p.completedGoalsCount, p.inProgressGoalsCount, p.goalsDueThisWeekCount,
+                          p.folderIdentity ? p.folderIdentity->device : 0, p.folderIdentity ? p.folderIdentity->inode : 0);
 }

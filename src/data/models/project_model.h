@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/filesystem/folder_identity.h"
 #include "core/support/json_fwd.h"
 #include "core/support/local_time.h"
 
@@ -32,8 +33,10 @@ struct ProjectModelChanges {
 };
 
 // The record of one project, stored as the project's "meta.json". The first
-// nine fields are the record proper; the last seven are counts derived from
-// the vault and the working folder, stored as last written. Immutable value.
+// nine fields are the record proper; the next seven are counts derived from
+// the vault and the working folder, stored as last written; the last is the
+// identity of the working folder when it was registered (see
+// requireRegisteredFolder). Immutable value.
 struct ProjectModel {
   std::string id;
   std::string name;
@@ -51,17 +54,22 @@ struct ProjectModel {
   std::int64_t completedGoalsCount = 0;
   std::int64_t inProgressGoalsCount = 0;
   std::int64_t goalsDueThisWeekCount = 0;
+  // Absent in records written before folders were identified, and while the
+  // folder does not exist.
+  std::optional<FolderIdentity> folderIdentity;
 
   // Builds the record from a decoded "meta.json". "id", "name", "path",
   // "created_at", "last_opened_at" and "current_version" (a version in its
   // exact text form, no white space around it) are required; the others fall
-  // back to empty text, "last_opened_at", no tags, 0 and false. Fails with
+  // back to empty text, "last_opened_at", no tags, 0 and false;
+  // "folder_identity" ({"device", "inode"}) may be absent. Fails with
   // FormatError naming the key when a required key is missing or null, or when
   // a value has the wrong type (including text that is not a date-time); fails
   // with FormatError when `json` is not an object.
   static ProjectModel fromJson(const Json& json);
 
-  // All sixteen keys in declaration order; "description" always written.
+  // The sixteen keys in declaration order, "description" always written, then
+  // "folder_identity" when known.
   Json toJson() const;
 
   // A copy with the given changes applied.

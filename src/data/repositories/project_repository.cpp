@@ -105,6 +105,7 @@ ProjectModel ProjectRepository::newProjectRecord(const std::string& name, const 
   project.lastOpenedAt = now;
   project.lastModifiedAt = now;
   project.currentVersion = version;
+  project.folderIdentity = folderIdentityOf(absolutePath);
   return project;
 }
 
@@ -206,6 +207,11 @@ std::optional<ProjectModel> ProjectRepository::loadProject(const std::string& id
 ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const {
   const VaultLock lock = VaultLock::project(project.id, LockMode::exclusive);
   ProjectModel written = project.copyWith({.lastModifiedAt = now_()});
+  // A record that does not know its folder yet (an older record, a folder
+  // created after registration) learns it now.
+  if (!written.folderIdentity && folderEntryAt(written.path) == FolderEntry::directory) {
+    written.folderIdentity = folderIdentityOf(written.path);
+  }
   atomicWrite(VaultPaths::getProjectMeta(written.id), toPrettyJson(written.toJson()));
   return written;
 }

@@ -87,7 +87,8 @@ class ProjectRepository {
 
   // The pieces of createProject for callers that add to the new project
   // before publishing it (its first snapshot):
-  // - the record of a new project (fresh id, dates now); fails as
+  // - the record of a new project (fresh id, dates now, the folder's
+  //   identity when it exists); fails as
   //   createProject when the folder is tracked already; writes nothing;
   ProjectModel newProjectRecord(const std::string& name, const std::string& path, const std::string& description,
                                 const std::string& version) const;
@@ -132,8 +133,9 @@ class ProjectRepository {
   // Fails with FormatError on undecodable content.
   std::optional<ProjectModel> loadProject(const std::string& id) const;
 
-  // Writes `project` as its "meta.json" with `lastModifiedAt` set to now and
-  // returns the record as written. The index is not touched.
+  // Writes `project` as its "meta.json" with `lastModifiedAt` set to now (and
+  // the folder's identity when the record has none and the folder is a real
+  // directory) and returns the record as written. The index is not touched.
   ProjectModel updateProject(const ProjectModel& project) const;
 
   // Removes the project's vault directory with everything inside and its

@@ -7,8 +7,10 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "core/filesystem/path_limits.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/stored_permissions.h"
@@ -59,8 +61,10 @@ std::optional<time_t> entryMtime(zip_t* archive, zip_uint64_t index, const zip_s
 
 // The entries that will be written, in archive order: every entry except
 // unsafe names and links.
-std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePath) {
+std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePath, const fs::path& destination) {
+  const PathLimits limits = pathLimitsAt(destination);
   std::vector<PlannedEntry> entries;
+  std::unordered_set<std::string> names;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -73,6 +77,14 @@ std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePat
     const bool namedAsDirectory = !name.empty() && name.back() == '/';
     if (namedAsDirectory) name.pop_back();
     if (!isSafeRelativePath(name)) continue;
+    // A second entry of one name would replace the first, or merge into it,
+    // after the first was checked: an archive Kivo writes never has one.
+    if (!names.insert(name).second) {
+      throw GeneralError("The archive holds the entry \"" + name + "\" twice; the archive is damaged or forged.");
+    }
+    if (const auto problem = pathLimitProblem(destination.string(), name, limits)) {
+      throw GeneralError("The archive entry \"" + name + "\" cannot be unpacked: " + *problem + ".");
+    }
 
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
@@ -80,7 +92,9 @@ std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePat
       throwArchiveError(archive, archivePath);
     }
     const mode_t mode = system == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) : 0;
-    if (S_ISLNK(mode)) continue;
+    if (S_ISLNK(mode)) {
+      throw GeneralError("The archive entry \"" + name + "\" is a symbolic link; a project archive holds none.");
+    }
     const bool directory = namedAsDirectory || S_ISDIR(mode);
     entries.push_back({index, std::move(name), directory, directory ? 0 : stat.size,
                        {mode, entryMtime(archive, index, stat)}});
@@ -118,10 +132,10 @@ void checkDeclaredSizes(const std::vector<PlannedEntry>& entries, const fs::path
   }
 }
 
-// Applies the permission bits and the modification time to an open file or
-// directory. Set-id and sticky bits are never applied.
-void applyMetadata(int fd, const EntryMetadata& metadata, const fs::path& path) {
-  if (metadata.mode != 0 && ::fchmod(fd, metadata.mode & kPermissionBits) != 0) {
+// Applies the permission bits (arrivedMode: writable by the owner alone) and
+// the modification time to an open file or directory.
+void applyMetadata(int fd, const EntryMetadata& metadata, bool directory, const fs::path& path) {
+  if (metadata.mode != 0 && ::fchmod(fd, arrivedMode(metadata.mode, directory)) != 0) {
     throwErrno("cannot set permissions", path);
   }
   if (metadata.mtime) {
@@ -150,7 +164,7 @@ void extractFile(zip_t* archive, const PlannedEntry& entry, const fs::path& targ
     remaining -= static_cast<std::uint64_t>(n);
     writeAll(out.get(), chunk.data(), static_cast<std::size_t>(n), target);
   }
-  applyMetadata(out.get(), entry.metadata, target);
+  applyMetadata(out.get(), entry.metadata, false, target);
 }
 
 }  // namespace
@@ -158,7 +172,7 @@ void extractFile(zip_t* archive, const PlannedEntry& entry, const fs::path& targ
 void unpackArchive(const fs::path& archivePath, const fs::path& destination, const UnpackLimits& limits,
                    const WorkControl& control) {
   const Archive archive = openArchive(archivePath, ZIP_RDONLY, "cannot open archive");
-  const std::vector<PlannedEntry> entries = planEntries(archive.get(), archivePath);
+  const std::vector<PlannedEntry> entries = planEntries(archive.get(), archivePath, destination);
   checkDeclaredSizes(entries, archivePath, destination, limits);
   std::int64_t files = 0, bytes = 0;
   for (const PlannedEntry& entry : entries) {
@@ -180,15 +194,14 @@ void unpackArchive(const fs::path& archivePath, const fs::path& destination, con
   }
   meter.finish();
   // Directory metadata comes last, deepest first, so that creating their
-  // content does not change their times and a read-only directory is still
-  // writable while it is filled.
+  // content does not change their times.
   std::sort(directories.begin(), directories.end(),
             [](const PlannedEntry* a, const PlannedEntry* b) { return a->name > b->name; });
   for (const PlannedEntry* entry : directories) {
     const fs::path path = destination / entry->name;
     UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.get() < 0) throwErrno("cannot open directory", path);
-    applyMetadata(dir.get(), entry->metadata, path);
+    applyMetadata(dir.get(), entry->metadata, true, path);
   }
 }
 

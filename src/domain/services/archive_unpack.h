@@ -40,9 +40,15 @@ struct UnpackLimits {
 //
 // Nothing is written outside `destination`: entries with an absolute name,
 // "." or ".." segments, a drive prefix, a backslash or an empty segment are
-// skipped, and so are symbolic links. Only the permission bits (0777) of an
-// entry's Unix mode are applied, never set-id or sticky bits; modification
-// times are kept (the exact extended timestamp when the entry has one).
+// skipped. An archive with a symbolic-link entry (GeneralError "The archive
+// entry "<name>" is a symbolic link; a project archive holds none.") or with
+// two entries of one name (GeneralError "The archive holds the entry "<name>"
+// twice; the archive is damaged or forged.") or with a name too long to
+// open below `destination` (GeneralError "The archive entry "<name>" cannot
+// be unpacked: <why>.") is refused before anything is written. An entry's permission bits are applied as arrivedMode makes them:
+// writable by the owner alone (0777 gives 0755), never with set-id or sticky
+// bits; modification times are kept (the exact extended timestamp when the
+// entry has one).
 //
 // Before anything is written, the sizes that the entries to be written
 // declare are added up and checked against `limits`: the expansion bound

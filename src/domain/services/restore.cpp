@@ -15,6 +15,7 @@
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
 #include "domain/services/background_file_tasks.h"
+#include "domain/services/path_checks.h"
 #include "domain/services/version_service.h"
 #include "domain/services/working_file_copy.h"
 #include "domain/services/working_file_guard.h"
@@ -186,6 +187,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
     flush();
   });
   checking.finish();
+  requireRestoreCanComplete(filesDir, workingPath, hashes, toCopy);
 
   ProgressMeter meter(control, "Restoring files", static_cast<std::int64_t>(toCopy.size()), copyBytes, false);
   for (const std::string& stray : strays) {

@@ -9,6 +9,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "domain/services/path_checks.h"
 #include "domain/services/snapshot_backup.h"
 #include "domain/services/working_file_copy.h"
 
@@ -125,6 +126,7 @@ void requireNoInterruptedOperation(const ProjectModel& record) {
 
 void writeStoredCopies(const fs::path& sourceDir, const fs::path& destination, const std::vector<std::string>& paths,
                        WorkingFileGuard* guard) {
+  requireRestoreCanComplete(sourceDir, destination, paths);
   fs::create_directories(destination);
   for (const std::string& path : paths) {
     makeRealParents(destination, path);

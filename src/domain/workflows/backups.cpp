@@ -17,11 +17,13 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "domain/services/path_checks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
 #include "domain/services/working_folder_journal.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -214,7 +216,8 @@ std::size_t countBackups(const std::string& projectId) { return backupNames(proj
 BackupRestoreResult restoreBackup(const ProjectRepository& repository, const ProjectModel& shown,
                                   const std::string& id) {
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectModel project = storedProjectRecord(repository, shown.id);
+  requireRegisteredFolder(repository, project);
   const fs::path dir = requireBackup(project.id, id);
   const Manifest manifest = checkedManifest(id, dir);
   requireWritableDirectory(VaultPaths::getProjectDir(project.id));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/filesystem/folder_identity.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
@@ -9,6 +10,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +46,7 @@ ProjectModel createProject(const ProjectRepository& repository, const VersionSer
   const std::vector<std::string> tags = splitCommaList(form.tags);
 
   VaultPaths::requireOutsideVault(folder);
+  requireSeparateFolder(repository, normalFolderPath(folder).string());
 
   ProjectModel project = repository.newProjectRecord(trimmed(form.name), folder.string(),
                                                      trimmed(form.description), version)

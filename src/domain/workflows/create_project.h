@@ -50,7 +50,8 @@ std::string suggestedProjectName(std::string_view folderPath);
 // Fails, before anything is written, with InputError (the first message of
 // validateNewProject), GeneralError "Selected path does not exist.",
 // "Selected path is not a folder.", the vault's refusal of a folder that
-// holds it or lies in it (VaultPaths::requireOutsideVault), and "A Kivo
+// holds it or lies in it (VaultPaths::requireOutsideVault), the refusal of a
+// folder that holds or lies in another project's (requireSeparateFolder), and "A Kivo
 // project already tracks this folder." (also when another creation for the
 // folder wins meanwhile); then with the snapshot's and file-system errors.
 // Thread-safe as the repository and the version service are.

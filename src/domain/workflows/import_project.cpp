@@ -1,10 +1,15 @@
 #include "domain/workflows/import_project.h"
 
+#include <algorithm>
+
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/folder_identity.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
+#include "domain/services/imported_project_check.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +41,39 @@ std::string settleWorkingFolder(const std::string& recorded, const ImportOptions
   return recorded;
 }
 
+bool isListed(const ProjectRepository& repository, const std::string& id) {
+  try {
+    const std::vector<std::string> ids = repository.readIndexIds();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Fails unless the staged project's id is free. An earlier import of this
+// archive killed after it renamed the project into place and before it
+// listed it has completed (recovery, under the vault lock taken here, lists
+// it): a project of that id that was not listed before and holds what the
+// archive holds is that import, and is said to be, not refused as a clash.
+void requireNewProject(const ProjectRepository& repository, const StagedImport& staged) {
+  const bool listedBefore = isListed(repository, staged.record.id);
+  const VaultLock vault = lockVaultForWriting();
+  try {
+    repository.requireUnusedId(staged.record.id);
+  } catch (const GeneralError&) {
+    const fs::path existing = VaultPaths::getProjectsDir() / staged.record.id;
+    if (listedBefore || !holdSameProject(existing, staged.root)) throw;
+    const std::optional<ProjectModel> listed = repository.loadProject(staged.record.id);
+    throw AlreadyImportedError(listed ? *listed : staged.record);
+  }
+}
+
 }  // namespace
+
+AlreadyImportedError::AlreadyImportedError(const ProjectModel& project)
+    : GeneralError("This archive was imported already: the project \"" + project.name + "\" is in the vault, tracking " +
+                   project.path + ". Nothing was changed."),
+      id_(project.id) {}
 
 FolderChoiceNeededError::FolderChoiceNeededError(fs::path folder, const std::string& message, bool canAdopt)
     : GeneralError(message), folder_(std::move(folder)), canAdopt_(canAdopt) {}
@@ -51,22 +88,29 @@ FolderInUseError::FolderInUseError(fs::path folder)
 std::string importProject(const ProjectRepository& repository, const fs::path& archive,
                           const ImportOptions& options) {
   StagedImport staged = ProjectToolsService().stageImport(archive, {}, options.control);
+  verifyImportedSnapshots(staged.root, options.control);
   ProjectModel project = staged.record;
   // Before any question about the folder: no folder makes a duplicate
   // importable. Checked under the vault lock, whose first taker finishes
   // what a killed writer left (a project renamed in but not yet listed, say),
   // so the answer matches what the next listing shows.
-  {
-    const VaultLock vault = lockVaultForWriting();
-    repository.requireUnusedId(project.id);
-  }
+  requireNewProject(repository, staged);
   project.path = settleWorkingFolder(project.path, options);
   VaultPaths::requireOutsideVault(project.path);
-  if (project.path != staged.record.path) {
-    // Only the path changes: every other key stays as the archive has it.
+  requireSeparateFolder(repository, project.path);
+  // An identity the archive brings names a folder of the machine it came from.
+  project.folderIdentity = folderIdentityOf(project.path);
+  if (project.path != staged.record.path || project.folderIdentity != staged.record.folderIdentity) {
+    // Only the folder changes: every other key stays as the archive has it.
     const fs::path meta = staged.root / "meta.json";
     Json record = parseJson(readFile(meta));
     record["path"] = project.path;
+    const Json known = project.toJson();
+    if (known.contains("folder_identity")) {
+      record["folder_identity"] = known["folder_identity"];
+    } else {
+      record.erase("folder_identity");
+    }
     atomicWrite(meta, toPrettyJson(record), false);
   }
   {

@@ -6,6 +6,7 @@
 
 #include "core/support/errors.h"
 #include "core/support/work_progress.h"
+#include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
 
 namespace kivo {
@@ -52,26 +53,47 @@ class FolderInUseError : public FolderChoiceNeededError {
   explicit FolderInUseError(std::filesystem::path folder);
 };
 
+// The archive's project is in the vault already with the same content, and
+// was not listed when the import began: an earlier import of this archive
+// was killed after publishing the project and before listing it, and has
+// been completed since (recovery lists it). Displays as "Exception: This archive
+// was imported already: the project "<name>" is in the vault, tracking
+// <folder>. Nothing was changed."
+class AlreadyImportedError : public GeneralError {
+ public:
+  explicit AlreadyImportedError(const ProjectModel& project);
+  const std::string& id() const { return id_; }
+
+ private:
+  std::string id_;
+};
+
 // Imports a project archive as a new project that is listed at once, and
 // returns its id. The archive is unpacked into a work folder without the
-// vault lock (ProjectToolsService::stageImport) and its id checked against
-// the vault's projects. Then the working folder is settled:
-// `options.workingFolder` when given, else the recorded one, which must be an
-// absolute path and may hold files only with `options.adoptExistingFolder`.
-// The folder may neither hold nor lie inside the vault. Last, under the vault
-// lock, the project is published: renamed into place and added to the index
+// vault lock (ProjectToolsService::stageImport), every snapshot is verified
+// (verifyImportedSnapshots: records, files, digests; the stored copies made
+// read-only), and the id is checked against the vault's projects. Then the
+// working folder is settled: `options.workingFolder` when given, else the
+// recorded one, which must be an absolute path and may hold files only with
+// `options.adoptExistingFolder`. The folder may neither hold nor lie inside
+// the vault or another project's folder (requireSeparateFolder); its
+// identity, when it exists, replaces the one the archive brings from the
+// machine it was made on. Last, under the vault lock, the project is
+// published: renamed into place and added to the index
 // (ProjectRepository::publishProject).
 //
 // Failures leave no trace in the vault: the work folder and its lock are
 // removed as the error propagates (and by recovery after a kill). They are
-// stageImport's; GeneralError "A project with this id already exists.";
+// stageImport's; verifyImportedSnapshots'; AlreadyImportedError when the
+// vault held this very project unlisted, GeneralError "A project with this
+// id already exists." when it holds a listed or another project of that id;
 // FolderInUseError; FolderChoiceNeededError "The archive's project folder
 // "<path>" is not an absolute path. Choose a folder for the project.",
 // GeneralError "<path> is not a
 // folder." (a chosen path that names a file), the vault's refusal
-// (VaultPaths::requireOutsideVault) and "A Kivo project already tracks this
-// folder."; the lock's and the file system's errors. Thread-safe as the
-// repository is.
+// (VaultPaths::requireOutsideVault), requireSeparateFolder's and "A Kivo
+// project already tracks this folder."; the lock's and the file system's
+// errors. Thread-safe as the repository is.
 std::string importProject(const ProjectRepository& repository, const std::filesystem::path& archive,
                           const ImportOptions& options = {});
 

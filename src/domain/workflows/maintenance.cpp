@@ -14,6 +14,7 @@
 #include "domain/workflows/backups.h"
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/record_steps.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace kivo {
 
@@ -81,7 +82,8 @@ Confirmation cleanWorkingTreeConfirmation() {
 CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
                              const ProjectModel& shown) {
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectModel project = storedProjectRecord(repository, shown.id);
+  requireRegisteredFolder(repository, project);
   Json metadata = Json::object();
   metadata["version"] = project.currentVersion;
   metadata["backup"] = true;

@@ -11,12 +11,14 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "domain/services/background_file_tasks.h"
+#include "domain/services/path_checks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -98,7 +100,8 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
     }
   }
   const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectModel project = storedProjectRecord(repository, shown.id);
+  requireRegisteredFolder(repository, project);
   const VersionModel record = storedVersionRecord(versions, project.id, version);
   const std::vector<std::string> paths = selectVersionFiles(record, selection);
   const fs::path filesDir = VaultPaths::getVersionsDir(project.id) / version / "files";

@@ -17,6 +17,7 @@
 #include "domain/workflows/backups.h"
 #include "domain/services/working_file_guard.h"
 #include "domain/workflows/record_steps.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace kivo {
 
@@ -106,6 +107,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
                         DiscardedRemoval removal) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   CheckedTarget checked = checkTarget(repository, versions, shown.id, target);
+  requireRegisteredFolder(repository, checked.project);
   const ProjectModel& project = checked.project;
   if (project.currentVersion != shown.currentVersion) {
     throw InputError("The project changed since this rollback was chosen; it is now at v" + project.currentVersion +

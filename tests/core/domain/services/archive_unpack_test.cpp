@@ -90,7 +90,7 @@ TEST_F(ArchiveUnpackTest, RefusesWhatTheFreeSpaceCannotHoldWithItsReserve) {
       {"one byte short", {{"p/a", twoKiB}}, reserve + 2047, true},
       {"less free than the reserve", {{"p/a", ""}}, reserve - 1, true},
       {"skipped entries do not count",
-       {{"p/a", twoKiB}, {"../outside", twoKiB}, {"p/link", twoKiB, S_IFLNK | 0777}},
+       {{"p/a", twoKiB}, {"../outside", twoKiB}},
        reserve + 2048,
        false},
   };
@@ -143,7 +143,6 @@ TEST_F(ArchiveUnpackTest, WritesNothingOutsideTheDestinationAndDropsSetIdBits) {
                               {"C:/evil", "x"},
                               {"p//evil", "x"},
                               {"./p/evil", "x"},
-                              {"p/link", "../../../../../etc", S_IFLNK | 0777},
                               {"p/run.sh", "#!/bin/sh\n", S_IFREG | 04755},
                           });
   EXPECT_EQ(unpackText(), "unpacked");
@@ -152,6 +151,58 @@ TEST_F(ArchiveUnpackTest, WritesNothingOutsideTheDestinationAndDropsSetIdBits) {
                                       "destination/p/run.sh"}));
   EXPECT_FALSE(fs::exists("/abs/evil"));
   EXPECT_EQ(fs::status(destination / "p/run.sh").permissions(), fs::perms(0755));
+}
+
+TEST_F(ArchiveUnpackTest, RefusesLinksAndRepeatedEntriesBeforeWritingAnything) {
+  struct Case {
+    const char* label;
+    std::vector<ZipEntry> entries;
+    std::string text;
+  };
+  // Entries named "p/X…" are renamed "p/a…" once written.
+  const Case cases[] = {
+      {"a symbolic link",
+       {{"p/ok.txt", "fine"}, {"p/link", "../../../../../etc", S_IFLNK | 0777}},
+       "Exception: The archive entry \"p/link\" is a symbolic link; a project archive holds none."},
+      {"one name twice with other bytes",
+       {{"p/a.txt", "first"}, {"p/X.txt", "second"}},
+       "Exception: The archive holds the entry \"p/a.txt\" twice; the archive is damaged or forged."},
+      {"one name twice with the same bytes",
+       {{"p/a.txt", "same"}, {"p/X.txt", "same"}},
+       "Exception: The archive holds the entry \"p/a.txt\" twice; the archive is damaged or forged."},
+      {"a file and a folder of one name",
+       {{"p/a", "file"}, {"p/a/", "", S_IFDIR | 0755}},
+       "Exception: The archive holds the entry \"p/a\" twice; the archive is damaged or forged."},
+      {"a name too long for the file system",
+       {{"p/ok.txt", "fine"}, {"p/" + std::string(256, 'n'), "x"}},
+       "Exception: The archive entry \"p/" + std::string(256, 'n') + "\" cannot be unpacked: the name \"" +
+           std::string(256, 'n') + "\" is 256 bytes long, and the file system allows 255."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(destination);
+    fs::create_directories(destination);
+    test::writeZip(archive, c.entries);
+    if (c.entries[1].name.starts_with("p/X")) test::forgeEntryName(archive, "p/X", "p/a");
+    EXPECT_EQ(unpackText(), c.text);
+    EXPECT_THAT(pathsBelow(destination), ::testing::IsEmpty());
+  }
+}
+
+TEST_F(ArchiveUnpackTest, NoEntryArrivesWritableByOthers) {
+  test::writeZip(archive, {{"p/open/", "", S_IFDIR | 0777},
+                           {"p/open/all.txt", "x", S_IFREG | 0777},
+                           {"p/group.txt", "x", S_IFREG | 0664},
+                           {"p/private.key", "x", S_IFREG | 0600},
+                           {"p/readonly.txt", "x", S_IFREG | 0444}});
+  EXPECT_EQ(unpackText(), "unpacked");
+  const std::pair<const char*, unsigned> expected[] = {
+      {"p/open", 0755}, {"p/open/all.txt", 0755}, {"p/group.txt", 0644}, {"p/private.key", 0600},
+      {"p/readonly.txt", 0644}};
+  for (const auto& [path, mode] : expected) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(fs::status(destination / path).permissions(), fs::perms(mode));
+  }
 }
 
 }  // namespace

@@ -67,6 +67,21 @@ inline void forgeDeclaredSize(const std::filesystem::path& file, const std::stri
   writeFile(file, bytes);
 }
 
+// Renames every entry called `from` to `to` (of the same length) in the raw
+// bytes, local headers and central directory alike: libzip itself never
+// writes two entries of one name, a forger does.
+inline void forgeEntryName(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+  ASSERT_EQ(from.size(), to.size());
+  std::string bytes = readText(file);
+  int patched = 0;
+  for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) {
+    bytes.replace(at, from.size(), to);
+    ++patched;
+  }
+  ASSERT_GE(patched, 2);
+  writeFile(file, bytes);
+}
+
 // A whole project record (the "meta.json" of a project) as text.
 inline std::string projectRecordText(const std::string& id, const std::string& path) {
   ProjectModel project;

@@ -8,7 +8,10 @@
 
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/sha256.h"
+#include "data/models/version_model.h"
 #include "domain/services/project_tools_service.h"
+#include "domain/workflows/maintenance.h"
 #include "../services/zip_test_support.h"
 #include "workflow_test_support.h"
 
@@ -164,6 +167,128 @@ TEST_F(ImportProjectTest, AKilledImportIsClearedByTheNextWriter) {
 
   EXPECT_EQ(importProject(repo, archive), "p");
   EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+}
+
+// The record of version 1.0.0 naming `files` (path and the content whose
+// digest it records).
+std::string versionRecordText(const std::vector<std::pair<std::string, std::string>>& files) {
+  VersionModel record;
+  record.version = "1.0.0";
+  record.message = "first";
+  record.createdAt = LocalDateTime::fromParts(2024, 3, 12, 9, 0);
+  for (const auto& [path, content] : files) record.fileHashes.insertOrAssign(path, sha256Text(content));
+  record.fileCount = static_cast<std::int64_t>(files.size());
+  return toPrettyJson(record.toJson());
+}
+
+TEST_F(ImportProjectTest, AnArchiveWhoseSnapshotsCannotVerifyIsRefusedAndLeavesNothing) {
+  const std::string folder = (outside / "p").string();
+  const std::string files = "p/versions/1.0.0/files/";
+  const std::string goodRecord = versionRecordText({{"a.txt", "alpha"}, {"src/b.txt", "beta"}});
+  struct Case {
+    const char* label;
+    std::vector<test::ZipEntry> snapshot;  // the entries below p/versions/
+    std::string text;
+    std::string forgeFrom{};  // renamed to "a.txt" in the raw archive
+  };
+  const auto refused = [](const std::string& why) {
+    return "Exception: The archive's snapshot 1.0.0 cannot be trusted: " + why + ". Nothing was imported.";
+  };
+  const Case cases[] = {
+      {"a file missing",
+       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt", "alpha"}},
+       refused("missing src/b.txt")},
+      {"other bytes",
+       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt", "ALPHA"}, {files + "src/b.txt", "beta"}},
+       refused("hash mismatch a.txt")},
+      {"a folder in a file's place",
+       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt/"}, {files + "src/b.txt", "beta"}},
+       refused("missing a.txt")},
+      {"a symbolic link in a file's place",
+       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt", "/etc/hostname", S_IFLNK | 0777},
+        {files + "src/b.txt", "beta"}},
+       "Exception: The archive entry \"" + files + "a.txt\" is a symbolic link; a project archive holds none."},
+      {"a second entry with other bytes",
+       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt", "alpha"}, {files + "X.txt", "ALPHA"},
+        {files + "src/b.txt", "beta"}},
+       "Exception: The archive holds the entry \"" + files + "a.txt\" twice; the archive is damaged or forged.",
+       "X.txt"},
+      {"a \"../\" key",
+       {{"p/versions/1.0.0/meta.json", versionRecordText({{"../../evil", "x"}})}},
+       refused("its record is damaged (Unsafe file path in version record: ../../evil)")},
+      {"an absolute key",
+       {{"p/versions/1.0.0/meta.json", versionRecordText({{"/etc/passwd", "x"}})}},
+       refused("its record is damaged (Unsafe file path in version record: /etc/passwd)")},
+      {"no record", {{files + "a.txt", "alpha"}}, refused("it has no record")},
+      {"a record of another version",
+       {{"p/versions/1.0.0/meta.json", "{\"version\": \"2.0.0\", \"message\": \"m\", "
+                                       "\"created_at\": \"2024-03-12T09:00:00.000\"}"}},
+       refused("its record names version 2.0.0")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path archive = outside / "hostile.zip";
+    std::vector<test::ZipEntry> entries = {{"p/meta.json", test::projectRecordText("p", folder)},
+                                           {"p/goals.json", "[]"}};
+    entries.insert(entries.end(), c.snapshot.begin(), c.snapshot.end());
+    test::writeZip(archive, entries);
+    if (!c.forgeFrom.empty()) test::forgeEntryName(archive, files + c.forgeFrom, files + "a.txt");
+    EXPECT_EQ(importText(archive), c.text);
+    EXPECT_FALSE(fs::exists(projectDir("p")));
+    EXPECT_TRUE(repo.readIndexIds().empty());
+    EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+  }
+}
+
+TEST_F(ImportProjectTest, ImportedCopiesAreStoredReadOnlyAndRestoreWithNormalModes) {
+  const std::string files = "p/versions/1.0.0/files/";
+  test::writeZip(outside / "modes.zip",
+                 {{"p/meta.json", test::projectRecordText("p", work.path().string())},
+                  {"p/goals.json", "[]"},
+                  {"p/versions/1.0.0/meta.json",
+                   versionRecordText({{"open.sh", "#!/bin/sh"}, {"shared.txt", "s"}, {"private.key", "k"}})},
+                  {files + "open.sh", "#!/bin/sh", S_IFREG | 0777},
+                  {files + "shared.txt", "s", S_IFREG | 0666},
+                  {files + "private.key", "k", S_IFREG | 0600}});
+  ASSERT_EQ(importText(outside / "modes.zip"), work.path().string());
+  cleanWorkingTree(repo, versions, *repo.loadProject("p"));
+  const struct {
+    const char* path;
+    unsigned stored, restored;
+  } cases[] = {{"open.sh", 0555, 0755}, {"shared.txt", 0444, 0644}, {"private.key", 0400, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(fs::status(projectDir("p") / "versions/1.0.0/files" / c.path).permissions(), fs::perms(c.stored));
+    EXPECT_EQ(fs::status(work / c.path).permissions(), fs::perms(c.restored));
+  }
+}
+
+// An import killed after it renamed the project into place and before it
+// listed it: the retry finds the project there, unlisted.
+TEST_F(ImportProjectTest, TheRetryOfAnImportKilledBeforeItsIndexEntrySaysTheFirstCompleted) {
+  write("a.txt", "alpha");
+  const ProjectModel project = createProject();
+  const fs::path archive = outside / "demo.kivo.zip";
+  ProjectToolsService().exportVaultProject(project.id, archive);
+  repo.deleteProject(project.id);
+  ASSERT_EQ(importProject(repo, archive, {.adoptExistingFolder = true}), project.id);
+  repo.removeFromIndex(project.id);
+
+  try {
+    importProject(repo, archive, {.adoptExistingFolder = true});
+    ADD_FAILURE() << "expected the earlier import to be named";
+  } catch (const AlreadyImportedError& error) {
+    EXPECT_EQ(error.id(), project.id);
+    EXPECT_EQ(displayText(error), "Exception: This archive was imported already: the project \"Demo\" is in the "
+                                  "vault, tracking " + work.path().string() + ". Nothing was changed.");
+  }
+  EXPECT_EQ(repo.readIndexIds(), std::vector<std::string>{project.id});
+  EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+
+  // Another project under that id is a clash, listed or not.
+  repo.removeFromIndex(project.id);
+  test::writeFile(projectDir(project.id) / "notes.md", "written since");
+  EXPECT_EQ(importText(archive, {.adoptExistingFolder = true}), "Exception: A project with this id already exists.");
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "domain/workflows/registered_folder.h"
+
+#include "core/filesystem/folder_identity.h"
+#include "core/support/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+[[noreturn]] void refuseReplacedFolder(const ProjectModel& project, const std::string& now) {
+  throw GeneralError("The project folder " + project.path + " is no longer the folder Kivo registered: " + now +
+                     ". Nothing was changed. Put the registered folder back at " + project.path +
+                     "; to track what is there now instead, export the project, delete it, and import the archive "
+                     "choosing that folder (kivo-cli import --path).");
+}
+
+std::string linkText(const fs::path& link) {
+  std::error_code error;
+  const fs::path target = fs::read_symlink(link, error);
+  return error ? "it is now a symbolic link" : "it is now a symbolic link to " + target.string();
+}
+
+}  // namespace
+
+void requireSeparateFolder(const ProjectRepository& repository, const std::string& folder) {
+  std::vector<std::string> ids;
+  try {
+    ids = repository.readIndexIds();
+  } catch (const std::exception& error) {
+    throw GeneralError("Project index is corrupted: " + displayText(error));
+  }
+  for (const std::string& id : ids) {
+    std::optional<ProjectModel> other;
+    try {
+      other = repository.loadProject(id);
+    } catch (const std::exception&) {
+      continue;  // a damaged record names no folder that can be trusted
+    }
+    if (!other) continue;
+    const char* relation = isInsideFolder(folder, other->path)   ? "lies inside"
+                           : isInsideFolder(other->path, folder) ? "holds"
+                                                                 : nullptr;
+    if (relation == nullptr) continue;
+    throw GeneralError("The folder " + folder + " " + relation + " the folder of the project \"" + other->name +
+                       "\" (" + other->path +
+                       "); a project's clean or rollback would change the other project's files. Choose a folder "
+                       "outside it.");
+  }
+}
+
+void requireRegisteredFolder(const ProjectRepository& repository, ProjectModel& project) {
+  const std::optional<FolderIdentity>& known = project.folderIdentity;
+  switch (folderEntryAt(project.path)) {
+    case FolderEntry::missing:
+      if (known) {
+        project.folderIdentity.reset();
+        project = repository.updateProject(project);
+      }
+      return;
+    case FolderEntry::directory:
+      if (known && folderIdentityOf(project.path) != known) refuseReplacedFolder(project, "another directory is there now");
+      return;
+    case FolderEntry::symbolicLink:
+      if (known && folderIdentityOf(project.path) == known) return;
+      refuseReplacedFolder(project, linkText(project.path));
+    case FolderEntry::other:
+      refuseReplacedFolder(project, "it is no longer a directory");
+  }
+}
+
+}  // namespace kivo
