@@ -139,6 +139,18 @@ class CliSignalTest : public CliTest {
     return child.finish();
   }
 
+  // Every path in the vault but its caches and lock files, which outlive
+  // any one operation.
+  std::vector<std::string> vaultListing() const {
+    std::vector<std::string> paths;
+    if (!fs::exists(vault())) return paths;
+    for (const auto& entry : fs::recursive_directory_iterator(vault())) {
+      const std::string relative = entry.path().lexically_relative(vault()).generic_string();
+      if (!relative.starts_with(".cache") && !relative.starts_with(".locks")) paths.push_back(relative);
+    }
+    return test::sorted(paths);
+  }
+
   // The vault checks and takes the next commit.
   void expectVaultWorks(const std::string& id) const {
     const CliResult verified = cli({"verify", id});
@@ -178,13 +190,12 @@ TEST_P(CliStopTest, AStopSignalCancelsTheOperationAndLeavesNothingBehind) {
   const fs::path projects = vault() / "projects";
 
   if (c.command == "create") {
-    ok({"projects"});  // makes the vault, so the work folder can be watched for
     const CliResult result =
         signalWhen(start({"create", work.path().string(), "--name", "Demo"}),
                    [&] { return !namesStartingWith(projects, ".create-").empty(); }, c.signal, c.second);
     EXPECT_EQ(result.status, 128 + c.signal);
     EXPECT_EQ(result.err, interrupted(c.signal, "no project was created"));
-    EXPECT_EQ(namesStartingWith(projects, ""), std::vector<std::string>{});
+    EXPECT_EQ(vaultListing(), std::vector<std::string>{"projects"});  // empty
     EXPECT_EQ(ok({"projects"}), "No projects yet. Register a folder with 'kivo-cli create <folder>'.\n");
     expectVaultWorks(createDemo());
     return;
@@ -194,31 +205,35 @@ TEST_P(CliStopTest, AStopSignalCancelsTheOperationAndLeavesNothingBehind) {
   if (c.command == "commit") {
     fillTree(2);
     const fs::path versions = projectDir(id) / "versions";
+    const std::vector<std::string> before = vaultListing();
     const CliResult result = signalWhen(start({"commit", id, "-m", "big"}),
                                         [&] { return !namesStartingWith(versions, ".").empty(); }, c.signal, c.second);
     EXPECT_EQ(result.status, 128 + c.signal);
     EXPECT_EQ(result.err, interrupted(c.signal, "nothing was committed"));
-    EXPECT_EQ(namesStartingWith(versions, ""), std::vector<std::string>{"1.0.0"});
+    EXPECT_EQ(vaultListing(), before);
     EXPECT_EQ(okJson({"log", id}).size(), 1U);
   } else if (c.command == "export") {
     const fs::path archive = home / "out.zip";
+    const std::vector<std::string> before = vaultListing();
     const CliResult result =
         signalWhen(start({"export", id, archive.string()}),
                    [&] { return !namesStartingWith(home.path(), "out.zip.").empty(); }, c.signal, c.second);
     EXPECT_EQ(result.status, 128 + c.signal);
     EXPECT_EQ(result.err, interrupted(c.signal, "no archive was written"));
     EXPECT_EQ(namesStartingWith(home.path(), "out.zip"), std::vector<std::string>{});
+    EXPECT_EQ(vaultListing(), before);
   } else {
     ASSERT_EQ(c.command, "import");
     const fs::path archive = home / "demo.zip";
     ok({"export", id, archive.string()});
     ok({"delete", id, "--yes", "--delete-backups"});
+    const std::vector<std::string> before = vaultListing();
     const CliResult result =
         signalWhen(start({"import", archive.string(), "--adopt-existing"}),
                    [&] { return !namesStartingWith(projects, ".import_").empty(); }, c.signal, c.second);
     EXPECT_EQ(result.status, 128 + c.signal);
     EXPECT_EQ(result.err, interrupted(c.signal, "nothing was imported"));
-    EXPECT_EQ(namesStartingWith(projects, ""), std::vector<std::string>{});
+    EXPECT_EQ(vaultListing(), before);
     ok({"import", archive.string(), "--adopt-existing"});
   }
   expectVaultWorks(id);
