@@ -162,7 +162,7 @@ class CliSignalTest : public CliTest {
 };
 
 struct StopCase {
-  std::string command;  // commit, export, create or import
+  std::string command;  // commit, export, create, import or rollback
   int signal;
   int second = 0;               // another signal sent right after the first
   bool inheritedIgnored = false;  // the tool starts with the signal ignored
@@ -222,6 +222,20 @@ TEST_P(CliStopTest, AStopSignalCancelsTheOperationAndLeavesNothingBehind) {
     EXPECT_EQ(result.err, interrupted(c.signal, "no archive was written"));
     EXPECT_EQ(namesStartingWith(home.path(), "out.zip"), std::vector<std::string>{});
     EXPECT_EQ(vaultListing(), before);
+  } else if (c.command == "rollback") {
+    fillTree(2);
+    ok({"commit", id, "-m", "second"});
+    fillTree(3);  // uncommitted: backed up before the target is checked
+    const std::string uncommitted = read("d0/f0");
+    const fs::path backups = projectDir(id) / "backups";
+    const CliResult result = signalWhen(start({"rollback", id, "1.0.0", "--yes"}),
+                                        [&] { return !namesStartingWith(backups, ".").empty(); }, c.signal, c.second);
+    EXPECT_EQ(result.status, 128 + c.signal);
+    EXPECT_EQ(result.err, interrupted(c.signal, "the working folder and the versions were not changed"));
+    EXPECT_EQ(read("d0/f0"), uncommitted);
+    EXPECT_EQ(okJson({"log", id}).size(), 2U);
+    EXPECT_EQ(namesStartingWith(backups, "."), std::vector<std::string>{});
+    EXPECT_EQ(namesStartingWith(projectDir(id) / "versions", "."), std::vector<std::string>{});
   } else {
     ASSERT_EQ(c.command, "import");
     const fs::path archive = home / "demo.zip";
@@ -245,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(SignalsAndCommands, CliStopTest,
                                            StopCase{"commit", SIGINT, 0, true}, StopCase{"export", SIGINT},
                                            StopCase{"export", SIGTERM}, StopCase{"export", SIGHUP},
                                            StopCase{"export", SIGHUP, SIGTERM}, StopCase{"create", SIGTERM},
-                                           StopCase{"import", SIGINT}),
+                                           StopCase{"import", SIGINT}, StopCase{"rollback", SIGINT}),
                          caseName);
 
 TEST_F(CliSignalTest, AnOperationPastItsPointOfNoReturnFinishesThenExitsWithTheSignal) {
