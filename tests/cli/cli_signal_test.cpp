@@ -54,10 +54,11 @@ unsigned long long signalMask(pid_t pid, const std::string& field) {
   return 0;
 }
 
-// Whether the process has the three stop signals blocked, which the tool does
-// first thing, before it starts any work.
+// Whether the process has the stop signals blocked, which the tool does
+// first thing, before it starts any work (all three, or the two it always
+// takes when it started with SIGHUP ignored).
 bool watchesStopSignals(pid_t pid) {
-  const unsigned long long wanted = signalBit(SIGINT) | signalBit(SIGTERM) | signalBit(SIGHUP);
+  const unsigned long long wanted = signalBit(SIGINT) | signalBit(SIGTERM);
   return (signalMask(pid, "SigBlk") & wanted) == wanted;
 }
 
@@ -295,6 +296,22 @@ TEST_F(CliSignalTest, AnOperationPastItsPointOfNoReturnFinishesThenExitsWithTheS
   EXPECT_EQ(read("d0/f0"), firstContents[0]);
   EXPECT_EQ(okJson({"backups", id}).size(), 1U);
   expectVaultWorks(id);
+}
+
+TEST_F(CliSignalTest, AHangUpIgnoredByNohupStaysIgnored) {
+  fillTree(1);
+  const std::string id = createDemo();
+  fillTree(2);
+  const fs::path versions = projectDir(id) / "versions";
+  CliResult result;
+  {
+    const IgnoredSignal nohup(SIGHUP);
+    result = signalWhen(start({"commit", id, "-m", "big"}), [&] { return !namesStartingWith(versions, ".").empty(); },
+                        SIGHUP);
+  }
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(okJson({"log", id}).size(), 2U);
 }
 
 TEST_F(CliSignalTest, AWaitForAnotherOperationsLockEndsAtOnce) {
