@@ -4,10 +4,12 @@
 
 #include "cli/commands.h"
 #include "cli/option_values.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "domain/services/vault_recovery.h"
+#include "core/support/work_progress.h"
 
 namespace kivo::cli {
 
@@ -30,6 +32,40 @@ std::string helpHint(const std::vector<std::string>& args, const std::vector<Com
 // What recovery repaired or finished for this command, after its own output.
 void printRecoveryNotices(const Terminal& terminal) {
   for (const std::string& notice : takeRecoveryNotices()) terminal.err() << kProgram << "note: " << notice << "\n";
+}
+
+// Runs the parsed command and reports its failure; returns the exit status.
+// A stop signal that cancelled the command is reported by what it left
+// undone.
+int runCommand(Invocation& call, const std::vector<std::string>& args, const std::vector<CommandSpec>& commands) {
+  const Terminal& terminal = *call.terminal;
+  try {
+    const auto wait = call.waitSeconds ? parseWaitSeconds(*call.waitSeconds) : kDefaultWait;
+    setLockWaitPolicy({wait,
+                       [&terminal](const std::string& subject) {
+                         if (!terminal.errorIsTerminal()) return;
+                         terminal.err() << "\r\033[KWaiting for another Kivo operation on " << subject << "\u2026\n"
+                                        << std::flush;
+                       },
+                       stopFlag()});
+    return call.command->run(call);
+  } catch (const UsageError& error) {
+    terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";
+    return 2;
+  } catch (const OperationCancelled& cancelled) {
+    if (const int signal = stopSignal()) {
+      terminal.err() << interruptedLine(signal, call.command->notDoneWhenStopped);
+      return stopStatus(signal);
+    }
+    terminal.err() << kProgram << call.command->failurePrefix << displayText(cancelled) << "\n";
+  } catch (const AdvisedFailure& failure) {
+    terminal.err() << kProgram << call.command->failurePrefix << failure.what() << "\n" << failure.advice() << "\n";
+  } catch (const InputError& error) {
+    terminal.err() << kProgram << error.message() << "\n";
+  } catch (const std::exception& error) {
+    terminal.err() << kProgram << call.command->failurePrefix << displayText(error) << "\n";
+  }
+  return 1;
 }
 
 }  // namespace
@@ -57,28 +93,15 @@ int run(const std::vector<std::string>& args, const Terminal& terminal) {
   }
 
   call.terminal = &terminal;
-  try {
-    const auto wait = call.waitSeconds ? parseWaitSeconds(*call.waitSeconds) : kDefaultWait;
-    setLockWaitPolicy({wait, [&terminal](const std::string& subject) {
-                         if (!terminal.errorIsTerminal()) return;
-                         terminal.err() << "\r\033[KWaiting for another Kivo operation on " << subject << "\u2026\n"
-                                        << std::flush;
-                       }});
-    const int status = call.command->run(call);
-    printRecoveryNotices(terminal);
-    return status;
-  } catch (const UsageError& error) {
-    terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";
-    return 2;
-  } catch (const AdvisedFailure& failure) {
-    terminal.err() << kProgram << call.command->failurePrefix << failure.what() << "\n" << failure.advice() << "\n";
-  } catch (const InputError& error) {
-    terminal.err() << kProgram << error.message() << "\n";
-  } catch (const std::exception& error) {
-    terminal.err() << kProgram << call.command->failurePrefix << displayText(error) << "\n";
-  }
+  const int status = runCommand(call, args, commands);
   printRecoveryNotices(terminal);
-  return 1;
+  const int signal = stopSignal();
+  if (signal == 0) return status;
+  if (status == 0) {
+    terminal.err() << interruptedLine(signal, std::string(call.command->name) +
+                                                  " was past the point where it can stop, so it finished");
+  }
+  return stopStatus(signal);
 }
 
 }  // namespace kivo::cli

@@ -47,8 +47,9 @@ struct OptionSpec {
 // One command of the tool: its arguments ("<project>" required, "[PATH]"
 // optional, in order; a last one ending in "..." takes every argument
 // left), its options, its one-line summary, the prefix put
-// before the text of an operation's failure ("Commit failed: "), and the code
-// that runs it (returns the exit status).
+// before the text of an operation's failure ("Commit failed: "), the code
+// that runs it (returns the exit status), and what a stop signal that
+// cancelled it left undone ("nothing was committed").
 struct CommandSpec {
   std::string_view name;
   std::vector<std::string_view> arguments;
@@ -56,6 +57,7 @@ struct CommandSpec {
   std::string_view summary;
   std::string_view failurePrefix;
   std::function<int(const Invocation&)> run;
+  std::string_view notDoneWhenStopped = "nothing was changed";
 };
 
 // A parsed command line.

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/command_line.h"
+#include "cli/stop_signals.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/progress_text.h"
 
@@ -11,7 +12,10 @@ namespace kivo::cli {
 
 namespace {
 
+// Every question comes before its command changes anything, so a stop
+// signal while the person thinks ends the tool at once.
 std::string readAnswer(std::istream& in) {
+  const AbandonableWait waiting("nothing was changed");
   std::string answer;
   if (!std::getline(in, answer)) return "";
   return trimmed(answer);
@@ -42,6 +46,7 @@ bool Terminal::choose(const std::string& question, bool byDefault, const std::st
 
 Progress::Progress(const Terminal& terminal, std::string_view phase)
     : terminal_(terminal), phase_(phase), phaseStarted_(std::chrono::steady_clock::now()) {
+  control_.cancellation = stopFlag();
   if (!terminal_.errorIsTerminal()) return;
   control_.onProgress = [this](const WorkProgress& progress) { update(progress); };
   thread_ = std::thread([this] {

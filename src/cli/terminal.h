@@ -54,7 +54,9 @@ class Terminal {
 // the error stream is a terminal: a spinner and the current phase ("Copying
 // files"), and once the engine reports progress through control(), the files
 // and bytes done of the total and, when it is stable, the time left. The
-// line is erased when the object goes. Not copyable.
+// line is erased when the object goes. control() also carries the stop
+// signals' flag (see stop_signals.h), so the operation it is handed stops
+// on SIGINT, SIGTERM and SIGHUP. Not copyable.
 class Progress {
  public:
   Progress(const Terminal& terminal, std::string_view phase);

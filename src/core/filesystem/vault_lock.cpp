@@ -103,6 +103,10 @@ std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode,
         ::close(fd);
         timedOut(subject, waiting.timeout);
       }
+      if (waiting.cancellation && waiting.cancellation->cancelled()) {
+        ::close(fd);
+        throw OperationCancelled();
+      }
       std::this_thread::sleep_for(std::min(pause, waiting.timeout - waited));
       pause = std::min(pause * 2, std::chrono::milliseconds(100));
       try {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/support/errors.h"
+#include "core/support/work_progress.h"
 
 namespace kivo {
 
@@ -15,10 +16,12 @@ enum class LockMode { shared, exclusive };
 
 // How a blocked acquisition waits: `onWaiting` is called once, with the
 // name of what is locked ("Notes app", "the vault"), as soon as another
-// holder is found; after `timeout` the acquisition gives up.
+// holder is found; after `timeout` the acquisition gives up. Once
+// `cancellation` is raised the wait stops with OperationCancelled.
 struct LockWaitPolicy {
   std::chrono::milliseconds timeout{std::chrono::seconds(30)};
   std::function<void(const std::string& subject)> onWaiting{};
+  std::optional<CancellationFlag> cancellation{};
 };
 
 // The policy of every later acquisition in this process (set once at start:
