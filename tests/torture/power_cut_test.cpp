@@ -11,6 +11,7 @@
 // KIVO_POWERCUT_POINTS sets the number of cuts (default: a short run),
 // KIVO_TORTURE_SEED the seed.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -78,6 +79,7 @@ struct ProjectState {
   std::map<std::string, Files> versions;
   std::set<std::string> currents;  // the current version (two while an operation may or may not have happened)
   std::optional<Files> working;    // the working folder exactly, when it is known
+  std::vector<Files> workingEither;  // else the states it may hold: before and after the operation
   std::set<std::string> goals;     // titles
 };
 
@@ -93,7 +95,10 @@ State eitherState(const State& before, const State& after) {
     ProjectState common = old;
     std::erase_if(common.versions, [&](const auto& v) { return it->versions.count(v.first) == 0 || it->versions.at(v.first) != v.second; });
     common.currents.insert(it->currents.begin(), it->currents.end());
-    if (common.working != it->working) common.working.reset();
+    if (common.working != it->working) {
+      common.workingEither = {*common.working, *it->working};
+      common.working.reset();
+    }
     std::erase_if(common.goals, [&](const std::string& title) { return it->goals.count(title) == 0; });
     both.push_back(std::move(common));
   }
@@ -115,10 +120,12 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
     std::replace(text.begin(), text.end(), '\n', ' ');
     found.push_back(kind + "\t" + text);
   };
+  std::map<std::string, std::string> said;  // project id -> what its status printed
   for (const ProjectState& project : expected) {
     fs::create_directories(project.folder);  // an imported project's folder is the user's to make
-    std::string err;
-    if (runCli(home, {"status", project.id}, nullptr, &err) != 0) report("stuck", project.name + ": status fails: " + err);
+    std::string out, err;
+    if (runCli(home, {"status", project.id}, &out, &err) != 0) report("stuck", project.name + ": status fails: " + err);
+    said[project.id] = out + err;
   }
   if (!retry.empty()) {
     std::string err;
@@ -186,6 +193,17 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
         if (project.working->count(path) == 0) report("missing", project.name + ": working file " + path + " should not be there");
       }
     }
+    // A folder left between the two states must be said to be so.
+    if (!project.workingEither.empty()) {
+      const Files now = readFolder(project.folder);
+      std::string text = said[project.id];
+      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+      const bool told = text.find("interrupted") != std::string::npos || text.find("between") != std::string::npos;
+      if (std::find(project.workingEither.begin(), project.workingEither.end(), now) == project.workingEither.end() && !told) {
+        report("stuck", project.name + ": the working folder holds neither the state before the operation nor the one after it, "
+                        "and status does not say so");
+      }
+    }
     std::set<std::string> titles;
     for (const GoalModel& goal : repository.loadGoals(project.id)) titles.insert(goal.title);
     for (const std::string& title : project.goals) {
@@ -230,6 +248,9 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
   for (const std::string& violation : vaultViolations()) report("damaged", violation);
   return found;
 }
+
+// Copies taken while one operation runs (each a point of its own).
+constexpr int kCutsWhileRunning = 2;
 
 // The operations cut.
 enum class Operation { commit, rollback, clean, restoreFiles, restoreBackup, create, importArchive, goalSave };
@@ -458,18 +479,49 @@ class PowerCut : public ::testing::Test {
     disk_.sync();
   }
 
-  // Runs the check on a copy and records what it found.
+  // Runs the check on a copy of a cut during or after `operation` and
+  // records what it found.
   void check(const fs::path& copy, const State& expected, const std::vector<std::pair<fs::path, Files>>& uncommitted,
-             const std::vector<std::string>& retry, const std::string& where) {
-    for (const std::string& line : disk_.inspect(copy, [&] { return checkCopy(home_, expected, uncommitted, retry); })) {
+             const std::vector<std::string>& retry, const std::string& operation, const std::string& where) {
+    const auto lines = disk_.inspect(copy, [&] { return checkCopy(home_, expected, uncommitted, retry); });
+    fs::remove(copy);
+    Tally& tally = tallies_[operation];
+    ++tally.cuts;
+    if (!lines.empty()) ++tally.failedCuts;
+    for (const std::string& line : lines) {
       const std::size_t tab = line.find('\t');
       const std::string kind = tab == std::string::npos ? "damaged" : line.substr(0, tab);
+      const std::string text = line.substr(tab == std::string::npos ? 0 : tab + 1);
+      ++tally.violations;
       ++violations_[kind];
-      ++violationsByOperation_[where.substr(0, where.find(" ("))];
-      ADD_FAILURE() << where << ": " << kind << ": " << line.substr(tab == std::string::npos ? 0 : tab + 1);
+      if (kind == "lost") lostBytes_ += std::stoll(text);  // the text starts with the number of bytes
+      ADD_FAILURE() << operation << " " << where << ": " << kind << ": " << text;
     }
-    fs::remove(copy);
   }
+
+  // The report at the end.
+  void printReport() const {
+    std::cout << "power cuts per operation (while running / after success), cuts that found violations, violations:\n";
+    for (const auto& [operation, name] : kOperations) {
+      const auto it = tallies_.find(name);
+      const Tally tally = it == tallies_.end() ? Tally{} : it->second;
+      std::cout << "  " << name << ": " << tally.cuts - tally.cutsAfter << " / " << tally.cutsAfter << ", "
+                << tally.failedCuts << " with violations, " << tally.violations << " violations\n";
+    }
+    std::cout << "violations by kind:";
+    for (const std::string& kind : kKinds) {
+      const auto it = violations_.find(kind);
+      std::cout << " " << kind << " " << (it == violations_.end() ? 0 : it->second);
+    }
+    std::cout << "; uncommitted bytes lost: " << lostBytes_ << "\n";
+  }
+
+  struct Tally {
+    int cuts = 0;
+    int cutsAfter = 0;
+    int failedCuts = 0;
+    int violations = 0;
+  };
 
   test::TempDir scratch_;
   LoopFileSystem disk_{scratch_.path(), 160};
@@ -483,15 +535,14 @@ class PowerCut : public ::testing::Test {
   std::optional<std::pair<fs::path, Files>> extraUncommitted_;
   int goalCount_ = 0;
   std::mt19937 random_;
+  std::map<std::string, Tally> tallies_;
   std::map<std::string, int> violations_;
-  std::map<std::string, int> violationsByOperation_;
+  long long lostBytes_ = 0;
 };
 
 TEST_F(PowerCut, AcknowledgedResultsSurviveACutAtAnyMoment) {
   const long points = environmentNumber("KIVO_POWERCUT_POINTS", 48);
   std::map<std::string, Clock::duration> usual;
-  std::map<std::string, std::pair<int, int>> cuts;  // operation -> cuts while it ran, cuts after it reported success
-  const fs::path during = scratch_.path() / "during.img";
   const fs::path after = scratch_.path() / "after.img";
   long made = 0;
   for (long round = 0; made < points; ++round) {
@@ -506,22 +557,32 @@ TEST_F(PowerCut, AcknowledgedResultsSurviveACutAtAnyMoment) {
     const bool repeatable = operation == Operation::create || operation == Operation::importArchive;
     const std::vector<std::string> retry = repeatable ? command : std::vector<std::string>{};
 
-    // A cut anywhere from the start to the usual end, then one at its success.
+    // Cuts at random moments from the start to the usual end (the time
+    // stopped for a copy not counted), then one at its success.
     const Clock::duration expected = usual.count(name) ? usual[name] : Clock::duration(60ms);
-    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(expected) * (random_() % 1000) / 1000;
+    std::vector<std::chrono::microseconds> delays;
+    for (int i = 0; i < kCutsWhileRunning; ++i) {
+      delays.push_back(std::chrono::duration_cast<std::chrono::microseconds>(expected) * (random_() % 1000) / 1000);
+    }
+    std::sort(delays.begin(), delays.end());
     CliProcess process(home_, command);
-    bool cutDuring = false;
+    std::vector<std::pair<fs::path, std::chrono::microseconds>> during;  // copy, moment in the run
     Clock::duration paused{};
-    if (process.runsAfter(delay) && process.pause()) {
+    for (const auto delay : delays) {
+      if (!process.runsAfter(std::chrono::duration_cast<std::chrono::microseconds>(delay + paused)) || !process.pause()) break;
       const auto stopped = Clock::now();
-      cutDuring = disk_.copyTo(during);
-      paused = Clock::now() - stopped;
+      const fs::path copy = scratch_.path() / ("during" + std::to_string(during.size()) + ".img");
+      if (disk_.copyTo(copy)) during.emplace_back(copy, delay);
+      paused += Clock::now() - stopped;
       process.resume();
     }
     const int status = process.wait();
     const bool cutAfter = status == 0 && disk_.copyTo(after);
     usual[name] = process.ended() - process.started() - paused;
-    ASSERT_EQ(status, 0) << process.describe();
+    if (status != 0) {
+      ADD_FAILURE() << process.describe();
+      break;
+    }
 
     State state = before;
     apply(state);
@@ -530,28 +591,20 @@ TEST_F(PowerCut, AcknowledgedResultsSurviveACutAtAnyMoment) {
     for (const ProjectState& project : state) {
       EXPECT_TRUE(readFolder(project.folder) == *project.working) << "the test's model of " << project.name << " after " << name;
     }
-    const std::string where = name + " (round " + std::to_string(round) + ", ";
-    if (cutDuring) {
-      ++cuts[name].first;
+    const std::string where = "(round " + std::to_string(round) + ", ";
+    for (const auto& [copy, delay] : during) {
       ++made;
-      check(during, eitherState(before, state), uncommitted, retry, where + "cut " + std::to_string(delay.count()) + " us in)");
+      check(copy, eitherState(before, state), uncommitted, retry, name, where + "cut " + std::to_string(delay.count()) + " us in)");
     }
     if (cutAfter) {
-      ++cuts[name].second;
       ++made;
-      check(after, state, uncommitted, retry, where + "cut after its success)");
+      ++tallies_[name].cutsAfter;
+      check(after, state, uncommitted, retry, name, where + "cut after its success)");
     }
     removeAddedProjects(state);
     main_ = state.front();
   }
-  std::cout << "power cuts (while running / after success) and violations found:\n";
-  for (const auto& [operation, name] : kOperations) {
-    std::cout << "  " << name << ": " << cuts[name].first << " / " << cuts[name].second << ", "
-              << violationsByOperation_[name] << " violations\n";
-  }
-  std::cout << "violations by kind:";
-  for (const std::string& kind : kKinds) std::cout << " " << kind << " " << violations_[kind];
-  std::cout << "\n";
+  printReport();
 }
 
 }  // namespace
