@@ -33,7 +33,8 @@ inline int shell(const std::string& command, std::string* output = nullptr) {
 // moment of the device: what a power cut at that moment leaves.
 class LoopFileSystem {
  public:
-  LoopFileSystem(const std::filesystem::path& dir, int megabytes)
+  // `options` are further mount options, each after a comma.
+  LoopFileSystem(const std::filesystem::path& dir, int megabytes, const std::string& options = {})
       : image_(dir / "fs.img"), mountPoint_(dir / "mnt") {
     std::string output;
     std::filesystem::create_directories(mountPoint_);
@@ -46,7 +47,7 @@ class LoopFileSystem {
       problem_ = "no loop device can be set up: " + output;
     } else {
       device_ = output.substr(0, output.find('\n'));
-      if (shell("mount -t ext4 -o commit=600 " + device_ + " " + mountPoint_.string(), &output) != 0) {
+      if (shell("mount -t ext4 -o commit=600" + options + " " + device_ + " " + mountPoint_.string(), &output) != 0) {
         problem_ = "cannot mount the loop device: " + output;
       } else {
         mounted_ = true;

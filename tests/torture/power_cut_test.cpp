@@ -9,7 +9,8 @@
 // version, every project takes its next commit, and every vault invariant
 // holds (vaultViolations). Needs root and a loop device (skips otherwise).
 // KIVO_POWERCUT_POINTS sets the number of cuts (default: a short run),
-// KIVO_TORTURE_SEED the seed.
+// KIVO_TORTURE_SEED the seed, KIVO_POWERCUT_MOUNT_OPTIONS further mount
+// options (see extraMountOptions).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -44,6 +45,14 @@ long environmentNumber(const char* name, long fallback) {
   return value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
+// KIVO_POWERCUT_MOUNT_OPTIONS=sync,dirsync writes every change to the device
+// as it is made: each cut is then what a kill at that moment leaves, which
+// tells the faults of a missing sync from those of an interruption.
+std::string extraMountOptions() {
+  const char* options = std::getenv("KIVO_POWERCUT_MOUNT_OPTIONS");
+  return options && *options ? std::string(",") + options : std::string();
+}
+
 std::tuple<int, int, int> versionKey(const std::string& version) {
   int major = 0, minor = 0, patch = 0;
   std::sscanf(version.c_str(), "%d.%d.%d", &major, &minor, &patch);
@@ -71,6 +80,25 @@ Files uncommittedIn(const Files& files, const Files& version) {
   return changed;
 }
 
+// How `now` differs from `then`: the number of paths whose content differs
+// (or that only one holds) and the first of them.
+std::string difference(const Files& now, const Files& then) {
+  const auto size = [](const Files& files, const std::string& path) {
+    const auto it = files.find(path);
+    return it == files.end() ? std::string("none") : std::to_string(it->second.size()) + " bytes";
+  };
+  std::set<std::string> paths;
+  for (const auto& [path, content] : now) {
+    if (then.count(path) == 0 || then.at(path) != content) paths.insert(path);
+  }
+  for (const auto& [path, content] : then) {
+    if (now.count(path) == 0) paths.insert(path);
+  }
+  if (paths.empty()) return "none";
+  const std::string& first = *paths.begin();
+  return std::to_string(paths.size()) + " paths, first " + first + ": " + size(now, first) + " instead of " + size(then, first);
+}
+
 // One project as the acknowledged results describe it.
 struct ProjectState {
   std::string id;
@@ -79,14 +107,14 @@ struct ProjectState {
   std::map<std::string, Files> versions;
   std::set<std::string> currents;  // the current version (two while an operation may or may not have happened)
   std::optional<Files> working;    // the working folder exactly, when it is known
-  std::vector<Files> workingEither;  // else the states it may hold: before and after the operation
+  std::vector<Files> workingEither;  // else the states it may hold (before and after an operation)
   std::set<std::string> goals;     // titles
 };
 
 using State = std::vector<ProjectState>;
 
 // What a cut while an operation ran must show: what holds both before and
-// after it.
+// after it, and a working folder in one of the two states.
 State eitherState(const State& before, const State& after) {
   State both;
   for (const ProjectState& old : before) {
@@ -95,10 +123,9 @@ State eitherState(const State& before, const State& after) {
     ProjectState common = old;
     std::erase_if(common.versions, [&](const auto& v) { return it->versions.count(v.first) == 0 || it->versions.at(v.first) != v.second; });
     common.currents.insert(it->currents.begin(), it->currents.end());
-    if (common.working != it->working) {
-      common.workingEither = {*common.working, *it->working};
-      common.working.reset();
-    }
+    common.workingEither = {*common.working};
+    if (it->working != common.working) common.workingEither.push_back(*it->working);
+    common.working.reset();
     std::erase_if(common.goals, [&](const std::string& title) { return it->goals.count(title) == 0; });
     both.push_back(std::move(common));
   }
@@ -193,15 +220,18 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
         if (project.working->count(path) == 0) report("missing", project.name + ": working file " + path + " should not be there");
       }
     }
-    // A folder left between the two states must be said to be so.
+    // A folder left between the two states must be said to be so (status
+    // speaks of an interrupted operation or of a folder between versions).
     if (!project.workingEither.empty()) {
       const Files now = readFolder(project.folder);
       std::string text = said[project.id];
       std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
       const bool told = text.find("interrupted") != std::string::npos || text.find("between") != std::string::npos;
       if (std::find(project.workingEither.begin(), project.workingEither.end(), now) == project.workingEither.end() && !told) {
-        report("stuck", project.name + ": the working folder holds neither the state before the operation nor the one after it, "
-                        "and status does not say so");
+        std::string differences = "from the state before: " + difference(now, project.workingEither.front());
+        if (project.workingEither.size() > 1) differences += "; from the one after: " + difference(now, project.workingEither.back());
+        report("stuck", project.name + ": the working folder holds neither the state before the operation nor the one after it (" +
+                            differences + "), and status does not say so");
       }
     }
     std::set<std::string> titles;
@@ -524,7 +554,7 @@ class PowerCut : public ::testing::Test {
   };
 
   test::TempDir scratch_;
-  LoopFileSystem disk_{scratch_.path(), 160};
+  LoopFileSystem disk_{scratch_.path(), 160, extraMountOptions()};
   test::ScopedEnv userProfile_{"USERPROFILE", std::nullopt};
   std::optional<test::ScopedEnv> homeEnv_;
   fs::path home_;
