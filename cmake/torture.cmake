@@ -1,5 +1,6 @@
-# Crash and race tests: kill kivo-cli at random moments of every writing
-# operation, and run two writers at once, then check the vault. Short runs
+# Crash, power-cut and race tests: kill kivo-cli (or cut the power under it)
+# at random moments of every writing operation, and run two writers at once,
+# then check the vault. Short runs
 # are part of every test run; longer ones are set by environment variables
 # (see the README).
 file(GLOB KIVO_TORTURE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/torture/*.cpp)

@@ -60,9 +60,8 @@ class CliProcess {
   CliProcess(const CliProcess&) = delete;
   CliProcess& operator=(const CliProcess&) = delete;
 
-  // Kills the process after `delay` unless it ended before; true when it was
-  // killed while running.
-  bool killAfter(std::chrono::microseconds delay) {
+  // Waits until `delay` after the start; true when the process still runs then.
+  bool runsAfter(std::chrono::microseconds delay) {
     const auto deadline = started_ + delay;
     while (Clock::now() < deadline) {
       int status = 0;
@@ -72,10 +71,32 @@ class CliProcess {
       }
       std::this_thread::sleep_for(std::min<Clock::duration>(deadline - Clock::now(), std::chrono::microseconds(200)));
     }
+    return true;
+  }
+
+  // Kills the process after `delay` unless it ended before; true when it was
+  // killed while running.
+  bool killAfter(std::chrono::microseconds delay) {
+    if (!runsAfter(delay)) return false;
     ::kill(pid_, SIGKILL);
     wait();
     return status_ == -SIGKILL;
   }
+
+  // Stops every thread of the process (SIGSTOP) and returns once all are
+  // stopped, so none is inside a system call any more; false when the
+  // process ended first. resume() lets it go on.
+  bool pause() {
+    if (finished_) return false;
+    ::kill(pid_, SIGSTOP);
+    int status = 0;
+    while (::waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(status)) return true;
+    finish(status);
+    return false;
+  }
+  void resume() { ::kill(pid_, SIGCONT); }
 
   // The exit status, or minus the signal that ended the process.
   int wait() {
