@@ -1,5 +1,6 @@
 // VersionService::createSnapshot: a new immutable snapshot of a working folder.
 #include "core/filesystem/digest_cache.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
@@ -81,7 +82,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     const std::string text = versionRecordText(record);
     const std::int64_t writtenAt = fileNow_();
     atomicWrite(staging / "meta.json", text, false);
-    fs::rename(staging, finalDir);
+    publishTree(staging, finalDir);
     // The next scan or commit reads this record: a binary copy of it spares
     // that reader decoding the text.
     if (recordCopyFile) {
