@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
@@ -161,6 +162,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   for (const std::string& path : manifest.deleted) {
     if (removeWorkingEntry(project.path, path)) result.removed.push_back(path);
   }
+  syncFileSystemOf(project.path);  // durable before the history records it
 
   Json metadata = Json::object();
   metadata["restored_backup"] = id;

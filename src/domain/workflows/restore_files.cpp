@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/counted.h"
@@ -39,6 +40,7 @@ void writeFiles(const fs::path& filesDir, const fs::path& destination, const std
     makeRealParents(destination, path);
     replaceWithStoredCopy(filesDir / path, destination / path);
   }
+  syncFileSystemOf(destination);  // durable before the history records it, or the command reports it
 }
 
 RestoreFilesResult restoreElsewhere(const VersionService& versions, const ProjectModel& project,
