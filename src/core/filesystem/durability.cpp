@@ -42,6 +42,10 @@ void syncFileSystemOf(const fs::path& path) {
   if (::syncfs(fd.get()) != 0) throwErrno("cannot flush file system", path);
 }
 
+std::future<void> startSyncingFileSystemOf(const fs::path& path) {
+  return std::async(std::launch::async, [path] { syncFileSystemOf(path); });
+}
+
 void renameDurably(const fs::path& from, const fs::path& to) {
   fs::rename(from, to);
   syncDirectory(to.parent_path());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 
 namespace kivo {
 
@@ -36,6 +37,11 @@ void syncFile(const std::filesystem::path& file);
 // contents, links and folders of a tree built below it, and the files written
 // or removed in a working folder.
 void syncFileSystemOf(const std::filesystem::path& path);
+
+// syncFileSystemOf on a thread of its own: a writer goes on with what the
+// sync need not cover (a record it makes durable itself) and waits for the
+// result, which carries the sync's failure, before it publishes.
+std::future<void> startSyncingFileSystemOf(const std::filesystem::path& path);
 
 // Renames `from` to `to` and fsyncs the directory it lands in (and the one it
 // left, when that is another). What `from` holds must be durable already.

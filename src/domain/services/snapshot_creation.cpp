@@ -75,6 +75,9 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
       throw StateError("There are no selected changes to commit.");
     }
 
+    // The links, copies and folders become durable while the record is
+    // encoded and written (atomicWrite makes the record itself durable).
+    std::future<void> filesDurable = startSyncingFileSystemOf(staging);
     VersionModel record{version,       message,          now_(),           completedGoalIds,
                         options.tags,  options.authorNote, copied.fileCount, copied.totalSizeBytes,
                         std::move(copied.hashes)};
@@ -82,7 +85,8 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     const std::string text = versionRecordText(record);
     const std::int64_t writtenAt = fileNow_();
     atomicWrite(staging / "meta.json", text, false);
-    publishTree(staging, finalDir);
+    filesDurable.get();
+    renameDurably(staging, finalDir);
     // The next scan or commit reads this record: a binary copy of it spares
     // that reader decoding the text.
     if (recordCopyFile) {
