@@ -85,15 +85,17 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     const std::string text = versionRecordText(record);
     const std::int64_t writtenAt = fileNow_();
     atomicWrite(staging / "meta.json", text, false);
-    filesDurable.get();
-    renameDurably(staging, finalDir);
     // The next scan or commit reads this record: a binary copy of it spares
-    // that reader decoding the text.
+    // that reader decoding the text. It is made while the sync runs: the
+    // record file keeps its status when its folder is renamed, and a copy
+    // whose record file never appears is never trusted.
     if (recordCopyFile) {
-      if (const std::optional<FileStat> stat = recordFileStat(finalDir / "meta.json")) {
+      if (const std::optional<FileStat> stat = recordFileStat(staging / "meta.json")) {
         writeVersionRecordCopy(*recordCopyFile, record, *stat, text, writtenAt);
       }
     }
+    filesDurable.get();
+    renameDurably(staging, finalDir);
     return record;
   } catch (...) {
     std::error_code ignored;
