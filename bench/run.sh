@@ -8,6 +8,13 @@
 # Usage: bench/run.sh [runs]     (runs per operation, default 3)
 #        KIVO_BENCH_QUICK=1 bench/run.sh [runs]   only the rows of the 20,000-file
 #                                                 tree (no large files, no 100,000)
+#        KIVO_BASE_BUILD_DIR=DIR bench/run.sh     also runs the kivo-cli built in DIR
+#                                                 (an older engine, say from a
+#                                                 `git worktree` of an earlier commit)
+#                                                 on a copy of the tree in its own
+#                                                 vault, turn about with this one, and
+#                                                 prints first snapshot, commit and
+#                                                 rollback against it
 #
 # Trees: 20,000 files of 1-64 KiB in 1,000 folders (about 650 MiB); 200 files
 # of 2-8 MiB (about 1 GiB); 100,000 files of 0.1-2 KiB for peak memory. Needs
@@ -25,6 +32,12 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}"
 fi
 cmake --build "$build" --target kivo-cli kivo_bench_corpus >/dev/null
+baseBuild="${KIVO_BASE_BUILD_DIR:-}"
+if [ -n "$baseBuild" ]; then
+  [ -f "$baseBuild/build.ninja" ] || cmake -S "$baseBuild/.." -B "$baseBuild" -G Ninja \
+    -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" -DKIVO_BUILD_DESKTOP=OFF
+  cmake --build "$baseBuild" --target kivo-cli >/dev/null
+fi
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/kivo-bench.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
@@ -36,6 +49,10 @@ unset USERPROFILE
 vault="$HOME/.kivo/ProjectVault"
 git=(git --git-dir="$scratch/git" --work-tree="$tree" -c gc.auto=0 -c user.name=bench -c user.email=bench@localhost)
 mkdir -p "$scratch/m" "$HOME"
+# The base engine, when given: its own vault and its own copy of the tree, so
+# that neither engine's rollback or cache changes what the other finds.
+baseTree="$scratch/basetree"
+baseKivo=(env HOME="$scratch/basehome" "$baseBuild/bin/kivo-cli")
 
 # measure NAME COMMAND...: runs the command once and appends its wall time in
 # microseconds and its peak resident memory in KiB to the series NAME.
@@ -76,22 +93,32 @@ row() {
 
 note "Writing the trees"
 "$corpus" tree "$tree" 20000 1000 1024 65536 1
+[ -z "$baseBuild" ] || { mkdir -p "$scratch/basehome"; cp -a "$tree" "$baseTree"; }
 [ -n "${KIVO_BENCH_QUICK:-}" ] || "$corpus" tree "$scratch/large" 200 20 2097152 8388608 2
 sync
 
-# firstSnapshot NAME REFNAME TREE PROJECT: kivo-cli create against cp -r,
-# alternating which goes first (both write the whole tree; the disk's
-# write-back of one run falls on the next).
+# Each kivo-cli run that writes starts with the disk's write-back of earlier
+# commands done (sync): kivo-cli waits for its own writes to reach the disk,
+# and should not be timed waiting for those of cp, git or rsync.
+
+# firstSnapshot NAME REFNAME TREE PROJECT [BASETREE]: kivo-cli create against
+# cp -r, alternating which goes first; with BASETREE the base engine creates
+# a project of that copy too, as series base_NAME.
 firstSnapshot() {
   local r
   for ((r = 1; r <= runs; r++)); do
     "$kivo" delete "$4" --yes >/dev/null 2>&1 || true
+    [ -z "${5:-}" ] || "${baseKivo[@]}" delete "$4" --yes >/dev/null 2>&1 || true
     rm -rf "$scratch/copy"
     if ((r % 2)); then
+      sync
       measure "$1" "$kivo" create "$3" --name "$4"
+      [ -z "${5:-}" ] || { sync; measure "base_$1" "${baseKivo[@]}" create "$5" --name "$4"; }
       measure "$2" cp -r "$3" "$scratch/copy"
     else
       measure "$2" cp -r "$3" "$scratch/copy"
+      [ -z "${5:-}" ] || { sync; measure "base_$1" "${baseKivo[@]}" create "$5" --name "$4"; }
+      sync
       measure "$1" "$kivo" create "$3" --name "$4"
     fi
   done
@@ -99,7 +126,7 @@ firstSnapshot() {
 }
 
 note "First snapshot of 20,000 files (kivo-cli create) against cp -r"
-firstSnapshot first cp "$tree" bench
+firstSnapshot first cp "$tree" bench ${baseBuild:+"$baseTree"}
 
 note "Preparing git and rsync"
 "${git[@]}" init -q
@@ -133,9 +160,13 @@ done
 note "Nine commits of 10 modified files each"
 for ((c = 1; c <= 9; c++)); do
   "$corpus" modify "$tree" 10 $((c + 1))
+  [ -z "$baseBuild" ] || "$corpus" modify "$baseTree" 10 $((c + 1))
+  if [ -n "$baseBuild" ] && ((c % 2)); then sync; measure base_commit "${baseKivo[@]}" commit bench -m "commit $c"; fi
   before=$(kib "$vault")
+  sync
   measure commit "$kivo" commit bench -m "commit $c"
   echo "$(($(kib "$vault") - before))" >>"$scratch/m/vaultgrowth"
+  if [ -n "$baseBuild" ] && ! ((c % 2)); then sync; measure base_commit "${baseKivo[@]}" commit bench -m "commit $c"; fi
   measure gitcommit sh -c '"$@" add -A && "$@" commit -qm change' sh "${git[@]}"
   before=$(kib "$scratch/rsync")
   rsync -a --link-dest="$scratch/rsync/$((c - 1))" "$tree/" "$scratch/rsync/$c/"
@@ -153,7 +184,10 @@ done
 
 note "Rolling back by one version"
 for ((r = 1; r <= runs; r++)); do
+  if [ -n "$baseBuild" ] && ((r % 2)); then sync; measure base_rollback "${baseKivo[@]}" rollback bench "1.0.$((9 - r))" --yes; fi
+  sync
   measure rollback "$kivo" rollback bench "1.0.$((9 - r))" --yes
+  if [ -n "$baseBuild" ] && ! ((r % 2)); then sync; measure base_rollback "${baseKivo[@]}" rollback bench "1.0.$((9 - r))" --yes; fi
   measure gitreset "${git[@]}" reset -q --hard HEAD~1
 done
 
@@ -206,6 +240,15 @@ for line in "${rows[@]}"; do echo "$line"; done
 growth=$(sort -n "$scratch/m/vaultgrowth" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
 rgrowth=$(sort -n "$scratch/m/rsyncgrowth" | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
 record=$(du -sk "$vault/projects/"*/versions/1.0.1/meta.json | awk '{print $1}')
+if [ -n "$baseBuild" ]; then
+  echo
+  echo "against the base engine ($baseBuild), same run, turn about, median of $runs or more runs"
+  for series in first commit rollback; do
+    t=$(median "$series" 1) b=$(median "base_$series" 1)
+    printf '%-34s %9s  %9s  %5s\n' "$series" "$(awk -v a="$t" 'BEGIN {printf "%.3f s", a / 1e6}')" \
+      "$(awk -v a="$b" 'BEGIN {printf "%.3f s", a / 1e6}')" "$(awk -v a="$t" -v b="$b" 'BEGIN {printf "%.2f", a / b}')"
+  done
+fi
 printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (rsync -a --link-dest)\n' "disk growth per commit" "$growth" "$rgrowth" \
   "$(awk -v a="$growth" -v b="$rgrowth" 'BEGIN {printf "%.2f", a / b}')" ""
 printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (without its %s KiB version record)\n' "  beyond the version record" \

@@ -26,11 +26,15 @@ inline const char* cliPath() {
 }
 
 // One kivo-cli process started in the background, with HOME at the vault's
-// home and its output in files.
+// home, `extraEnv` ("NAME=value") added to its environment, and its output
+// in files.
 class CliProcess {
  public:
-  CliProcess(const std::filesystem::path& home, const std::vector<std::string>& args) : args_(args) {
+  CliProcess(const std::filesystem::path& home, const std::vector<std::string>& args,
+             const std::vector<std::string>& extraEnv = {})
+      : args_(args) {
     std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv{const_cast<char*>(cliPath())};
     for (const auto& arg : args_) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

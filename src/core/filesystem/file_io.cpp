@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/temp_names.h"
 
@@ -19,15 +20,10 @@ UniqueFd openFile(const fs::path& file, int flags, mode_t mode = 0644) {
   return UniqueFd(::open(file.c_str(), flags | O_CLOEXEC, mode));
 }
 
-void syncDirectory(const fs::path& dir) {
-  UniqueFd fd = openFile(dir.empty() ? fs::path(".") : dir, O_RDONLY | O_DIRECTORY);
-  if (fd.ok()) ::fsync(fd.get());  // best effort: some file systems refuse it
-}
-
 }  // namespace
 
 void atomicWrite(const fs::path& file, std::string_view text, bool createParent) {
-  if (createParent && file.has_parent_path()) fs::create_directories(file.parent_path());
+  if (createParent && file.has_parent_path()) createDirectoriesDurably(file.parent_path());
   const fs::path temp = uniqueTempPath(file);
   try {
     UniqueFd fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL);
@@ -78,11 +74,15 @@ void requireWritableDirectory(const fs::path& dir) {
 }
 
 void appendAndSync(const fs::path& file, std::string_view text) {
-  UniqueFd fd = openFile(file, O_WRONLY | O_CREAT | O_APPEND);
+  UniqueFd fd = openFile(file, O_WRONLY | O_APPEND);
+  const bool created = !fd.ok() && errno == ENOENT;
+  if (created) fd = openFile(file, O_WRONLY | O_CREAT | O_APPEND);
   if (!fd.ok()) throwErrno("cannot open file", file);
   writeAll(fd.get(), text.data(), text.size(), file);
   if (::fsync(fd.get()) != 0) throwErrno("cannot flush file", file);
   fd.close(file);
+  // A new file is an entry of its directory, lost with it unless that is synced.
+  if (created) syncDirectory(file.parent_path());
 }
 
 }  // namespace kivo

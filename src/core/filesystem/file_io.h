@@ -10,8 +10,8 @@ namespace kivo {
 // Replaces the whole content of `file` without ever leaving it missing: writes
 // a temporary file of a name unique to this writer beside it (see
 // uniqueTempPath), flushes and fsyncs it, renames it over the target (atomic on
-// POSIX) and fsyncs the directory. With `createParent` the parent directory is
-// created first. On failure the target keeps its old content, the temporary
+// POSIX) and fsyncs the directory (the publish order of durability.h). With
+// `createParent` the parent directory is created first, durably. On failure the target keeps its old content, the temporary
 // file is removed and the error (std::filesystem::filesystem_error) propagates.
 // Two writers of one file never share a temporary file; the last rename wins.
 void atomicWrite(const std::filesystem::path& file, std::string_view text, bool createParent = true);
@@ -27,7 +27,7 @@ std::optional<std::string> readFileIfExists(const std::filesystem::path& file);
 void requireWritableDirectory(const std::filesystem::path& dir);
 
 // Appends `text` to the end of `file` (created if missing) in one write call and
-// fsyncs it before returning.
+// fsyncs it (and its directory, when it created the file) before returning.
 void appendAndSync(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace kivo

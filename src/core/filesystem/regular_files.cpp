@@ -79,6 +79,9 @@ Streamed writeCopy(const OpenFile& source, const fs::path& sourcePath, int dirFd
   const struct timespec times[2] = {source.second.st_atim, source.second.st_mtim};
   if (::futimens(out.get(), times) != 0) throwErrno("cannot set file times", targetPath);
   if (flush && ::fsync(out.get()) != 0) throwErrno("cannot flush file", targetPath);
+  // The copy is made durable later with the rest of its tree (one syncfs):
+  // its write-back starts now, alongside the copies that follow.
+  if (!flush) ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   out.close(targetPath);
   return copied;
 }

@@ -53,7 +53,8 @@ void rewind(const OpenFile& file, const std::filesystem::path& path);
 // the bytes written. An entry already there is unlinked, never written
 // into: it may be a stored file shared with other snapshots. The copy gets
 // `mode` and the source's modification time; with `flush` its bytes are on
-// the disk when this returns. `targetPath` names the copy in errors; on
+// the disk when this returns, without it their write-back has started (the
+// caller makes them durable with the rest of its tree, see durability.h). `targetPath` names the copy in errors; on
 // failure the copy may be left partly written.
 Streamed writeCopy(const OpenFile& source, const std::filesystem::path& sourcePath, int dirFd,
                    const std::string& name, const std::filesystem::path& targetPath, mode_t mode,

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/remove_tree.h"
 #include "core/support/uuid.h"
 
@@ -60,7 +61,11 @@ std::optional<fs::path> moveToTrash(const fs::path& entry) {
   const fs::path trash = entry.parent_path() / trashName(entry.filename().string());
   std::error_code error;
   fs::rename(entry, trash, error);
-  if (!error) return trash;
+  if (!error) {
+    // Once the caller goes on, the entry must not come back after a power cut.
+    syncDirectory(entry.parent_path());
+    return trash;
+  }
   if (error == std::errc::no_such_file_or_directory) return std::nullopt;
   throw fs::filesystem_error("cannot move to trash", entry, error);
 }

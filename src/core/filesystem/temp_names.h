@@ -38,7 +38,8 @@ bool isTrashName(std::string_view name);
 
 // Renames `entry` to a trash name in its own folder and returns the new path;
 // nothing when `entry` does not exist. The rename is atomic: from then on the
-// entry is gone under its real name. Fails with filesystem_error.
+// entry is gone under its real name, durably (the folder is synced). Fails
+// with filesystem_error.
 std::optional<std::filesystem::path> moveToTrash(const std::filesystem::path& entry);
 
 // Removes `entry` with everything below it, never following a link, and

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/vault_paths.h"
@@ -160,8 +161,16 @@ VaultLock::~VaultLock() {
 
 void VaultLock::releaseAndForget() {
   if (key_.empty()) return;
-  // Nobody opens this name again: every work folder gets a new one.
-  ::unlink(key_.c_str());
+  // Nobody opens this name again: every work folder gets a new one. The
+  // removal is made durable, so that a power cut does not bring the name back
+  // for the next vault writer to clear away.
+  if (::unlink(key_.c_str()) == 0) {
+    try {
+      syncDirectory(std::filesystem::path(key_).parent_path());
+    } catch (const std::exception&) {
+      // a lock file that comes back is only cleared away later
+    }
+  }
   const std::string key = std::exchange(key_, {});
   const auto it = heldLocks.find(key);
   if (it == heldLocks.end()) return;

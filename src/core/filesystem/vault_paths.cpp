@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/path_rules.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
@@ -12,7 +13,7 @@ namespace kivo {
 namespace {
 
 fs::path ensureDir(const fs::path& dir) {
-  fs::create_directories(dir);
+  createDirectoriesDurably(dir);
   return dir;
 }
 

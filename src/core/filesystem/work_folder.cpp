@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
 
@@ -40,7 +41,7 @@ WorkFolder::~WorkFolder() {
 }
 
 void WorkFolder::publish(const fs::path& from, const fs::path& target) {
-  fs::rename(from, target);
+  publishTree(from, target);
   done_ = true;
   if (from != path_) removeAbandonedTree(path_);
 }

@@ -29,8 +29,9 @@ class WorkFolder {
 
   const std::filesystem::path& path() const { return path_; }
 
-  // Renames `from` (the folder itself or a folder inside it) to `target`,
-  // which must not exist, then removes what is left of the work folder.
+  // Publishes `from` (the folder itself or a folder inside it) as `target`,
+  // which must not exist, by publishTree (contents durable, rename, projects
+  // folder synced), then removes what is left of the work folder.
   // Fails with filesystem_error; the work folder is then still removed by
   // the destructor.
   void publish(const std::filesystem::path& from, const std::filesystem::path& target);

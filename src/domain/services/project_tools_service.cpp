@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/stored_permissions.h"
+#include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
@@ -210,7 +212,10 @@ fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, con
     atomicWrite(destination, kEmptyZip, /*createParent=*/false);
     return destination;
   }
-  Archive archive = openArchive(destination, ZIP_CREATE | ZIP_TRUNCATE, "cannot create archive");
+  // Written under a temporary name and published when durable: a power cut
+  // never leaves a partial archive under the name the user asked for.
+  const fs::path temp = uniqueTempPath(destination);
+  Archive archive = openArchive(temp, ZIP_CREATE | ZIP_TRUNCATE, "cannot create archive");
   std::int64_t files = 0, bytes = 0;
   for (const ExportEntry& entry : entries) {
     addEntry(archive.get(), std::string(projectId) + "/" + entry.relative, entry, destination);
@@ -223,9 +228,17 @@ fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, con
     if (control.cancelled()) throw OperationCancelled();
     throwZipError(zip_get_error(archive.get()), "cannot write archive", destination);
   }
-  progress.finish();
   // zip_close freed the archive; stop the handle from discarding it again.
   archive.release();
+  try {
+    syncFile(temp);
+    renameDurably(temp, destination);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw;
+  }
+  progress.finish();
   return destination;
 }
 

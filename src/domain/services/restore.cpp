@@ -6,6 +6,7 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/directory_handles.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/posix_file.h"
@@ -210,6 +211,9 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   });
   meter.finish();
   if (cacheFile) cache.save(*cacheFile);
+  // The caller records the new state next: the files written and removed
+  // must survive a power cut first.
+  syncFileSystemOf(workingPath);
 }
 
 std::optional<WorkingTreeBackup> VersionService::cleanWorkingTree(const std::string& projectId,

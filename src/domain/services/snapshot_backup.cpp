@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/regular_files.h"
@@ -148,7 +149,7 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
       return std::nullopt;
     }
     atomicWrite(staging / "manifest.json", backupManifestText(backup), false);
-    fs::rename(staging, backup.directory);
+    publishTree(staging, backup.directory);
   } catch (...) {
     removeTree(staging, ignored);  // it may nest as deep as the working folder
     throw;

@@ -1,5 +1,6 @@
 // VersionService::createSnapshot: a new immutable snapshot of a working folder.
 #include "core/filesystem/digest_cache.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
@@ -78,6 +79,9 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
       throw StateError("There are no selected changes to commit.");
     }
 
+    // The links, copies and folders become durable while the record is
+    // encoded and written (atomicWrite makes the record itself durable).
+    std::future<void> filesDurable = startSyncingFileSystemOf(staging);
     VersionModel record{version,       message,          now_(),           completedGoalIds,
                         options.tags,  options.authorNote, copied.fileCount, copied.totalSizeBytes,
                         std::move(copied.hashes)};
@@ -85,16 +89,20 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     const std::string text = versionRecordText(record);
     const std::int64_t writtenAt = fileNow_();
     atomicWrite(staging / "meta.json", text, false);
-    if (options.beforePublish) options.beforePublish();
-    fs::rename(staging, finalDir);
-    published = true;
     // The next scan or commit reads this record: a binary copy of it spares
-    // that reader decoding the text.
+    // that reader decoding the text. It is made while the sync runs: the
+    // record file keeps its status when its folder is renamed, and a copy
+    // whose record file never appears is never trusted.
     if (recordCopyFile) {
-      if (const std::optional<FileStat> stat = recordFileStat(finalDir / "meta.json")) {
+      if (const std::optional<FileStat> stat = recordFileStat(staging / "meta.json")) {
         writeVersionRecordCopy(*recordCopyFile, record, *stat, text, writtenAt);
       }
     }
+    filesDurable.get();
+    if (options.beforePublish) options.beforePublish();
+    fs::rename(staging, finalDir);
+    published = true;
+    syncDirectory(finalDir.parent_path());
     return record;
   } catch (...) {
     // A failure after the rename takes the version back out: a caller that

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "core/filesystem/directory_handles.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/regular_files.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/temp_names.h"
@@ -175,7 +176,7 @@ void publish(const Target& target, const std::string& tempName) {
     ::unlinkat(target.dir->get(), tempName.c_str(), 0);
     throwErrno("cannot replace file", target.path, error);
   }
-  ::fsync(target.dir->get());  // best effort: some file systems refuse it
+  syncDirectory(target.dir->get(), target.path.parent_path());
 }
 
 // Writes `source` (which held `digest` a moment ago) to a unique temporary
@@ -267,6 +268,9 @@ RepairReport VersionService::repairSnapshots(const std::string& projectId,
     repair.source = repairGroup(group, locations, sources.of(group));
     (repair.source ? report.repaired : report.unrepaired).push_back(std::move(repair));
   }
+  // Each repaired file and its rename are durable already; the folders made
+  // for missing ones become so before the caller records the repair.
+  if (!report.repaired.empty()) syncFileSystemOf(VaultPaths::getProjectDir(projectId));
   return report;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/filesystem/digest_cache.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/regular_files.h"
 #include "core/filesystem/remove_tree.h"
@@ -260,7 +261,7 @@ ConcurrentChanges WorkingFileGuard::finish() {
   const fs::path staging = *std::exchange(staging_, std::nullopt);
   try {
     atomicWrite(staging / "manifest.json", backupManifestText(written_), false);
-    fs::rename(staging, written_.directory);
+    publishTree(staging, written_.directory);
   } catch (...) {
     std::error_code ignored;
     removeTree(staging, ignored);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
@@ -156,6 +157,7 @@ std::vector<std::string> applyFileCopies(const std::string& projectId, const fs:
   for (const std::string& path : journal.removed) {
     if (removeWorkingEntry(workingPath, path, guard)) removed.push_back(path);
   }
+  syncFileSystemOf(workingPath);  // durable before the plan is marked applied and the history records it
   return removed;
 }
 

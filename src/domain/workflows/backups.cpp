@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/filesystem/digest_cache.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/counted.h"
@@ -49,9 +50,9 @@ std::optional<std::filesystem::path> deleteProject(const ProjectRepository& repo
   if (backups == BackupsOnDelete::keep && countBackups(projectId) > 0) {
     const VaultLock project = lockProjectForWriting(projectId);
     kept = keptBackupsDir(projectId);
-    std::filesystem::create_directories(kept->parent_path());
+    createDirectoriesDurably(kept->parent_path());
     // One rename: the backups are either still in the project or kept.
-    std::filesystem::rename(VaultPaths::getProjectDir(projectId) / kBackupsDirName, *kept);
+    renameDurably(VaultPaths::getProjectDir(projectId) / kBackupsDirName, *kept);
   }
   repository.deleteProject(projectId);
   return kept;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/filesystem/digest_cache.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/counted.h"
@@ -57,6 +58,7 @@ RestoreFilesResult restoreElsewhere(const VersionService& versions, const Projec
   const fs::path filesDir = VaultPaths::getVersionsDir(project.id) / version / "files";
   verifySelected(record, filesDir, paths);
   writeStoredCopies(filesDir, target, paths);
+  syncFileSystemOf(target);  // durable before the command reports it
   return {version, target, paths, std::nullopt, std::nullopt};
 }
 
