@@ -332,7 +332,7 @@ class PowerCut : public ::testing::Test {
   ProjectState created(const fs::path& folder, const std::string& name) {
     ok({"create", folder.string(), "--name", name});
     const Files files = readFolder(folder);
-    return ProjectState{projectId(name), name, folder, {{"1.0.0", files}}, {"1.0.0"}, files, {}};
+    return ProjectState{projectId(name), name, folder, {{"1.0.0", files}}, {"1.0.0"}, files, {}, {}};
   }
 
   // An archive of a project with two versions, for the imports; the project
@@ -464,7 +464,7 @@ class PowerCut : public ::testing::Test {
         const Files files = readFolder(folder);
         extraUncommitted_ = {folder, files};
         apply = [this, folder, files](State& state) {
-          state.push_back(ProjectState{projectId("fresh"), "fresh", folder, {{"1.0.0", files}}, {"1.0.0"}, files, {}});
+          state.push_back(ProjectState{projectId("fresh"), "fresh", folder, {{"1.0.0", files}}, {"1.0.0"}, files, {}, {}});
         };
         return {"create", folder.string(), "--name", "fresh"};
       }

@@ -133,6 +133,7 @@ ProjectModel projectFromVariant(const QVariantMap& map) {
       .completedGoalsCount = count(map, "completedGoalsCount"),
       .inProgressGoalsCount = count(map, "inProgressGoalsCount"),
       .goalsDueThisWeekCount = count(map, "goalsDueThisWeekCount"),
+      .folderIdentity = std::nullopt,  // not shown; every writer reads the stored record again
   };
 }
 
