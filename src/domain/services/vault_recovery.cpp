@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
@@ -126,7 +127,7 @@ void finishLostPublication(const std::string& projectId, const ProjectModel& rec
     } catch (const std::exception&) {
       continue;  // still being built when its writer died
     }
-    fs::rename(entry.path(), versionsDir / record.currentVersion);
+    renameDurably(entry.path(), versionsDir / record.currentVersion);
     addRecoveryNotice("The snapshot of v" + record.currentVersion + " of " + record.name +
                       " had been written but not put in place (the computer stopped first); it is in place now.");
     return;
