@@ -367,33 +367,6 @@ class Walker {
   OrderedPipeline<FileBatch> batches_;
 };
 
-// Length of the well-formed UTF-8 sequence at the start of `text`, or 0.
-std::size_t sequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
-
 }  // namespace
 
 FileStat fileStatOf(const struct stat& info) {
@@ -406,31 +379,6 @@ FileStat fileStatOf(const struct stat& info) {
 void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,
                ThreadPool& pool) {
   Walker(root, visit, rules, pool).run();
-}
-
-bool isValidUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t length = sequenceLength(text);
-    if (length == 0) return false;
-    text.remove_prefix(length);
-  }
-  return true;
-}
-
-std::string printableUtf8(std::string_view text) {
-  std::string printable;
-  printable.reserve(text.size());
-  while (!text.empty()) {
-    const std::size_t length = sequenceLength(text);
-    if (length == 0) {
-      printable += "\xEF\xBF\xBD";
-      text.remove_prefix(1);
-    } else {
-      printable.append(text.substr(0, length));
-      text.remove_prefix(length);
-    }
-  }
-  return printable;
 }
 
 }  // namespace kivo

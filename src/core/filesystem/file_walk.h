@@ -58,12 +58,4 @@ struct WalkedFile {
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
                const IgnoreRules* rules = nullptr, ThreadPool& pool = ThreadPool::shared());
 
-// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool isValidUtf8(std::string_view text);
-
-// `text` with every byte that is not part of a well-formed UTF-8 sequence
-// replaced by U+FFFD, for showing file names in messages.
-std::string printableUtf8(std::string_view text);
-
 }  // namespace kivo

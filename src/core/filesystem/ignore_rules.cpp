@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/filesystem/file_io.h"
-#include "core/filesystem/file_walk.h"
+#include "core/support/utf8_text.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/filesystem/file_walk.h"
 #include "core/support/errors.h"
+#include "core/support/utf8_text.h"
 
 namespace kivo {
 

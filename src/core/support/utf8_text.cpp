@@ -56,6 +56,8 @@ Utf8Check checkUtf8(std::string_view bytes) {
   return {at, false};
 }
 
+bool isValidUtf8(std::string_view bytes) { return checkUtf8(bytes).validLength == bytes.size(); }
+
 std::string decodeUtf8Lossy(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());

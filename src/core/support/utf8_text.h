@@ -19,9 +19,13 @@ struct Utf8Check {
 // forms, no surrogates, nothing above U+10FFFF). Thread-safe.
 Utf8Check checkUtf8(std::string_view bytes);
 
+// True when all of `bytes` is well-formed UTF-8, as checkUtf8 reads it.
+// Thread-safe.
+bool isValidUtf8(std::string_view bytes);
+
 // Decodes UTF-8 leniently: every maximal ill-formed subsequence becomes one
 // U+FFFD REPLACEMENT CHARACTER; well-formed text is returned unchanged.
-// Thread-safe.
+// For showing names that are not UTF-8 in messages, too. Thread-safe.
 std::string decodeUtf8Lossy(std::string_view bytes);
 
 }  // namespace kivo

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/filesystem/file_walk.h"
+#include "core/support/utf8_text.h"
 #include "core/support/json.h"
 
 namespace kivo {

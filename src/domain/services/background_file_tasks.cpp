@@ -26,6 +26,7 @@
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
 #include "core/support/thread_pool.h"
+#include "core/support/utf8_text.h"
 
 namespace fs = std::filesystem;
 
@@ -303,7 +304,7 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
       }
       if (!isValidUtf8(file.path) || !isSafeRelativePath(file.path)) {
         flush();  // the files before it come first, and so do their failures
-        throw GeneralError("Unsupported file name: " + printableUtf8(file.path));
+        throw GeneralError("Unsupported file name: " + decodeUtf8Lossy(file.path));
       }
       auto [dir, name] = splitParent(file.path);
       if (!group.destinationDir || dir != group.dir) {

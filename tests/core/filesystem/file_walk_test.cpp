@@ -14,6 +14,7 @@
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/remove_tree.h"
 #include "core/support/ordered_pipeline.h"
+#include "core/support/utf8_text.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -77,22 +78,7 @@ TEST(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
   EXPECT_EQ(relative, "d\xFF/" + name);
   EXPECT_TRUE(fs::exists(root.path() / relative));
   EXPECT_FALSE(isValidUtf8(relative));
-  EXPECT_EQ(printableUtf8(relative), "d\xEF\xBF\xBD/caf\xEF\xBF\xBD.txt");
-}
-
-TEST(FileWalkTest, Utf8Validation) {
-  struct Case { std::string text; bool valid; };
-  const Case cases[] = {
-      {"", true}, {"plain/ascii.txt", true}, {"\xC3\xA9t\xC3\xA9", true}, {"\xE2\x82\xAC", true},
-      {"\xF0\x9F\x98\x80", true}, {"\xF4\x8F\xBF\xBF", true},
-      {"\xC0\xAF", false},          // overlong "/"
-      {"\xE0\x80\xAF", false},      // overlong
-      {"\xED\xA0\x80", false},      // surrogate
-      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-      {"\xC3", false},              // truncated
-      {"\x80", false}, {"\xFF", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
+  EXPECT_EQ(decodeUtf8Lossy(relative), "d\xEF\xBF\xBD/caf\xEF\xBF\xBD.txt");
 }
 
 // Pruning wholly ignored directories must give exactly the files that the

@@ -36,5 +36,20 @@ TEST(Utf8TextTest, ChecksAndDecodesByMaximalSubparts) {
   }
 }
 
+TEST(Utf8TextTest, ValidatesWholeTexts) {
+  struct Case { std::string text; bool valid; };
+  const Case cases[] = {
+      {"", true}, {"plain/ascii.txt", true}, {"\xC3\xA9t\xC3\xA9", true}, {"\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true}, {"\xF4\x8F\xBF\xBF", true},
+      {"\xC0\xAF", false},          // overlong "/"
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xC3", false},              // truncated
+      {"\x80", false}, {"\xFF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
+}
+
 }  // namespace
 }  // namespace kivo
