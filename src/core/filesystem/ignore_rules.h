@@ -23,6 +23,8 @@ class IgnoreRules {
   // Name of the ignore file that lies directly in a working folder.
   static constexpr std::string_view kFileName = ".vaultignore";
 
+  // No patterns: nothing is ignored.
+  IgnoreRules() = default;
   explicit IgnoreRules(std::vector<std::string> patterns);
 
   // The 14 built-in patterns ("build/", "dist/", … "Thumbs.db").

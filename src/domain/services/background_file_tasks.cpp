@@ -163,17 +163,17 @@ int hardLink(int oldDir, const char* oldName, int newDir, const char* newName) {
   return ::linkat(oldDir, oldName, newDir, newName, 0) == 0 ? 0 : errno;
 }
 
-ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& request, ThreadPool& pool) {
+ChangeSummary BackgroundFileTasks::scanChanges(const ChangeScanRequest& request, ThreadPool& pool) {
   std::error_code ignored;
   if (!fs::is_directory(request.workingPath, ignored)) {
     throw GeneralError("Working directory does not exist: " + request.workingPath.string());
   }
-  const IgnoreRules rules(request.ignorePatterns);
+  const IgnoreRules& rules = request.ignoreRules;
   const BaselineDigests& baseline = request.baseline;
   DigestCache cache = request.digestCache ? DigestCache::load(*request.digestCache) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
   std::vector<bool> seen(baseline.size());
-  ChangeScanResult result;
+  ChangeSummary result;
 
   OrderedPipeline<ScanItem> pipeline(
       pool,
@@ -189,10 +189,10 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
         }
         if (request.files) request.files->push_back({item.path, item.stat, item.hexDigest()});
         if (!item.baselineIndex) {
-          result.added.push_back({std::move(item.path), item.stat.sizeBytes, std::nullopt});
+          result.added.push_back({std::move(item.path), FileChangeType::added, item.stat.sizeBytes, std::nullopt});
         } else if (item.cached ? !baseline.holds(*item.baselineIndex, *item.cached)
                                : !baseline.holds(*item.baselineIndex, item.digest)) {
-          result.modified.push_back({std::move(item.path), item.stat.sizeBytes, item.hexDigest()});
+          result.modified.push_back({std::move(item.path), FileChangeType::modified, item.stat.sizeBytes, item.hexDigest()});
         }
       });
   std::size_t next = 0;  // where the baseline's order expects the next file
@@ -209,14 +209,14 @@ ChangeScanResult BackgroundFileTasks::scanChanges(const ChangeScanRequest& reque
   });
 
   for (std::size_t i = 0; i < baseline.size(); ++i) {
-    if (!seen[i]) result.deleted.push_back({std::string(baseline.path(i)), std::nullopt, std::nullopt});
+    if (!seen[i]) result.deleted.push_back({std::string(baseline.path(i)), FileChangeType::deleted, std::nullopt, std::nullopt});
   }
   if (request.digestCache) cache.save(*request.digestCache);
   return result;
 }
 
 SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequest& request, ThreadPool& pool) {
-  const IgnoreRules rules(request.ignorePatterns);
+  const IgnoreRules& rules = request.ignoreRules;
   std::unordered_set<std::string> excluded;
   std::vector<std::string> excludedInOrder;
   for (const std::string& path : request.excludedPaths) {

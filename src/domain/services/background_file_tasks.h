@@ -11,20 +11,12 @@
 #include "core/filesystem/baseline_digests.h"
 #include "core/filesystem/file_hashes.h"
 #include "core/filesystem/file_walk.h"
+#include "core/filesystem/ignore_rules.h"
 #include "core/support/work_progress.h"
 #include "core/support/thread_pool.h"
+#include "domain/services/file_change.h"
 
 namespace kivo {
-
-// One entry of a scan: `sizeBytes` for added and modified files, `hash` (the
-// current digest) for modified files only.
-struct BackgroundFileChange {
-  std::string path;
-  std::optional<std::int64_t> sizeBytes;
-  std::optional<std::string> hash;
-
-  bool operator==(const BackgroundFileChange&) const = default;
-};
 
 // Makes `newName` in the directory open as `newDir` a hard link to `oldName`
 // in the directory open as `oldDir`, as linkat without flags (a symbolic link
@@ -45,7 +37,7 @@ struct ScannedFile {
 struct ChangeScanRequest {
   std::filesystem::path workingPath;
   BaselineDigests baseline;  // digests of the version compared with; empty for none
-  std::vector<std::string> ignorePatterns;
+  IgnoreRules ignoreRules{};
   // The working folder's digest cache file (DigestCache::locationFor); none
   // reads every file the baseline knows.
   std::optional<std::filesystem::path> digestCache = std::nullopt;
@@ -53,14 +45,6 @@ struct ChangeScanRequest {
   // scan knows for it (baseline files only: new files are not read), so that
   // a snapshot can be made of exactly what the scan saw without a second walk.
   std::vector<ScannedFile>* files = nullptr;
-};
-
-struct ChangeScanResult {
-  std::vector<BackgroundFileChange> added;
-  std::vector<BackgroundFileChange> modified;
-  std::vector<BackgroundFileChange> deleted;
-
-  bool operator==(const ChangeScanResult&) const = default;
 };
 
 // A stored snapshot whose files a new one may share instead of copying them.
@@ -74,7 +58,7 @@ struct LinkSource {
 struct SnapshotCopyRequest {
   std::filesystem::path workingPath{};
   std::filesystem::path destinationPath{};  // the new snapshot's "files" directory; must exist
-  std::vector<std::string> ignorePatterns{};
+  IgnoreRules ignoreRules{};
   std::vector<std::string> excludedPaths{};  // deselected changes; duplicates count once
   std::optional<std::filesystem::path> previousFilesPath = std::nullopt;  // source of carried-over files
   // As in ChangeScanRequest.
@@ -153,7 +137,7 @@ class BackgroundFileTasks {
   // are reported as they are. Fails with GeneralError "Working directory does
   // not exist: <path>" when the working folder is not a directory, or with
   // std::filesystem::filesystem_error when a directory or file cannot be read.
-  static ChangeScanResult scanChanges(const ChangeScanRequest& request, ThreadPool& pool = ThreadPool::shared());
+  static ChangeSummary scanChanges(const ChangeScanRequest& request, ThreadPool& pool = ThreadPool::shared());
 
   // Fills `destinationPath` with the snapshot's files and returns their digests.
   // First, when `previousFilesPath` is given and `excludedPaths` is not empty,
@@ -232,27 +216,6 @@ class BackgroundFileTasks {
 };
 
 }  // namespace kivo
-
-template <>
-struct std::hash<kivo::BackgroundFileChange> {
-  std::size_t operator()(const kivo::BackgroundFileChange& c) const noexcept {
-    std::size_t seed = std::hash<std::string>{}(c.path);
-    seed = seed * 31 + std::hash<std::optional<std::int64_t>>{}(c.sizeBytes);
-    return seed * 31 + std::hash<std::optional<std::string>>{}(c.hash);
-  }
-};
-
-template <>
-struct std::hash<kivo::ChangeScanResult> {
-  std::size_t operator()(const kivo::ChangeScanResult& r) const noexcept {
-    std::size_t seed = 0;
-    for (const auto* list : {&r.added, &r.modified, &r.deleted}) {
-      seed = seed * 31 + list->size();
-      for (const auto& change : *list) seed = seed * 31 + std::hash<kivo::BackgroundFileChange>{}(change);
-    }
-    return seed;
-  }
-};
 
 template <>
 struct std::hash<kivo::SnapshotCopyResult> {

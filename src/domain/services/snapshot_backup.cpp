@@ -81,7 +81,7 @@ void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, cons
   // The copy job stores every non-ignored file but the unchanged ones, as they
   // are now, and refuses names that no manifest could hold.
   const SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(
-      {workingPath, filesDir, IgnoreRules::forDirectory(workingPath).patterns(), plan.unchanged, std::nullopt});
+      {workingPath, filesDir, IgnoreRules::forDirectory(workingPath), plan.unchanged, std::nullopt});
   for (const auto& [path, digest] : copied.hashes) {
     (baseHashes.contains(path) ? backup.modified : backup.added).push_back(path);
     backup.digests.insertOrAssign(path, digest);

@@ -59,10 +59,10 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
   bool published = false;
   try {
     fs::create_directories(staging / "files");
-    const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
     const std::optional<VersionModel> highest = previousVersion();
     const VersionModel* previous = highest ? &*highest : nullptr;
-    SnapshotCopyRequest request{workingPath, staging / "files", rules.patterns(), options.excludedPaths};
+    SnapshotCopyRequest request{workingPath, staging / "files", IgnoreRules::forDirectory(workingPath),
+                                options.excludedPaths};
     request.digestCache = DigestCache::locationFor(workingPath);
     request.control = options.control;
     request.scannedFiles = options.scannedFiles;

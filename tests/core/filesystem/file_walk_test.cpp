@@ -175,7 +175,7 @@ TEST(FileWalkTest, DeepTreesKeepDepthFirstListingOrder) {
     }
     dir += "d/";
   }
-  for (const IgnoreRules& rules : {IgnoreRules({}), IgnoreRules({"inner/", "*.log"})}) {
+  for (const IgnoreRules& rules : {IgnoreRules(), IgnoreRules({"inner/", "*.log"})}) {
     std::vector<std::string> expected;
     listRecursively(root.path(), "", rules, expected);
     std::vector<std::string> walked;

@@ -24,7 +24,17 @@ namespace {
 
 using test::statOf;
 
-using Changes = std::vector<BackgroundFileChange>;
+using Changes = std::vector<FileChange>;
+
+FileChange added(std::string path, std::int64_t size) {
+  return {std::move(path), FileChangeType::added, size, std::nullopt};
+}
+FileChange modified(std::string path, std::int64_t size, std::string digest) {
+  return {std::move(path), FileChangeType::modified, size, std::move(digest)};
+}
+FileChange deleted(std::string path) {
+  return {std::move(path), FileChangeType::deleted, std::nullopt, std::nullopt};
+}
 using Problems = std::vector<std::string>;
 
 // A moment after which an entry recorded for `stat` is trusted.
@@ -38,14 +48,14 @@ class BackgroundFileTasksTest : public ::testing::Test {
 
   void write(const std::string& relative, const std::string& content) { test::writeFile(work_ / relative, content); }
 
-  ChangeScanResult scan(const FileHashes& baseline, std::vector<std::string> patterns = {}) {
-    return BackgroundFileTasks::scanChanges({work_.path(), baseline, std::move(patterns)});
+  ChangeSummary scan(const FileHashes& baseline, std::vector<std::string> patterns = {}) {
+    return BackgroundFileTasks::scanChanges({work_.path(), baseline, IgnoreRules(std::move(patterns))});
   }
 
   SnapshotCopyResult copy(std::vector<std::string> excluded = {}, std::optional<fs::path> previous = std::nullopt,
-                          std::vector<std::string> patterns = IgnoreRules::defaults().patterns()) {
+                          IgnoreRules rules = IgnoreRules::defaults()) {
     return BackgroundFileTasks::copySnapshotFiles(
-        {work_.path(), destination(), std::move(patterns), std::move(excluded), std::move(previous)});
+        {work_.path(), destination(), std::move(rules), std::move(excluded), std::move(previous)});
   }
 
   fs::path destination() const { return vault_ / "files"; }
@@ -79,21 +89,18 @@ TEST_F(BackgroundFileTasksTest, ScanReportsAddedModifiedAndDeletedAgainstTheBase
                             {"changed.txt", sha256Text("old content")},
                             {"same.txt", sha256Text("same")},
                             {"app.log", sha256Text("ignored committed file")}};
-  const ChangeScanResult result = scan(baseline, {"build/", "*.log"});
-  EXPECT_EQ(result.added, (Changes{{"src/new.txt", 5, std::nullopt}}));
-  EXPECT_EQ(result.modified, (Changes{{"changed.txt", 11, sha256Text("new content")}}));
+  const ChangeSummary result = scan(baseline, {"build/", "*.log"});
+  EXPECT_EQ(result.added, (Changes{added("src/new.txt", 5)}));
+  EXPECT_EQ(result.modified, (Changes{modified("changed.txt", 11, sha256Text("new content"))}));
   // Baseline order; a committed file that is now ignored counts as deleted.
-  EXPECT_EQ(result.deleted, (Changes{{"gone.txt", std::nullopt, std::nullopt},
-                                     {"app.log", std::nullopt, std::nullopt}}));
+  EXPECT_EQ(result.deleted, (Changes{deleted("gone.txt"), deleted("app.log")}));
 }
 
 TEST_F(BackgroundFileTasksTest, ScanOfAnEmptyFolderDeletesTheWholeBaseline) {
-  const ChangeScanResult result = scan({{"c.txt", "1"}, {"a/b.txt", "2"}, {"a.txt", "3"}});
+  const ChangeSummary result = scan({{"c.txt", "1"}, {"a/b.txt", "2"}, {"a.txt", "3"}});
   EXPECT_TRUE(result.added.empty());
   EXPECT_TRUE(result.modified.empty());
-  EXPECT_EQ(result.deleted, (Changes{{"c.txt", std::nullopt, std::nullopt},
-                                     {"a/b.txt", std::nullopt, std::nullopt},
-                                     {"a.txt", std::nullopt, std::nullopt}}));
+  EXPECT_EQ(result.deleted, (Changes{deleted("c.txt"), deleted("a/b.txt"), deleted("a.txt")}));
 }
 
 TEST_F(BackgroundFileTasksTest, ScanOfAMissingFolderFails) {
@@ -223,8 +230,8 @@ TEST_F(BackgroundFileTasksTest, ScanBelievesOnlyAnIntactSettledCache) {
   const FileHashes baseline{{"same.txt", sha256Text("same")}, {"edited.txt", sha256Text("old!")}};
   const FileStat edited = statOf(work_ / "edited.txt");
   const fs::path cacheFile = vault_ / "cache.bin";
-  const ChangeScanResult fullRead = scan(baseline);
-  ASSERT_EQ(fullRead.modified, (Changes{{"edited.txt", 4, sha256Text("new!")}}));
+  const ChangeSummary fullRead = scan(baseline);
+  ASSERT_EQ(fullRead.modified, (Changes{modified("edited.txt", 4, sha256Text("new!"))}));
 
   struct Case {
     const char* label;
@@ -250,7 +257,7 @@ TEST_F(BackgroundFileTasksTest, ScanBelievesOnlyAnIntactSettledCache) {
     c.damage(bytes);
     test::writeFile(cacheFile, bytes);
 
-    const ChangeScanResult result = BackgroundFileTasks::scanChanges({work_.path(), baseline, {}, cacheFile});
+    const ChangeSummary result = BackgroundFileTasks::scanChanges({work_.path(), baseline, {}, cacheFile});
     if (c.believed) {
       EXPECT_TRUE(result.modified.empty()) << c.label << ": the file was read";
     } else {
@@ -265,13 +272,13 @@ TEST_F(BackgroundFileTasksTest, ASameSizeEditInTheSameSecondIsSeen) {
   const FileHashes baseline{{"a.txt", sha256Text("first")}};
   const fs::path cacheFile = vault_ / "cache.bin";
   const ChangeScanRequest request{work_.path(), baseline, {}, cacheFile};
-  ASSERT_EQ(BackgroundFileTasks::scanChanges(request), ChangeScanResult{});
+  ASSERT_EQ(BackgroundFileTasks::scanChanges(request), ChangeSummary{});
   const FileStat before = statOf(work_ / "a.txt");
 
   write("a.txt", "other");
   const struct timespec times[2] = {{0, UTIME_OMIT}, {before.mtimeNs / 1'000'000'000, before.mtimeNs % 1'000'000'000}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (work_ / "a.txt").c_str(), times, 0), 0);  // the old modification time again
-  const Changes expected{{"a.txt", 5, sha256Text("other")}};
+  const Changes expected{modified("a.txt", 5, sha256Text("other"))};
   EXPECT_EQ(BackgroundFileTasks::scanChanges(request).modified, expected);
   EXPECT_EQ(BackgroundFileTasks::scanChanges(request).modified, expected);
 }
@@ -295,7 +302,7 @@ class SnapshotSharingTest : public BackgroundFileTasksTest {
     fs::create_directories(destination);
     request.workingPath = work_.path();
     request.destinationPath = destination;
-    request.ignorePatterns = IgnoreRules::defaults().patterns();
+    request.ignoreRules = IgnoreRules::defaults();
     return BackgroundFileTasks::copySnapshotFiles(request);
   }
 
@@ -419,10 +426,10 @@ TEST_F(BackgroundFileTasksTest, UsageCountsFilesNotDirectories) {
 TEST_F(BackgroundFileTasksTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
   const test::TempDir deep(test::largeTreeBase());
   const std::string bottom = test::makeDeepTree(deep.path(), 20'000);
-  const ChangeScanResult result = BackgroundFileTasks::scanChanges(
-      {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults().patterns()});
-  EXPECT_EQ(result.added, (Changes{{bottom, 4, std::nullopt}}));
-  EXPECT_EQ(result.deleted, (Changes{{"gone.txt", std::nullopt, std::nullopt}}));
+  const ChangeSummary result = BackgroundFileTasks::scanChanges(
+      {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults()});
+  EXPECT_EQ(result.added, (Changes{added(bottom, 4)}));
+  EXPECT_EQ(result.deleted, (Changes{deleted("gone.txt")}));
   EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(deep.path()), (DirectoryUsageResult{4, 1, 4}));
   EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("deep")}}}), Problems{});
   EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("other")}}}),
