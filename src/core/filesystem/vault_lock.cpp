@@ -14,6 +14,7 @@
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/errors.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/support/errors.h"
 #include "core/support/work_progress.h"
 
 namespace kivo {
@@ -28,12 +27,6 @@ struct LockWaitPolicy {
 // the command-line tool from --wait, the desktop app its own). Not
 // thread-safe against acquisitions running at the same time.
 void setLockWaitPolicy(LockWaitPolicy policy);
-
-// Raised when a lock stays held by another operation for the whole timeout.
-class LockTimeoutError : public GeneralError {
- public:
-  using GeneralError::GeneralError;
-};
 
 // One held lock of the vault: an flock(2) on a lock file in "<vault>/.locks".
 // The kernel releases it when the process ends, however it ends, so a lock

@@ -44,6 +44,23 @@ class InputError : public KivoError {
   std::string prefix() const override { return ""; }
 };
 
+// Raised by an operation that stopped because its caller asked it to
+// (WorkControl).
+// Displays "Exception: Cancelled; nothing was changed." or the operation's
+// own account of what stayed.
+class OperationCancelled : public GeneralError {
+ public:
+  explicit OperationCancelled(const std::string& message = "Cancelled; nothing was changed.")
+      : GeneralError(message) {}
+};
+
+// Raised when a lock stays held by another operation for the whole timeout
+// (VaultLock).
+class LockTimeoutError : public GeneralError {
+ public:
+  using GeneralError::GeneralError;
+};
+
 // The text every screen and the CLI show after their own prefix: the kind's
 // prefix and the message for the engine's errors, the platform's own text for
 // file-system errors, and what() for anything else.

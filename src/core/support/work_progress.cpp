@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/support/errors.h"
+
 namespace kivo {
 
 namespace {

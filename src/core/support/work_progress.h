@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "core/support/errors.h"
 
 namespace kivo {
 
@@ -28,15 +27,6 @@ struct WorkProgress {
   std::int64_t bytesTotal = 0;
 
   bool operator==(const WorkProgress&) const = default;
-};
-
-// Raised by an operation that stopped because its caller asked it to.
-// Displays "Exception: Cancelled; nothing was changed." or the operation's
-// own account of what stayed.
-class OperationCancelled : public GeneralError {
- public:
-  explicit OperationCancelled(const std::string& message = "Cancelled; nothing was changed.")
-      : GeneralError(message) {}
 };
 
 // A flag one thread sets and an operation on another polls. Copies share

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/support/errors.h"
 #include "test_support.h"
 
 namespace kivo {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/support/errors.h"
+
 namespace kivo {
 namespace {
 

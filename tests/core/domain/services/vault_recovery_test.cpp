@@ -8,6 +8,7 @@
 
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/work_folder.h"
+#include "core/support/errors.h"
 #include "core/support/json.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/snapshot_backup.h"
