@@ -1,17 +1,16 @@
 # The Qt Quick desktop app: the QML module "Kivo" (screens, widgets and the
 # C++ bridge) and the executable build/bin/kivo. Its tests are in
 # desktop_tests.cmake.
-# Files are picked up by glob: add a .qml or .cpp/.h under the directories
-# below and re-run the build; only a new QML singleton is also named here.
+# Files are picked up by glob: add a .cpp/.h under src/desktop/ or a .qml
+# beside its screen and re-run the build; only a new QML singleton is also
+# named here.
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 QuickTest Test)
 qt_standard_project_setup()
 
 file(GLOB_RECURSE KIVO_DESKTOP_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/app/*.h
-  ${CMAKE_SOURCE_DIR}/src/core/platform/*.cpp ${CMAKE_SOURCE_DIR}/src/core/platform/*.h
-  ${CMAKE_SOURCE_DIR}/src/data/providers/*.cpp ${CMAKE_SOURCE_DIR}/src/data/providers/*.h
-  ${CMAKE_SOURCE_DIR}/src/features/*.cpp ${CMAKE_SOURCE_DIR}/src/features/*.h)
+  ${CMAKE_SOURCE_DIR}/src/desktop/*.cpp ${CMAKE_SOURCE_DIR}/src/desktop/*.h)
+list(REMOVE_ITEM KIVO_DESKTOP_SOURCES ${CMAKE_SOURCE_DIR}/src/desktop/main.cpp)
 file(GLOB_RECURSE KIVO_DESKTOP_QML CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/app/*.qml
   ${CMAKE_SOURCE_DIR}/src/features/*.qml
@@ -84,6 +83,6 @@ target_include_directories(kivo_desktop PUBLIC ${CMAKE_SOURCE_DIR}/src ${KIVO_DE
 target_link_libraries(kivo_desktop PUBLIC kivo_core
   Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2)
 
-qt_add_executable(kivo ${CMAKE_SOURCE_DIR}/src/main.cpp)
+qt_add_executable(kivo ${CMAKE_SOURCE_DIR}/src/desktop/main.cpp)
 target_link_libraries(kivo PRIVATE kivo_desktop kivo_desktopplugin)
 set_target_properties(kivo PROPERTIES WIN32_EXECUTABLE ON)

@@ -1,6 +1,6 @@
 # The tests, one CTest per GoogleTest case, QML file or QtTest executable,
 # each with a label so that a group runs alone (`ctest -L engine`):
-#   engine  kivo_core_tests, the engine's unit tests
+#   engine  kivo_core_tests, the engine's unit tests, and the layer check
 #   cli     kivo_cli_tests, which run the built kivo-cli
 #   qml     the desktop app: one test per tests/qml/tst_*.qml, and the C++
 #           tests of the QML bridge
@@ -16,6 +16,10 @@ add_executable(kivo_core_tests ${KIVO_CORE_TESTS})
 target_include_directories(kivo_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kivo_core_tests PRIVATE kivo_core GTest::gtest GTest::gtest_main GTest::gmock)
 gtest_discover_tests(kivo_core_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS engine)
+
+# The layer check: no engine or CLI source includes Qt or src/desktop/.
+add_test(NAME check_layers COMMAND ${CMAKE_SOURCE_DIR}/scripts/check_layers.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(check_layers PROPERTIES LABELS engine)
 
 # CLI tests: run the built binary on temporary homes and working folders.
 file(GLOB KIVO_CLI_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/*.cpp)

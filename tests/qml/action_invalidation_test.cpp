@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
-#include "data/providers/project_providers.h"
+#include "desktop/app/actions.h"
+#include "desktop/providers/project_providers.h"
 #include "data/repositories/project_repository.h"
 #include "project_actions.h"
 #include "project_tabs_actions.h"

@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-#include "app/actions.h"
-#include "app/work_task.h"
+#include "desktop/app/actions.h"
+#include "desktop/app/work_task.h"
 #include "core/support/errors.h"
 
 class ActionsTest : public QObject {

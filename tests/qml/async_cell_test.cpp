@@ -8,9 +8,9 @@
 
 #include <atomic>
 
-#include "app/actions.h"
+#include "desktop/app/actions.h"
 #include "core/support/errors.h"
-#include "data/providers/async_cell.h"
+#include "desktop/providers/async_cell.h"
 
 using kivo::AsyncCell;
 

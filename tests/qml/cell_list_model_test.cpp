@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/actions.h"
+#include "desktop/app/actions.h"
 #include "core/support/errors.h"
-#include "data/providers/async_cell.h"
-#include "data/providers/record_lists.h"
-#include "data/providers/version_list_model.h"
+#include "desktop/providers/async_cell.h"
+#include "desktop/providers/record_lists.h"
+#include "desktop/providers/version_list_model.h"
 
 using kivo::AsyncCell;
 using kivo::VersionListModel;

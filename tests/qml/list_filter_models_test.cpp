@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "app/actions.h"
-#include "data/providers/async_cell.h"
-#include "data/providers/goal_list_model.h"
-#include "data/providers/record_lists.h"
-#include "data/providers/version_list_model.h"
+#include "desktop/app/actions.h"
+#include "desktop/providers/async_cell.h"
+#include "desktop/providers/goal_list_model.h"
+#include "desktop/providers/record_lists.h"
+#include "desktop/providers/version_list_model.h"
 #include "goal_filter_model.h"
 #include "rollback_candidates_model.h"
 

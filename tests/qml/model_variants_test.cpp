@@ -4,7 +4,7 @@
 #include <QJSEngine>
 #include <QTest>
 
-#include "data/providers/model_variants.h"
+#include "desktop/providers/model_variants.h"
 
 using kivo::LocalDateTime;
 using kivo::ProjectModel;

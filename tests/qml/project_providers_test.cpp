@@ -9,14 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/actions.h"
+#include "desktop/app/actions.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
 #include "core/support/local_time.h"
 #include "data/models/history_model.h"
-#include "data/providers/project_providers.h"
-#include "data/providers/record_lists.h"
-#include "data/providers/vault_watcher.h"
+#include "desktop/providers/project_providers.h"
+#include "desktop/providers/record_lists.h"
+#include "desktop/providers/vault_watcher.h"
 #include "data/repositories/project_repository.h"
 
 using kivo::AsyncCell;

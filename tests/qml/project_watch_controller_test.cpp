@@ -15,7 +15,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app/actions.h"
+#include "desktop/app/actions.h"
 #include "core/filesystem/directory_watcher.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"

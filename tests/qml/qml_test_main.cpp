@@ -16,9 +16,9 @@
 #include <string>
 #include <utility>
 
-#include "app/theme/app_fonts.h"
+#include "desktop/app/theme/app_fonts.h"
 #include "core/support/errors.h"
-#include "data/providers/async_cell.h"
+#include "desktop/providers/async_cell.h"
 #include "test_projects.h"
 #include "test_records.h"
 

@@ -21,7 +21,7 @@
 #include "core/support/local_time.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
-#include "data/providers/model_variants.h"
+#include "desktop/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/services/version_service.h"

@@ -15,7 +15,7 @@
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/version_model.h"
-#include "data/providers/record_lists.h"
+#include "desktop/providers/record_lists.h"
 #include "domain/workflows/notifications.h"
 
 namespace kivo::test {

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+#include "desktop/app/work_task.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace kivo {
+
+class Actions;
+class ProjectRepository;
+class VersionService;
+
+// The workflows of the project screen and its dialogs, as the QML singleton
+// `ProjectActions`.
+//
+// Methods that take a `callback` run their workflow on a worker through
+// Actions::run and call `callback(error, result)` on the interface thread,
+// those that take a `task` report their progress there and stop when it is
+// cancelled (it may be null),
+// with `error` the display text of a failure (the bare message for a refused
+// input) or empty. Workflows take the project's id and read its record from
+// the vault; those that change the vault name what they change to
+// Actions::run, so the cells showing it reload before the callback runs.
+// The other methods are pure and answer at once.
+//
+// Interface thread only. One instance per QML engine, owned by the engine.
+class ProjectActions : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  // `runner` must outlive this object.
+  explicit ProjectActions(Actions* runner, QObject* parent = nullptr);
+  ~ProjectActions() override;
+  static ProjectActions* create(QQmlEngine* qmlEngine, QJSEngine* engine);
+
+  // --- Texts and rules (pure) ---
+
+  // "<n> change(s) detected in the working folder." with the plural unless n is 1.
+  Q_INVOKABLE QString changesBannerText(int changedFiles) const;
+  // The version after `current` for the increment "patch", "minor" or
+  // "major"; empty when `current` is not a valid version.
+  Q_INVOKABLE QString nextVersion(const QString& current, const QString& bump) const;
+  // The increment after checking a goal of `type` and `priority` (stored
+  // names) to complete: "patch" becomes "minor" for a new feature, a
+  // refactor or a critical goal.
+  Q_INVOKABLE QString bumpAfterCheckingGoal(const QString& bump, const QString& type, const QString& priority) const;
+  // "A commit message is required." for a blank message, else empty.
+  Q_INVOKABLE QString commitMessageError(const QString& message) const;
+  // Confirmations as { title, message }.
+  Q_INVOKABLE QVariantMap cleanConfirmation() const;
+  // The deletion question as { title, message, option }, `option` the text
+  // of the box that also deletes the project's backups of uncommitted work
+  // ("Also delete its 3 backups"), empty without backups; lists the backups
+  // folder on a worker.
+  Q_INVOKABLE void deleteConfirmation(const QString& projectId, const QJSValue& callback) const;
+  // The file the export's save dialog proposes: the project's name with
+  // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
+  // in the home directory.
+  Q_INVOKABLE QUrl proposedExportFile(const QString& projectName) const;
+  // A count typed into a number field: { value } for a whole number above 0,
+  // else { error } ("Enter a whole number above 0.").
+  Q_INVOKABLE QVariantMap parseCountAboveZero(const QString& text) const;
+  // Opens the folder in the desktop's file manager, without a shell; the
+  // outcome is not reported.
+  Q_INVOKABLE void openFolder(const QString& path) const;
+
+  // --- Commit ---
+
+  // Scans the working folder again and commits the changes that are not
+  // excluded. `request`: { message, bump, excludedPaths, tags, authorNote,
+  // goalsToComplete }. Result: { version } after a commit, or { filesError }
+  // when no selected change is left (nothing written). Errors: the failure's
+  // display text, e.g. "Bad state: The current snapshot is unavailable. …".
+  Q_INVOKABLE void commit(const QString& projectId, const QVariantMap& request, kivo::WorkTask* task,
+                          const QJSValue& callback);
+
+  // --- Rollback ---
+
+  // Checks `target` as the rollback will, then works out what it would
+  // cost, changing nothing. Result: the question to ask as { title, message },
+  // naming the discarded versions and the number of working files that
+  // change. Errors: "Project metadata is unavailable." or "That rollback
+  // target is no longer available. Refresh and choose an earlier snapshot."
+  Q_INVOKABLE void previewRollback(const QString& projectId, const QString& target, const QJSValue& callback);
+  // Checks `target` again as checkRollbackTarget does, then backs up
+  // uncommitted work, restores `target`, discards newer versions, stores the
+  // record and appends the history entry. Result: { version, versionCount }.
+  Q_INVOKABLE void rollback(const QString& projectId, const QString& target, kivo::WorkTask* task,
+                            const QJSValue& callback);
+
+  // --- Restore ---
+
+  // The question before restoring `workingFilesChanged` files of `version`
+  // into the working folder, as { title, message }.
+  Q_INVOKABLE QVariantMap restoreFilesConfirmation(int workingFilesChanged, const QString& version) const;
+  // Restores `paths` (files or folders) of `version` into the working
+  // folder: backs up what they replace that differs from the current
+  // version, writes them and appends the history entry. Result: { message:
+  // "Restored 3 files from v1.2.0", backup: the backup's id or empty,
+  // notice: the message, then the backup notice when there is a backup }.
+  Q_INVOKABLE void restoreFiles(const QString& projectId, const QString& version, const QStringList& paths,
+                                const QJSValue& callback);
+
+  // --- Maintenance ---
+
+  // Result: { summary: "Integrity OK — …" or "Integrity problems: …",
+  // valid }.
+  Q_INVOKABLE void integrityCheck(const QString& projectId, kivo::WorkTask* task, const QJSValue& callback);
+  // Repairs the damaged stored files from any copy that holds their recorded
+  // digest. Result: { summary: "Repaired <n> files." and/or "<m> files could
+  // not be repaired: …", remaining: the integrity summary of what is still
+  // damaged, empty when every snapshot verifies }.
+  Q_INVOKABLE void repair(const QString& projectId, const QJSValue& callback);
+  // Result: the readable size, a line feed, "<n> files in the Kivo vault.".
+  Q_INVOKABLE void diskUsage(const QString& projectId, const QJSValue& callback);
+  // Backs up and restores the current version; appends the history entry.
+  // Result: the notice to show ("Working tree restored.", and the backup's
+  // name when one was made).
+  Q_INVOKABLE void cleanWorkingTree(const QString& projectId, const QJSValue& callback);
+
+  // The backups of uncommitted work, newest first. Result: a list of
+  // { id, createdAt (ISO text or null), baseVersion, added, modified,
+  // deleted, problem (empty, or why its manifest cannot be read) }.
+  Q_INVOKABLE void listBackups(const QString& projectId, const QJSValue& callback);
+  // Brings backup `backupId` back into the working folder (which is backed
+  // up first where it differs). Result: the notice to show.
+  Q_INVOKABLE void restoreBackup(const QString& projectId, const QString& backupId, const QJSValue& callback);
+  Q_INVOKABLE void deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback);
+  // Writes the export archive to `destination` (a file URL or a local
+  // path), exactly there. Result: the local path written.
+  Q_INVOKABLE void exportProject(const QString& projectId, const QUrl& destination, kivo::WorkTask* task,
+                                 const QJSValue& callback);
+  // Result: the version maps, ascending.
+  Q_INVOKABLE void listVersions(const QString& projectId, const QJSValue& callback);
+  // What a prune would delete, changing nothing. `request` is one of
+  // { keep: n } (keep the newest n), { olderThanDays: n } and { versions:
+  // [...] } (the selection). Result: { deletes: the number of versions it
+  // would delete, and when above 0 the question as title and message }.
+  // Errors: the prune's refusals, e.g. "Enter a whole number above 0.".
+  Q_INVOKABLE void previewPrune(const QString& projectId, const QVariantMap& request, const QJSValue& callback);
+  // Deletes `versions` in the given order and appends the history entry.
+  Q_INVOKABLE void deleteVersions(const QString& projectId, const QStringList& versions, const QJSValue& callback);
+  Q_INVOKABLE void keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback);
+  Q_INVOKABLE void pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback);
+  // Removes the project from the vault; the working folder stays, and so do
+  // its backups of uncommitted work (moved to the vault's "kept-backups")
+  // unless `deleteBackups`. Result: the notice to show.
+  Q_INVOKABLE void deleteProject(const QString& projectId, bool deleteBackups, const QJSValue& callback);
+
+ private:
+  Actions* runner_;
+  std::shared_ptr<const ProjectRepository> repository_;
+  std::shared_ptr<const VersionService> versions_;
+};
+
+}  // namespace kivo

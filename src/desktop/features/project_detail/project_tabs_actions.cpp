@@ -1,0 +1,199 @@
+#include "project_tabs_actions.h"
+
+#include <QQmlEngine>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "desktop/app/actions.h"
+#include "core/support/errors.h"
+#include "core/support/byte_size_text.h"
+#include "core/support/local_time.h"
+#include "data/models/goal_counts.h"
+#include "desktop/providers/model_variants.h"
+#include "data/repositories/project_repository.h"
+#include "domain/services/version_service.h"
+#include "domain/workflows/file_browser.h"
+#include "domain/workflows/goal_labels.h"
+#include "domain/workflows/goal_save.h"
+#include "domain/workflows/version_search.h"
+#include "display_text.h"
+#include "goal_variant.h"
+#include "input_error_text.h"
+#include "version_map_layout.h"
+
+namespace kivo {
+namespace {
+
+namespace map = version_map;
+
+// The deadline picker reaches this far on either side of now.
+constexpr std::chrono::seconds kDeadlineReach{315'360'000};  // 3650 days
+
+template <class Enum, std::size_t N>
+QVariantList choices(const std::array<Enum, N>& values) {
+  QVariantList list;
+  for (const Enum value : values) {
+    list.append(QVariantMap{{"value", toQString(name(value))}, {"label", toQString(label(value))}});
+  }
+  return list;
+}
+
+QVariantMap parts(const LocalDateTime& dateTime) {
+  return {{"year", dateTime.year()}, {"month", dateTime.month()}, {"day", dateTime.day()}};
+}
+
+}  // namespace
+
+ProjectTabsActions::ProjectTabsActions(Actions* runner, QObject* parent)
+    : QObject(parent),
+      runner_(runner),
+      repository_(std::make_shared<const ProjectRepository>()),
+      versions_(std::make_shared<const VersionService>()) {}
+
+ProjectTabsActions::~ProjectTabsActions() = default;
+
+ProjectTabsActions* ProjectTabsActions::create(QQmlEngine* qmlEngine, QJSEngine*) {
+  return new ProjectTabsActions(Actions::of(qmlEngine));
+}
+
+QVariantMap ProjectTabsActions::versionMap() const {
+  return {
+      {"spacing", map::kSpacing},
+      {"margin", map::kMargin},
+      {"boxWidth", map::kBoxWidth},
+      {"boxHeight", map::kBoxHeight},
+      {"canvasHeight", map::kCanvasHeight},
+      {"lineStartX", map::kLineStartX},
+      {"lineY", map::kLineY},
+      {"lineWidth", map::kLineWidth},
+      {"nodeX", map::kNodeX},
+      {"nodeY", map::kNodeY},
+      {"nodeSize", map::kNodeSize},
+      {"activeNodeSize", map::kActiveNodeSize},
+      {"nodeResizeMs", map::kNodeResizeMs},
+      {"labelTop", map::kLabelTop},
+      {"latestTop", map::kLatestTop},
+      {"previewMinHeight", map::kPreviewMinHeight},
+      {"previewMaxHeight", map::kPreviewMaxHeight},
+      {"panelWidth", map::kPanelWidth},
+      {"minScale", map::kMinScale},
+      {"maxScale", map::kMaxScale},
+      {"zoomInFactor", map::kZoomInFactor},
+      {"zoomOutFactor", map::kZoomOutFactor},
+  };
+}
+
+QVariantMap ProjectTabsActions::goalChoices() const {
+  return {{"types", choices(kGoalTypes)}, {"priorities", choices(kGoalPriorities)}, {"statuses", choices(kGoalStatuses)}};
+}
+
+double ProjectTabsActions::mapCanvasWidth(double availableWidth, int count) const {
+  return map::canvasWidth(availableWidth, count);
+}
+
+double ProjectTabsActions::mapBoxX(int index) const { return map::boxX(index); }
+
+double ProjectTabsActions::mapLineEndX(int count) const { return map::lineEndX(count); }
+
+double ProjectTabsActions::zoomedScale(double scale, double factor) const { return map::zoomedScale(scale, factor); }
+
+double ProjectTabsActions::wheelZoomFactor(double angleDeltaY) const { return map::wheelZoomFactor(angleDeltaY); }
+
+QString ProjectTabsActions::byteSize(double bytes) const {
+  return toQString(byteSizeText(static_cast<std::int64_t>(bytes)));
+}
+
+QString ProjectTabsActions::goalTitleError(const QString& title) const {
+  return inputErrorText([&] { checkGoalTitle(title.toStdString()); });
+}
+
+QString ProjectTabsActions::deadlineText(int year, int month, int day) const {
+  return toDateText(LocalDateTime::fromParts(year, month, day));
+}
+
+QVariant ProjectTabsActions::dateParts(const QString& isoText) const {
+  const std::optional<LocalDateTime> dateTime = LocalDateTime::tryParse(isoText.toStdString());
+  return dateTime ? QVariant(parts(*dateTime)) : nullVariant();
+}
+
+QVariantMap ProjectTabsActions::deadlineRange() const {
+  const LocalDateTime now = LocalDateTime::now();
+  return {{"first", parts(now - kDeadlineReach)}, {"last", parts(now + kDeadlineReach)}, {"today", parts(now)}};
+}
+
+void ProjectTabsActions::saveGoal(const QString& projectId, const QVariantMap& draft, const QString& goalId,
+                                  const QJSValue& callback) {
+  runner_->run(
+      [repository = repository_, id = projectId.toStdString(), draft, goalId = goalId.toStdString()] {
+        std::optional<GoalModel> previous;
+        if (!goalId.empty()) {
+          for (GoalModel& goal : repository->loadGoals(id)) {
+            if (goal.id == goalId) previous = std::move(goal);
+          }
+          if (!previous) throw StateError("The goal no longer exists.");
+        }
+        const GoalSaveResult saved = kivo::saveGoal(*repository, id, goalDraftFromVariant(draft), previous);
+        return QVariant(toQString(saved.goal.id));
+      },
+      callback, ChangeScope::project, projectId);
+}
+
+void ProjectTabsActions::listVersions(const QString& projectId, const QJSValue& callback) const {
+  runner_->run(
+      [versions = versions_, id = projectId.toStdString()] {
+        QStringList texts;
+        for (const VersionModel& record : versions->listVersions(id)) texts.append(toQString(record.version));
+        return QVariant(texts);
+      },
+      callback);
+}
+
+void ProjectTabsActions::previewFile(const QString& projectId, const QString& workingFolder, const QString& version,
+                                     const QString& path, const QJSValue& callback) const {
+  runner_->run(
+      [id = projectId.toStdString(), folder = std::filesystem::path(workingFolder.toStdString()),
+       chosen = version.isEmpty() ? std::nullopt : std::optional(version.toStdString()), file = path.toStdString()] {
+        const FilePreview preview = previewBrowsedFile(id, folder, chosen, file);
+        const QVariant text = preview.text ? QVariant(withUnixLineEnds(toQString(*preview.text))) : nullVariant();
+        return QVariant(QVariantMap{{"text", text}, {"message", textOrNull(preview.message)}});
+      },
+      callback);
+}
+
+void ProjectTabsActions::findAcrossVersions(const QString& projectId, const QString& pattern,
+                                            const QJSValue& callback) const {
+  runner_->run(
+      [versions = versions_, id = projectId.toStdString(), pattern = pattern.toStdString()] {
+        ProjectModel project;
+        project.id = id;
+        QVariantList rows;
+        for (const PathHistory& history : kivo::findAcrossVersions(*versions, project, pattern)) {
+          const QString path = toQString(history.path);
+          rows.append(QVariantMap{{"kind", "path"}, {"path", path}});
+          for (const ContentRun& run : history.runs) {
+            const QString size = run.sizeBytes ? toQString(byteSizeText(*run.sizeBytes)) : "missing";
+            rows.append(QVariantMap{{"kind", "run"},
+                                    {"path", path},
+                                    {"version", toQString(run.versions.front())},
+                                    {"text", toQString(versionRunText(run))},
+                                    {"detail", size + " \u00b7 " + toQString(run.digest.substr(0, 12))}});
+          }
+        }
+        return QVariant(rows);
+      },
+      callback);
+}
+
+void ProjectTabsActions::saveNotes(const QString& projectId, const QString& text, const QJSValue& callback) const {
+  runner_->run(
+      [repository = repository_, id = projectId.toStdString(), content = text.toStdString()] {
+        repository->saveNotes(id, content);
+        return QVariant();
+      },
+      callback, ChangeScope::notes, projectId);
+}
+
+}  // namespace kivo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "desktop/app/work_task.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace kivo {
+
+class Actions;
+
+// The workflows of the workspace screens (create project, settings), as the
+// QML singleton `WorkspaceActions`. The asynchronous ones run through
+// Actions::run and report to a callback `function(error, result)` on the
+// interface thread, `error` being the display text of the failure or "".
+//
+// Interface thread only. One instance per QML engine, owned by the engine.
+class WorkspaceActions : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  // `actions` runs the workflows and must outlive this object.
+  explicit WorkspaceActions(Actions* actions, QObject* parent = nullptr);
+  static WorkspaceActions* create(QQmlEngine* qmlEngine, QJSEngine* engine);
+
+  // The create-project form's refused fields as {field: message} ("name",
+  // "location", "initialVersion"); empty when the form may be submitted.
+  // `form` holds the texts name, description, location, initialVersion and
+  // tags. Synchronous and pure.
+  Q_INVOKABLE QVariantMap validateNewProject(const QVariantMap& form) const;
+
+  // The project name proposed for a chosen folder (its last path piece).
+  Q_INVOKABLE QString suggestedProjectName(const QString& folderPath) const;
+
+  // The file-system path of a dialog's `url`, or "" when it names no local file.
+  Q_INVOKABLE QString localPath(const QUrl& url) const;
+
+  // Registers the form's folder as a project and takes its first snapshot;
+  // the result is the new project's id. Fails with the form's first message,
+  // "Exception: Selected path does not exist.", "Exception: Selected path is
+  // not a folder.", the repository's and the snapshot's errors.
+  Q_INVOKABLE void createProject(const QVariantMap& form, kivo::WorkTask* task, const QJSValue& callback);
+
+  // Imports the archive at `archivePath` and lists the project. `options`
+  // may hold "workingFolder" (a path: track that folder instead of the
+  // recorded one) or "adoptExistingFolder" (true: track the recorded folder
+  // even when it holds files). The result is {"id", "name"} of the imported
+  // project, or, when the recorded folder holds files and neither option was
+  // given,
+  // {"folderInUse": the recorded folder, "message": the refusal's text}:
+  // nothing was imported, and the screen asks the user which folder to track.
+  // Fails with the import's other errors.
+  Q_INVOKABLE void importProject(const QString& archivePath, const QVariantMap& options, kivo::WorkTask* task,
+                                 const QJSValue& callback);
+
+  // Measures every file below the vault; the result is the size in readable
+  // form ("12.4 MB"). Fails with the file system's error.
+  Q_INVOKABLE void measureVaultUsage(const QJSValue& callback);
+
+ private:
+  Actions* actions_;
+};
+
+}  // namespace kivo

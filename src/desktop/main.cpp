@@ -1,0 +1,128 @@
+// Entry point of the Kivo desktop app.
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <chrono>
+#include <optional>
+
+#include "desktop/app/actions.h"
+#include "desktop/app/theme/app_fonts.h"
+#include "desktop/app/theme/app_preferences_state.h"
+#include "desktop/window/desktop_window.h"
+#include "data/repositories/app_preferences_store.h"
+#include "domain/services/vault_recovery.h"
+
+Q_IMPORT_QML_PLUGIN(KivoPlugin)
+
+namespace {
+
+// Reads a stored-name option (--theme dark) into `value` when it is given;
+// false, after saying so, when the name is unknown.
+template <class Enum>
+bool readOption(const QCommandLineParser& options, const QCommandLineOption& option, std::optional<Enum>& value) {
+  if (!options.isSet(option)) return true;
+  value = kivo::fromName<Enum>(options.value(option).toStdString());
+  if (!value) {
+    qCritical("kivo: --%s: unknown name \"%s\" (see --help)", qPrintable(option.names().first()),
+              qPrintable(options.value(option)));
+  }
+  return value.has_value();
+}
+
+// On a Linux desktop that names no platform theme, asks for the GTK one, so
+// that file and folder choosers are the native GTK dialogs (typed paths, a
+// "Save" button, the overwrite question) rather than Qt's built-in fallback.
+// Other platforms, and offscreen runs, keep Qt's choice.
+void preferNativeDialogs() {
+#if defined(Q_OS_LINUX)
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool onDesktop = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+  if (onDesktop && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  preferNativeDialogs();
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("Kivo Project Manager"));
+  QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  kivo::installAppFonts();
+
+  // Start-up options, mainly for reaching a screen directly (screenshots,
+  // manual checks): --route NAME [--project ID] skips the splash screen;
+  // --theme MODE and --color-theme NAME apply a look for this run without
+  // saving it.
+  QCommandLineParser options;
+  options.setApplicationDescription(QStringLiteral("Local project management and immutable filesystem versioning."));
+  options.addHelpOption();
+  const QCommandLineOption routeOption(QStringLiteral("route"),
+                                       QStringLiteral("Open the route NAME (/home, /projects, …) at once."),
+                                       QStringLiteral("NAME"), QStringLiteral("/"));
+  const QCommandLineOption projectOption(QStringLiteral("project"),
+                                         QStringLiteral("The project id that --route /project opens."),
+                                         QStringLiteral("ID"));
+  const QCommandLineOption themeOption(QStringLiteral("theme"),
+                                       QStringLiteral("Use the theme mode MODE (system, light or dark) for this run."),
+                                       QStringLiteral("MODE"));
+  const QCommandLineOption colorThemeOption(
+      QStringLiteral("color-theme"),
+      QStringLiteral("Use the colour theme NAME (orange, ocean, forest, violet, sunset or monochrome) for this run."),
+      QStringLiteral("NAME"));
+  options.addOptions({routeOption, projectOption, themeOption, colorThemeOption});
+  options.process(app);
+  kivo::AppPreferences::Changes lookOverride;
+  if (!readOption(options, themeOption, lookOverride.themeMode) ||
+      !readOption(options, colorThemeOption, lookOverride.colorTheme)) {
+    return 2;
+  }
+
+  // The window controller exists before anything is drawn; the window it
+  // controls is the root object built below.
+  kivo::DesktopWindow* window = kivo::DesktopWindow::instance();
+
+  // The preferences are loaded (creating the vault root) and seeded before
+  // the root is built, so the very first frame uses the user's theme.
+  kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
+
+  // The desktop app waits for another writer as long as the command-line
+  // tool does by default.
+  kivo::setLockWaitPolicy({std::chrono::seconds(30), {}});
+  preferences = preferences.copyWith(lookOverride);
+  kivo::AppPreferencesState::instance()->seed(preferences);
+
+  const QString startRoute = options.value(routeOption);
+  QQmlApplicationEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  engine.setInitialProperties(
+      {{QStringLiteral("startRoute"), startRoute}, {QStringLiteral("startProjectId"), options.value(projectOption)}});
+  engine.load(QUrl(QStringLiteral("qrc:/Kivo/KivoApp.qml")));
+  // What a killed Kivo process (this app or kivo-cli) left half done is
+  // finished or cleared now, off the interface thread; projects busy in
+  // another process are left to their next writer. The project lists reload
+  // afterwards, since a finished commit or deletion changes them.
+  kivo::Actions::of(&engine)->run(
+      [] {
+        kivo::recoverEverythingIdle();
+        return QVariant();
+      },
+      nullptr, {}, kivo::ChangeScope::projectList);
+  auto* root = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (!root) return 1;
+
+  // Qt builds the window together with the root object, so the splash-phase
+  // options are applied now, before the window is first shown.
+  window->init(root);
+  // A start past the splash screen goes straight to the working size.
+  if (startRoute != QStringLiteral("/")) window->restoreNormalWindow();
+  return QGuiApplication::exec();
+}
