@@ -8,7 +8,6 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <chrono>
 #include <optional>
 
 #include "app/actions.h"
@@ -16,6 +15,7 @@
 #include "app/theme/app_preferences_state.h"
 #include "core/platform/desktop_window.h"
 #include "data/repositories/app_preferences_store.h"
+#include "core/vault/vault.h"
 #include "domain/services/vault_recovery.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
   // Start-up options, mainly for reaching a screen directly (screenshots,
   // manual checks): --route NAME [--project ID] skips the splash screen;
   // --theme MODE and --color-theme NAME apply a look for this run without
-  // saving it.
+  // saving it. --vault DIR opens another vault than the default one.
   QCommandLineParser options;
   options.setApplicationDescription(QStringLiteral("Local project management and immutable filesystem versioning."));
   options.addHelpOption();
@@ -78,7 +78,10 @@ int main(int argc, char* argv[]) {
       QStringLiteral("color-theme"),
       QStringLiteral("Use the colour theme NAME (orange, ocean, forest, violet, sunset or monochrome) for this run."),
       QStringLiteral("NAME"));
-  options.addOptions({routeOption, projectOption, themeOption, colorThemeOption});
+  const QCommandLineOption vaultOption(QStringLiteral("vault"),
+                                       QStringLiteral("Use the vault in DIR (default: ~/.kivo/ProjectVault)."),
+                                       QStringLiteral("DIR"));
+  options.addOptions({routeOption, projectOption, themeOption, colorThemeOption, vaultOption});
   options.process(app);
   kivo::AppPreferences::Changes lookOverride;
   if (!readOption(options, themeOption, lookOverride.themeMode) ||
@@ -90,13 +93,14 @@ int main(int argc, char* argv[]) {
   // controls is the root object built below.
   kivo::DesktopWindow* window = kivo::DesktopWindow::instance();
 
+  // One vault for the whole run, open before anything reads it; it waits for
+  // another writer as long as the command-line tool does by default.
+  const std::unique_ptr<kivo::Vault> vault =
+      kivo::Vault::open(kivo::VaultOptions::at(options.value(vaultOption).toStdString()));
+
   // The preferences are loaded (creating the vault root) and seeded before
   // the root is built, so the very first frame uses the user's theme.
   kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
-
-  // The desktop app waits for another writer as long as the command-line
-  // tool does by default.
-  kivo::setLockWaitPolicy({std::chrono::seconds(30), {}});
   preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 

@@ -354,8 +354,8 @@ int runVerify(const Invocation& call) {
 }
 
 int runDu(const Invocation& call) {
-  const bool vault = call.has("--vault");
-  if (vault == call.argument(0).has_value()) throw UsageError("give either <project> or --vault");
+  const bool vault = call.has("--all");
+  if (vault == call.argument(0).has_value()) throw UsageError("give either <project> or --all");
   DiskUsage usage;
   {
     const Progress progress(*call.terminal, "Measuring");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/actions.h"
+#include "core/vault/vault.h"
 #include "data/providers/project_providers.h"
 #include "data/repositories/project_repository.h"
 #include "project_actions.h"
@@ -68,12 +69,12 @@ class ActionInvalidationTest : public QObject {
 
  private:
   QTemporaryDir home_;
+  std::unique_ptr<kivo::Vault> vault_;
 
  private slots:
   void initTestCase() {
     QVERIFY(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qunsetenv("USERPROFILE");
+    vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
   }
 
   void eachWorkflowReloadsTheCellsOfItsScope() {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/actions.h"
+#include "core/vault/vault.h"
 #include "core/filesystem/directory_watcher.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
@@ -48,6 +49,7 @@ class ProjectWatchControllerTest : public QObject {
 
  private:
   QTemporaryDir home_;
+  std::unique_ptr<kivo::Vault> vault_;
   ProjectRepository repository_;
   kivo::Actions runner_{nullptr};
 
@@ -83,8 +85,7 @@ class ProjectWatchControllerTest : public QObject {
  private slots:
   void init() {
     QVERIFY(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qunsetenv("USERPROFILE");
+    vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
   }
 
   void burstOfSavesGivesOneRescanAfterTheLast() {

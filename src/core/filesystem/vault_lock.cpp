@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -14,19 +13,12 @@
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
-
-std::mutex policyMutex;
-LockWaitPolicy policy;
-
-LockWaitPolicy currentPolicy() {
-  std::lock_guard lock(policyMutex);
-  return policy;
-}
 
 // The locks this thread holds, by lock file; fd -1 for a shared lock granted
 // on a vault that cannot be written.
@@ -73,11 +65,6 @@ bool tryFlock(int fd, LockMode mode) {
 
 }  // namespace
 
-void setLockWaitPolicy(LockWaitPolicy next) {
-  std::lock_guard lock(policyMutex);
-  policy = std::move(next);
-}
-
 std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode, std::string_view subject, bool wait) {
   std::string key = file.string();
   if (auto it = heldLocks.find(key); it != heldLocks.end()) {
@@ -94,7 +81,7 @@ std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode,
       ::close(fd);
       return std::nullopt;
     }
-    const LockWaitPolicy waiting = currentPolicy();
+    const LockWaitPolicy& waiting = Vault::current().lockWait();
     if (waiting.onWaiting) waiting.onWaiting(std::string(subject));
     const auto start = std::chrono::steady_clock::now();
     auto pause = std::chrono::milliseconds(5);

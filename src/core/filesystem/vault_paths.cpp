@@ -1,11 +1,10 @@
 #include "core/filesystem/vault_paths.h"
 
-#include <cstdlib>
-
 #include "core/filesystem/durability.h"
 #include "core/filesystem/path_rules.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -19,13 +18,7 @@ fs::path ensureDir(const fs::path& dir) {
 
 }  // namespace
 
-fs::path VaultPaths::homeDir() {
-  if (const char* profile = std::getenv("USERPROFILE")) return fs::path(profile);
-  if (const char* home = std::getenv("HOME")) return fs::path(home);
-  return fs::current_path();
-}
-
-fs::path VaultPaths::vaultLocation() { return homeDir() / ".kivo" / "ProjectVault"; }
+fs::path VaultPaths::vaultLocation() { return Vault::current().root(); }
 
 fs::path VaultPaths::getVaultRoot() { return ensureDir(vaultLocation()); }
 

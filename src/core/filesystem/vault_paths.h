@@ -6,17 +6,13 @@
 
 namespace kivo {
 
-// Every location in the vault. Each getter resolves the home directory again
-// (nothing is cached). Directory getters create the directory they return with
+// Every location in the open vault (Vault::current()). Directory getters create the directory they return with
 // its missing ancestors; file getters create only the directory that holds the
 // file. Project ids and version texts must be one plain path segment, otherwise
 // the getter fails with GeneralError before touching the disk. File-system
 // errors propagate as std::filesystem::filesystem_error. Thread-safe.
 class VaultPaths {
  public:
-  // USERPROFILE if set (even empty), else HOME if set, else the current directory.
-  static std::filesystem::path homeDir();
-
   static std::filesystem::path getVaultRoot();
   // Where the vault root is, without creating it.
   static std::filesystem::path vaultLocation();

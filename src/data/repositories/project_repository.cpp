@@ -95,7 +95,7 @@ ProjectModel ProjectRepository::newProjectRecord(const std::string& name, const 
                                                  const std::string& description, const std::string& version) const {
   const std::string absolutePath = normalFolderPath(path).string();
   if (tracksFolder(absolutePath)) throw GeneralError("A Kivo project already tracks this folder.");
-  const LocalDateTime now = now_();
+  const LocalDateTime now = this->now();
   ProjectModel project;
   project.id = uuidV4();
   project.name = name;
@@ -206,7 +206,7 @@ std::optional<ProjectModel> ProjectRepository::loadProject(const std::string& id
 
 ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const {
   const VaultLock lock = VaultLock::project(project.id, LockMode::exclusive);
-  ProjectModel written = project.copyWith({.lastModifiedAt = now_()});
+  ProjectModel written = project.copyWith({.lastModifiedAt = now()});
   // A record that does not know its folder yet (an older record, a folder
   // created after registration) learns it now.
   if (!written.folderIdentity && folderEntryAt(written.path) == FolderEntry::directory) {
@@ -248,7 +248,7 @@ ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project)
     if (entry.is_directory() && !entry.path().filename().string().starts_with('.')) ++versionCount;
   }
 
-  const GoalCounts goalCounts = countGoals(goals, now_());
+  const GoalCounts goalCounts = countGoals(goals, now());
   ProjectModelChanges counts{.versionCount = versionCount,
                              .openGoalsCount = goalCounts.open,
                              .overdueGoalsCount = goalCounts.overdue,

@@ -15,6 +15,7 @@
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/record_steps.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -68,7 +69,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
   std::optional<std::string> authorNote = trimmed(request.authorNote);
   if (authorNote->empty()) authorNote.reset();
 
-  const LocalDateTime now = LocalDateTime::now();
+  const LocalDateTime now = Vault::current().now();
   Json metadata = Json::object();
   metadata["version"] = version;
   metadata["completed_goals"] = request.goalsToComplete;

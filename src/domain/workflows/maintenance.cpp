@@ -16,6 +16,7 @@
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/registered_folder.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -91,7 +92,7 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
   WorkingFolderJournal journal{.operation = "clean",
                                .fromVersion = project.currentVersion,
                                .restoredVersion = project.currentVersion,
-                               .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(),
+                               .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, Vault::current().now(),
                                          "Restored working tree to v" + project.currentVersion, std::move(metadata)}};
   // The plan is on disk between the backup and the first working file
   // written: the next writer finishes a clean killed half way.

@@ -12,6 +12,7 @@
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -74,7 +75,7 @@ void sortNotifications(std::vector<AppNotification>& notifications);
 // (a corrupt index or goals file fails the whole list; unreadable history
 // lines are skipped by the history reader). Thread-safe as the repository is.
 std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository,
-                                                 LocalDateTime now = LocalDateTime::now());
+                                                 LocalDateTime now = Vault::current().now());
 
 }  // namespace kivo
 

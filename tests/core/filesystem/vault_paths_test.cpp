@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-TEST(HomeDirTest, UserProfileThenHomeThenCurrentDirectory) {
+TEST(DefaultVaultRootTest, UserProfileThenHomeThenCurrentDirectory) {
   test::TempDir cwd;
   const fs::path oldCwd = fs::current_path();
   fs::current_path(cwd.path());
@@ -25,13 +25,13 @@ TEST(HomeDirTest, UserProfileThenHomeThenCurrentDirectory) {
   for (const auto& c : cases) {
     test::ScopedEnv profile("USERPROFILE", c.profile);
     test::ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(VaultPaths::homeDir(), c.expected);
+    EXPECT_EQ(Vault::homeDir(), c.expected);
   }
   {
     test::ScopedEnv profile("USERPROFILE", std::nullopt);
     test::ScopedEnv home("HOME", std::nullopt);
-    EXPECT_EQ(VaultPaths::getVaultRoot(), cwd.path() / ".kivo" / "ProjectVault");
-    EXPECT_TRUE(fs::is_directory(cwd.path() / ".kivo" / "ProjectVault"));
+    EXPECT_EQ(Vault::open()->root(), cwd.path() / ".kivo" / "ProjectVault");
+    EXPECT_FALSE(fs::exists(cwd.path() / ".kivo"));  // opening creates nothing
   }
   fs::current_path(oldCwd);
 }
