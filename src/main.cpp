@@ -14,8 +14,8 @@
 #include "app/theme/app_fonts.h"
 #include "app/theme/app_preferences_state.h"
 #include "core/platform/desktop_window.h"
-#include "data/repositories/app_preferences_store.h"
 #include "core/vault/vault.h"
+#include "data/repositories/app_preferences_store.h"
 #include "domain/services/vault_recovery.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)

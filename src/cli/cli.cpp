@@ -9,9 +9,9 @@
 #include "cli/option_values.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
-#include "core/vault/vault.h"
 #include "core/support/errors.h"
 #include "core/support/work_progress.h"
+#include "core/vault/vault.h"
 
 namespace kivo::cli {
 

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "app/actions.h"
-#include "core/vault/vault.h"
 #include "core/filesystem/directory_watcher.h"
+#include "core/vault/vault.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/create_project.h"

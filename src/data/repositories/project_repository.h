@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/support/local_time.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
 

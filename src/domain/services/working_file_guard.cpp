@@ -15,9 +15,9 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/working_file_copy.h"
-#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/vault/vault.h"
 #include "domain/services/path_checks.h"
 #include "domain/services/snapshot_backup.h"
 #include "domain/services/working_file_copy.h"
-#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 

@@ -9,13 +9,13 @@
 #include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_counts.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/record_steps.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
 

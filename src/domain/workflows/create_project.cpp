@@ -9,9 +9,9 @@
 #include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/registered_folder.h"
-#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 

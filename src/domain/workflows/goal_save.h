@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "core/support/local_time.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/repositories/project_repository.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
 

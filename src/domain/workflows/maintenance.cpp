@@ -10,13 +10,13 @@
 #include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/registered_folder.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
 

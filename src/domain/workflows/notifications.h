@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/support/local_time.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
 

@@ -4,8 +4,8 @@
 
 #include "core/support/json.h"
 #include "core/support/uuid.h"
-#include "domain/services/vault_recovery.h"
 #include "core/vault/vault.h"
+#include "domain/services/vault_recovery.h"
 
 namespace kivo {
 namespace {

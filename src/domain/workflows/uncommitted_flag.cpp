@@ -1,7 +1,7 @@
 #include "domain/workflows/uncommitted_flag.h"
 
-#include "domain/services/vault_recovery.h"
 #include "core/vault/vault.h"
+#include "domain/services/vault_recovery.h"
 
 namespace kivo {
 
