@@ -31,7 +31,14 @@ thread_local std::unordered_map<std::string, Held> heldLocks;
 
 constexpr std::string_view kVaultSubject = "the vault";
 
-fs::path lockFile(std::string_view name) { return VaultPaths::getVaultRoot() / ".locks" / (std::string(name) + ".lock"); }
+// The lock file `name`. The first lock of a vault makes its root, durably,
+// since every record written under the lock lies inside it; the lock folder
+// itself need not survive a power cut.
+fs::path lockFile(std::string_view name) {
+  const fs::path root = VaultPaths::getVaultRoot();
+  createDirectoriesDurably(root);
+  return root / ".locks" / (std::string(name) + ".lock");
+}
 
 bool isReadOnly(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 

@@ -38,22 +38,14 @@ TEST(DefaultVaultRootTest, UserProfileThenHomeThenCurrentDirectory) {
 
 class VaultPathsTest : public test::VaultTest {};
 
-TEST_F(VaultPathsTest, GettersCreateDirectoriesButNeverFiles) {
-  EXPECT_FALSE(fs::exists(vaultRoot()));
+TEST_F(VaultPathsTest, GettersNameLocationsAndCreateNothing) {
   EXPECT_EQ(VaultPaths::getSettingsFile(), vaultRoot() / "settings.json");
-  EXPECT_TRUE(fs::is_directory(vaultRoot()));
-  EXPECT_FALSE(fs::exists(vaultRoot() / "settings.json"));
-  EXPECT_FALSE(fs::exists(vaultRoot() / "projects"));
-
-  const fs::path meta = VaultPaths::getProjectMeta("p1");
-  EXPECT_EQ(meta, vaultRoot() / "projects" / "p1" / "meta.json");
-  EXPECT_FALSE(fs::exists(meta));
-  EXPECT_TRUE(fs::is_directory(vaultRoot() / "projects" / "p1"));
-
-  const fs::path files = VaultPaths::getVersionFilesDir("p1", "9.9.9");
-  EXPECT_EQ(files, vaultRoot() / "projects" / "p1" / "versions" / "9.9.9" / "files");
-  EXPECT_TRUE(fs::is_directory(files));
-  EXPECT_TRUE(fs::is_empty(files));
+  EXPECT_EQ(VaultPaths::getProjectMeta("p1"), vaultRoot() / "projects" / "p1" / "meta.json");
+  EXPECT_EQ(VaultPaths::getVersionFilesDir("p1", "9.9.9"),
+            vaultRoot() / "projects" / "p1" / "versions" / "9.9.9" / "files");
+  EXPECT_EQ(VaultPaths::getRecordCacheFile("p1"), vaultRoot() / ".cache" / "records" / "p1.bin");
+  EXPECT_EQ(VaultPaths::getDigestCacheFile("/work/a/").parent_path(), vaultRoot() / ".cache" / "digests");
+  EXPECT_FALSE(fs::exists(vaultRoot()));
 }
 
 TEST_F(VaultPathsTest, RefusesIdsAndVersionsThatAreNotOnePlainSegment) {
