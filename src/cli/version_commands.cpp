@@ -360,8 +360,11 @@ int runDu(const Invocation& call) {
   {
     const Progress progress(*call.terminal, "Measuring");
     if (vault) {
-      const DirectoryUsageResult result = BackgroundFileTasks::calculateDirectoryUsage(VaultPaths::getVaultRoot());
-      usage = {result.bytes, result.files};
+      // A vault nothing was written to yet uses nothing.
+      if (const fs::path root = VaultPaths::getVaultRoot(); fs::exists(root)) {
+        const DirectoryUsageResult result = BackgroundFileTasks::calculateDirectoryUsage(root);
+        usage = {result.bytes, result.files};
+      }
     } else {
       usage = VersionService().calculateProjectUsage(findProject(makeRepository(), *call.argument(0)).id);
     }

@@ -336,6 +336,7 @@ TEST_F(CliTest, TheVaultIsTheOptionsThenTheEnvironmentsThenTheHomes) {
       EXPECT_EQ(result.status, 0) << result.err;
       return result.out;
     };
+    EXPECT_EQ(parseJson(run({"--json", "du", "--all"})).value("files", -1), 0);  // nothing there yet
     const Json created = parseJson(run({"--json", "create", work.path().string(), "--name", "Demo"}));
     for (const fs::path& root : {inHome, given, named}) {
       EXPECT_EQ(fs::exists(root / "projects" / created.value("id", "")), root == c.expected) << root;
