@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <memory>
 #include <optional>
 
 #include "app/actions.h"
@@ -51,6 +52,9 @@ void preferNativeDialogs() {
 
 int main(int argc, char* argv[]) {
   preferNativeDialogs();
+  // Declared before the application so that it outlives every thread the
+  // application still runs engine calls on while it ends.
+  std::unique_ptr<kivo::Vault> vault;
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Kivo Project Manager"));
   QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
@@ -95,8 +99,7 @@ int main(int argc, char* argv[]) {
 
   // One vault for the whole run, open before anything reads it; it waits for
   // another writer as long as the command-line tool does by default.
-  const std::unique_ptr<kivo::Vault> vault =
-      kivo::Vault::open(kivo::VaultOptions::at(options.value(vaultOption).toStdString()));
+  vault = kivo::Vault::open(kivo::VaultOptions::at(options.value(vaultOption).toStdString()));
 
   // The preferences are loaded (creating the vault root) and seeded before
   // the root is built, so the very first frame uses the user's theme.
