@@ -53,10 +53,11 @@ class Vault {
   Vault(const Vault&) = delete;
   Vault& operator=(const Vault&) = delete;
 
-  // "<home>/.kivo/ProjectVault", where home is USERPROFILE if set (even
-  // empty), else HOME if set, else the current folder.
-  static std::filesystem::path defaultRoot();
+  // The user's home folder: USERPROFILE if set (even empty), else HOME if
+  // set, else the current folder. Read again on every call.
   static std::filesystem::path homeDir();
+  // "<homeDir()>/.kivo/ProjectVault".
+  static std::filesystem::path defaultRoot();
 
   // The open vault. Fails with std::logic_error when none is open.
   static Vault& current();
