@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,11 +86,11 @@ class Vault {
   std::filesystem::path root_;
   LockWaitPolicy lockWait_;
   std::function<LocalDateTime()> clock_;
-  std::mutex mutex_;  // guards what follows
+  Vault* previous_ = nullptr;  // the vault current before this one opened
+  std::mutex mutex_;           // guards what follows
   std::shared_ptr<ThreadPool> pool_;
   pid_t poolOwner_ = 0;
   std::vector<std::string> notices_;
-  Vault* previous_ = nullptr;
 };
 
 }  // namespace kivo
