@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "core/support/errors.h"
+#include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/version_service.h"
 
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    const std::unique_ptr<kivo::Vault> vault = kivo::Vault::open();  // the default one, of $HOME
     const kivo::VersionService service;
     const std::string project = "bench";
 

@@ -4,12 +4,14 @@
 # CMakePresets.json: -O1, line tables only, no desktop app) and runs every
 # test there, the crash, race and fuzz tests with short runs. Arguments go to
 # ctest. Under CI (CI set) warnings are errors.
-# Two tests are left out. DirectoryWatcherTest.NoWatcherLeftToStart... runs
+# Three tests are left out. DirectoryWatcherTest.NoWatcherLeftToStart... runs
 # with no file descriptor to spare, and the sanitizer runtime then cannot check
 # a vtable (it probes memory through a pipe) and reports a false fault.
 # ReadOnlyVaultTest.NothingKivoDoesWritesAStoredFile forks an unprivileged
 # child from a process that has threads; under the sanitizer runtime that child
-# now and then hangs in the runtime's own locks. Both run in ./test.sh.
+# now and then hangs in the runtime's own locks, and so, for the same reason,
+# does the child of VaultHandleTest.AForkedChildRunsJobsOnAPoolOfItsOwn, which
+# starts threads. All three run in ./test.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"

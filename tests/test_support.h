@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/vault/vault.h"
 
 namespace kivo::test {
 
@@ -106,17 +108,17 @@ class ScopedFileLimit {
   rlimit old_{};
 };
 
-// Base fixture: HOME points at an empty temporary directory, USERPROFILE unset,
-// so the vault lives at home()/.kivo/ProjectVault and the real home is never touched.
+// Base fixture: a vault opened on "vault" in an empty temporary folder, home(),
+// which also holds the test's working folders; nothing outside it is touched.
 class VaultTest : public ::testing::Test {
  protected:
   const std::filesystem::path& home() const { return home_.path(); }
-  std::filesystem::path vaultRoot() const { return home_.path() / ".kivo" / "ProjectVault"; }
+  const std::filesystem::path& vaultRoot() const { return vault_->root(); }
+  Vault& vault() { return *vault_; }
 
  private:
   TempDir home_;
-  ScopedEnv userProfile_{"USERPROFILE", std::nullopt};
-  ScopedEnv homeEnv_{"HOME", home_.path().string()};
+  std::unique_ptr<Vault> vault_ = Vault::open(VaultOptions::at(home_.path() / "vault"));
 };
 
 inline void writeFile(const std::filesystem::path& file, const std::string& content) {

@@ -1,15 +1,17 @@
 #include "cli/cli.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <ostream>
 
 #include "cli/commands.h"
 #include "cli/option_values.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
-#include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
-#include "domain/services/vault_recovery.h"
 #include "core/support/work_progress.h"
+#include "core/vault/vault.h"
 
 namespace kivo::cli {
 
@@ -30,24 +32,36 @@ std::string helpHint(const std::vector<std::string>& args, const std::vector<Com
 }
 
 // What recovery repaired or finished for this command, after its own output.
-void printRecoveryNotices(const Terminal& terminal) {
-  for (const std::string& notice : takeRecoveryNotices()) terminal.err() << kProgram << "note: " << notice << "\n";
+void printRecoveryNotices(const Terminal& terminal, Vault& vault) {
+  for (const std::string& notice : vault.takeRecoveryNotices()) {
+    terminal.err() << kProgram << "note: " << notice << "\n";
+  }
 }
 
-// Runs the parsed command and reports its failure; returns the exit status.
-// A stop signal that cancelled the command is reported by what it left
-// undone.
-int runCommand(Invocation& call, const std::vector<std::string>& args, const std::vector<CommandSpec>& commands) {
+// --vault DIR, else $KIVO_VAULT (when not empty), else the default vault.
+std::filesystem::path vaultRoot(const Invocation& call) {
+  if (call.vaultDir) return *call.vaultDir;
+  const char* fromEnvironment = std::getenv("KIVO_VAULT");
+  return fromEnvironment ? fromEnvironment : "";
+}
+
+// Opens the vault into `vault`, runs the parsed command and reports its
+// failure; returns the exit status. A stop signal that cancelled the command
+// is reported by what it left undone.
+int runCommand(Invocation& call, const std::vector<std::string>& args, const std::vector<CommandSpec>& commands,
+               std::unique_ptr<Vault>& vault) {
   const Terminal& terminal = *call.terminal;
   try {
     const auto wait = call.waitSeconds ? parseWaitSeconds(*call.waitSeconds) : kDefaultWait;
-    setLockWaitPolicy({wait,
-                       [&terminal](const std::string& subject) {
-                         if (!terminal.errorIsTerminal()) return;
-                         terminal.err() << "\r\033[KWaiting for another Kivo operation on " << subject << "\u2026\n"
-                                        << std::flush;
-                       },
-                       stopFlag()});
+    VaultOptions options = VaultOptions::at(vaultRoot(call));
+    options.lockWait = {wait,
+                        [&terminal](const std::string& subject) {
+                          if (!terminal.errorIsTerminal()) return;
+                          terminal.err() << "\r\033[KWaiting for another Kivo operation on " << subject << "\u2026\n"
+                                         << std::flush;
+                        },
+                        stopFlag()};
+    vault = Vault::open(std::move(options));
     return call.command->run(call);
   } catch (const UsageError& error) {
     terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";
@@ -93,8 +107,9 @@ int run(const std::vector<std::string>& args, const Terminal& terminal) {
   }
 
   call.terminal = &terminal;
-  const int status = runCommand(call, args, commands);
-  printRecoveryNotices(terminal);
+  std::unique_ptr<Vault> vault;
+  const int status = runCommand(call, args, commands, vault);
+  if (vault) printRecoveryNotices(terminal, *vault);
   const int signal = stopSignal();
   if (signal == 0) return status;
   if (status == 0) {

@@ -13,6 +13,7 @@ constexpr std::string_view kJson = "--json";
 constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kVersion = "--version";
 constexpr std::string_view kWait = "--wait";
+constexpr std::string_view kVault = "--vault";
 
 bool isRequired(std::string_view argument) { return argument.starts_with('<'); }
 // "<path>..." takes every argument that follows.
@@ -88,14 +89,17 @@ Invocation parseCommandLine(const std::vector<std::string>& args, const std::vec
       (name == kJson ? invocation.json : name == kHelp ? invocation.help : invocation.version) = true;
       continue;
     }
-    if (option == nullptr && name == kWait) {
+    if (option == nullptr && (name == kWait || name == kVault)) {
+      const bool wait = name == kWait;
+      std::optional<std::string>& value = wait ? invocation.waitSeconds : invocation.vaultDir;
       if (equals != std::string::npos) {
-        invocation.waitSeconds = token.substr(equals + 1);
+        value = token.substr(equals + 1);
       } else if (i + 1 < args.size()) {
-        invocation.waitSeconds = args[++i];
+        value = args[++i];
       } else {
-        throw UsageError("--wait needs a value (SECONDS)");
+        throw UsageError(wait ? "--wait needs a value (SECONDS)" : "--vault needs a value (DIR)");
       }
+      if (!wait && value->empty()) throw UsageError("--vault needs a folder");
       continue;
     }
     if (option == nullptr) {
@@ -153,13 +157,14 @@ std::string commandHelp(const CommandSpec& command) {
     }
   }
   out << "\nGlobal flags: --json (machine-readable output), --wait SECONDS (how long to wait for another Kivo\n"
-         "operation on the same project or vault; default 30), --help, --version\n";
+         "operation on the same project or vault; default 30), --vault DIR (the vault to use; default\n"
+         "$KIVO_VAULT, else ~/.kivo/ProjectVault), --help, --version\n";
   return out.str();
 }
 
 std::string toolHelp(const std::vector<CommandSpec>& commands) {
   std::ostringstream out;
-  out << "Usage: kivo-cli [--json] [--wait SECONDS] <command> [arguments]\n"
+  out << "Usage: kivo-cli [--json] [--wait SECONDS] [--vault DIR] <command> [arguments]\n"
          "       kivo-cli <command> --help | --version\n\n"
          "Kivo keeps immutable, versioned snapshots of your project folders.\n"
          "<project> is a project id, a unique id prefix of at least 4 characters, or a project's exact name.\n\n"
@@ -168,7 +173,9 @@ std::string toolHelp(const std::vector<CommandSpec>& commands) {
     const std::string name(command.name);
     out << "  " << name << std::string(name.size() < 15 ? 15 - name.size() : 1, ' ') << command.summary << "\n";
   }
-  out << "\nExit status: 0 success, 1 failure, 2 wrong usage.\n";
+  out << "\nThe vault is the folder given by --vault DIR, else by the environment variable KIVO_VAULT, else\n"
+         "~/.kivo/ProjectVault (the desktop app's).\n"
+         "\nExit status: 0 success, 1 failure, 2 wrong usage.\n";
   return out.str();
 }
 

@@ -69,6 +69,7 @@ struct Invocation {
   bool help = false;
   bool version = false;
   std::optional<std::string> waitSeconds;  // --wait as typed
+  std::optional<std::string> vaultDir;     // --vault as typed
   const Terminal* terminal = nullptr;
 
   bool has(std::string_view option) const { return options.count(option) != 0; }
@@ -81,7 +82,7 @@ struct Invocation {
 };
 
 // Reads `args` (without the program name) against `commands`. Global flags
-// --json, --wait SECONDS, --help and --version may stand anywhere, except
+// --json, --wait SECONDS, --vault DIR, --help and --version may stand anywhere, except
 // that after the command name an option of the command with the same name
 // wins ("create DIR --version 1.9.9" sets the first version); "--name=value"
 // and "--" (end of options) are understood. With --help nothing else is

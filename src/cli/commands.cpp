@@ -72,7 +72,7 @@ const std::vector<CommandSpec>& commandTable() {
        {{"--repair", 0, "", "put back damaged files from any copy that holds their recorded digest"}},
        "Check every snapshot against its recorded digests.", "", runVerify,
        "the check did not finish"},
-      {"du", {"[project]"}, {{"--vault", 0, "", "measure the whole vault"}},
+      {"du", {"[project]"}, {{"--all", 0, "", "measure the whole vault"}},
        "Show the disk usage of a project's vault data, or of the whole vault.", "", runDu},
       {"prune",
        {"<project>"},

@@ -354,14 +354,17 @@ int runVerify(const Invocation& call) {
 }
 
 int runDu(const Invocation& call) {
-  const bool vault = call.has("--vault");
-  if (vault == call.argument(0).has_value()) throw UsageError("give either <project> or --vault");
+  const bool vault = call.has("--all");
+  if (vault == call.argument(0).has_value()) throw UsageError("give either <project> or --all");
   DiskUsage usage;
   {
     const Progress progress(*call.terminal, "Measuring");
     if (vault) {
-      const DirectoryUsageResult result = BackgroundFileTasks::calculateDirectoryUsage(VaultPaths::getVaultRoot());
-      usage = {result.bytes, result.files};
+      // A vault nothing was written to yet uses nothing.
+      if (const fs::path root = VaultPaths::getVaultRoot(); fs::exists(root)) {
+        const DirectoryUsageResult result = BackgroundFileTasks::calculateDirectoryUsage(root);
+        usage = {result.bytes, result.files};
+      }
     } else {
       usage = VersionService().calculateProjectUsage(findProject(makeRepository(), *call.argument(0)).id);
     }

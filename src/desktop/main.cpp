@@ -8,13 +8,14 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <chrono>
+#include <memory>
 #include <optional>
 
 #include "desktop/app/actions.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "desktop/app/theme/app_preferences_state.h"
 #include "desktop/window/desktop_window.h"
+#include "core/vault/vault.h"
 #include "data/repositories/app_preferences_store.h"
 #include "domain/services/vault_recovery.h"
 
@@ -51,6 +52,9 @@ void preferNativeDialogs() {
 
 int main(int argc, char* argv[]) {
   preferNativeDialogs();
+  // Declared before the application so that it outlives every thread the
+  // application still runs engine calls on while it ends.
+  std::unique_ptr<kivo::Vault> vault;
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Kivo Project Manager"));
   QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
@@ -61,7 +65,7 @@ int main(int argc, char* argv[]) {
   // Start-up options, mainly for reaching a screen directly (screenshots,
   // manual checks): --route NAME [--project ID] skips the splash screen;
   // --theme MODE and --color-theme NAME apply a look for this run without
-  // saving it.
+  // saving it. --vault DIR opens another vault than the default one.
   QCommandLineParser options;
   options.setApplicationDescription(QStringLiteral("Local project management and immutable filesystem versioning."));
   options.addHelpOption();
@@ -78,7 +82,10 @@ int main(int argc, char* argv[]) {
       QStringLiteral("color-theme"),
       QStringLiteral("Use the colour theme NAME (orange, ocean, forest, violet, sunset or monochrome) for this run."),
       QStringLiteral("NAME"));
-  options.addOptions({routeOption, projectOption, themeOption, colorThemeOption});
+  const QCommandLineOption vaultOption(QStringLiteral("vault"),
+                                       QStringLiteral("Use the vault in DIR (default: ~/.kivo/ProjectVault)."),
+                                       QStringLiteral("DIR"));
+  options.addOptions({routeOption, projectOption, themeOption, colorThemeOption, vaultOption});
   options.process(app);
   kivo::AppPreferences::Changes lookOverride;
   if (!readOption(options, themeOption, lookOverride.themeMode) ||
@@ -90,13 +97,13 @@ int main(int argc, char* argv[]) {
   // controls is the root object built below.
   kivo::DesktopWindow* window = kivo::DesktopWindow::instance();
 
+  // One vault for the whole run, open before anything reads it; it waits for
+  // another writer as long as the command-line tool does by default.
+  vault = kivo::Vault::open(kivo::VaultOptions::at(options.value(vaultOption).toStdString()));
+
   // The preferences are loaded (creating the vault root) and seeded before
   // the root is built, so the very first frame uses the user's theme.
   kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
-
-  // The desktop app waits for another writer as long as the command-line
-  // tool does by default.
-  kivo::setLockWaitPolicy({std::chrono::seconds(30), {}});
   preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 

@@ -61,13 +61,16 @@ class RunningCli {
 // terminal), its output collected in files.
 // With `user`, the tool runs as that user id (and its group id the same
 // number), which needs root. With `cpus`, it may run on that many
-// processors only (its file jobs start as many workers).
+// processors only (its file jobs start as many workers). `environment`
+// ("NAME=value") is added to its environment.
 inline RunningCli startCli(const std::filesystem::path& home, const std::filesystem::path& directory,
                            const std::vector<std::string>& args, const std::string& input = "",
-                           std::optional<uid_t> user = std::nullopt, std::optional<int> cpus = std::nullopt) {
+                           std::optional<uid_t> user = std::nullopt, std::optional<int> cpus = std::nullopt,
+                           const std::vector<std::string>& environment = {}) {
   auto io = std::make_unique<TempDir>();
   writeFile(*io / "in", input);
   std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+  env.insert(env.end(), environment.begin(), environment.end());
   std::vector<char*> argv{const_cast<char*>(KIVO_CLI_PATH)};
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -100,8 +103,9 @@ inline RunningCli startCli(const std::filesystem::path& home, const std::filesys
 // Runs kivo-cli as startCli does and waits for its end.
 inline CliResult runCli(const std::filesystem::path& home, const std::filesystem::path& directory,
                         const std::vector<std::string>& args, const std::string& input = "",
-                        std::optional<uid_t> user = std::nullopt, std::optional<int> cpus = std::nullopt) {
-  return startCli(home, directory, args, input, user, cpus).finish();
+                        std::optional<uid_t> user = std::nullopt, std::optional<int> cpus = std::nullopt,
+                        const std::vector<std::string>& environment = {}) {
+  return startCli(home, directory, args, input, user, cpus, environment).finish();
 }
 
 }  // namespace kivo::test

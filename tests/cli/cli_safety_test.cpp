@@ -33,6 +33,8 @@ class CliSafetyTest : public ::testing::Test {
   test::TempDir home;
   test::ScopedEnv userProfile{"USERPROFILE", std::nullopt};
   test::ScopedEnv homeEnv{"HOME", home.path().string()};
+  // The default vault of the tool run above, for the locks the test holds.
+  const std::unique_ptr<Vault> vault = Vault::open();
 };
 
 TEST_F(CliSafetyTest, ASecondWriterWaitsThenGivesUpClearly) {

@@ -317,8 +317,7 @@ TEST_F(CliSignalTest, AHangUpIgnoredByNohupStaysIgnored) {
 TEST_F(CliSignalTest, AWaitForAnotherOperationsLockEndsAtOnce) {
   write("a.txt", "one");
   const std::string id = createDemo();
-  const test::ScopedEnv homeEnv("HOME", home.path().string());
-  const test::ScopedEnv userProfile("USERPROFILE", std::nullopt);
+  const auto vault = Vault::open(VaultOptions::at(home / ".kivo/ProjectVault"));
   const VaultLock held = VaultLock::project(id, LockMode::exclusive);
   RunningCli waiting = test::startCli(home.path(), home.path(), {"--wait", "60", "goal-add", id, "--title", "late"});
   ASSERT_TRUE(waitUntil(waiting, [&] { return watchesStopSignals(waiting.pid()); }));

@@ -284,7 +284,9 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
       {"prune", "Demo", "--keep", "0", "--yes"},
       {"prune", "Demo", "--older-than", "abc", "--yes"},
       {"du"},
-      {"du", "Demo", "--vault"},
+      {"du", "Demo", "--all"},
+      {"du", "--vault"},
+      {"--vault", "", "projects"},
       {"goal-add", "Demo", "--title", "T", "--deadline", "03/02/2020"},
       {"goal-add", "Demo", "--title", "T", "--priority", "urgent"},
       {"notes", "Demo", "--set", "a", "--file", "b"},
@@ -304,6 +306,45 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
   EXPECT_EQ(ok({"--version"}), "kivo-cli 1.0.0\n");
   EXPECT_EQ(ok({"--version", "log", "Demo"}), "kivo-cli 1.0.0\n");  // before the command: the tool's
   EXPECT_EQ(ok({"commit", "--help"}).rfind("Usage: kivo-cli commit <project> -m MESSAGE", 0), 0u);
+}
+
+// --vault DIR wins over KIVO_VAULT, which wins over the vault in the home; an
+// empty KIVO_VAULT counts as unset, and a relative DIR is the working
+// directory's.
+TEST_F(CliTest, TheVaultIsTheOptionsThenTheEnvironmentsThenTheHomes) {
+  const fs::path inHome = home / ".kivo/ProjectVault", given = home / "given", named = home / "named";
+  struct Case {
+    const char* label;
+    std::vector<std::string> options, environment;
+    fs::path expected;
+  };
+  const std::vector<Case> cases{
+      {"default", {}, {}, inHome},
+      {"empty variable", {}, {"KIVO_VAULT="}, inHome},
+      {"variable", {}, {"KIVO_VAULT=" + named.string()}, named},
+      {"option", {"--vault", given.string()}, {}, given},
+      {"option over variable", {"--vault=" + given.string()}, {"KIVO_VAULT=" + named.string()}, given},
+      {"relative option", {"--vault", "given"}, {"KIVO_VAULT=" + named.string()}, given},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const fs::path& root : {inHome, given, named}) removeTree(root);
+    const auto run = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), c.options.begin(), c.options.end());
+      const CliResult result =
+          test::runCli(home.path(), home.path(), args, "", std::nullopt, std::nullopt, c.environment);
+      EXPECT_EQ(result.status, 0) << result.err;
+      return result.out;
+    };
+    EXPECT_EQ(parseJson(run({"--json", "du", "--all"})).value("files", -1), 0);  // nothing there yet
+    const Json created = parseJson(run({"--json", "create", work.path().string(), "--name", "Demo"}));
+    for (const fs::path& root : {inHome, given, named}) {
+      EXPECT_EQ(fs::exists(root / "projects" / created.value("id", "")), root == c.expected) << root;
+    }
+    EXPECT_EQ(parseJson(run({"--json", "projects"})).size(), 1U);
+    const Json usage = parseJson(run({"--json", "du", "--all"}));
+    EXPECT_GT(usage.value("files", 0), 0);
+  }
 }
 
 TEST_F(CliTest, ACommandsOwnOptionWinsOverTheGlobalFlagOfTheSameName) {

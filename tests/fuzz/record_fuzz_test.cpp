@@ -270,7 +270,7 @@ TEST_F(ArchiveFuzzTest, ImportRefusesDamagedArchivesWithoutCrashingOrLeavingAnyt
     EXPECT_FALSE(entry.path().filename().string().starts_with(".import_")) << entry.path();
   }
   for (const auto& entry : fs::directory_iterator(home())) {
-    EXPECT_EQ(entry.path().filename(), ".kivo") << entry.path();
+    EXPECT_EQ(entry.path(), vaultRoot()) << entry.path();
   }
   for (const auto& entry : fs::directory_iterator(vaultRoot() / ".locks")) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("work-")) << entry.path();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/vault/vault.h"
 #include "desktop/app/actions.h"
 #include "desktop/providers/project_providers.h"
 #include "data/repositories/project_repository.h"
@@ -68,12 +69,12 @@ class ActionInvalidationTest : public QObject {
 
  private:
   QTemporaryDir home_;
+  std::unique_ptr<kivo::Vault> vault_;
 
  private slots:
   void initTestCase() {
     QVERIFY(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qunsetenv("USERPROFILE");
+    vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
   }
 
   void eachWorkflowReloadsTheCellsOfItsScope() {

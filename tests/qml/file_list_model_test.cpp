@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+#include "core/vault/vault.h"
 #include "desktop/app/actions.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
@@ -22,6 +25,7 @@ class FileListModelTest : public QObject {
 
  private:
   QTemporaryDir home_;
+  std::unique_ptr<kivo::Vault> vault_;
   kivo::Actions runner_{nullptr};
 
   QString work(const QString& relative = {}) const { return home_.filePath("work/" + relative); }
@@ -46,8 +50,7 @@ class FileListModelTest : public QObject {
  private slots:
   void init() {
     QVERIFY(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qunsetenv("USERPROFILE");
+    vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
     QDir(work()).removeRecursively();
     QDir(home_.filePath(".kivo")).removeRecursively();
     QDir().mkpath(work());

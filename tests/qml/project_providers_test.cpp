@@ -9,10 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include "desktop/app/actions.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
 #include "core/support/local_time.h"
+#include "core/vault/vault.h"
 #include "data/models/history_model.h"
 #include "desktop/providers/project_providers.h"
 #include "desktop/providers/record_lists.h"
@@ -29,6 +32,7 @@ class ProjectProvidersTest : public QObject {
 
  private:
   QTemporaryDir home_;
+  std::unique_ptr<kivo::Vault> vault_;
   ProjectRepository repository_;
   kivo::Actions runner_{nullptr};
 
@@ -47,8 +51,7 @@ class ProjectProvidersTest : public QObject {
  private slots:
   void init() {
     QVERIFY(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qunsetenv("USERPROFILE");
+    vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
     QDir(home_.filePath(".kivo")).removeRecursively();
   }
 

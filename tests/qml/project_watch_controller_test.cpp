@@ -17,6 +17,7 @@
 
 #include "desktop/app/actions.h"
 #include "core/filesystem/directory_watcher.h"
+#include "core/vault/vault.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/version_service.h"
 #include "domain/workflows/create_project.h"
@@ -48,6 +49,7 @@ class ProjectWatchControllerTest : public QObject {
 
  private:
   QTemporaryDir home_;
+  std::unique_ptr<kivo::Vault> vault_;
   ProjectRepository repository_;
   kivo::Actions runner_{nullptr};
 
@@ -83,8 +85,7 @@ class ProjectWatchControllerTest : public QObject {
  private slots:
   void init() {
     QVERIFY(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qunsetenv("USERPROFILE");
+    vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
   }
 
   void burstOfSavesGivesOneRescanAfterTheLast() {

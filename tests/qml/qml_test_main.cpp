@@ -13,11 +13,13 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "desktop/app/theme/app_fonts.h"
 #include "core/support/errors.h"
+#include "core/vault/vault.h"
 #include "desktop/providers/async_cell.h"
 #include "test_projects.h"
 #include "test_records.h"
@@ -97,6 +99,7 @@ class Setup : public QObject {
     const QByteArray givenHome = qgetenv("KIVO_TEST_HOME");
     qputenv("HOME", givenHome.isEmpty() ? home_.path().toUtf8() : givenHome);
     qunsetenv("USERPROFILE");
+    vault_ = kivo::Vault::open();  // the default vault of that home, as the app opens it
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kivo::installAppFonts();
     qmlRegisterSingletonType<TestVault>("KivoTest", 1, 0, "TestVault",
@@ -111,6 +114,7 @@ class Setup : public QObject {
 
  private:
   QTemporaryDir home_;
+  std::unique_ptr<kivo::Vault> vault_;
 };
 
 }  // namespace

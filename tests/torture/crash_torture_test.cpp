@@ -242,6 +242,8 @@ class CrashTorture : public ::testing::Test {
   test::TempDir home_;
   test::ScopedEnv userProfile_{"USERPROFILE", std::nullopt};
   test::ScopedEnv homeEnv_{"HOME", home_.path().string()};
+  // The default vault of the tool runs, for the checks made in this process.
+  const std::unique_ptr<Vault> vault_ = Vault::open();
   fs::path work_;
   std::string id_;
   std::mt19937 random_;

@@ -299,6 +299,7 @@ class PowerCut : public ::testing::Test {
     home_ = disk_.mountPoint() / "home";
     fs::create_directories(home_);
     homeEnv_.emplace("HOME", home_.string());
+    vault_ = Vault::open();  // the tool's default vault, for the checks made in this process
     work_ = disk_.mountPoint() / "work";
     for (int i = 0; i < 60; ++i) writeRandom(work_, "src/d" + std::to_string(i % 6) + "/f" + std::to_string(i) + ".txt", 500 + i * 60);
     for (int i = 0; i < 2; ++i) writeRandom(work_, "assets/big" + std::to_string(i) + ".bin", 1 << 19);
@@ -557,6 +558,7 @@ class PowerCut : public ::testing::Test {
   LoopFileSystem disk_{scratch_.path(), 160, extraMountOptions()};
   test::ScopedEnv userProfile_{"USERPROFILE", std::nullopt};
   std::optional<test::ScopedEnv> homeEnv_;
+  std::unique_ptr<Vault> vault_;
   fs::path home_;
   fs::path work_;
   fs::path archive_;

@@ -102,6 +102,8 @@ class RaceTest : public ::testing::Test {
   test::TempDir home_;
   test::ScopedEnv userProfile_{"USERPROFILE", std::nullopt};
   test::ScopedEnv homeEnv_{"HOME", home_.path().string()};
+  // The default vault of the tool runs, for the checks made in this process.
+  const std::unique_ptr<Vault> vault_ = Vault::open();
   fs::path work_;
   std::string id_;
   int edits_ = 0;

@@ -21,7 +21,7 @@ namespace kivo::torture {
 // it, every backup's manifest reads and its copies hold their digests, and
 // nothing temporary is left (temporary files, snapshots or backups being
 // built, trash, work folders, commit and operation journals). Returns the
-// violations, each as one line. HOME must name the vault's home.
+// violations, each as one line. Checks the open vault.
 inline std::vector<std::string> vaultViolations() {
   namespace fs = std::filesystem;
   std::vector<std::string> violations;

@@ -78,7 +78,7 @@ constexpr std::size_t kOpenLevels = 32;
 // The device and inode of the vault's root directory, when it exists.
 std::optional<std::pair<dev_t, ino_t>> vaultIdentity() {
   struct stat info {};
-  if (::stat(VaultPaths::vaultLocation().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  if (::stat(VaultPaths::getVaultRoot().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   return std::pair{info.st_dev, info.st_ino};
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/support/thread_pool.h"
+#include "core/vault/vault.h"
 
 struct stat;
 
@@ -56,6 +57,6 @@ struct WalkedFile {
 // directory and opening them again on the way back up. The status reads run
 // on `pool`; the walk itself and `visit` run on the calling thread.
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
-               const IgnoreRules* rules = nullptr, ThreadPool& pool = ThreadPool::shared());
+               const IgnoreRules* rules = nullptr, ThreadPool& pool = Vault::current().pool());
 
 }  // namespace kivo

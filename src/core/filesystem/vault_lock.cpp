@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -15,19 +14,12 @@
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
-
-std::mutex policyMutex;
-LockWaitPolicy policy;
-
-LockWaitPolicy currentPolicy() {
-  std::lock_guard lock(policyMutex);
-  return policy;
-}
 
 // The locks this thread holds, by lock file; fd -1 for a shared lock granted
 // on a vault that cannot be written.
@@ -40,7 +32,14 @@ thread_local std::unordered_map<std::string, Held> heldLocks;
 
 constexpr std::string_view kVaultSubject = "the vault";
 
-fs::path lockFile(std::string_view name) { return VaultPaths::getVaultRoot() / ".locks" / (std::string(name) + ".lock"); }
+// The lock file `name`. The first lock of a vault makes its root, durably,
+// since every record written under the lock lies inside it; the lock folder
+// itself need not survive a power cut.
+fs::path lockFile(std::string_view name) {
+  const fs::path root = VaultPaths::getVaultRoot();
+  createDirectoriesDurably(root);
+  return root / ".locks" / (std::string(name) + ".lock");
+}
 
 bool isReadOnly(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
@@ -74,11 +73,6 @@ bool tryFlock(int fd, LockMode mode) {
 
 }  // namespace
 
-void setLockWaitPolicy(LockWaitPolicy next) {
-  std::lock_guard lock(policyMutex);
-  policy = std::move(next);
-}
-
 std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode, std::string_view subject, bool wait) {
   std::string key = file.string();
   if (auto it = heldLocks.find(key); it != heldLocks.end()) {
@@ -95,7 +89,7 @@ std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode,
       ::close(fd);
       return std::nullopt;
     }
-    const LockWaitPolicy waiting = currentPolicy();
+    const LockWaitPolicy& waiting = Vault::current().lockWait();
     if (waiting.onWaiting) waiting.onWaiting(std::string(subject));
     const auto start = std::chrono::steady_clock::now();
     auto pause = std::chrono::milliseconds(5);

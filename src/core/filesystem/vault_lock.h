@@ -16,17 +16,13 @@ enum class LockMode { shared, exclusive };
 // How a blocked acquisition waits: `onWaiting` is called once, with the
 // name of what is locked ("Notes app", "the vault"), as soon as another
 // holder is found; after `timeout` the acquisition gives up. Once
-// `cancellation` is raised the wait stops with OperationCancelled.
+// `cancellation` is raised the wait stops with OperationCancelled. Each
+// vault has its own (VaultOptions::lockWait).
 struct LockWaitPolicy {
   std::chrono::milliseconds timeout{std::chrono::seconds(30)};
   std::function<void(const std::string& subject)> onWaiting{};
   std::optional<CancellationFlag> cancellation{};
 };
-
-// The policy of every later acquisition in this process (set once at start:
-// the command-line tool from --wait, the desktop app its own). Not
-// thread-safe against acquisitions running at the same time.
-void setLockWaitPolicy(LockWaitPolicy policy);
 
 // One held lock of the vault: an flock(2) on a lock file in "<vault>/.locks".
 // The kernel releases it when the process ends, however it ends, so a lock

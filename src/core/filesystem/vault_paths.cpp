@@ -1,52 +1,34 @@
 #include "core/filesystem/vault_paths.h"
 
-#include <cstdlib>
-
-#include "core/filesystem/durability.h"
 #include "core/filesystem/path_rules.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
-namespace {
 
-fs::path ensureDir(const fs::path& dir) {
-  createDirectoriesDurably(dir);
-  return dir;
-}
+fs::path VaultPaths::getVaultRoot() { return Vault::current().root(); }
 
-}  // namespace
-
-fs::path VaultPaths::homeDir() {
-  if (const char* profile = std::getenv("USERPROFILE")) return fs::path(profile);
-  if (const char* home = std::getenv("HOME")) return fs::path(home);
-  return fs::current_path();
-}
-
-fs::path VaultPaths::vaultLocation() { return homeDir() / ".kivo" / "ProjectVault"; }
-
-fs::path VaultPaths::getVaultRoot() { return ensureDir(vaultLocation()); }
-
-fs::path VaultPaths::getProjectsDir() { return ensureDir(getVaultRoot() / "projects"); }
+fs::path VaultPaths::getProjectsDir() { return getVaultRoot() / "projects"; }
 
 fs::path VaultPaths::getProjectDir(std::string_view projectId) {
   requirePlainSegment(projectId, "project id");
-  return ensureDir(getProjectsDir() / fs::path(projectId));
+  return getProjectsDir() / fs::path(projectId);
 }
 
 fs::path VaultPaths::getVersionsDir(std::string_view projectId) {
-  return ensureDir(getProjectDir(projectId) / "versions");
+  return getProjectDir(projectId) / "versions";
 }
 
 fs::path VaultPaths::getVersionDir(std::string_view projectId, std::string_view version) {
   requirePlainSegment(version, "version");
-  return ensureDir(getVersionsDir(projectId) / fs::path(version));
+  return getVersionsDir(projectId) / fs::path(version);
 }
 
 fs::path VaultPaths::getVersionFilesDir(std::string_view projectId, std::string_view version) {
-  return ensureDir(getVersionDir(projectId, version) / "files");
+  return getVersionDir(projectId, version) / "files";
 }
 
 fs::path VaultPaths::getSettingsFile() { return getVaultRoot() / "settings.json"; }
@@ -56,7 +38,7 @@ fs::path VaultPaths::getGoalsFile(std::string_view id) { return getProjectDir(id
 fs::path VaultPaths::getHistoryFile(std::string_view id) { return getProjectDir(id) / "history.jsonl"; }
 fs::path VaultPaths::getNotesFile(std::string_view id) { return getProjectDir(id) / "notes.md"; }
 void VaultPaths::requireOutsideVault(const fs::path& folder) {
-  const fs::path vault = fs::weakly_canonical(vaultLocation());
+  const fs::path vault = fs::weakly_canonical(getVaultRoot());
   const fs::path candidate = fs::weakly_canonical(fs::absolute(folder));
   const auto within = [](const fs::path& inner, const fs::path& outer) {
     const fs::path relative = inner.lexically_relative(outer);
@@ -70,22 +52,22 @@ void VaultPaths::requireOutsideVault(const fs::path& folder) {
   }
 }
 
-fs::path VaultPaths::getCacheDir() { return ensureDir(getVaultRoot() / ".cache"); }
+fs::path VaultPaths::getCacheDir() { return getVaultRoot() / ".cache"; }
 
 fs::path VaultPaths::getDigestCacheFile(const fs::path& workingFolder) {
   fs::path folder = fs::absolute(workingFolder).lexically_normal();
   if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();  // "/a/b/" is "/a/b"
-  return ensureDir(getCacheDir() / "digests") / (sha256Text(folder.native()).substr(0, 32) + ".bin");
+  return getCacheDir() / "digests" / (sha256Text(folder.native()).substr(0, 32) + ".bin");
 }
 
 fs::path VaultPaths::getRecordCacheFile(std::string_view projectId) {
   requirePlainSegment(projectId, "project id");
-  return ensureDir(getCacheDir() / "records") / (std::string(projectId) + ".bin");
+  return getCacheDir() / "records" / (std::string(projectId) + ".bin");
 }
 
 fs::path VaultPaths::getVersionRecordCopyFile(std::string_view projectId) {
   requirePlainSegment(projectId, "project id");
-  return ensureDir(getCacheDir() / "records") / (std::string(projectId) + ".record.bin");
+  return getCacheDir() / "records" / (std::string(projectId) + ".record.bin");
 }
 
 }  // namespace kivo

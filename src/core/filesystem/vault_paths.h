@@ -6,20 +6,15 @@
 
 namespace kivo {
 
-// Every location in the vault. Each getter resolves the home directory again
-// (nothing is cached). Directory getters create the directory they return with
-// its missing ancestors; file getters create only the directory that holds the
-// file. Project ids and version texts must be one plain path segment, otherwise
+// Every location in the open vault (Vault::current()). Getters only name a
+// location and never touch the disk: whoever writes there creates the folders
+// it needs (atomicWrite its file's folder, WorkFolder the projects folder,
+// VaultLock the vault root, …). Project ids and version texts must be one plain path segment, otherwise
 // the getter fails with GeneralError before touching the disk. File-system
 // errors propagate as std::filesystem::filesystem_error. Thread-safe.
 class VaultPaths {
  public:
-  // USERPROFILE if set (even empty), else HOME if set, else the current directory.
-  static std::filesystem::path homeDir();
-
   static std::filesystem::path getVaultRoot();
-  // Where the vault root is, without creating it.
-  static std::filesystem::path vaultLocation();
   static std::filesystem::path getProjectsDir();
   static std::filesystem::path getProjectDir(std::string_view projectId);
   static std::filesystem::path getVersionsDir(std::string_view projectId);
@@ -41,21 +36,20 @@ class VaultPaths {
   static void requireOutsideVault(const std::filesystem::path& folder);
 
   // The hidden folder at the vault root that holds data kept outside every
-  // project (never exported). Created on demand.
+  // project (never exported).
   static std::filesystem::path getCacheDir();
 
   // The digest cache of a working folder (see DigestCache):
   // ".cache/digests/<first 32 hexadecimal characters of the SHA-256 of the
-  // folder's absolute, normalised path>.bin". Creates ".cache/digests".
+  // folder's absolute, normalised path>.bin".
   static std::filesystem::path getDigestCacheFile(const std::filesystem::path& workingFolder);
 
   // The cache of a project's version records already read as valid:
-  // ".cache/records/<project id>.bin". Creates ".cache/records".
+  // ".cache/records/<project id>.bin".
   static std::filesystem::path getRecordCacheFile(std::string_view projectId);
 
   // The binary copy of the version record a project read last (see
   // readVersionRecordCopy): ".cache/records/<project id>.record.bin".
-  // Creates ".cache/records".
   static std::filesystem::path getVersionRecordCopyFile(std::string_view projectId);
 };
 

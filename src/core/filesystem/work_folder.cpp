@@ -20,6 +20,7 @@ constexpr std::string_view kLockSuffix = ".lock";
 
 WorkFolder WorkFolder::create(std::string_view prefix, std::string_view suffix) {
   const fs::path projectsDir = VaultPaths::getProjectsDir();
+  createDirectoriesDurably(projectsDir);
   std::string retrySuffix;
   for (;;) {
     const std::string name = std::string(prefix) + std::string(suffix);

@@ -1,10 +1,8 @@
 #include "core/support/thread_pool.h"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 
 namespace kivo {
 
@@ -43,24 +41,6 @@ void ThreadPool::run() {
     }
     task();
   }
-}
-
-ThreadPool& ThreadPool::shared() {
-  // Tagged with the process that made it: after fork() the parent's pool has
-  // no workers here, so the child makes its own and never touches (or
-  // destroys) the parent's. Pools are never destroyed: at exit their idle
-  // workers end with the process.
-  struct Instance {
-    pid_t owner = ::getpid();
-    ThreadPool pool;
-  };
-  static std::atomic<Instance*> current{nullptr};
-  Instance* instance = current.load(std::memory_order_acquire);
-  if (instance && instance->owner == ::getpid()) return instance->pool;
-  auto* made = new Instance;
-  if (current.compare_exchange_strong(instance, made, std::memory_order_acq_rel)) return made->pool;
-  delete made;  // another thread of this process made one first
-  return instance->pool;
 }
 
 std::size_t ThreadPool::defaultThreadCount() {

@@ -12,9 +12,9 @@ namespace kivo {
 
 // A fixed set of worker threads that run submitted tasks in submission order
 // (each task on whichever worker is free). The engine's file jobs take the
-// pool they spread their work over as an argument; by default that is
-// shared(), so jobs running side by side share one set of workers instead of
-// starting threads of their own.
+// pool they spread their work over as an argument; by default that is the
+// open vault's (Vault::pool()), so jobs running side by side share one set of
+// workers instead of starting threads of their own.
 //
 // Tasks must not throw (wrap them; see OrderedPipeline) and must not wait for
 // other tasks of the same pool: a job waits for its tasks on the thread that
@@ -30,13 +30,6 @@ class ThreadPool {
 
   void submit(std::function<void()> task);
   std::size_t size() const { return workers_.size(); }
-
-  // The engine's pool: defaultThreadCount() workers, started on first use
-  // and kept for the life of the process. A child made by fork() starts a
-  // pool of its own, since its parent's workers do not exist in it; engine
-  // objects made before the fork hold the parent's pool, so the child makes
-  // its own. Thread-safe.
-  static ThreadPool& shared();
 
   // The processors this process may run on, at least 1 and at most 8: beyond
   // that, file jobs are bound by the disk and the directory walk.

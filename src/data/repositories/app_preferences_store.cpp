@@ -1,5 +1,6 @@
 #include "data/repositories/app_preferences_store.h"
 
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/vault_lock.h"
@@ -10,6 +11,8 @@ namespace kivo {
 
 AppPreferences AppPreferencesStore::load() {
   try {
+    // The vault exists from the app's first start on (its watcher watches it).
+    createDirectoriesDurably(VaultPaths::getVaultRoot());
     const std::optional<Json> json = readJsonFileIfExists(VaultPaths::getSettingsFile());
     if (!json || !json->is_object()) return kDefaultAppPreferences;
     return AppPreferences::fromJson(*json);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/filesystem/digest_cache.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/folder_identity.h"
 #include "core/filesystem/json_file.h"
@@ -95,7 +96,7 @@ ProjectModel ProjectRepository::newProjectRecord(const std::string& name, const 
                                                  const std::string& description, const std::string& version) const {
   const std::string absolutePath = normalFolderPath(path).string();
   if (tracksFolder(absolutePath)) throw GeneralError("A Kivo project already tracks this folder.");
-  const LocalDateTime now = now_();
+  const LocalDateTime now = this->now();
   ProjectModel project;
   project.id = uuidV4();
   project.name = name;
@@ -206,7 +207,7 @@ std::optional<ProjectModel> ProjectRepository::loadProject(const std::string& id
 
 ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const {
   const VaultLock lock = VaultLock::project(project.id, LockMode::exclusive);
-  ProjectModel written = project.copyWith({.lastModifiedAt = now_()});
+  ProjectModel written = project.copyWith({.lastModifiedAt = now()});
   // A record that does not know its folder yet (an older record, a folder
   // created after registration) learns it now.
   if (!written.folderIdentity && folderEntryAt(written.path) == FolderEntry::directory) {
@@ -244,11 +245,13 @@ ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project)
 
   // Hidden folders are snapshots still being built or removed, not versions.
   std::int64_t versionCount = 0;
-  for (const auto& entry : fs::directory_iterator(VaultPaths::getVersionsDir(project.id))) {
+  // An index entry whose folder is gone (or has no versions yet) counts none.
+  const fs::path versionsDir = VaultPaths::getVersionsDir(project.id);
+  for (const auto& entry : fs::exists(versionsDir) ? fs::directory_iterator(versionsDir) : fs::directory_iterator()) {
     if (entry.is_directory() && !entry.path().filename().string().starts_with('.')) ++versionCount;
   }
 
-  const GoalCounts goalCounts = countGoals(goals, now_());
+  const GoalCounts goalCounts = countGoals(goals, now());
   ProjectModelChanges counts{.versionCount = versionCount,
                              .openGoalsCount = goalCounts.open,
                              .overdueGoalsCount = goalCounts.overdue,
@@ -285,7 +288,9 @@ void ProjectRepository::saveGoals(const std::string& id, const std::vector<GoalM
 
 void ProjectRepository::appendHistory(const std::string& id, const HistoryEntry& entry) const {
   const VaultLock lock = VaultLock::project(id, LockMode::exclusive);
-  appendAndSync(VaultPaths::getHistoryFile(id), toCompactJson(entry.toJson()) + "\n");
+  const fs::path file = VaultPaths::getHistoryFile(id);
+  createDirectoriesDurably(file.parent_path());  // the first entry may come before the project's other files
+  appendAndSync(file, toCompactJson(entry.toJson()) + "\n");
 }
 
 std::vector<HistoryEntry> ProjectRepository::loadHistory(const std::string& id, std::size_t limit) const {

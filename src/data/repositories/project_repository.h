@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/support/local_time.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
@@ -62,9 +63,9 @@ class ProjectRepository {
 
   // `detectUncommitted` is used by refreshDerivedState; when empty, the stored
   // `hasUncommittedChanges` is kept. `now` supplies the current local
-  // date-time for new records, record updates and the goal counts.
-  explicit ProjectRepository(UncommittedDetector detectUncommitted = &detectAgainstCurrentVersion,
-                             Clock now = &LocalDateTime::now);
+  // date-time for new records, record updates and the goal counts; when
+  // empty, the open vault's clock at the time of each call.
+  explicit ProjectRepository(UncommittedDetector detectUncommitted = &detectAgainstCurrentVersion, Clock now = {});
 
   // The default detector: whether scanAgainstCurrentVersion (see
   // domain/services/working_folder_scan.h) finds any change, or nullopt when
@@ -186,6 +187,8 @@ class ProjectRepository {
   void removeFromIndex(const std::string& id) const;
 
  private:
+  LocalDateTime now() const { return now_ ? now_() : Vault::current().now(); }
+
   UncommittedDetector detectUncommitted_;
   Clock now_;
 };

@@ -14,7 +14,7 @@ namespace {
 // creation), the vault, its index, the projects folder, and in each project
 // its folder and activity log. Creates nothing.
 QSet<QString> watchedPaths() {
-  const QString vault = QString::fromStdString(VaultPaths::vaultLocation().string());
+  const QString vault = QString::fromStdString(VaultPaths::getVaultRoot().string());
   const QDir projects(vault + "/projects");
   QSet<QString> paths{QFileInfo(vault).path(), vault, vault + "/index.json", projects.path()};
   for (const QString& id : projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

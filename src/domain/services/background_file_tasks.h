@@ -15,6 +15,7 @@
 #include "core/support/work_progress.h"
 #include "core/support/thread_pool.h"
 #include "domain/services/file_change.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -137,7 +138,7 @@ class BackgroundFileTasks {
   // are reported as they are. Fails with GeneralError "Working directory does
   // not exist: <path>" when the working folder is not a directory, or with
   // std::filesystem::filesystem_error when a directory or file cannot be read.
-  static ChangeSummary scanChanges(const ChangeScanRequest& request, ThreadPool& pool = ThreadPool::shared());
+  static ChangeSummary scanChanges(const ChangeScanRequest& request, ThreadPool& pool = Vault::current().pool());
 
   // Fills `destinationPath` with the snapshot's files and returns their digests.
   // First, when `previousFilesPath` is given and `excludedPaths` is not empty,
@@ -172,7 +173,7 @@ class BackgroundFileTasks {
   // or not a safe relative path, since no record could hold it; fails with
   // std::filesystem::filesystem_error when anything cannot be read or written.
   static SnapshotCopyResult copySnapshotFiles(const SnapshotCopyRequest& request,
-                                              ThreadPool& pool = ThreadPool::shared());
+                                              ThreadPool& pool = Vault::current().pool());
 
   // Checks every recorded file, in record order: "missing <path>" when there is
   // no regular file at the path (a symbolic link anywhere on the way counts as
@@ -183,7 +184,7 @@ class BackgroundFileTasks {
   // path is not a safe relative path, and with
   // std::filesystem::filesystem_error when an existing file cannot be read.
   static std::vector<std::string> verifySnapshotFiles(const SnapshotVerifyRequest& request,
-                                                      ThreadPool& pool = ThreadPool::shared());
+                                                      ThreadPool& pool = Vault::current().pool());
 
   // verifySnapshotFiles on each request, in one run that reads every distinct
   // stored file (same device and inode) once: every recorded path of every
@@ -194,21 +195,21 @@ class BackgroundFileTasks {
   // `control` asks.
   static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests,
                                                                const WorkControl& control = {},
-                                                               ThreadPool& pool = ThreadPool::shared());
+                                                               ThreadPool& pool = Vault::current().pool());
 
   // The same check with the findings as records: per request, in record
   // order, every recorded file that is missing or whose digest differs, with
   // the stored file it found. Fails as verifySnapshotFiles.
   static std::vector<std::vector<DamagedFile>> findDamagedFiles(const std::vector<SnapshotVerifyRequest>& requests,
                                                                 const WorkControl& control = {},
-                                                                ThreadPool& pool = ThreadPool::shared());
+                                                                ThreadPool& pool = Vault::current().pool());
 
   // The number and total size of the regular files below `directory`
   // (directories are not counted), and the size with hard-linked files
   // counted once. Fails with
   // std::filesystem::filesystem_error when it does not exist or cannot be listed.
   static DirectoryUsageResult calculateDirectoryUsage(const std::filesystem::path& directory,
-                                                      ThreadPool& pool = ThreadPool::shared());
+                                                      ThreadPool& pool = Vault::current().pool());
 
   // The SHA-256 digest of a file's bytes, streamed in chunks, as 64 lowercase
   // hexadecimal characters. Fails with std::filesystem::filesystem_error.

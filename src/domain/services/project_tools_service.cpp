@@ -58,6 +58,7 @@ bool isPassingEntry(const fs::path& relative) {
 // listed, and neither are snapshots or backups on their way in or out.
 std::vector<ExportEntry> listProjectEntries(const fs::path& projectDir) {
   std::vector<ExportEntry> entries;
+  if (!fs::exists(projectDir)) return entries;  // a project without vault data exports as an empty archive
   for (auto item = fs::recursive_directory_iterator(projectDir); item != fs::recursive_directory_iterator();
        ++item) {
     const fs::path relative = item->path().lexically_relative(projectDir);

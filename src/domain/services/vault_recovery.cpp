@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -25,24 +24,12 @@
 #include "domain/services/version_service.h"
 #include "domain/services/working_folder_journal.h"
 #include "core/filesystem/work_folder.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
-
-// What recovery did that the user should hear of, until a caller takes it;
-// the newest few only (the desktop app shows recovery's history entries and
-// never takes them).
-constexpr std::size_t kKeptNotices = 20;
-std::mutex noticesMutex;
-std::vector<std::string> notices;
-
-void addRecoveryNotice(std::string notice) {
-  const std::lock_guard<std::mutex> guard(noticesMutex);
-  if (notices.size() == kKeptNotices) notices.erase(notices.begin());
-  notices.push_back(std::move(notice));
-}
 
 std::vector<fs::directory_entry> entriesOf(const fs::path& dir) {
   std::vector<fs::directory_entry> entries;
@@ -128,7 +115,7 @@ void finishLostPublication(const std::string& projectId, const ProjectModel& rec
       continue;  // still being built when its writer died
     }
     renameDurably(entry.path(), versionsDir / record.currentVersion);
-    addRecoveryNotice("The snapshot of v" + record.currentVersion + " of " + record.name +
+    Vault::current().addRecoveryNotice("The snapshot of v" + record.currentVersion + " of " + record.name +
                       " had been written but not put in place (the computer stopped first); it is in place now.");
     return;
   }
@@ -182,8 +169,8 @@ void keepVersionsAboveCurrent(const ProjectRepository& repository, const Version
   metadata["version"] = found;
   metadata["recorded_version"] = record.currentVersion;
   repository.appendHistory(record.id,
-                           {uuidV4(), HistoryEventType::integrityCheck, LocalDateTime::now(), message, std::move(metadata)});
-  addRecoveryNotice("The record of " + record.name + " named v" + record.currentVersion + ", but v" + found +
+                           {uuidV4(), HistoryEventType::integrityCheck, Vault::current().now(), message, std::move(metadata)});
+  Vault::current().addRecoveryNotice("The record of " + record.name + " named v" + record.currentVersion + ", but v" + found +
                     " and the versions below it are complete in the vault; none was removed and v" + found +
                     " is now the current version. If the working folder should be at v" + record.currentVersion +
                     ", roll back to it.");
@@ -225,10 +212,7 @@ void removeAbandonedCacheTemps(const fs::path& vaultRoot) {
 
 }  // namespace
 
-std::vector<std::string> takeRecoveryNotices() {
-  const std::lock_guard<std::mutex> guard(noticesMutex);
-  return std::exchange(notices, {});
-}
+std::vector<std::string> takeRecoveryNotices() { return Vault::current().takeRecoveryNotices(); }
 
 void recoverProject(const std::string& projectId) {
   requirePlainSegment(projectId, "project id");
@@ -246,14 +230,14 @@ void recoverProject(const std::string& projectId) {
   if (!record) return;  // a damaged record is shown as damaged; nothing is removed by guesswork
   try {
     if (auto notice = finishInterruptedOperation(repository, versions, *record)) {
-      addRecoveryNotice(*notice);
+      Vault::current().addRecoveryNotice(*notice);
       record = readRecord(projectDir);
     }
   } catch (const StateError& between) {
     // The journal stays: commits and partial restores refuse to build on
     // the folder (requireNoInterruptedOperation) until a rollback or a clean
     // settles it; everything else may go on.
-    addRecoveryNotice(between.message());
+    Vault::current().addRecoveryNotice(between.message());
     return;
   }
   if (record) keepVersionsAboveCurrent(repository, versions, *record);

@@ -39,6 +39,7 @@ std::optional<std::string> recordedCurrentVersion(const std::string& projectId) 
 // is not a snapshot of this vault and is never followed.
 std::vector<std::string> snapshotDirectories(const fs::path& versionsDir) {
   std::vector<std::string> names;
+  if (!fs::exists(versionsDir)) return names;  // a project without snapshots
   for (const auto& entry : fs::directory_iterator(versionsDir)) {
     std::string name = entry.path().filename().string();
     if (!entry.is_directory() || entry.is_symlink() || name.starts_with('.') || !isPlainSegment(name)) continue;

@@ -20,6 +20,7 @@
 #include "domain/services/integrity_report.h"
 #include "domain/services/repair_report.h"
 #include "domain/services/snapshot_backup.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -86,8 +87,8 @@ class VersionService {
   // record file is read, against which its timestamps must be old enough for
   // the record caches to trust it later (see DigestCache::trusted). The file
   // jobs spread their work over `pool`, which must outlive this object.
-  explicit VersionService(Clock now = &LocalDateTime::now, FileClock fileNow = &DigestCache::nowNs,
-                          ThreadPool& pool = ThreadPool::shared());
+  explicit VersionService(Clock now = Vault::current().clock(), FileClock fileNow = &DigestCache::nowNs,
+                          ThreadPool& pool = Vault::current().pool());
 
   // The version a commit of kind `bump` gives after `current` (see nextVersion
   // in next_version.h): FormatError when `current` is not a valid version.

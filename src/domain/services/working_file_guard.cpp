@@ -15,6 +15,7 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/working_file_copy.h"
 
@@ -220,7 +221,7 @@ void WorkingFileGuard::keepWritten(const std::string& relative, UniqueFd fd, con
 
 void WorkingFileGuard::copyToBackup(const std::string& relative, int fd, const struct stat& status) {
   if (!staging_) {
-    written_.createdAt = LocalDateTime::now();
+    written_.createdAt = Vault::current().now();
     written_.baseVersion = baseVersion_;
     const fs::path backups = VaultPaths::getProjectDir(projectId_) / kBackupsDirName;
     const std::string name = backupName(written_.createdAt);

@@ -10,6 +10,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/vault/vault.h"
 #include "domain/services/path_checks.h"
 #include "domain/services/snapshot_backup.h"
 #include "domain/services/working_file_copy.h"
@@ -174,7 +175,7 @@ FinishedOperation finishWorkingFolderOperation(const ProjectRepository& reposito
   if (journal.movesRecord && journal.restoredVersion) {
     const std::string& target = *journal.restoredVersion;
     finished.project = repository.updateProject(project.copyWith(
-        {.lastOpenedAt = LocalDateTime::now(),
+        {.lastOpenedAt = Vault::current().now(),
          .currentVersion = target,
          .versionCount = static_cast<std::int64_t>(versions.listVersionNames(project.id, target).size()),
          .hasUncommittedChanges = workLeftInFolder}));
@@ -206,7 +207,7 @@ std::optional<std::string> finishInterruptedOperation(const ProjectRepository& r
         scope = journal->written;
         scope.insert(scope.end(), journal->removed.begin(), journal->removed.end());
       }
-      backup = backupWorkingTree(record.id, journal->fromVersion, record.path, LocalDateTime::now(), scope);
+      backup = backupWorkingTree(record.id, journal->fromVersion, record.path, Vault::current().now(), scope);
       if (journal->restoredVersion) {
         versions.restoreSnapshot(record.id, *journal->restoredVersion, record.path);
       } else {

@@ -25,6 +25,7 @@
 #include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/registered_folder.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -233,7 +234,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
   result.backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), touched, &files);
+      backupWorkingTree(project.id, project.currentVersion, project.path, Vault::current().now(), touched, &files);
   WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, result.backup);
 
   // The plan is on disk before the first working file changes: the next
@@ -255,7 +256,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
       .written = result.restored,
       .removed = manifest.deleted,
       .backupId = result.backup ? std::optional(backupId(*result.backup)) : std::nullopt,
-      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(), "Restored backup " + id,
+      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, Vault::current().now(), "Restored backup " + id,
                 entryFor(manifest.deleted)}};
   writeWorkingFolderJournal(project.id, journal);
   result.removed = applyFileCopies(project.id, project.path, journal, &guard);

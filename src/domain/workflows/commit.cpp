@@ -9,6 +9,7 @@
 #include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_counts.h"
 #include "domain/services/background_file_tasks.h"
 #include "domain/services/commit_journal.h"
@@ -68,7 +69,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
   std::optional<std::string> authorNote = trimmed(request.authorNote);
   if (authorNote->empty()) authorNote.reset();
 
-  const LocalDateTime now = LocalDateTime::now();
+  const LocalDateTime now = Vault::current().now();
   Json metadata = Json::object();
   metadata["version"] = version;
   metadata["completed_goals"] = request.goalsToComplete;

@@ -9,6 +9,7 @@
 #include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/registered_folder.h"
 
@@ -57,7 +58,7 @@ ProjectModel createProject(const ProjectRepository& repository, const VersionSer
   versions.createFirstSnapshot(work.path(), project.path, version, "Initial project snapshot", control);
   Json metadata = Json::object();
   metadata["version"] = version;
-  const HistoryEntry created{uuidV4(), HistoryEventType::projectCreated, LocalDateTime::now(),
+  const HistoryEntry created{uuidV4(), HistoryEventType::projectCreated, Vault::current().now(),
                              "Created project " + version, std::move(metadata)};
   repository.writeProjectFiles(work.path(), project, {created});
   {

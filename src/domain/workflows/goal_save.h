@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/support/local_time.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/repositories/project_repository.h"
@@ -61,6 +62,6 @@ GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>&
 // repository is; nothing protects against a concurrent writer of the goals.
 GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
                         const GoalDraft& draft, const std::optional<GoalModel>& before,
-                        LocalDateTime now = LocalDateTime::now());
+                        LocalDateTime now = Vault::current().now());
 
 }  // namespace kivo

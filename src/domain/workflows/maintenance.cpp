@@ -10,6 +10,7 @@
 #include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
@@ -91,7 +92,7 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
   WorkingFolderJournal journal{.operation = "clean",
                                .fromVersion = project.currentVersion,
                                .restoredVersion = project.currentVersion,
-                               .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(),
+                               .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, Vault::current().now(),
                                          "Restored working tree to v" + project.currentVersion, std::move(metadata)}};
   // The plan is on disk between the backup and the first working file
   // written: the next writer finishes a clean killed half way.

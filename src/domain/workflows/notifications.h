@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/support/local_time.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
@@ -74,7 +75,7 @@ void sortNotifications(std::vector<AppNotification>& notifications);
 // (a corrupt index or goals file fails the whole list; unreadable history
 // lines are skipped by the history reader). Thread-safe as the repository is.
 std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository,
-                                                 LocalDateTime now = LocalDateTime::now());
+                                                 LocalDateTime now = Vault::current().now());
 
 }  // namespace kivo
 

@@ -4,6 +4,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "core/support/input_text.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -20,7 +21,7 @@ VersionModel storedVersionRecord(const VersionService& versions, const std::stri
 
 HistoryEntry appendHistoryEntry(const ProjectRepository& repository, const std::string& projectId,
                                 HistoryEventType type, std::string message, Json metadata) {
-  HistoryEntry entry{uuidV4(), type, LocalDateTime::now(), std::move(message), std::move(metadata)};
+  HistoryEntry entry{uuidV4(), type, Vault::current().now(), std::move(message), std::move(metadata)};
   repository.appendHistory(projectId, entry);
   return entry;
 }

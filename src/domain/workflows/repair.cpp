@@ -4,6 +4,7 @@
 
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/vault_recovery.h"
 
 namespace kivo {
@@ -40,7 +41,7 @@ RepairResult repairProject(const ProjectRepository& repository, const VersionSer
     Json metadata = Json::object();
     metadata["repaired"] = pathsOf(result.report.repaired);
     metadata["unrepaired"] = pathsOf(result.report.unrepaired);
-    result.entry = HistoryEntry{uuidV4(), HistoryEventType::integrityCheck, LocalDateTime::now(),
+    result.entry = HistoryEntry{uuidV4(), HistoryEventType::integrityCheck, Vault::current().now(),
                                 "Repaired " + std::to_string(result.report.repaired.size()) + " snapshot file(s)",
                                 std::move(metadata)};
     repository.appendHistory(projectId, *result.entry);

@@ -20,6 +20,7 @@
 #include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/registered_folder.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -115,7 +116,7 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), paths, &files);
+      backupWorkingTree(project.id, project.currentVersion, project.path, Vault::current().now(), paths, &files);
   WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
   Json metadata = Json::object();
   metadata["version"] = version;
@@ -130,7 +131,7 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Versi
       .sourceDir = (fs::path("versions") / version / "files").string(),
       .written = paths,
       .backupId = backup ? std::optional(backupId(*backup)) : std::nullopt,
-      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, LocalDateTime::now(),
+      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, Vault::current().now(),
                 restoredFilesMessage(paths.size(), version), std::move(metadata)}};
   writeWorkingFolderJournal(project.id, journal);
   applyFileCopies(project.id, project.path, journal, &guard);

@@ -18,6 +18,7 @@
 #include "domain/services/working_file_guard.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/registered_folder.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -123,7 +124,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, LocalDateTime::now(), {}, &files);
+      backupWorkingTree(project.id, project.currentVersion, project.path, Vault::current().now(), {}, &files);
   WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
   const std::optional<VersionModel> record = targetRecord.get();
 
@@ -137,7 +138,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
                                .restoredVersion = target,
                                .movesRecord = true,
                                .backupId = backup ? std::optional(backupId(*backup)) : std::nullopt,
-                               .entry = {uuidV4(), HistoryEventType::rollback, LocalDateTime::now(),
+                               .entry = {uuidV4(), HistoryEventType::rollback, Vault::current().now(),
                                          "Rolled back to v" + target, std::move(metadata)}};
   writeWorkingFolderJournal(project.id, journal);
   try {

@@ -1,5 +1,6 @@
 #include "domain/workflows/uncommitted_flag.h"
 
+#include "core/vault/vault.h"
 #include "domain/services/vault_recovery.h"
 
 namespace kivo {
@@ -24,7 +25,7 @@ bool storeScannedFlag(const ProjectRepository& repository, const ProjectScan& sc
   if (!record || record->currentVersion != scan.project.currentVersion || record->hasUncommittedChanges == changed) {
     return false;
   }
-  repository.updateProject(record->copyWith({.lastOpenedAt = LocalDateTime::now(), .hasUncommittedChanges = changed}));
+  repository.updateProject(record->copyWith({.lastOpenedAt = Vault::current().now(), .hasUncommittedChanges = changed}));
   return true;
 }
 

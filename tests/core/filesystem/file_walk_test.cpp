@@ -34,7 +34,10 @@ std::set<std::string> keys(const std::map<std::string, WalkedFile>& files) {
   return paths;
 }
 
-TEST(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
+// Walks run on the open vault's workers and never enter the vault.
+class FileWalkTest : public test::VaultTest {};
+
+TEST_F(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   test::TempDir root, outside;
   test::writeFile(root / "top.txt", "12345");
   test::writeFile(root / "a/b/deep.bin", "x");
@@ -59,7 +62,7 @@ TEST(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   EXPECT_EQ(top.stat.ctimeNs, info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec);
 }
 
-TEST(FileWalkTest, RootMayBeALinkButMustExist) {
+TEST_F(FileWalkTest, RootMayBeALinkButMustExist) {
   test::TempDir dir;
   test::writeFile(dir / "real/f.txt", "f");
   fs::create_directory_symlink(dir / "real", dir / "alias");
@@ -68,7 +71,7 @@ TEST(FileWalkTest, RootMayBeALinkButMustExist) {
   EXPECT_THROW(walkAll(dir / "real/f.txt"), fs::filesystem_error);
 }
 
-TEST(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
+TEST_F(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
   test::TempDir root;
   const std::string name = "caf\xE9.txt";  // Latin-1, not UTF-8
   test::writeFile(root.path() / "d\xFF" / name, "x");
@@ -85,23 +88,20 @@ TEST(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
 // per-file rule keeps.
 // A folder registered before folders holding the vault were refused: the
 // walk leaves the vault out whatever the rules, and only the vault.
-TEST(FileWalkTest, NeverEntersTheVault) {
-  test::TempDir home;
-  const test::ScopedEnv homeEnv("HOME", home.path().string());
-  const test::ScopedEnv profile("USERPROFILE", std::nullopt);
-  test::writeFile(home / ".kivo/ProjectVault/index.json", "{}");
-  test::writeFile(home / ".kivo/ProjectVault/projects/p/meta.json", "{}");
-  test::writeFile(home / ".kivo/notes.txt", "beside the vault");
-  test::writeFile(home / "work/a.txt", "a");
+TEST_F(FileWalkTest, NeverEntersTheVault) {
+  test::writeFile(vaultRoot() / "index.json", "{}");
+  test::writeFile(vaultRoot() / "projects/p/meta.json", "{}");
+  test::writeFile(home() / "vault-notes.txt", "beside the vault");
+  test::writeFile(home() / "work/a.txt", "a");
   const IgnoreRules keepAll({"*.never"});
   for (const IgnoreRules* rules : {static_cast<const IgnoreRules*>(nullptr), &keepAll}) {
-    EXPECT_EQ(keys(walkAll(home.path(), rules)), (std::set<std::string>{".kivo/notes.txt", "work/a.txt"}));
+    EXPECT_EQ(keys(walkAll(home(), rules)), (std::set<std::string>{"vault-notes.txt", "work/a.txt"}));
   }
   // The vault itself, or a folder in it, is walked as any other root.
-  EXPECT_EQ(keys(walkAll(home / ".kivo/ProjectVault/projects")), (std::set<std::string>{"p/meta.json"}));
+  EXPECT_EQ(keys(walkAll(vaultRoot() / "projects")), (std::set<std::string>{"p/meta.json"}));
 }
 
-TEST(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
+TEST_F(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
   const IgnoreRules rules({"build/", "node_modules/", "*.log", "*.tmp", ".DS_Store", "docs/*.md", "secret", "a/b",
                            "*.egg-info/", "/build", "out\\bin\\", "Thumbs.db"});
   test::TempDir fixed, generated;
@@ -133,7 +133,7 @@ TEST(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
   }
 }
 
-TEST(FileWalkTest, AFolderNestedBeyondPathMaxIsWalkedWithAFewHandles) {
+TEST_F(FileWalkTest, AFolderNestedBeyondPathMaxIsWalkedWithAFewHandles) {
   test::TempDir root(test::largeTreeBase());
   const std::string bottom = test::makeDeepTree(root.path(), 20'000);
   const std::size_t before = test::openDescriptorCount();
@@ -166,7 +166,7 @@ void listRecursively(const fs::path& dir, const std::string& prefix, const Ignor
 
 // Deeper than the directories a walk keeps open: the levels above are closed
 // on the way down and opened again on the way back up.
-TEST(FileWalkTest, DeepTreesKeepDepthFirstListingOrder) {
+TEST_F(FileWalkTest, DeepTreesKeepDepthFirstListingOrder) {
   test::TempDir root;
   std::string dir;
   for (int level = 0; level < 100; ++level) {
@@ -197,7 +197,7 @@ std::string nested(std::size_t depth) {
 // the levels still in place above are reported in full. The subtree goes
 // while the first leaf at the bottom is visited: more leaves than the walk
 // may list ahead of the visits make sure that the walk is still down there.
-TEST(FileWalkTest, ASubtreeTakenAwayDuringADeepWalkLeavesTheRestReported) {
+TEST_F(FileWalkTest, ASubtreeTakenAwayDuringADeepWalkLeavesTheRestReported) {
   constexpr std::size_t kLeaves = OrderedPipeline<int>::kDefaultWindow + 1;
   struct Case {
     const char* label;

@@ -19,7 +19,13 @@ using namespace std::chrono_literals;
 
 class VaultLockTest : public test::VaultTest {
  protected:
-  void TearDown() override { setLockWaitPolicy({}); }
+  // Reopens the test's vault waiting for locks as `policy` says, for the
+  // life of the result.
+  std::unique_ptr<Vault> waitingAs(LockWaitPolicy policy) {
+    VaultOptions options = VaultOptions::at(vaultRoot());
+    options.lockWait = std::move(policy);
+    return Vault::open(std::move(options));
+  }
 
   // Whether another thread could take the project lock in `mode` right now.
   static bool freeForOtherThread(LockMode mode) {
@@ -59,7 +65,7 @@ TEST_F(VaultLockTest, ReentrantOnOneThreadUntilTheOutermostHoldEnds) {
 
 TEST_F(VaultLockTest, ABlockedWriterWaitsSaysSoAndGivesUpAfterTheTimeout) {
   std::vector<std::string> told;
-  setLockWaitPolicy({150ms, [&](const std::string& subject) { told.push_back(subject); }});
+  std::unique_ptr<Vault> waiting = waitingAs({150ms, [&](const std::string& subject) { told.push_back(subject); }});
   std::promise<void> taken, release;
   std::thread holder([&] {
     const VaultLock lock = VaultLock::project("p", LockMode::exclusive);
@@ -78,10 +84,10 @@ TEST_F(VaultLockTest, ABlockedWriterWaitsSaysSoAndGivesUpAfterTheTimeout) {
   EXPECT_EQ(told, std::vector<std::string>{"Notes app"});
 
   // A waiter that is still waiting when the holder finishes goes on.
-  std::promise<void> waiting;
-  setLockWaitPolicy({5s, [&](const std::string&) { waiting.set_value(); }});
+  std::promise<void> found;
+  waiting = waitingAs({5s, [&](const std::string&) { found.set_value(); }});
   auto waiter = std::async(std::launch::async, [] { return VaultLock::project("p", LockMode::exclusive).outermost(); });
-  waiting.get_future().wait();  // the waiter found the lock held
+  found.get_future().wait();  // the waiter found the lock held
   release.set_value();
   holder.join();
   EXPECT_TRUE(waiter.get());

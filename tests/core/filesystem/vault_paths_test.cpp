@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-TEST(HomeDirTest, UserProfileThenHomeThenCurrentDirectory) {
+TEST(DefaultVaultRootTest, UserProfileThenHomeThenCurrentDirectory) {
   test::TempDir cwd;
   const fs::path oldCwd = fs::current_path();
   fs::current_path(cwd.path());
@@ -25,35 +25,27 @@ TEST(HomeDirTest, UserProfileThenHomeThenCurrentDirectory) {
   for (const auto& c : cases) {
     test::ScopedEnv profile("USERPROFILE", c.profile);
     test::ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(VaultPaths::homeDir(), c.expected);
+    EXPECT_EQ(Vault::homeDir(), c.expected);
   }
   {
     test::ScopedEnv profile("USERPROFILE", std::nullopt);
     test::ScopedEnv home("HOME", std::nullopt);
-    EXPECT_EQ(VaultPaths::getVaultRoot(), cwd.path() / ".kivo" / "ProjectVault");
-    EXPECT_TRUE(fs::is_directory(cwd.path() / ".kivo" / "ProjectVault"));
+    EXPECT_EQ(Vault::open()->root(), cwd.path() / ".kivo" / "ProjectVault");
+    EXPECT_FALSE(fs::exists(cwd.path() / ".kivo"));  // opening creates nothing
   }
   fs::current_path(oldCwd);
 }
 
 class VaultPathsTest : public test::VaultTest {};
 
-TEST_F(VaultPathsTest, GettersCreateDirectoriesButNeverFiles) {
-  EXPECT_FALSE(fs::exists(vaultRoot()));
+TEST_F(VaultPathsTest, GettersNameLocationsAndCreateNothing) {
   EXPECT_EQ(VaultPaths::getSettingsFile(), vaultRoot() / "settings.json");
-  EXPECT_TRUE(fs::is_directory(vaultRoot()));
-  EXPECT_FALSE(fs::exists(vaultRoot() / "settings.json"));
-  EXPECT_FALSE(fs::exists(vaultRoot() / "projects"));
-
-  const fs::path meta = VaultPaths::getProjectMeta("p1");
-  EXPECT_EQ(meta, vaultRoot() / "projects" / "p1" / "meta.json");
-  EXPECT_FALSE(fs::exists(meta));
-  EXPECT_TRUE(fs::is_directory(vaultRoot() / "projects" / "p1"));
-
-  const fs::path files = VaultPaths::getVersionFilesDir("p1", "9.9.9");
-  EXPECT_EQ(files, vaultRoot() / "projects" / "p1" / "versions" / "9.9.9" / "files");
-  EXPECT_TRUE(fs::is_directory(files));
-  EXPECT_TRUE(fs::is_empty(files));
+  EXPECT_EQ(VaultPaths::getProjectMeta("p1"), vaultRoot() / "projects" / "p1" / "meta.json");
+  EXPECT_EQ(VaultPaths::getVersionFilesDir("p1", "9.9.9"),
+            vaultRoot() / "projects" / "p1" / "versions" / "9.9.9" / "files");
+  EXPECT_EQ(VaultPaths::getRecordCacheFile("p1"), vaultRoot() / ".cache" / "records" / "p1.bin");
+  EXPECT_EQ(VaultPaths::getDigestCacheFile("/work/a/").parent_path(), vaultRoot() / ".cache" / "digests");
+  EXPECT_FALSE(fs::exists(vaultRoot()));
 }
 
 TEST_F(VaultPathsTest, RefusesIdsAndVersionsThatAreNotOnePlainSegment) {

@@ -100,7 +100,7 @@ void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue
 }
 
 QUrl ProjectActions::proposedExportFile(const QString& projectName) const {
-  const std::filesystem::path file = VaultPaths::homeDir() / proposedExportFileName(text(projectName));
+  const std::filesystem::path file = Vault::homeDir() / proposedExportFileName(text(projectName));
   return QUrl::fromLocalFile(toQString(file.string()));
 }
 

@@ -110,8 +110,7 @@ TEST_F(ProjectRepositoryTest, ListingSkipsMissingRecordsAndPutsTheLatestOpenedFi
   ASSERT_EQ(projects.size(), 2u);
   EXPECT_EQ(projects[0].id, tuesday.id);
   EXPECT_EQ(projects[1].id, monday.id);
-  EXPECT_TRUE(fs::is_directory(projectDir("ghost")));
-  EXPECT_TRUE(fs::is_empty(projectDir("ghost")));
+  EXPECT_FALSE(fs::exists(projectDir("ghost")));  // reading makes no folder
 }
 
 TEST_F(ProjectRepositoryTest, ADamagedIndexFailsTheListingADamagedProjectOnlyItself) {

@@ -42,7 +42,7 @@ std::int64_t settledAfter(const FileStat& stat) {
   return std::max(stat.mtimeNs, stat.ctimeNs) + DigestCache::kRacyMarginNs + 1'000'000'000;
 }
 
-class BackgroundFileTasksTest : public ::testing::Test {
+class BackgroundFileTasksTest : public test::VaultTest {
  protected:
   BackgroundFileTasksTest() { fs::create_directories(destination()); }
 

@@ -132,8 +132,8 @@ TEST_F(ProjectToolsServiceTest, ExportThenStagingOnAFreshVaultRestoresTheSameTre
   EXPECT_THAT(names, ::testing::Not(::testing::Contains(id + "/")));
 
   test::TempDir freshHome;
-  test::ScopedEnv home("HOME", freshHome.path().string());
-  const fs::path freshVault = freshHome / ".kivo/ProjectVault";
+  const fs::path freshVault = freshHome / "vault";
+  const auto opened = Vault::open(VaultOptions::at(freshVault));
   {
     const StagedImport staged = service.stageImport(archive);
     EXPECT_EQ(staged.root.parent_path(), staged.work.path());

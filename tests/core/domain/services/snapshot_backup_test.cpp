@@ -118,7 +118,7 @@ TEST_F(SnapshotBackupTest, TwoBackupsInTheSameMicrosecondDoNotMix) {
 // folder live where many directories are quick to make and remove.)
 TEST(SnapshotBackupDepthTest, AFailedBackupOfAFolderNestedBeyondPathMaxLeavesNothing) {
   const test::TempDir home(test::largeTreeBase()), work(test::largeTreeBase());
-  const test::ScopedEnv homeEnv("HOME", home.path().string()), userProfile("USERPROFILE", std::nullopt);
+  const auto vault = Vault::open(VaultOptions::at(home / "vault"));
   test::writeFile(work / "a.txt", "alpha");
   VersionService().createSnapshot("p1", work.path(), "1.0.0", "first", {}, {});
   test::makeDeepTree(work.path(), 2'100);
@@ -126,7 +126,7 @@ TEST(SnapshotBackupDepthTest, AFailedBackupOfAFolderNestedBeyondPathMaxLeavesNot
     const test::ScopedFileLimit limit(test::openDescriptorCount() + 128);
     EXPECT_THROW(backupWorkingTree("p1", "1.0.0", work.path(), LocalDateTime::now()), fs::filesystem_error);
   }
-  EXPECT_TRUE(test::entryNames(home / ".kivo/ProjectVault/projects/p1/backups").empty());
+  EXPECT_TRUE(test::entryNames(vault->root() / "projects/p1/backups").empty());
 }
 
 }  // namespace

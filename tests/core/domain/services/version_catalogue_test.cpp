@@ -47,7 +47,7 @@ TEST_F(VersionCatalogueTest, AProjectWithoutSnapshotsListsNothingAndIsValid) {
 
 TEST_F(VersionCatalogueTest, LoadingAnUnknownVersionIsAbsentAndCreatesNothing) {
   EXPECT_EQ(service.loadVersion(kProject, "9.9.9"), std::nullopt);
-  EXPECT_TRUE(test::entryNames(versionsDir()).empty());
+  EXPECT_FALSE(fs::exists(versionsDir()));
 }
 
 TEST_F(VersionCatalogueTest, DamagedRecordsFailTheWholeListing) {
