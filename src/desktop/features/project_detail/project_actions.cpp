@@ -277,52 +277,10 @@ void ProjectActions::listVersions(const QString& projectId, const QJSValue& call
                callback);
 }
 
-void ProjectActions::previewPrune(const QString& projectId, const QVariantMap& request, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), request] {
-        const ProjectModel project = projectNamed(id);
-        std::string title = "Confirm prune";
-        PrunePreview preview;
-        if (request.contains("keep")) {
-          title = "Keep newest versions";
-          preview = previewKeepNewest(*repository, *versions, project, request.value("keep").toLongLong());
-        } else if (request.contains("olderThanDays")) {
-          title = "Prune by age";
-          preview = previewPruneOlderThan(*repository, *versions, project, request.value("olderThanDays").toLongLong());
-        } else {
-          preview = previewPruneSelected(*repository, *versions, project,
-                                         toStdStrings(request.value("versions").toStringList()));
-        }
-        QVariantMap result{{"deletes", qint64(preview.deleted.size())}};
-        if (!preview.deleted.empty()) result.insert(toVariant(pruneConfirmation(std::move(title), preview)));
-        return QVariant(result);
-      },
-      callback);
-}
-
-void ProjectActions::deleteVersions(const QString& projectId, const QStringList& selected,
-                                    const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), selected] {
-        deleteSelectedVersions(*repository, *versions, projectNamed(id), toStdStrings(selected));
-        return QVariant();
-      },
-      callback, kProject, projectId);
-}
-
 void ProjectActions::keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback) {
   runner_->run(
       [repository = repository_, versions = versions_, id = text(projectId), keep] {
         kivo::keepNewestVersions(*repository, *versions, projectNamed(id), keep);
-        return QVariant();
-      },
-      callback, kProject, projectId);
-}
-
-void ProjectActions::pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), days] {
-        kivo::pruneVersionsOlderThan(*repository, *versions, projectNamed(id), days);
         return QVariant();
       },
       callback, kProject, projectId);

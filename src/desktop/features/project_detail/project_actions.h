@@ -147,16 +147,9 @@ class ProjectActions : public QObject {
                                  const QJSValue& callback);
   // Result: the version maps, ascending.
   Q_INVOKABLE void listVersions(const QString& projectId, const QJSValue& callback);
-  // What a prune would delete, changing nothing. `request` is one of
-  // { keep: n } (keep the newest n), { olderThanDays: n } and { versions:
-  // [...] } (the selection). Result: { deletes: the number of versions it
-  // would delete, and when above 0 the question as title and message }.
-  // Errors: the prune's refusals, e.g. "Enter a whole number above 0.".
-  Q_INVOKABLE void previewPrune(const QString& projectId, const QVariantMap& request, const QJSValue& callback);
-  // Deletes `versions` in the given order and appends the history entry.
-  Q_INVOKABLE void deleteVersions(const QString& projectId, const QStringList& versions, const QJSValue& callback);
+  // Keeps the newest `keep` versions and appends the history entry. The
+  // screen prunes through a PruneJob, which previews and asks first.
   Q_INVOKABLE void keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback);
-  Q_INVOKABLE void pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback);
   // Removes the project from the vault; the working folder stays, and so do
   // its backups of uncommitted work (moved to the vault's "kept-backups")
   // unless `deleteBackups`. Result: the notice to show.
