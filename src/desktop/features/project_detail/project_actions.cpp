@@ -33,10 +33,6 @@ namespace {
 
 std::string text(const QString& value) { return value.toStdString(); }
 
-QVariantMap toVariant(const Confirmation& confirmation) {
-  return {{"title", toQString(confirmation.title)}, {"message", toQString(confirmation.message)}};
-}
-
 VersionBump bumpNamed(const QString& name) { return versionBumpFromName(text(name)).value_or(VersionBump::patch); }
 
 // The project a maintenance workflow works on: they read the stored record
@@ -86,15 +82,16 @@ QString ProjectActions::commitMessageError(const QString& message) const {
   return inputErrorText([&] { checkCommitMessage({.message = text(message)}); });
 }
 
-QVariantMap ProjectActions::cleanConfirmation() const { return toVariant(cleanWorkingTreeConfirmation()); }
+ConfirmationValue ProjectActions::cleanConfirmation() const {
+  return ConfirmationValue::of(cleanWorkingTreeConfirmation());
+}
 
 void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue& callback) const {
   runner_->run(
       [id = text(projectId)] {
         const std::size_t backups = countBackups(id);
-        QVariantMap question = toVariant(deleteProjectConfirmation(backups));
-        question.insert("option", toQString(deleteBackupsChoice(backups)));
-        return QVariant(question);
+        return QVariant::fromValue(
+            ConfirmationValue::of(deleteProjectConfirmation(backups), toQString(deleteBackupsChoice(backups))));
       },
       callback);
 }
@@ -143,7 +140,7 @@ void ProjectActions::previewRollback(const QString& projectId, const QString& ta
   runner_->run(
       [repository = repository_, versions = versions_, id = text(projectId), target = text(target)] {
         const RollbackPreview preview = kivo::previewRollback(*repository, *versions, projectNamed(id), target);
-        return QVariant(toVariant(rollbackConfirmation(preview)));
+        return QVariant::fromValue(ConfirmationValue::of(rollbackConfirmation(preview)));
       },
       callback);
 }
@@ -167,9 +164,9 @@ void ProjectActions::rollback(const QString& projectId, const QString& target, W
       callback, kProject, projectId);
 }
 
-QVariantMap ProjectActions::restoreFilesConfirmation(int workingFilesChanged, const QString& version) const {
-  return toVariant(kivo::restoreFilesConfirmation(static_cast<std::size_t>(std::max(workingFilesChanged, 0)),
-                                                  text(version)));
+ConfirmationValue ProjectActions::restoreFilesConfirmation(int workingFilesChanged, const QString& version) const {
+  return ConfirmationValue::of(
+      kivo::restoreFilesConfirmation(static_cast<std::size_t>(std::max(workingFilesChanged, 0)), text(version)));
 }
 
 void ProjectActions::restoreFiles(const QString& projectId, const QString& version, const QStringList& paths,

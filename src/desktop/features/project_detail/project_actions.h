@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "desktop/app/work_task.h"
+#include "desktop/providers/confirmation_value.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -61,12 +62,11 @@ class ProjectActions : public QObject {
   Q_INVOKABLE QString bumpAfterCheckingGoal(const QString& bump, const QString& type, const QString& priority) const;
   // "A commit message is required." for a blank message, else empty.
   Q_INVOKABLE QString commitMessageError(const QString& message) const;
-  // Confirmations as { title, message }.
-  Q_INVOKABLE QVariantMap cleanConfirmation() const;
-  // The deletion question as { title, message, option }, `option` the text
-  // of the box that also deletes the project's backups of uncommitted work
-  // ("Also delete its 3 backups"), empty without backups; lists the backups
-  // folder on a worker.
+  Q_INVOKABLE kivo::ConfirmationValue cleanConfirmation() const;
+  // The deletion question (a ConfirmationValue), `option` the text of the
+  // box that also deletes the project's backups of uncommitted work ("Also
+  // delete its 3 backups"), empty without backups; lists the backups folder
+  // on a worker.
   Q_INVOKABLE void deleteConfirmation(const QString& projectId, const QJSValue& callback) const;
   // The file the export's save dialog proposes: the project's name with
   // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
@@ -92,7 +92,7 @@ class ProjectActions : public QObject {
   // --- Rollback ---
 
   // Checks `target` as the rollback will, then works out what it would
-  // cost, changing nothing. Result: the question to ask as { title, message },
+  // cost, changing nothing. Result: the question to ask (a ConfirmationValue),
   // naming the discarded versions and the number of working files that
   // change. Errors: "Project metadata is unavailable." or "That rollback
   // target is no longer available. Refresh and choose an earlier snapshot."
@@ -106,8 +106,8 @@ class ProjectActions : public QObject {
   // --- Restore ---
 
   // The question before restoring `workingFilesChanged` files of `version`
-  // into the working folder, as { title, message }.
-  Q_INVOKABLE QVariantMap restoreFilesConfirmation(int workingFilesChanged, const QString& version) const;
+  // into the working folder.
+  Q_INVOKABLE kivo::ConfirmationValue restoreFilesConfirmation(int workingFilesChanged, const QString& version) const;
   // Restores `paths` (files or folders) of `version` into the working
   // folder: backs up what they replace that differs from the current
   // version, writes them and appends the history entry. Result: { message:

@@ -56,7 +56,7 @@ void PruneJob::start() {
               run();
             } else {
               asking_ = true;
-              emit confirmationNeeded(toQString((*question)->title), toQString((*question)->message));
+              emit confirmationNeeded(ConfirmationValue::of(**question));
             }
           });
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include "desktop/providers/confirmation_value.h"
 #include "domain/workflows/prune_request.h"
 
 namespace kivo {
@@ -44,7 +45,7 @@ class PruneJob : public QObject {
   Q_INVOKABLE void answer(bool confirmed);
 
  signals:
-  void confirmationNeeded(const QString& title, const QString& message);
+  void confirmationNeeded(const kivo::ConfirmationValue& question);
   void refused(const QString& error);
   void failed(const QString& error);
   void finished(const QString& notice);

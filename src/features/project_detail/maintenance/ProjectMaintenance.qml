@@ -185,12 +185,12 @@ Item {
                 show()
             job.destroy()
         }
-        job.confirmationNeeded.connect(function(title, message) {
+        job.confirmationNeeded.connect(function(question) {
             if (!screen.shown) {
                 job.destroy()
                 return
             }
-            screen.confirm(title, message, function(confirmed) {
+            screen.confirm(question.title, question.message, function(confirmed) {
                 job.answer(confirmed)
                 if (!confirmed)
                     job.destroy()
