@@ -23,6 +23,7 @@
 #include "domain/workflows/commit.h"
 #include "domain/workflows/create_project.h"
 #include "domain/workflows/maintenance.h"
+#include "domain/workflows/prune_request.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
 #include "domain/workflows/uncommitted_flag.h"
@@ -390,40 +391,31 @@ int runPrune(const Invocation& call) {
   const bool dryRun = call.has("--dry-run");
   std::ostream& out = call.terminal->out();
 
-  std::vector<VersionModel> left;
+  PruneRequest request;
   std::string notice;
-  // Asks before deleting what the preview names; nothing to delete needs no question.
-  const auto ask = [&](const std::string& title, const auto& preview) {
-    if (yes) return;
-    const PrunePreview doomed = preview();
-    if (!doomed.deleted.empty() && !call.terminal->confirm(pruneConfirmation(title, doomed), false)) {
-      throw InputError("Cancelled; nothing was deleted.");
-    }
-  };
   if (auto keep = call.value("--keep")) {
-    const std::int64_t n = parsePositiveNumber(*keep, "--keep");
-    if (dryRun) return printPrunePreview(out, previewKeepNewest(repository, versions, project, n), call.json);
-    ask("Keep newest versions", [&] { return previewKeepNewest(repository, versions, project, n); });
-    left = keepNewestVersions(repository, versions, project, n);
-    notice = "Kept newest " + counted(n, "version") + ".";
+    request = {.kind = PruneRequest::Kind::keepNewest, .count = parsePositiveNumber(*keep, "--keep")};
+    notice = "Kept newest " + counted(request.count, "version") + ".";
   } else if (auto days = call.value("--older-than")) {
-    const std::int64_t n = parsePositiveNumber(*days, "--older-than");
-    if (dryRun) return printPrunePreview(out, previewPruneOlderThan(repository, versions, project, n), call.json);
-    ask("Prune by age", [&] { return previewPruneOlderThan(repository, versions, project, n); });
-    left = pruneVersionsOlderThan(repository, versions, project, n);
-    notice = "Removed versions older than " + std::to_string(n) + " days.";
+    request = {.kind = PruneRequest::Kind::olderThanDays, .count = parsePositiveNumber(*days, "--older-than")};
+    notice = "Removed versions older than " + std::to_string(request.count) + " days.";
   } else {
-    std::vector<std::string> selected;
     for (const std::string& item : splitCommaList(*call.value("--versions"))) {
       const std::string version = typedVersion(item);
-      if (std::find(selected.begin(), selected.end(), version) == selected.end()) selected.push_back(version);
+      if (std::find(request.versions.begin(), request.versions.end(), version) == request.versions.end()) {
+        request.versions.push_back(version);
+      }
     }
-    if (selected.empty()) throw UsageError("--versions needs at least one version");
-    if (dryRun) return printPrunePreview(out, previewPruneSelected(repository, versions, project, selected), call.json);
-    ask("Confirm prune", [&] { return previewPruneSelected(repository, versions, project, selected); });
-    left = deleteSelectedVersions(repository, versions, project, selected);
-    notice = "Removed " + std::to_string(selected.size()) + " version(s).";
+    if (request.versions.empty()) throw UsageError("--versions needs at least one version");
+    notice = "Removed " + std::to_string(request.versions.size()) + " version(s).";
   }
+  if (dryRun) return printPrunePreview(out, previewPrune(repository, versions, project, request), call.json);
+  // Asks before deleting what the preview names; nothing to delete needs no question.
+  if (!yes) {
+    const auto question = pruneQuestion(request, previewPrune(repository, versions, project, request));
+    if (question && !call.terminal->confirm(*question, false)) throw InputError("Cancelled; nothing was deleted.");
+  }
+  const std::vector<VersionModel> left = prune(repository, versions, project, request);
   if (call.json) {
     printJson(out, versionList(left));
   } else {

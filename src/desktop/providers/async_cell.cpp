@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "desktop/app/actions.h"
 
 namespace kivo {
 
@@ -28,11 +27,11 @@ QString AsyncCell::error() const {
 
 bool AsyncCell::reloading() const {
   loadIfNeeded();
-  return running_ && settled_;
+  return load_.running() && settled_;
 }
 
 void AsyncCell::invalidate() {
-  if (!settled_ && !running_) return;
+  if (!settled_ && !load_.running()) return;
   if (watched()) {
     start();
   } else {
@@ -43,35 +42,31 @@ void AsyncCell::invalidate() {
 void AsyncCell::setLoader(Loader loader) { loader_ = std::move(loader); }
 
 void AsyncCell::loadIfNeeded() const {
-  if ((!settled_ && !running_) || stale_) const_cast<AsyncCell*>(this)->start();
+  if ((!settled_ && !load_.running()) || stale_) const_cast<AsyncCell*>(this)->start();
 }
 
 void AsyncCell::start() {
   if (!runner_) return;  // the application is closing
-  const bool wasReloading = running_ && settled_;
+  const bool wasReloading = load_.running() && settled_;
   stale_ = false;
-  running_ = true;
-  const std::uint64_t generation = ++generation_;
   // A getter may start the load in the middle of a QML binding evaluation, so
   // the change is announced from the event loop. It is queued before the
   // worker starts, so it always arrives before the load's result.
   if (settled_ && !wasReloading) {
     QMetaObject::invokeMethod(this, &AsyncCell::reloadingChanged, Qt::QueuedConnection);
   }
-  runner_->run(loader_, this, [this, generation](const QString& error, const QVariant& value) {
-    finish(generation, error.isEmpty(), value, error);
-  });
+  load_.start(*runner_, loader_, this,
+              [this](const QString& error, const QVariant& value) { finish(error.isEmpty(), value, error); });
 }
 
-void AsyncCell::finish(std::uint64_t generation, bool ok, const QVariant& value, const QString& error) {
-  if (generation != generation_) return;  // a newer load is running; its result wins
+// Called for the newest load only, which was running until now.
+void AsyncCell::finish(bool ok, const QVariant& value, const QString& error) {
   const bool wasLoading = !settled_;
-  const bool wasReloading = running_ && settled_;
+  const bool wasReloading = settled_;
   const QVariant newValue = ok ? value : QVariant();
   const QString newError = ok ? QString() : error;
   const bool valueDiffers = newValue != value_ || newValue.isValid() != value_.isValid();
   const bool errorDiffers = newError != error_;
-  running_ = false;
   settled_ = true;
   value_ = newValue;
   error_ = newError;

@@ -6,8 +6,9 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <cstdint>
 #include <functional>
+
+#include "desktop/providers/newest_load.h"
 
 namespace kivo {
 
@@ -25,9 +26,9 @@ class Actions;
 //
 // The first read of any property starts the first load, so several readers
 // share one load. `invalidate()` reloads at once when a QML binding or a
-// connection watches the cell, and otherwise at the next read. Every load gets
-// a generation number; only the newest load's result is taken, so a slow
-// earlier load can never overwrite a newer value.
+// connection watches the cell, and otherwise at the next read. Only the newest
+// load's result is taken (NewestLoad), so a slow earlier load can never
+// overwrite a newer value.
 //
 // Interface thread only; the loader alone runs on a worker, through Actions::run.
 class AsyncCell : public QObject {
@@ -74,15 +75,14 @@ class AsyncCell : public QObject {
   // every getter, so reading is what triggers loading.
   void loadIfNeeded() const;
   void start();
-  void finish(std::uint64_t generation, bool ok, const QVariant& value, const QString& error);
+  void finish(bool ok, const QVariant& value, const QString& error);
   bool watched() const;
 
   Loader loader_;
   QPointer<Actions> runner_;
-  std::uint64_t generation_ = 0;  // number of the newest load started
-  bool running_ = false;          // the newest load has not finished
-  bool settled_ = false;          // a load has finished (value or error)
-  bool stale_ = false;            // invalidated while nobody watched
+  NewestLoad load_;
+  bool settled_ = false;  // a load has finished (value or error)
+  bool stale_ = false;    // invalidated while nobody watched
   QVariant value_;
   QString error_;
 };

@@ -33,10 +33,6 @@ namespace {
 
 std::string text(const QString& value) { return value.toStdString(); }
 
-QVariantMap toVariant(const Confirmation& confirmation) {
-  return {{"title", toQString(confirmation.title)}, {"message", toQString(confirmation.message)}};
-}
-
 VersionBump bumpNamed(const QString& name) { return versionBumpFromName(text(name)).value_or(VersionBump::patch); }
 
 // The project a maintenance workflow works on: they read the stored record
@@ -86,15 +82,16 @@ QString ProjectActions::commitMessageError(const QString& message) const {
   return inputErrorText([&] { checkCommitMessage({.message = text(message)}); });
 }
 
-QVariantMap ProjectActions::cleanConfirmation() const { return toVariant(cleanWorkingTreeConfirmation()); }
+ConfirmationValue ProjectActions::cleanConfirmation() const {
+  return ConfirmationValue::of(cleanWorkingTreeConfirmation());
+}
 
 void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue& callback) const {
   runner_->run(
       [id = text(projectId)] {
         const std::size_t backups = countBackups(id);
-        QVariantMap question = toVariant(deleteProjectConfirmation(backups));
-        question.insert("option", toQString(deleteBackupsChoice(backups)));
-        return QVariant(question);
+        return QVariant::fromValue(
+            ConfirmationValue::of(deleteProjectConfirmation(backups), toQString(deleteBackupsChoice(backups))));
       },
       callback);
 }
@@ -143,7 +140,7 @@ void ProjectActions::previewRollback(const QString& projectId, const QString& ta
   runner_->run(
       [repository = repository_, versions = versions_, id = text(projectId), target = text(target)] {
         const RollbackPreview preview = kivo::previewRollback(*repository, *versions, projectNamed(id), target);
-        return QVariant(toVariant(rollbackConfirmation(preview)));
+        return QVariant::fromValue(ConfirmationValue::of(rollbackConfirmation(preview)));
       },
       callback);
 }
@@ -167,9 +164,9 @@ void ProjectActions::rollback(const QString& projectId, const QString& target, W
       callback, kProject, projectId);
 }
 
-QVariantMap ProjectActions::restoreFilesConfirmation(int workingFilesChanged, const QString& version) const {
-  return toVariant(kivo::restoreFilesConfirmation(static_cast<std::size_t>(std::max(workingFilesChanged, 0)),
-                                                  text(version)));
+ConfirmationValue ProjectActions::restoreFilesConfirmation(int workingFilesChanged, const QString& version) const {
+  return ConfirmationValue::of(
+      kivo::restoreFilesConfirmation(static_cast<std::size_t>(std::max(workingFilesChanged, 0)), text(version)));
 }
 
 void ProjectActions::restoreFiles(const QString& projectId, const QString& version, const QStringList& paths,
@@ -277,52 +274,10 @@ void ProjectActions::listVersions(const QString& projectId, const QJSValue& call
                callback);
 }
 
-void ProjectActions::previewPrune(const QString& projectId, const QVariantMap& request, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), request] {
-        const ProjectModel project = projectNamed(id);
-        std::string title = "Confirm prune";
-        PrunePreview preview;
-        if (request.contains("keep")) {
-          title = "Keep newest versions";
-          preview = previewKeepNewest(*repository, *versions, project, request.value("keep").toLongLong());
-        } else if (request.contains("olderThanDays")) {
-          title = "Prune by age";
-          preview = previewPruneOlderThan(*repository, *versions, project, request.value("olderThanDays").toLongLong());
-        } else {
-          preview = previewPruneSelected(*repository, *versions, project,
-                                         toStdStrings(request.value("versions").toStringList()));
-        }
-        QVariantMap result{{"deletes", qint64(preview.deleted.size())}};
-        if (!preview.deleted.empty()) result.insert(toVariant(pruneConfirmation(std::move(title), preview)));
-        return QVariant(result);
-      },
-      callback);
-}
-
-void ProjectActions::deleteVersions(const QString& projectId, const QStringList& selected,
-                                    const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), selected] {
-        deleteSelectedVersions(*repository, *versions, projectNamed(id), toStdStrings(selected));
-        return QVariant();
-      },
-      callback, kProject, projectId);
-}
-
 void ProjectActions::keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback) {
   runner_->run(
       [repository = repository_, versions = versions_, id = text(projectId), keep] {
         kivo::keepNewestVersions(*repository, *versions, projectNamed(id), keep);
-        return QVariant();
-      },
-      callback, kProject, projectId);
-}
-
-void ProjectActions::pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), days] {
-        kivo::pruneVersionsOlderThan(*repository, *versions, projectNamed(id), days);
         return QVariant();
       },
       callback, kProject, projectId);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "desktop/app/work_task.h"
+#include "desktop/providers/confirmation_value.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -61,12 +62,11 @@ class ProjectActions : public QObject {
   Q_INVOKABLE QString bumpAfterCheckingGoal(const QString& bump, const QString& type, const QString& priority) const;
   // "A commit message is required." for a blank message, else empty.
   Q_INVOKABLE QString commitMessageError(const QString& message) const;
-  // Confirmations as { title, message }.
-  Q_INVOKABLE QVariantMap cleanConfirmation() const;
-  // The deletion question as { title, message, option }, `option` the text
-  // of the box that also deletes the project's backups of uncommitted work
-  // ("Also delete its 3 backups"), empty without backups; lists the backups
-  // folder on a worker.
+  Q_INVOKABLE kivo::ConfirmationValue cleanConfirmation() const;
+  // The deletion question (a ConfirmationValue), `option` the text of the
+  // box that also deletes the project's backups of uncommitted work ("Also
+  // delete its 3 backups"), empty without backups; lists the backups folder
+  // on a worker.
   Q_INVOKABLE void deleteConfirmation(const QString& projectId, const QJSValue& callback) const;
   // The file the export's save dialog proposes: the project's name with
   // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
@@ -92,7 +92,7 @@ class ProjectActions : public QObject {
   // --- Rollback ---
 
   // Checks `target` as the rollback will, then works out what it would
-  // cost, changing nothing. Result: the question to ask as { title, message },
+  // cost, changing nothing. Result: the question to ask (a ConfirmationValue),
   // naming the discarded versions and the number of working files that
   // change. Errors: "Project metadata is unavailable." or "That rollback
   // target is no longer available. Refresh and choose an earlier snapshot."
@@ -106,8 +106,8 @@ class ProjectActions : public QObject {
   // --- Restore ---
 
   // The question before restoring `workingFilesChanged` files of `version`
-  // into the working folder, as { title, message }.
-  Q_INVOKABLE QVariantMap restoreFilesConfirmation(int workingFilesChanged, const QString& version) const;
+  // into the working folder.
+  Q_INVOKABLE kivo::ConfirmationValue restoreFilesConfirmation(int workingFilesChanged, const QString& version) const;
   // Restores `paths` (files or folders) of `version` into the working
   // folder: backs up what they replace that differs from the current
   // version, writes them and appends the history entry. Result: { message:
@@ -147,16 +147,9 @@ class ProjectActions : public QObject {
                                  const QJSValue& callback);
   // Result: the version maps, ascending.
   Q_INVOKABLE void listVersions(const QString& projectId, const QJSValue& callback);
-  // What a prune would delete, changing nothing. `request` is one of
-  // { keep: n } (keep the newest n), { olderThanDays: n } and { versions:
-  // [...] } (the selection). Result: { deletes: the number of versions it
-  // would delete, and when above 0 the question as title and message }.
-  // Errors: the prune's refusals, e.g. "Enter a whole number above 0.".
-  Q_INVOKABLE void previewPrune(const QString& projectId, const QVariantMap& request, const QJSValue& callback);
-  // Deletes `versions` in the given order and appends the history entry.
-  Q_INVOKABLE void deleteVersions(const QString& projectId, const QStringList& versions, const QJSValue& callback);
+  // Keeps the newest `keep` versions and appends the history entry. The
+  // screen prunes through a PruneJob, which previews and asks first.
   Q_INVOKABLE void keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback);
-  Q_INVOKABLE void pruneVersionsOlderThan(const QString& projectId, qint64 days, const QJSValue& callback);
   // Removes the project from the vault; the working folder stays, and so do
   // its backups of uncommitted work (moved to the vault's "kept-backups")
   // unless `deleteBackups`. Result: the notice to show.

@@ -150,77 +150,57 @@ Item {
     }
 
     function _deleteSelected(dialog, project, selection) {
-        _askAndPrune(project, { "versions": selection }, function() {
-            ProjectActions.deleteVersions(project.id, selection, function(error) {
-                if (!screen.shown)
-                    return
-                if (error !== "") {
-                    if (dialog)
-                        dialog.errorText = "Delete failed: " + error
-                    return
-                }
-                if (dialog)
-                    dialog.close()
-                Notices.show("Removed " + selection.length + (selection.length === 1 ? " version." : " versions."))
-            })
-        }, function(error) {
+        _prune(project, { "versions": selection }, function(notice) {
             if (dialog)
-                dialog.errorText = error
+                dialog.close()
+            Notices.show(notice)
+        }, function(error, ran) {
+            if (dialog)
+                dialog.errorText = ran ? "Delete failed: " + error : error
         })
     }
 
     function keepNewest(project) {
         askNumber("Keep newest versions", 5, function(keep) {
-            if (keep === null)
-                return
-            _askAndPrune(project, { "keep": keep }, function() {
-                ProjectActions.keepNewestVersions(project.id, keep, function(error) {
-                    if (screen.shown)
-                        Notices.show(error !== "" ? "Prune failed: " + error
-                                                  : "Kept newest " + keep + (keep === 1 ? " version." : " versions."))
-                })
-            })
+            if (keep !== null)
+                _prune(project, { "keep": keep })
         })
     }
 
     function pruneByAge(project) {
         askNumber("Remove versions older than (days)", 90, function(days) {
-            if (days === null)
-                return
-            _askAndPrune(project, { "olderThanDays": days }, function() {
-                ProjectActions.pruneVersionsOlderThan(project.id, days, function(error) {
-                    if (screen.shown)
-                        Notices.show(error !== "" ? "Prune failed: " + error
-                                                  : "Removed versions older than " + days + (days === 1 ? " day." : " days."))
-                })
-            })
+            if (days !== null)
+                _prune(project, { "olderThanDays": days })
         })
     }
 
-    // Works out which versions the prune `request` (see
-    // ProjectActions.previewPrune) deletes and asks, naming them; runs
-    // `prune` after "Continue", or at once when it deletes nothing. A refusal
-    // goes to `onError` when given, else to a notice.
-    function _askAndPrune(project, request, prune, onError) {
-        ProjectActions.previewPrune(project.id, request, function(error, preview) {
-            if (!screen.shown)
-                return
-            if (error !== "") {
-                if (onError)
-                    onError(error)
-                else
-                    Notices.show("Prune failed: " + error)
-                return
-            }
-            if (preview.deletes === 0) {
-                prune()
+    // Runs one prune (a PruneJob with `request` as its keep, olderThanDays
+    // or versions), asking first when it deletes something. Its notice goes
+    // to `onDone`, a refusal of the request (`ran` false) or a failure of the
+    // prune (`ran` true) to `onError`; without them, to a notice.
+    function _prune(project, request, onDone, onError) {
+        const job = pruneJob.createObject(maintenance, Object.assign({ "projectId": project.id }, request))
+        const end = function(show) {
+            if (screen.shown)
+                show()
+            job.destroy()
+        }
+        job.confirmationNeeded.connect(function(question) {
+            if (!screen.shown) {
+                job.destroy()
                 return
             }
-            screen.confirm(preview.title, preview.message, function(confirmed) {
-                if (confirmed)
-                    prune()
+            screen.confirm(question.title, question.message, function(confirmed) {
+                job.answer(confirmed)
+                if (!confirmed)
+                    job.destroy()
             })
         })
+        job.finished.connect(notice => end(() => onDone ? onDone(notice) : Notices.show(notice)))
+        const fail = ran => error => end(() => onError ? onError(error, ran) : Notices.show("Prune failed: " + error))
+        job.refused.connect(fail(false))
+        job.failed.connect(fail(true))
+        job.start()
     }
 
     // Asks for a whole number and calls `onValue` with it, or with null.
@@ -282,5 +262,9 @@ Item {
     Component {
         id: backupsDialog
         BackupsDialog {}
+    }
+    Component {
+        id: pruneJob
+        PruneJob {}
     }
 }

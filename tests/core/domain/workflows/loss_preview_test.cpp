@@ -10,6 +10,7 @@
 #include "core/support/input_text.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/prune_input.h"
+#include "domain/workflows/prune_request.h"
 #include "domain/workflows/rollback.h"
 #include "workflow_test_support.h"
 
@@ -77,6 +78,35 @@ TEST_F(LossPreviewTest, PrunePreviewsMatchWhatPruningDeletes) {
 
   EXPECT_EQ(texts(pruneVersionsOlderThan(repo, versions, project, 2)), (std::vector<std::string>{"1.0.2", "1.0.3", "1.0.4"}));
   EXPECT_EQ(texts(keepNewestVersions(repo, versions, project, 2)), (std::vector<std::string>{"1.0.3", "1.0.4"}));
+}
+
+// Each kind of request, one after the other on the same versions: the question
+// carries the kind's title and is absent when nothing would go, and the prune
+// deletes exactly what its preview named.
+TEST_F(LossPreviewTest, PruneRequestsAskByKindAndDeleteWhatTheyPreviewed) {
+  using Kind = PruneRequest::Kind;
+  const struct {
+    PruneRequest request;
+    std::optional<std::string> title;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{.kind = Kind::selected, .versions = {"1.0.0"}}, "Confirm prune", {"1.0.1", "1.0.2", "1.0.3", "1.0.4"}},
+      {{.kind = Kind::olderThanDays, .count = 2}, "Prune by age", {"1.0.2", "1.0.3", "1.0.4"}},
+      {{.kind = Kind::keepNewest, .count = 2}, "Keep newest versions", {"1.0.3", "1.0.4"}},
+      {{.kind = Kind::keepNewest, .count = 2}, std::nullopt, {"1.0.3", "1.0.4"}},
+  };
+  for (const auto& c : cases) {
+    const PrunePreview preview = previewPrune(repo, versions, project, c.request);
+    const std::optional<Confirmation> question = pruneQuestion(c.request, preview);
+    EXPECT_EQ(question ? std::optional(question->title) : std::nullopt, c.title);
+    if (question) {
+      EXPECT_EQ(*question, pruneConfirmation(*c.title, preview));
+    }
+    EXPECT_EQ(texts(prune(repo, versions, project, c.request)), c.left);
+    EXPECT_EQ(preview.kept, c.left.size());
+  }
+  EXPECT_THROW(previewPrune(repo, versions, project, {.kind = Kind::olderThanDays, .count = 0}), InputError);
+  EXPECT_THROW(prune(repo, versions, project, {.kind = Kind::selected, .versions = {"1.0.4"}}), InputError);
 }
 
 TEST_F(LossPreviewTest, QuestionsNameTheVersionsNewestFirst) {

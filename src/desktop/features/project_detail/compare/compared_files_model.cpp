@@ -104,15 +104,12 @@ void ComparedFilesModel::setChecked(int row, bool checked) {
 }
 
 void ComparedFilesModel::load(const QString& projectId, const QString& fromState, const QString& toState) {
-  const std::uint64_t ticket = ++newest_;
-  if (!loading_) {
-    loading_ = true;
-    emit loadingChanged();
-  }
+  const bool wasLoading = loading();
   // Made by QML, the model compares through its engine's Actions.
   if (!runner_) runner_ = Actions::of(qmlEngine(this));
   auto result = std::make_shared<StateComparison>();
-  runner_->run(
+  comparing_.start(
+      *runner_,
       [result, id = projectId.toStdString(), from = comparedState(fromState), to = comparedState(toState)] {
         const VersionService versions;
         const ProjectModel project = storedProjectRecord(ProjectRepository(), id);
@@ -120,20 +117,18 @@ void ComparedFilesModel::load(const QString& projectId, const QString& fromState
         return QVariant();
       },
       this,
-      [this, ticket, result](const QString& error, const QVariant&) {
-        finish(ticket, error, error.isEmpty() ? std::optional(std::move(*result)) : std::nullopt);
+      [this, result](const QString& error, const QVariant&) {
+        finish(error, error.isEmpty() ? std::optional(std::move(*result)) : std::nullopt);
       });
+  if (!wasLoading) emit loadingChanged();
 }
 
-void ComparedFilesModel::finish(std::uint64_t ticket, const QString& error,
-                                std::optional<StateComparison> comparison) {
-  if (ticket != newest_) return;  // a later request decides
+void ComparedFilesModel::finish(const QString& error, std::optional<StateComparison> comparison) {
   reshow([&] {
     comparison_ = std::move(comparison);
     checked_.assign(comparison_ ? comparison_->files.size() : 0, false);
   });
   emit checkedChanged();
-  loading_ = false;
   error_ = error;
   emit loadingChanged();
 }

@@ -6,11 +6,11 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "desktop/providers/newest_load.h"
 #include "domain/workflows/state_comparison.h"
 
 namespace kivo {
@@ -20,8 +20,8 @@ class Actions;
 // The files of a comparison between two states of a project (compareStates):
 // by default only those that differ, each with its status; the unchanged ones
 // too while `showUnchanged` is set. The comparison runs on a worker through
-// Actions::run; only the newest request's result is taken, and a failure
-// empties the list and sets `error`.
+// Actions::run; only the newest request's result is taken (NewestLoad), and
+// a failure empties the list and sets `error`.
 //
 // The changed files that one version of the comparison holds can be checked
 // for a restore from that version (`restoreVersion`) into the working folder:
@@ -63,7 +63,7 @@ class ComparedFilesModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
   int count() const { return static_cast<int>(shown_.size()); }
-  bool loading() const { return loading_; }
+  bool loading() const { return comparing_.running(); }
   QString error() const { return error_; }
   bool showUnchanged() const { return showUnchanged_; }
   void setShowUnchanged(bool show);
@@ -86,7 +86,7 @@ class ComparedFilesModel : public QAbstractListModel {
   void checkedChanged();
 
  private:
-  void finish(std::uint64_t ticket, const QString& error, std::optional<StateComparison> comparison);
+  void finish(const QString& error, std::optional<StateComparison> comparison);
   // Applies `change`, then lists the files it leaves shown, as one model reset.
   void reshow(const std::function<void()>& change);
   bool restorable(const ComparedFile& file) const;
@@ -96,9 +96,8 @@ class ComparedFilesModel : public QAbstractListModel {
   std::vector<const ComparedFile*> shown_;  // into comparison_->files
   std::vector<bool> checked_;               // by index of comparison_->files
   bool showUnchanged_ = false;
-  bool loading_ = false;
   QString error_;
-  std::uint64_t newest_ = 0;
+  NewestLoad comparing_;
   QPointer<Actions> runner_;
 };
 

@@ -90,15 +90,12 @@ QHash<int, QByteArray> FileDiffModel::roleNames() const {
 
 void FileDiffModel::load(const QString& projectId, const QString& fromState, const QString& toState,
                          const QString& path) {
-  const std::uint64_t ticket = ++newest_;
-  if (!loading_) {
-    loading_ = true;
-    emit loadingChanged();
-  }
+  const bool wasLoading = loading();
   // Made by QML, the model diffs through its engine's Actions.
   if (!runner_) runner_ = Actions::of(qmlEngine(this));
   auto loaded = std::make_shared<Loaded>();
-  runner_->run(
+  diffing_.start(
+      *runner_,
       [loaded, id = projectId.toStdString(), from = comparedState(fromState), to = comparedState(toState),
        file = path.toStdString()] {
         const VersionService versions;
@@ -108,13 +105,13 @@ void FileDiffModel::load(const QString& projectId, const QString& fromState, con
         return QVariant();
       },
       this,
-      [this, ticket, path, loaded](const QString& error, const QVariant&) {
-        finish(ticket, path, error, error.isEmpty() ? loaded.get() : nullptr);
+      [this, path, loaded](const QString& error, const QVariant&) {
+        finish(path, error, error.isEmpty() ? loaded.get() : nullptr);
       });
+  if (!wasLoading) emit loadingChanged();
 }
 
-void FileDiffModel::finish(std::uint64_t ticket, const QString& path, const QString& error, const Loaded* loaded) {
-  if (ticket != newest_) return;  // a later request decides
+void FileDiffModel::finish(const QString& path, const QString& error, const Loaded* loaded) {
   beginResetModel();
   rows_.clear();
   largestNumber_ = 0;
@@ -143,7 +140,6 @@ void FileDiffModel::finish(std::uint64_t ticket, const QString& path, const QStr
     removedLines_ = static_cast<int>(diff.text.removedLines);
   }
   endResetModel();
-  loading_ = false;
   emit diffChanged();
   emit loadingChanged();
 }

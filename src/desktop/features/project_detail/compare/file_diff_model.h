@@ -6,10 +6,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "desktop/providers/newest_load.h"
 #include "domain/workflows/state_comparison.h"
 
 namespace kivo {
@@ -20,8 +20,8 @@ class Actions;
 // of a side-by-side view: each hunk's header row, then its rows, the old
 // line on the left and the new one on the right; unchanged lines outside the
 // hunks' context are left out. The diff runs on a worker through
-// Actions::run; only the newest request's result is taken. The rows of the
-// previous file stay until the new ones arrive.
+// Actions::run; only the newest request's result is taken (NewestLoad). The
+// rows of the previous file stay until the new ones arrive.
 //
 // Roles: `kind` ("hunk", "unchanged", "changed", "removed" or "added"),
 // `header` (a hunk row's "@@ -1,3 +1,4 @@"), `oldNumber` and `newNumber`
@@ -64,7 +64,7 @@ class FileDiffModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
   int count() const { return static_cast<int>(rows_.size()); }
-  bool loading() const { return loading_; }
+  bool loading() const { return diffing_.running(); }
   QString error() const { return error_; }
   QString path() const { return path_; }
   QString message() const { return message_; }
@@ -96,10 +96,9 @@ class FileDiffModel : public QAbstractListModel {
     std::string unified;
   };
 
-  void finish(std::uint64_t ticket, const QString& path, const QString& error, const Loaded* loaded);
+  void finish(const QString& path, const QString& error, const Loaded* loaded);
 
   std::vector<Row> rows_;
-  bool loading_ = false;
   QString error_;
   QString path_;
   QString message_;
@@ -109,7 +108,7 @@ class FileDiffModel : public QAbstractListModel {
   int largestNumber_ = 0;
   QColor removedWordColor_{255, 0, 0, 80};
   QColor addedWordColor_{0, 160, 0, 80};
-  std::uint64_t newest_ = 0;
+  NewestLoad diffing_;
   QPointer<Actions> runner_;
 };
 

@@ -42,23 +42,18 @@ void FileListModel::showVersionFiles(const QString& projectId, const QString& ve
 
 void FileListModel::request(bool showsVersion, Listing listing) {
   if (showsVersion != showsVersion_) replaceShown([&] { showsVersion_ = showsVersion; });
-  const std::uint64_t ticket = ++newest_;
-  if (!loading_) {
-    loading_ = true;
-    emit loadingChanged();
-  }
+  const bool wasLoading = loading();
   // Made by QML, the model lists through its engine's Actions.
   if (!runner_) runner_ = Actions::of(qmlEngine(this));
-  runner_->run([listing = std::move(listing)] { return QVariant(listing()); }, this,
-               [this, ticket](const QString& error, const QVariant& paths) {
-                 // A failure is not reported: the list keeps what it had.
-                 finish(ticket, error.isEmpty(), paths.toStringList());
-               });
+  listing_.start(*runner_, [listing = std::move(listing)] { return QVariant(listing()); }, this,
+                 [this](const QString& error, const QVariant& paths) {
+                   // A failure is not reported: the list keeps what it had.
+                   finish(error.isEmpty(), paths.toStringList());
+                 });
+  if (!wasLoading) emit loadingChanged();
 }
 
-void FileListModel::finish(std::uint64_t ticket, bool ok, const QStringList& paths) {
-  if (ticket != newest_) return;  // a later choice is being listed; its result decides
-  loading_ = false;
+void FileListModel::finish(bool ok, const QStringList& paths) {
   if (ok) {
     if (showsVersion_) {
       replaceShown([&] { versionFiles_ = paths; });

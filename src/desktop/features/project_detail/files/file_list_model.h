@@ -6,8 +6,9 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <cstdint>
 #include <functional>
+
+#include "desktop/providers/newest_load.h"
 
 namespace kivo {
 
@@ -18,7 +19,7 @@ class Actions;
 // lists and shows one of them; each is listed on a worker thread and replaced
 // as a whole (a model reset), so 50,000 paths arrive in one step.
 //
-// Only the newest request's result is taken: after a quick switch between
+// Only the newest request's result is taken (NewestLoad): after a quick switch between
 // versions the list always belongs to the last choice. A failed listing
 // keeps the list's previous contents and is not reported. Listings run
 // through Actions::run (the QML engine's Actions when made by QML).
@@ -43,7 +44,7 @@ class FileListModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
   int count() const { return static_cast<int>(shown().size()); }
-  bool loading() const { return loading_; }
+  bool loading() const { return listing_.running(); }
 
   // Shows the working folder's list, then lists `workingFolder` anew (its
   // non-ignored regular files); on success the working list becomes that
@@ -66,15 +67,14 @@ class FileListModel : public QAbstractListModel {
   // Switches the shown list, then runs `listing` on a worker; finish() takes
   // its result when it is still the newest request.
   void request(bool showsVersion, Listing listing);
-  void finish(std::uint64_t ticket, bool ok, const QStringList& paths);
+  void finish(bool ok, const QStringList& paths);
   // Applies `change` to what is shown, as one model reset.
   void replaceShown(const std::function<void()>& change);
 
   QStringList workingFiles_;
   QStringList versionFiles_;
   bool showsVersion_ = false;
-  bool loading_ = false;
-  std::uint64_t newest_ = 0;  // number of the newest request
+  NewestLoad listing_;
   QPointer<Actions> runner_;
 };
 
