@@ -16,7 +16,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/version_service.h"
@@ -363,7 +363,7 @@ int runDu(const Invocation& call) {
     if (vault) {
       // A vault nothing was written to yet uses nothing.
       if (const fs::path root = VaultPaths::getVaultRoot(); fs::exists(root)) {
-        const DirectoryUsageResult result = BackgroundFileTasks::calculateDirectoryUsage(root);
+        const DirectoryUsageResult result = FileJobs::calculateDirectoryUsage(root);
         usage = {result.bytes, result.files};
       }
     } else {

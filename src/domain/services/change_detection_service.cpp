@@ -2,7 +2,7 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/ignore_rules.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 
 namespace kivo {
 
@@ -15,7 +15,7 @@ ChangeSummary ChangeDetectionService::detectChanges(const std::optional<VersionM
 ChangeSummary ChangeDetectionService::detectChanges(const BaselineDigests& baseline,
                                                     const std::filesystem::path& workingPath,
                                                     std::vector<ScannedFile>* files) const {
-  return BackgroundFileTasks::scanChanges({workingPath, baseline, IgnoreRules::forDirectory(workingPath),
+  return FileJobs::scanChanges({workingPath, baseline, IgnoreRules::forDirectory(workingPath),
                                            DigestCache::locationFor(workingPath), files});
 }
 

@@ -12,7 +12,7 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "data/models/version_model.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 
 namespace fs = std::filesystem;
 
@@ -100,7 +100,7 @@ void verifyImportedSnapshots(const fs::path& root, const WorkControl& control) {
   for (const StagedSnapshot& snapshot : snapshots) {
     requests.push_back({snapshot.filesDir, snapshot.record.fileHashes, snapshot.record.totalSizeBytes});
   }
-  const std::vector<std::vector<std::string>> problems = BackgroundFileTasks::verifySnapshots(requests, control);
+  const std::vector<std::vector<std::string>> problems = FileJobs::verifySnapshots(requests, control);
   for (std::size_t i = 0; i < snapshots.size(); ++i) {
     if (!problems[i].empty()) refuseSnapshot(snapshots[i].name, problems[i].front());
   }

@@ -15,7 +15,7 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
 #include "domain/services/version_service.h"
 #include "domain/services/working_file_copy.h"
@@ -74,7 +74,7 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, const Dire
     if (item.cached) {
       item.workingDigest = item.cached;
     } else {
-      item.workingDigest = BackgroundFileTasks::hashFile(workingPath / *item.path);
+      item.workingDigest = FileJobs::hashFile(workingPath / *item.path);
       item.fresh = true;
     }
     if (*item.workingDigest == *item.digest && samePermissionBits(item.present->mode, stored->st_mode)) return;

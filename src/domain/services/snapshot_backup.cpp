@@ -17,7 +17,7 @@
 #include "core/support/hash.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/version_service.h"
 
@@ -63,7 +63,7 @@ BackupPlan planBackup(const FileHashes& baseHashes, const ChangeSummary& changes
     changed.insert(change.path);
     if (!fs::is_regular_file(fs::symlink_status(file))) {
       plan.deleted.push_back(change.path);
-    } else if (BackgroundFileTasks::hashFile(file) != *baseHashes.find(change.path)) {
+    } else if (FileJobs::hashFile(file) != *baseHashes.find(change.path)) {
       plan.ignoredEdited.push_back(change.path);
     }
   }
@@ -80,7 +80,7 @@ void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, cons
                       const fs::path& filesDir, WorkingTreeBackup& backup) {
   // The copy job stores every non-ignored file but the unchanged ones, as they
   // are now, and refuses names that no manifest could hold.
-  const SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(
+  const SnapshotCopyResult copied = FileJobs::copySnapshotFiles(
       {workingPath, filesDir, IgnoreRules::forDirectory(workingPath), plan.unchanged, std::nullopt});
   for (const auto& [path, digest] : copied.hashes) {
     (baseHashes.contains(path) ? backup.modified : backup.added).push_back(path);

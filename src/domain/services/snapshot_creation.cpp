@@ -10,7 +10,7 @@
 #include "core/support/errors.h"
 #include "core/support/uuid.h"
 #include "data/models/version_record_text.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
 #include "domain/services/version_record_copy.h"
 #include "domain/services/version_service.h"
@@ -73,7 +73,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
       request.linkSource = LinkSource{previousFiles, previous->fileHashes};
     }
 
-    SnapshotCopyResult copied = BackgroundFileTasks::copySnapshotFiles(request, *pool_);
+    SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *pool_);
     requireStorablePaths(finalDir, copied.hashes);
     if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
       throw StateError("There are no selected changes to commit.");

@@ -20,7 +20,7 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/snapshot_backup.h"
 #include "domain/services/version_service.h"
 
@@ -253,7 +253,7 @@ RepairReport VersionService::repairSnapshots(const std::string& projectId,
   std::vector<SnapshotVerifyRequest> requests;
   requests.reserve(versions.size());
   for (const VersionModel& version : versions) requests.push_back({filesDir(version.version), version.fileHashes});
-  const std::vector<std::vector<DamagedFile>> damaged = BackgroundFileTasks::findDamagedFiles(requests, {}, *pool_);
+  const std::vector<std::vector<DamagedFile>> damaged = FileJobs::findDamagedFiles(requests, {}, *pool_);
   const std::vector<DamagedGroup> groups = groupDamage(versions, damaged);
   RepairReport report;
   if (groups.empty()) return report;

@@ -15,7 +15,7 @@
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/version_record_copy.h"
 #include "domain/services/version_service.h"
 
@@ -247,7 +247,7 @@ IntegrityReport VersionService::verifyIntegrity(const std::string& projectId, co
     requests.push_back(
         {versionDir(projectId, version.version) / "files", std::move(version.fileHashes), version.totalSizeBytes});
   }
-  const auto problems = BackgroundFileTasks::verifySnapshots(requests, control, *pool_);
+  const auto problems = FileJobs::verifySnapshots(requests, control, *pool_);
   // The snapshot the record names as current must be among them: without it
   // the folder has no baseline and no commit can follow. (A project
   // registered without any snapshot yet has no baseline to miss.)
@@ -264,7 +264,7 @@ IntegrityReport VersionService::verifyIntegrity(const std::string& projectId, co
 
 DiskUsage VersionService::calculateProjectUsage(const std::string& projectId) const {
   const DirectoryUsageResult usage =
-      BackgroundFileTasks::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId), *pool_);
+      FileJobs::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId), *pool_);
   return {usage.bytes, usage.files, usage.bytesOnDisk};
 }
 

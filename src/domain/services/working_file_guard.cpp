@@ -16,7 +16,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/working_file_copy.h"
 
 namespace fs = std::filesystem;

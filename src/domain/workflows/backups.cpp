@@ -13,7 +13,7 @@
 #include "core/filesystem/regular_files.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"

@@ -11,7 +11,7 @@
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "data/models/goal_counts.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_journal.h"

@@ -11,7 +11,7 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
@@ -31,7 +31,7 @@ namespace {
 void verifySelected(const VersionModel& record, const fs::path& filesDir, const std::vector<std::string>& paths) {
   FileHashes selected;
   for (const std::string& path : paths) selected.insertOrAssign(path, *record.fileHashes.find(path));
-  const std::vector<std::string> problems = BackgroundFileTasks::verifySnapshotFiles({filesDir, selected});
+  const std::vector<std::string> problems = FileJobs::verifySnapshotFiles({filesDir, selected});
   if (!problems.empty()) throw GeneralError("Snapshot integrity check failed: " + problems.front());
 }
 

@@ -11,7 +11,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/sha256.h"
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;

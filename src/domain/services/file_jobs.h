@@ -112,11 +112,12 @@ struct DirectoryUsageResult {
   bool operator==(const DirectoryUsageResult&) const = default;
 };
 
-// The bulk file jobs of the engine. Each is called synchronously (callers run
-// them on a worker thread, never on a worker of `pool`), spreads its reading,
-// hashing and copying over `pool` (the engine's shared pool unless another is
-// given), keeps no state, closes every handle it opened
-// however it ends, and may run concurrently with any other. Results are
+// The bulk file jobs of the engine. Each runs synchronously: the call
+// returns when the job is done (callers run it on a worker thread, never on a
+// worker of `pool`), spreading its reading, hashing and copying over `pool`
+// (the engine's shared pool unless another is given). A job keeps no state,
+// closes every handle it opened however it ends, and may run concurrently
+// with any other. Results are
 // exactly those of handling the files one by one in walk order, failures
 // included: a job that fails raises the error of the earliest file that
 // failed, stops, and leaves what it already wrote.
@@ -128,7 +129,7 @@ struct DirectoryUsageResult {
 // With a digest cache (see DigestCache), a working file whose status matches
 // its trusted entry is not read; the jobs that walk a working folder update
 // the cache for every file they saw (a damaged or missing cache is rebuilt).
-class BackgroundFileTasks {
+class FileJobs {
  public:
   // Compares the working folder's non-ignored files with the baseline digests.
   // A file unknown to the baseline is added (with its size; it is not read); a

@@ -1,4 +1,4 @@
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,19 +42,19 @@ std::int64_t settledAfter(const FileStat& stat) {
   return std::max(stat.mtimeNs, stat.ctimeNs) + DigestCache::kRacyMarginNs + 1'000'000'000;
 }
 
-class BackgroundFileTasksTest : public test::VaultTest {
+class FileJobsTest : public test::VaultTest {
  protected:
-  BackgroundFileTasksTest() { fs::create_directories(destination()); }
+  FileJobsTest() { fs::create_directories(destination()); }
 
   void write(const std::string& relative, const std::string& content) { test::writeFile(work_ / relative, content); }
 
   ChangeSummary scan(const FileHashes& baseline, std::vector<std::string> patterns = {}) {
-    return BackgroundFileTasks::scanChanges({work_.path(), baseline, IgnoreRules(std::move(patterns))});
+    return FileJobs::scanChanges({work_.path(), baseline, IgnoreRules(std::move(patterns))});
   }
 
   SnapshotCopyResult copy(std::vector<std::string> excluded = {}, std::optional<fs::path> previous = std::nullopt,
                           IgnoreRules rules = IgnoreRules::defaults()) {
-    return BackgroundFileTasks::copySnapshotFiles(
+    return FileJobs::copySnapshotFiles(
         {work_.path(), destination(), std::move(rules), std::move(excluded), std::move(previous)});
   }
 
@@ -74,7 +74,7 @@ class BackgroundFileTasksTest : public test::VaultTest {
   test::TempDir work_, vault_, outside_;
 };
 
-TEST_F(BackgroundFileTasksTest, ScanReportsAddedModifiedAndDeletedAgainstTheBaseline) {
+TEST_F(FileJobsTest, ScanReportsAddedModifiedAndDeletedAgainstTheBaseline) {
   write("same.txt", "same");
   write("changed.txt", "new content");
   write("src/new.txt", "12345");
@@ -96,24 +96,24 @@ TEST_F(BackgroundFileTasksTest, ScanReportsAddedModifiedAndDeletedAgainstTheBase
   EXPECT_EQ(result.deleted, (Changes{deleted("gone.txt"), deleted("app.log")}));
 }
 
-TEST_F(BackgroundFileTasksTest, ScanOfAnEmptyFolderDeletesTheWholeBaseline) {
+TEST_F(FileJobsTest, ScanOfAnEmptyFolderDeletesTheWholeBaseline) {
   const ChangeSummary result = scan({{"c.txt", "1"}, {"a/b.txt", "2"}, {"a.txt", "3"}});
   EXPECT_TRUE(result.added.empty());
   EXPECT_TRUE(result.modified.empty());
   EXPECT_EQ(result.deleted, (Changes{deleted("c.txt"), deleted("a/b.txt"), deleted("a.txt")}));
 }
 
-TEST_F(BackgroundFileTasksTest, ScanOfAMissingFolderFails) {
+TEST_F(FileJobsTest, ScanOfAMissingFolderFails) {
   const fs::path missing = work_ / "missing";
   try {
-    BackgroundFileTasks::scanChanges({missing, {}, {}});
+    FileJobs::scanChanges({missing, {}, {}});
     ADD_FAILURE() << "no error";
   } catch (const GeneralError& error) {
     EXPECT_EQ(error.message(), "Working directory does not exist: " + missing.string());
   }
 }
 
-TEST_F(BackgroundFileTasksTest, CopyStoresEveryNonIgnoredFileWithItsDigest) {
+TEST_F(FileJobsTest, CopyStoresEveryNonIgnoredFileWithItsDigest) {
   write("a.txt", "0123456789");
   write("deep/er/b.bin", std::string(20, 'b'));
   write("node_modules/pkg/index.js", "ignored");
@@ -136,7 +136,7 @@ TEST_F(BackgroundFileTasksTest, CopyStoresEveryNonIgnoredFileWithItsDigest) {
   EXPECT_EQ(fs::last_write_time(destination() / "a.txt"), mtime);
 }
 
-TEST_F(BackgroundFileTasksTest, ExcludedPathsCarryOverThePreviousCopy) {
+TEST_F(FileJobsTest, ExcludedPathsCarryOverThePreviousCopy) {
   test::TempDir previous;
   test::writeFile(previous / "a/x.txt", "old x");
   test::writeFile(previous / "kept.txt", "old kept");
@@ -155,7 +155,7 @@ TEST_F(BackgroundFileTasksTest, ExcludedPathsCarryOverThePreviousCopy) {
   EXPECT_EQ(result.totalSizeBytes, 17);
 }
 
-TEST_F(BackgroundFileTasksTest, ExcludedPathsWithoutPreviousSnapshotAreLeftOut) {
+TEST_F(FileJobsTest, ExcludedPathsWithoutPreviousSnapshotAreLeftOut) {
   write("a/x.txt", "x");
   write("b/new.txt", "new");
   const SnapshotCopyResult result = copy({"a/x.txt", "b/new.txt"});
@@ -164,7 +164,7 @@ TEST_F(BackgroundFileTasksTest, ExcludedPathsWithoutPreviousSnapshotAreLeftOut) 
 }
 
 // The record must describe the stored bytes even while the source grows.
-TEST_F(BackgroundFileTasksTest, CopyDigestMatchesTheStoredBytesWhileTheSourceChanges) {
+TEST_F(FileJobsTest, CopyDigestMatchesTheStoredBytesWhileTheSourceChanges) {
   write("growing.bin", std::string(8 * 1024 * 1024, 'a'));
   std::atomic<bool> done = false;
   std::thread writer([&] {
@@ -181,7 +181,7 @@ TEST_F(BackgroundFileTasksTest, CopyDigestMatchesTheStoredBytesWhileTheSourceCha
   EXPECT_EQ(result.totalSizeBytes, static_cast<std::int64_t>(fs::file_size(stored)));
 }
 
-TEST_F(BackgroundFileTasksTest, NamesThatCannotBeRecordedStopTheCopyButNotTheScan) {
+TEST_F(FileJobsTest, NamesThatCannotBeRecordedStopTheCopyButNotTheScan) {
   write("caf\xE9.txt", "latin-1 name");
   write("ok.txt", "ok");
   EXPECT_EQ(scan({}).added.size(), 2u);
@@ -197,7 +197,7 @@ TEST_F(BackgroundFileTasksTest, NamesThatCannotBeRecordedStopTheCopyButNotTheSca
   EXPECT_EQ(copy({"caf\xE9.txt"}).hashes, (FileHashes{{"ok.txt", sha256Text("ok")}}));
 }
 
-TEST_F(BackgroundFileTasksTest, VerifyReportsProblemsInRecordOrder) {
+TEST_F(FileJobsTest, VerifyReportsProblemsInRecordOrder) {
   test::writeFile(destination() / "edited.txt", "edited!");
   test::writeFile(destination() / "sub/fine.txt", "fine");
   test::writeFile(destination() / "extra.txt", "not recorded");
@@ -207,24 +207,24 @@ TEST_F(BackgroundFileTasksTest, VerifyReportsProblemsInRecordOrder) {
                             {"missing/file.txt", sha256Text("gone")},
                             {"edited.txt", sha256Text("edited")},
                             {"link.txt", sha256Text("same bytes")}};
-  EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({destination(), expected}),
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({destination(), expected}),
             (Problems{"missing missing/file.txt", "hash mismatch edited.txt", "missing link.txt"}));
-  EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({vault_ / "no-such-dir", {{"a", "b"}}}), (Problems{"missing a"}));
-  EXPECT_TRUE(BackgroundFileTasks::verifySnapshotFiles({destination(), {}}).empty());
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({vault_ / "no-such-dir", {{"a", "b"}}}), (Problems{"missing a"}));
+  EXPECT_TRUE(FileJobs::verifySnapshotFiles({destination(), {}}).empty());
 }
 
-TEST_F(BackgroundFileTasksTest, VerifyRefusesRecordedPathsOutsideTheSnapshot) {
+TEST_F(FileJobsTest, VerifyRefusesRecordedPathsOutsideTheSnapshot) {
   test::writeFile(vault_ / "outside.txt", "x");
   for (const char* path : {"../outside.txt", "/etc/passwd", "a//b", "./a", "a\\b", ""}) {
     const FileHashes expected{{"fine.txt", "0"}, {path, sha256Text("x")}};
-    EXPECT_THROW(BackgroundFileTasks::verifySnapshotFiles({destination(), expected}), GeneralError) << path;
+    EXPECT_THROW(FileJobs::verifySnapshotFiles({destination(), expected}), GeneralError) << path;
   }
 }
 
 // A cache entry spares reading a file only while it can be believed; any
 // damage or doubt makes the scan read the file, with the result of a scan
 // without cache, and the cache is rebuilt.
-TEST_F(BackgroundFileTasksTest, ScanBelievesOnlyAnIntactSettledCache) {
+TEST_F(FileJobsTest, ScanBelievesOnlyAnIntactSettledCache) {
   write("same.txt", "same");
   write("edited.txt", "new!");
   const FileHashes baseline{{"same.txt", sha256Text("same")}, {"edited.txt", sha256Text("old!")}};
@@ -257,7 +257,7 @@ TEST_F(BackgroundFileTasksTest, ScanBelievesOnlyAnIntactSettledCache) {
     c.damage(bytes);
     test::writeFile(cacheFile, bytes);
 
-    const ChangeSummary result = BackgroundFileTasks::scanChanges({work_.path(), baseline, {}, cacheFile});
+    const ChangeSummary result = FileJobs::scanChanges({work_.path(), baseline, {}, cacheFile});
     if (c.believed) {
       EXPECT_TRUE(result.modified.empty()) << c.label << ": the file was read";
     } else {
@@ -267,26 +267,26 @@ TEST_F(BackgroundFileTasksTest, ScanBelievesOnlyAnIntactSettledCache) {
   }
 }
 
-TEST_F(BackgroundFileTasksTest, ASameSizeEditInTheSameSecondIsSeen) {
+TEST_F(FileJobsTest, ASameSizeEditInTheSameSecondIsSeen) {
   write("a.txt", "first");
   const FileHashes baseline{{"a.txt", sha256Text("first")}};
   const fs::path cacheFile = vault_ / "cache.bin";
   const ChangeScanRequest request{work_.path(), baseline, {}, cacheFile};
-  ASSERT_EQ(BackgroundFileTasks::scanChanges(request), ChangeSummary{});
+  ASSERT_EQ(FileJobs::scanChanges(request), ChangeSummary{});
   const FileStat before = statOf(work_ / "a.txt");
 
   write("a.txt", "other");
   const struct timespec times[2] = {{0, UTIME_OMIT}, {before.mtimeNs / 1'000'000'000, before.mtimeNs % 1'000'000'000}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (work_ / "a.txt").c_str(), times, 0), 0);  // the old modification time again
   const Changes expected{modified("a.txt", 5, sha256Text("other"))};
-  EXPECT_EQ(BackgroundFileTasks::scanChanges(request).modified, expected);
-  EXPECT_EQ(BackgroundFileTasks::scanChanges(request).modified, expected);
+  EXPECT_EQ(FileJobs::scanChanges(request).modified, expected);
+  EXPECT_EQ(FileJobs::scanChanges(request).modified, expected);
 }
 
 // The previous snapshot and the working tree for the sharing tests: kept.txt
 // unchanged, edited.txt rewritten with the same size, mode.txt only made
 // executable, new.txt new.
-class SnapshotSharingTest : public BackgroundFileTasksTest {
+class SnapshotSharingTest : public FileJobsTest {
  protected:
   void SetUp() override {
     write("kept.txt", "kept");
@@ -303,7 +303,7 @@ class SnapshotSharingTest : public BackgroundFileTasksTest {
     request.workingPath = work_.path();
     request.destinationPath = destination;
     request.ignoreRules = IgnoreRules::defaults();
-    return BackgroundFileTasks::copySnapshotFiles(request);
+    return FileJobs::copySnapshotFiles(request);
   }
 
   SnapshotCopyRequest sharing() const {
@@ -396,7 +396,7 @@ TEST_F(SnapshotSharingTest, OnlyReadOnlyCopiesAreShared) {
   }
 }
 
-TEST_F(BackgroundFileTasksTest, DamagedFilesNameTheStoredFileTheyShare) {
+TEST_F(FileJobsTest, DamagedFilesNameTheStoredFileTheyShare) {
   test::writeFile(destination() / "shared.txt", "edited");
   fs::create_directories(vault_ / "second");
   fs::create_hard_link(destination() / "shared.txt", vault_ / "second/shared.txt");
@@ -404,35 +404,35 @@ TEST_F(BackgroundFileTasksTest, DamagedFilesNameTheStoredFileTheyShare) {
   test::writeFile(destination() / "fine.txt", "fine");
   const FileStat shared = statOf(destination() / "shared.txt");
   const std::vector<std::vector<DamagedFile>> damaged =
-      BackgroundFileTasks::findDamagedFiles({{destination(), expected}, {vault_ / "second", expected}});
+      FileJobs::findDamagedFiles({{destination(), expected}, {vault_ / "second", expected}});
   EXPECT_EQ(damaged, (std::vector<std::vector<DamagedFile>>{
                          {{"shared.txt", false, shared.device, shared.inode}},
                          {{"fine.txt", true, 0, 0}, {"shared.txt", false, shared.device, shared.inode}}}));
 }
 
-TEST_F(BackgroundFileTasksTest, UsageCountsFilesNotDirectories) {
+TEST_F(FileJobsTest, UsageCountsFilesNotDirectories) {
   write("one/ten.bin", std::string(10, '1'));
   write("two/deeper/twenty.bin", std::string(20, '2'));
   fs::create_directories(work_ / "empty/dir");
-  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{30, 2, 30}));
+  EXPECT_EQ(FileJobs::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{30, 2, 30}));
   // A file under two more names counts three times, but takes its space once.
   fs::create_hard_link(work_ / "one/ten.bin", work_ / "two/ten-again.bin");
   fs::create_hard_link(work_ / "one/ten.bin", work_ / "ten-thrice.bin");
-  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{50, 4, 30}));
-  EXPECT_THROW(BackgroundFileTasks::calculateDirectoryUsage(work_ / "missing"), fs::filesystem_error);
+  EXPECT_EQ(FileJobs::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{50, 4, 30}));
+  EXPECT_THROW(FileJobs::calculateDirectoryUsage(work_ / "missing"), fs::filesystem_error);
 }
 
 // Beyond PATH_MAX a file is reached through directory handles only.
-TEST_F(BackgroundFileTasksTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
+TEST_F(FileJobsTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
   const test::TempDir deep(test::largeTreeBase());
   const std::string bottom = test::makeDeepTree(deep.path(), 20'000);
-  const ChangeSummary result = BackgroundFileTasks::scanChanges(
+  const ChangeSummary result = FileJobs::scanChanges(
       {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults()});
   EXPECT_EQ(result.added, (Changes{added(bottom, 4)}));
   EXPECT_EQ(result.deleted, (Changes{deleted("gone.txt")}));
-  EXPECT_EQ(BackgroundFileTasks::calculateDirectoryUsage(deep.path()), (DirectoryUsageResult{4, 1, 4}));
-  EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("deep")}}}), Problems{});
-  EXPECT_EQ(BackgroundFileTasks::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("other")}}}),
+  EXPECT_EQ(FileJobs::calculateDirectoryUsage(deep.path()), (DirectoryUsageResult{4, 1, 4}));
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("deep")}}}), Problems{});
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("other")}}}),
             Problems{"hash mismatch " + bottom});
 }
 

@@ -1,4 +1,4 @@
-#include "domain/services/background_file_tasks.h"
+#include "domain/services/file_jobs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,7 +163,7 @@ int hardLink(int oldDir, const char* oldName, int newDir, const char* newName) {
   return ::linkat(oldDir, oldName, newDir, newName, 0) == 0 ? 0 : errno;
 }
 
-ChangeSummary BackgroundFileTasks::scanChanges(const ChangeScanRequest& request, ThreadPool& pool) {
+ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, ThreadPool& pool) {
   std::error_code ignored;
   if (!fs::is_directory(request.workingPath, ignored)) {
     throw GeneralError("Working directory does not exist: " + request.workingPath.string());
@@ -215,7 +215,7 @@ ChangeSummary BackgroundFileTasks::scanChanges(const ChangeScanRequest& request,
   return result;
 }
 
-SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequest& request, ThreadPool& pool) {
+SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& request, ThreadPool& pool) {
   const IgnoreRules& rules = request.ignoreRules;
   std::unordered_set<std::string> excluded;
   std::vector<std::string> excludedInOrder;
@@ -330,12 +330,12 @@ SnapshotCopyResult BackgroundFileTasks::copySnapshotFiles(const SnapshotCopyRequ
   return result;
 }
 
-std::vector<std::string> BackgroundFileTasks::verifySnapshotFiles(const SnapshotVerifyRequest& request,
+std::vector<std::string> FileJobs::verifySnapshotFiles(const SnapshotVerifyRequest& request,
                                                                   ThreadPool& pool) {
   return std::move(verifySnapshots({request}, {}, pool).front());
 }
 
-std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
+std::vector<std::vector<std::string>> FileJobs::verifySnapshots(
     const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, ThreadPool& pool) {
   std::vector<std::vector<std::string>> problems;
   problems.reserve(requests.size());
@@ -346,7 +346,7 @@ std::vector<std::vector<std::string>> BackgroundFileTasks::verifySnapshots(
   return problems;
 }
 
-std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
+std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(
     const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, ThreadPool& pool) {
   std::int64_t files = 0, bytes = 0;
   for (const auto& request : requests) {
@@ -401,7 +401,7 @@ std::vector<std::vector<DamagedFile>> BackgroundFileTasks::findDamagedFiles(
   return damaged;
 }
 
-DirectoryUsageResult BackgroundFileTasks::calculateDirectoryUsage(const fs::path& directory, ThreadPool& pool) {
+DirectoryUsageResult FileJobs::calculateDirectoryUsage(const fs::path& directory, ThreadPool& pool) {
   DirectoryUsageResult usage;
   std::set<std::pair<std::uint64_t, std::uint64_t>> linked;  // (device, inode) of files with several names
   walkFiles(directory, [&](const WalkedFile& file) {
@@ -414,6 +414,6 @@ DirectoryUsageResult BackgroundFileTasks::calculateDirectoryUsage(const fs::path
   return usage;
 }
 
-std::string BackgroundFileTasks::hashFile(const fs::path& file) { return sha256File(file); }
+std::string FileJobs::hashFile(const fs::path& file) { return sha256File(file); }
 
 }  // namespace kivo
