@@ -12,7 +12,8 @@
 #include "core/support/errors.h"
 #include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/snapshot_writer.h"
 
 namespace {
 
@@ -29,15 +30,16 @@ int main(int argc, char** argv) {
   }
   try {
     const std::unique_ptr<kivo::Vault> vault = kivo::Vault::open();  // the default one, of $HOME
-    const kivo::VersionService service;
+    const kivo::SnapshotSettings service;
     const std::string project = "bench";
 
     auto start = std::chrono::steady_clock::now();
-    const kivo::VersionModel record = service.createSnapshot(project, argv[1], "1.0.0", "Large commit", {});
+    const kivo::VersionModel record =
+        kivo::SnapshotWriter(service).createSnapshot(project, argv[1], "1.0.0", "Large commit", {});
     const double snapshotSeconds = secondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    const kivo::IntegrityReport report = service.verifyIntegrity(project);
+    const kivo::IntegrityReport report = kivo::SnapshotIntegrity(service).verifyIntegrity(project);
     const double verifySeconds = secondsSince(start);
 
     start = std::chrono::steady_clock::now();

@@ -8,9 +8,10 @@
 #include "cli/option_values.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
-#include "core/support/json.h"
-#include "domain/services/version_service.h"
 #include "core/support/input_text.h"
+#include "core/support/json.h"
+#include "domain/services/disk_usage.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/state_comparison.h"
 #include "domain/workflows/version_search.h"
 
@@ -134,7 +135,7 @@ std::size_t contextLines(const Invocation& call) {
 
 int runDiff(const Invocation& call) {
   const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  const VersionService versions;
+  const SnapshotSettings versions;
   const ComparedState from = parseComparedState(call.arguments[1]);
   const ComparedState to = parseComparedState(call.arguments[2]);
   std::ostream& out = call.terminal->out();
@@ -175,7 +176,7 @@ int runDiff(const Invocation& call) {
 
 int runFind(const Invocation& call) {
   const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  const std::vector<PathHistory> found = findAcrossVersions(VersionService(), project, call.arguments[1]);
+  const std::vector<PathHistory> found = findAcrossVersions(SnapshotSettings(), project, call.arguments[1]);
   std::ostream& out = call.terminal->out();
   if (call.json) {
     Json list = Json::array();

@@ -8,10 +8,10 @@
 #include "cli/output.h"
 #include "cli/terminal.h"
 #include "core/support/errors.h"
-#include "core/support/json.h"
-#include "domain/services/version_service.h"
-#include "domain/workflows/backups.h"
 #include "core/support/input_text.h"
+#include "core/support/json.h"
+#include "domain/services/snapshot_settings.h"
+#include "domain/workflows/backups.h"
 #include "domain/workflows/restore_files.h"
 #include "domain/workflows/state_comparison.h"
 
@@ -72,7 +72,8 @@ int runRestore(const Invocation& call) {
   std::optional<fs::path> destination;
   if (const auto to = call.value("--to")) destination = fs::absolute(*to);
 
-  const RestoreFilesResult result = restoreFiles(repository, VersionService(), project, version, selection, destination);
+  const RestoreFilesResult result =
+      restoreFiles(repository, SnapshotSettings(), project, version, selection, destination);
   std::ostream& out = call.terminal->out();
   if (call.json) {
     printJson(out, Json{{"version", result.version},

@@ -16,20 +16,21 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
-#include "domain/services/file_jobs.h"
 #include "domain/services/change_detection_service.h"
+#include "domain/services/file_jobs.h"
+#include "domain/services/snapshot_integrity.h"
 #include "domain/services/vault_recovery.h"
-#include "domain/services/version_service.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/workflows/backups.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/create_project.h"
+#include "domain/workflows/loss_preview.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/prune_request.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
-#include "domain/workflows/uncommitted_flag.h"
-#include "domain/workflows/backups.h"
-#include "domain/workflows/loss_preview.h"
 #include "domain/workflows/state_comparison.h"
+#include "domain/workflows/uncommitted_flag.h"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +162,7 @@ int runCreate(const Invocation& call) {
   ProjectModel project;
   {
     const Progress progress(*call.terminal, "Taking the first snapshot");
-    project = createProject(makeRepository(), VersionService(), form, progress.control());
+    project = createProject(makeRepository(), SnapshotSettings(), form, progress.control());
   }
   if (call.json) {
     printJson(call.terminal->out(), project.toJson());
@@ -205,7 +206,7 @@ int runStatus(const Invocation& call) {
 
 int runCommit(const Invocation& call) {
   const ProjectRepository repository = makeRepository();
-  const VersionService versions;
+  const SnapshotSettings versions;
   const ProjectModel project = findProject(repository, call.arguments[0]);
 
   CommitRequest request{.message = *call.value("--message"),
@@ -243,7 +244,7 @@ int runCommit(const Invocation& call) {
 
 int runLog(const Invocation& call) {
   const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  std::vector<VersionModel> list = VersionService().listVersions(project.id);
+  std::vector<VersionModel> list = VersionCatalogue().listVersions(project.id);
   std::reverse(list.begin(), list.end());
   std::ostream& out = call.terminal->out();
   if (call.json) {
@@ -263,7 +264,7 @@ int runLog(const Invocation& call) {
 
 int runRollback(const Invocation& call) {
   const ProjectRepository repository = makeRepository();
-  const VersionService versions;
+  const SnapshotSettings versions;
   const ProjectModel found = findProject(repository, call.arguments[0]);
   const std::string target = typedVersion(call.arguments[1]);
   std::ostream& out = call.terminal->out();
@@ -305,7 +306,7 @@ int runClean(const Invocation& call) {
   CleanResult result;
   {
     const Progress progress(*call.terminal, "Restoring v" + project.currentVersion);
-    result = cleanWorkingTree(repository, VersionService(), project);
+    result = cleanWorkingTree(repository, SnapshotSettings(), project);
   }
   std::ostream& out = call.terminal->out();
   if (call.json) {
@@ -325,7 +326,7 @@ int runVerify(const Invocation& call) {
   IntegrityReport report;
   {
     const Progress progress(*call.terminal, "Verifying snapshots");
-    report = VersionService().verifyIntegrity(project.id, progress.control());
+    report = SnapshotIntegrity().verifyIntegrity(project.id, progress.control());
   }
   std::ostream& out = call.terminal->out();
   Json json{{"versions_verified", report.versionsVerified}, {"problems", report.problems}};
@@ -334,7 +335,7 @@ int runVerify(const Invocation& call) {
     RepairResult repair;
     {
       const Progress progress(*call.terminal, "Repairing snapshots");
-      repair = repairProject(makeRepository(), VersionService(), project.id);
+      repair = repairProject(makeRepository(), SnapshotSettings(), project.id);
     }
     report = repair.after;
     json["repaired"] = repairsJson(repair.report.repaired);
@@ -367,7 +368,7 @@ int runDu(const Invocation& call) {
         usage = {result.bytes, result.files};
       }
     } else {
-      usage = VersionService().calculateProjectUsage(findProject(makeRepository(), *call.argument(0)).id);
+      usage = VersionCatalogue().calculateProjectUsage(findProject(makeRepository(), *call.argument(0)).id);
     }
   }
   std::ostream& out = call.terminal->out();
@@ -385,7 +386,7 @@ int runPrune(const Invocation& call) {
   const int modes = call.has("--keep") + call.has("--older-than") + call.has("--versions");
   if (modes != 1) throw UsageError("give exactly one of --keep, --older-than and --versions");
   const ProjectRepository repository = makeRepository();
-  const VersionService versions;
+  const SnapshotSettings versions;
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const bool yes = call.has("--yes");
   const bool dryRun = call.has("--dry-run");

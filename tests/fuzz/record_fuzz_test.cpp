@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/domain/workflows/workflow_test_support.h"
 #include "core/support/json.h"
 #include "data/models/app_preferences.h"
 #include "data/models/goal_model.h"
@@ -23,12 +24,12 @@
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/commit_journal.h"
+#include "domain/services/snapshot_integrity.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_scan.h"
 #include "domain/workflows/commit.h"
-#include "domain/workflows/uncommitted_flag.h"
-#include "core/domain/workflows/workflow_test_support.h"
 #include "domain/workflows/import_project.h"
+#include "domain/workflows/uncommitted_flag.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -219,7 +220,7 @@ TEST_F(ProjectRecordFuzzTest, NoRecordMakesAnyReaderOrRecoveryRemoveACompleteVer
       scan.changes = scanAgainstCurrentVersion(scan.project);
       storeScannedFlag(repo, scan);
     });
-    attempt([&] { versions.verifyIntegrity(project.id); });
+    attempt([&] { SnapshotIntegrity(versions).verifyIntegrity(project.id); });
     attempt([&] { const VaultLock lock = lockProjectForWriting(project.id); });
     takeRecoveryNotices();
     for (const auto& [file, content] : complete) {

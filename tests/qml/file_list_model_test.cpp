@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "core/vault/vault.h"
-#include "desktop/app/actions.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "desktop/app/actions.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/create_project.h"
 #include "file_list_model.h"
 
@@ -59,7 +59,7 @@ class FileListModelTest : public QObject {
   void listsWorkingFolderAndVersionAndSwitchesBetweenThem() {
     for (const char* file : {"b.txt", "B.txt", "src/main.c", "build/out.o"}) write(file);
     const kivo::ProjectModel project = kivo::createProject(
-        kivo::ProjectRepository(), kivo::VersionService(), {.name = "Demo", .location = work().toStdString()});
+        kivo::ProjectRepository(), kivo::SnapshotSettings(), {.name = "Demo", .location = work().toStdString()});
     write("later.txt");
 
     FileListModel model(&runner_);

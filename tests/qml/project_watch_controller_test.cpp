@@ -15,11 +15,11 @@
 #include <atomic>
 #include <memory>
 
-#include "desktop/app/actions.h"
 #include "core/filesystem/directory_watcher.h"
 #include "core/vault/vault.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "desktop/app/actions.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/create_project.h"
 #include "project_watch_controller.h"
 
@@ -64,7 +64,7 @@ class ProjectWatchControllerTest : public QObject {
   ProjectModel createProject(const QString& name) {
     QDir().mkpath(workPath(name));
     write(workPath(name) + "/readme.txt", "hello");
-    return kivo::createProject(repository_, kivo::VersionService(),
+    return kivo::createProject(repository_, kivo::SnapshotSettings(),
                                {.name = name.toStdString(), .location = workPath(name).toStdString()});
   }
 

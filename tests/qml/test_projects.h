@@ -21,10 +21,11 @@
 #include "core/support/local_time.h"
 #include "core/support/uuid.h"
 #include "data/models/semantic_version.h"
-#include "desktop/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
+#include "desktop/providers/model_variants.h"
 #include "domain/services/project_tools_service.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/create_project.h"
 
@@ -148,7 +149,7 @@ class TestProjects : public QObject {
   // The problems of the project's integrity check.
   Q_INVOKABLE QStringList integrityProblems(const QString& id) const {
     QStringList problems;
-    for (const std::string& problem : versions_.verifyIntegrity(id.toStdString()).problems) {
+    for (const std::string& problem : SnapshotIntegrity(versions_).verifyIntegrity(id.toStdString()).problems) {
       problems.append(toQString(problem));
     }
     return problems;
@@ -162,7 +163,7 @@ class TestProjects : public QObject {
   // The stored record, or null.
   Q_INVOKABLE QVariant project(const QString& id) const { return toVariant(repository_.loadProject(id.toStdString())); }
   Q_INVOKABLE QVariantList versions(const QString& id) const {
-    return toVariantList(versions_.listVersions(id.toStdString()));
+    return toVariantList(VersionCatalogue(versions_).listVersions(id.toStdString()));
   }
   // The goals and (newest first) the history entries in their stored form.
   Q_INVOKABLE QVariantList goals(const QString& id) const { return stored(repository_.loadGoals(id.toStdString())); }
@@ -199,7 +200,7 @@ class TestProjects : public QObject {
   }
 
   ProjectRepository repository_;
-  VersionService versions_;
+  SnapshotSettings versions_;
 };
 
 }  // namespace kivo::test

@@ -28,6 +28,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
 #include "core/support/sha256.h"
+#include "domain/services/version_catalogue.h"
 #include "loop_file_system.h"
 #include "vault_invariants.h"
 
@@ -161,7 +162,7 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
     if (!done) report("stuck", retry.front() + " run again fails: " + err);
   }
   const ProjectRepository repository(nullptr);
-  const VersionService versions;
+  const SnapshotSettings versions;
   const ProjectListing listing = repository.loadProjectListing();
   const auto listed = [&](const std::string& id) -> const ProjectModel* {
     const auto it = std::find_if(listing.projects.begin(), listing.projects.end(), [&](const ProjectModel& p) { return p.id == id; });
@@ -182,7 +183,9 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
       report("missing", project.name + ": current version is " + model->currentVersion + ", not " + *project.currents.rbegin());
     }
     std::map<std::string, VersionModel> stored;
-    for (VersionModel& version : versions.listVersions(project.id)) stored[version.version] = std::move(version);
+    for (VersionModel& version : VersionCatalogue(versions).listVersions(project.id)) {
+      stored[version.version] = std::move(version);
+    }
     for (const auto& [version, files] : project.versions) {
       const auto it = stored.find(version);
       if (it == stored.end()) {
@@ -250,7 +253,9 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
     std::vector<std::string> versionNames;
     if (owner != listing.projects.end()) {
       for (const BackupSummary& backup : listBackups(owner->id)) places.push_back(backup.directory / "files");
-      for (const VersionModel& version : versions.listVersions(owner->id)) versionNames.push_back(version.version);
+      for (const VersionModel& version : VersionCatalogue(versions).listVersions(owner->id)) {
+        versionNames.push_back(version.version);
+      }
     }
     for (const auto& [path, content] : files) {
       const bool kept =

@@ -9,7 +9,8 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/workflows/backups.h"
 
 namespace kivo::torture {
@@ -26,7 +27,7 @@ inline std::vector<std::string> vaultViolations() {
   namespace fs = std::filesystem;
   std::vector<std::string> violations;
   const ProjectRepository repository(nullptr);
-  const VersionService versions;
+  const SnapshotSettings versions;
   ProjectListing listing;
   try {
     listing = repository.loadProjectListing();
@@ -39,7 +40,7 @@ inline std::vector<std::string> vaultViolations() {
     const std::string label = project.name + " (" + project.id + ")";
     if (++folders[project.path] == 2) violations.push_back("two projects track " + project.path);
     try {
-      const auto listed = versions.listVersions(project.id);
+      const auto listed = VersionCatalogue(versions).listVersions(project.id);
       if (std::none_of(listed.begin(), listed.end(), [&](const VersionModel& v) { return v.version == project.currentVersion; })) {
         violations.push_back(label + ": current version " + project.currentVersion + " is not listed");
       }
@@ -47,7 +48,7 @@ inline std::vector<std::string> vaultViolations() {
         const auto problem = backup.problem ? backup.problem : backupProblem(project.id, backup.id);
         if (problem) violations.push_back(label + ": backup " + backup.id + ": " + *problem);
       }
-      const auto report = versions.verifyIntegrity(project.id);
+      const auto report = SnapshotIntegrity(versions).verifyIntegrity(project.id);
       for (const auto& problem : report.problems) violations.push_back(label + ": " + problem);
       const auto history = repository.loadHistory(project.id, 100000);
       const auto goals = repository.loadGoals(project.id);

@@ -2,11 +2,11 @@
 
 #include <QQmlEngine>
 
+#include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
-#include "data/repositories/project_repository.h"
 #include "domain/services/disk_usage.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/create_project.h"
 #include "domain/workflows/import_project.h"
 
@@ -47,7 +47,7 @@ QString WorkspaceActions::localPath(const QUrl& url) const { return url.isLocalF
 void WorkspaceActions::createProject(const QVariantMap& form, WorkTask* task, const QJSValue& callback) {
   actions_->run(
       [form = formFrom(form), run = WorkTask::start(task)] {
-        const ProjectModel project = kivo::createProject(ProjectRepository(), VersionService(), form, run->control());
+        const ProjectModel project = kivo::createProject(ProjectRepository(), SnapshotSettings(), form, run->control());
         return QVariant(toQString(project.id));
       },
       callback, ChangeScope::projectList);

@@ -7,12 +7,12 @@
 #include <memory>
 #include <utility>
 
+#include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
 #include "desktop/providers/record_lists.h"
 #include "desktop/providers/vault_watcher.h"
-#include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/workflows/notifications.h"
 
 namespace kivo {
@@ -33,12 +33,14 @@ ProviderLoaders ProviderLoaders::fromVault() {
   // The repository keeps no data between calls and may be used from several
   // threads at once, so all loaders share one.
   auto repository = std::make_shared<const ProjectRepository>();
-  auto versions = std::make_shared<const VersionService>();
+  auto versions = std::make_shared<const SnapshotSettings>();
   return {
       .projects = [repository] { return QVariant(toVariantList(repository->loadAllProjects())); },
       .project = [repository](const std::string& id) { return toVariant(repository->loadProject(id)); },
       .versions =
-          [versions](const std::string& id) { return QVariant::fromValue(withoutFiles(versions->listVersions(id))); },
+          [versions](const std::string& id) {
+            return QVariant::fromValue(withoutFiles(VersionCatalogue(*versions).listVersions(id)));
+          },
       .goals = [repository](const std::string& id) { return QVariant::fromValue(repository->loadGoals(id)); },
       .history =
           [repository](const std::string& id) {

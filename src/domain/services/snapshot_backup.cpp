@@ -17,9 +17,9 @@
 #include "core/support/hash.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
-#include "domain/services/file_jobs.h"
 #include "domain/services/change_detection_service.h"
-#include "domain/services/version_service.h"
+#include "domain/services/file_jobs.h"
+#include "domain/services/version_catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -121,7 +121,7 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
   std::error_code ignored;
   if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  const std::optional<VersionModel> base = VersionService().loadVersion(projectId, baseVersion);
+  const std::optional<VersionModel> base = VersionCatalogue().loadVersion(projectId, baseVersion);
   ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath, files);
   // New files outside the scope stay out of the copy like unchanged ones.
   std::vector<std::string> outOfScope;

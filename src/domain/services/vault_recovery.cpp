@@ -14,17 +14,17 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "data/models/project_model.h"
 #include "data/models/semantic_version.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/commit_journal.h"
-#include "domain/services/version_service.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/services/working_folder_journal.h"
-#include "core/filesystem/work_folder.h"
-#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -83,9 +83,9 @@ std::optional<SemanticVersion> parsedVersion(std::string_view text) {
 
 // A version directory whose record reads and names it: a snapshot that
 // appeared whole by its rename.
-bool isCompleteVersion(const VersionService& versions, const std::string& projectId, const std::string& name) {
+bool isCompleteVersion(const SnapshotSettings& versions, const std::string& projectId, const std::string& name) {
   try {
-    const std::optional<VersionModel> record = versions.loadVersion(projectId, name);
+    const std::optional<VersionModel> record = VersionCatalogue(versions).loadVersion(projectId, name);
     return record && record->version == name;
   } catch (const std::exception&) {
     return false;
@@ -144,7 +144,7 @@ void settleCommitJournal(const ProjectRepository& repository, const std::string&
 // they are kept, and the record is moved to the highest of them, with a
 // history entry and a notice. Taking a snapshot away cannot be undone;
 // naming a higher current version can (a rollback).
-void keepVersionsAboveCurrent(const ProjectRepository& repository, const VersionService& versions,
+void keepVersionsAboveCurrent(const ProjectRepository& repository, const SnapshotSettings& versions,
                               const ProjectModel& record) {
   const std::optional<SemanticVersion> current = versionNamed(record.currentVersion);
   if (!current) return;
@@ -220,7 +220,7 @@ void recoverProject(const std::string& projectId) {
   if (!fs::is_directory(fs::symlink_status(projectDir))) return;
   removeTempFiles(projectDir, false);
   const ProjectRepository repository(nullptr);
-  const VersionService versions;
+  const SnapshotSettings versions;
   std::optional<ProjectModel> record = readRecord(projectDir);
   if (record) finishLostPublication(projectId, *record);
   removeHiddenEntries(projectDir / "versions");

@@ -1,5 +1,4 @@
-// The catalogue side of VersionService: reading, listing, checking and
-// measuring snapshots.
+// VersionCatalogue: reading, listing and measuring snapshots.
 #include <algorithm>
 #include <utility>
 
@@ -7,32 +6,19 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/path_rules.h"
-#include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
-#include "core/filesystem/json_file.h"
-#include "core/support/json.h"
-#include "data/models/project_model.h"
 #include "core/support/errors.h"
+#include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
 #include "domain/services/file_jobs.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
-#include "domain/services/version_service.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
-
-// The current version the project record names, when it can be read.
-std::optional<std::string> recordedCurrentVersion(const std::string& projectId) {
-  try {
-    const std::optional<Json> record = readJsonFileIfExists(VaultPaths::getProjectMeta(projectId));
-    if (record) return ProjectModel::fromJson(*record).currentVersion;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
 
 // The entries of "versions" that may be finished snapshots, in listing
 // order. Hidden names are snapshots under construction; a linked directory
@@ -105,19 +91,24 @@ void checkListed(const fs::path& versionsDir, Listed& listed) {
 
 }  // namespace
 
-std::optional<VersionModel> VersionService::readVersionFile(const std::string& projectId,
-                                                            const std::string& version) const {
+fs::path VersionCatalogue::versionDir(const std::string& projectId, const std::string& version) {
+  requirePlainSegment(version, "version");
+  return VaultPaths::getVersionsDir(projectId) / fs::path(version);
+}
+
+std::optional<VersionModel> VersionCatalogue::readVersionFile(const std::string& projectId,
+                                                              const std::string& version) const {
   const fs::path recordFile = versionDir(projectId, version) / "meta.json";
   const std::optional<std::string> text = readFileIfExists(recordFile);
   if (!text) return std::nullopt;
   return decodeRecord(*text, recordFile);
 }
 
-std::optional<VersionModel> VersionService::loadVersion(const std::string& projectId,
-                                                        const std::string& version) const {
+std::optional<VersionModel> VersionCatalogue::loadVersion(const std::string& projectId,
+                                                          const std::string& version) const {
   const fs::path recordFile = versionDir(projectId, version) / "meta.json";
   const std::optional<fs::path> copyFile = versionRecordCopyLocation(projectId);
-  const std::int64_t readAt = fileNow_();
+  const std::int64_t readAt = settings_.fileNow();
   const std::optional<FileStat> recordStat = recordFileStat(recordFile);
   if (!copyFile || !recordStat) return readVersionFile(projectId, version);
   if (auto copy = readVersionRecordCopy(*copyFile, version, {recordFile, *recordStat})) return copy;
@@ -128,7 +119,7 @@ std::optional<VersionModel> VersionService::loadVersion(const std::string& proje
   return record;
 }
 
-std::optional<BaselineDigests> VersionService::loadVersionDigests(const std::string& projectId,
+std::optional<BaselineDigests> VersionCatalogue::loadVersionDigests(const std::string& projectId,
                                                                  const std::string& version) const {
   const fs::path recordFile = versionDir(projectId, version) / "meta.json";
   const std::optional<fs::path> copyFile = versionRecordCopyLocation(projectId);
@@ -140,12 +131,12 @@ std::optional<BaselineDigests> VersionService::loadVersionDigests(const std::str
   return BaselineDigests(record->fileHashes);
 }
 
-std::vector<VersionModel> VersionService::listVersions(const std::string& projectId) const {
+std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& projectId) const {
   std::vector<std::pair<SemanticVersion, VersionModel>> found;
   // Records are read on a pool (each holds one digest per stored file) and
   // taken in listing order, so that the first damaged one is the one reported.
   OrderedPipeline<Listed> records(
-      *pool_,
+      *settings_.pool,
       [&](Listed& listed) { setRecord(listed, readVersionFile(projectId, listed.name)); },
       [&](Listed& listed) {
         if (listed.record) found.emplace_back(std::move(*listed.order), std::move(*listed.record));
@@ -162,7 +153,7 @@ std::vector<VersionModel> VersionService::listVersions(const std::string& projec
   return versions;
 }
 
-std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionService::checkedCatalogue(
+std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(
     const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const {
   const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
   std::optional<fs::path> cacheFile;
@@ -172,10 +163,10 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionService:
     // no cache: every record is read
   }
   DigestCache checked = cacheFile ? DigestCache::load(*cacheFile) : DigestCache();
-  const std::int64_t startedAt = fileNow_();
+  const std::int64_t startedAt = settings_.fileNow();
   std::vector<std::pair<SemanticVersion, Listed>> found;
   OrderedPipeline<Listed> records(
-      *pool_, [&](Listed& listed) { checkListed(versionsDir, listed); },
+      *settings_.pool, [&](Listed& listed) { checkListed(versionsDir, listed); },
       [&](Listed& listed) {
         if (listed.vouched && listed.digest.empty()) {
           checked.keep(listed.name, *listed.stat);
@@ -216,8 +207,8 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionService:
   return catalogue;
 }
 
-std::optional<VersionModel> VersionService::highestVersion(const std::string& projectId,
-                                                           const VersionModel* known) const {
+std::optional<VersionModel> VersionCatalogue::highestVersion(const std::string& projectId,
+                                                             const VersionModel* known) const {
   auto catalogue = checkedCatalogue(projectId, known, std::nullopt);
   if (catalogue.empty()) return std::nullopt;
   auto& [version, record] = catalogue.back();
@@ -225,8 +216,8 @@ std::optional<VersionModel> VersionService::highestVersion(const std::string& pr
   return loadVersion(projectId, version);
 }
 
-std::vector<std::string> VersionService::listVersionNames(const std::string& projectId,
-                                                          const std::optional<std::string>& upTo) const {
+std::vector<std::string> VersionCatalogue::listVersionNames(const std::string& projectId,
+                                                            const std::optional<std::string>& upTo) const {
   const std::optional<SemanticVersion> limit =
       upTo ? std::optional<SemanticVersion>(SemanticVersion::parse(*upTo)) : std::nullopt;
   std::vector<std::string> names;
@@ -234,37 +225,9 @@ std::vector<std::string> VersionService::listVersionNames(const std::string& pro
   return names;
 }
 
-IntegrityReport VersionService::verifyIntegrity(const std::string& projectId, const WorkControl& control) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
-  std::vector<VersionModel> versions = listVersions(projectId);
-  IntegrityReport report{static_cast<std::int64_t>(versions.size()), {}};
-  // One run over every snapshot, so that a file shared by several is read
-  // once. A snapshot without "files" reports every recorded file missing;
-  // nothing is created to look at it.
-  std::vector<SnapshotVerifyRequest> requests;
-  requests.reserve(versions.size());
-  for (auto& version : versions) {
-    requests.push_back(
-        {versionDir(projectId, version.version) / "files", std::move(version.fileHashes), version.totalSizeBytes});
-  }
-  const auto problems = FileJobs::verifySnapshots(requests, control, *pool_);
-  // The snapshot the record names as current must be among them: without it
-  // the folder has no baseline and no commit can follow. (A project
-  // registered without any snapshot yet has no baseline to miss.)
-  if (const std::optional<std::string> current = versions.empty() ? std::nullopt : recordedCurrentVersion(projectId)) {
-    const bool listed = std::any_of(versions.begin(), versions.end(),
-                                    [&](const VersionModel& v) { return v.version == *current; });
-    if (!listed) report.problems.push_back(*current + ": the project's current version has no snapshot");
-  }
-  for (std::size_t i = 0; i < versions.size(); ++i) {
-    for (const auto& problem : problems[i]) report.problems.push_back(versions[i].version + ": " + problem);
-  }
-  return report;
-}
-
-DiskUsage VersionService::calculateProjectUsage(const std::string& projectId) const {
+DiskUsage VersionCatalogue::calculateProjectUsage(const std::string& projectId) const {
   const DirectoryUsageResult usage =
-      FileJobs::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId), *pool_);
+      FileJobs::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId), *settings_.pool);
   return {usage.bytes, usage.files, usage.bytesOnDisk};
 }
 

@@ -13,6 +13,9 @@
 #include "core/vault/vault.h"
 #include "domain/services/path_checks.h"
 #include "domain/services/snapshot_backup.h"
+#include "domain/services/snapshot_restore.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/version_pruning.h"
 #include "domain/services/working_file_copy.h"
 
 namespace fs = std::filesystem;
@@ -162,7 +165,7 @@ std::vector<std::string> applyFileCopies(const std::string& projectId, const fs:
   return removed;
 }
 
-FinishedOperation finishWorkingFolderOperation(const ProjectRepository& repository, const VersionService& versions,
+FinishedOperation finishWorkingFolderOperation(const ProjectRepository& repository, const SnapshotSettings& versions,
                                                const ProjectModel& project, WorkingFolderJournal journal,
                                                bool entryMayExist, bool workLeftInFolder) {
   // Marked first: a kill from here on leaves only the records to finish,
@@ -177,7 +180,8 @@ FinishedOperation finishWorkingFolderOperation(const ProjectRepository& reposito
     finished.project = repository.updateProject(project.copyWith(
         {.lastOpenedAt = Vault::current().now(),
          .currentVersion = target,
-         .versionCount = static_cast<std::int64_t>(versions.listVersionNames(project.id, target).size()),
+         .versionCount =
+             static_cast<std::int64_t>(VersionCatalogue(versions).listVersionNames(project.id, target).size()),
          .hasUncommittedChanges = workLeftInFolder}));
   }
   bool appended = false;
@@ -189,14 +193,14 @@ FinishedOperation finishWorkingFolderOperation(const ProjectRepository& reposito
   // The journal proves the newer versions were given up: they go only now,
   // after the record no longer names them.
   if (journal.movesRecord && journal.restoredVersion) {
-    finished.discarded = versions.trashVersionsAbove(project.id, *journal.restoredVersion);
+    finished.discarded = VersionPruning(versions).trashVersionsAbove(project.id, *journal.restoredVersion);
   }
   removeWorkingFolderJournal(project.id);
   return finished;
 }
 
 std::optional<std::string> finishInterruptedOperation(const ProjectRepository& repository,
-                                                      const VersionService& versions, const ProjectModel& record) {
+                                                      const SnapshotSettings& versions, const ProjectModel& record) {
   std::optional<WorkingFolderJournal> journal = readWorkingFolderJournal(record.id);
   if (!journal) return std::nullopt;
   std::optional<WorkingTreeBackup> backup;
@@ -209,7 +213,7 @@ std::optional<std::string> finishInterruptedOperation(const ProjectRepository& r
       }
       backup = backupWorkingTree(record.id, journal->fromVersion, record.path, Vault::current().now(), scope);
       if (journal->restoredVersion) {
-        versions.restoreSnapshot(record.id, *journal->restoredVersion, record.path);
+        SnapshotRestore(versions).restoreSnapshot(record.id, *journal->restoredVersion, record.path);
       } else {
         applyFileCopies(record.id, record.path, *journal);
       }

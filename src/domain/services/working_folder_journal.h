@@ -8,7 +8,7 @@
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/services/working_file_guard.h"
 
 namespace kivo {
@@ -102,7 +102,7 @@ struct FinishedOperation {
 // changed meanwhile were left as they are), appends the entry (unless `entryMayExist` and the
 // newest entries hold it already), trashes a rollback's newer versions, and
 // removes the journal. Caller holds the project lock.
-FinishedOperation finishWorkingFolderOperation(const ProjectRepository& repository, const VersionService& versions,
+FinishedOperation finishWorkingFolderOperation(const ProjectRepository& repository, const SnapshotSettings& versions,
                                                const ProjectModel& project, WorkingFolderJournal journal,
                                                bool entryMayExist, bool workLeftInFolder = false);
 
@@ -114,6 +114,6 @@ FinishedOperation finishWorkingFolderOperation(const ProjectRepository& reposito
 // cannot be finished, fails with StateError saying that the working folder is
 // between two states and how to finish it; the journal stays.
 std::optional<std::string> finishInterruptedOperation(const ProjectRepository& repository,
-                                                      const VersionService& versions, const ProjectModel& record);
+                                                      const SnapshotSettings& versions, const ProjectModel& record);
 
 }  // namespace kivo

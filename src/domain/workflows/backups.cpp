@@ -13,19 +13,20 @@
 #include "core/filesystem/regular_files.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
-#include "domain/services/file_jobs.h"
 #include "core/support/counted.h"
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
 #include "domain/services/working_folder_journal.h"
-#include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/registered_folder.h"
-#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -264,7 +265,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
                    entryFor(result.removed)};
   result.entry = journal.entry;
   result.meanwhile = guard.finish();
-  finishWorkingFolderOperation(repository, VersionService(), project, std::move(journal), false);
+  finishWorkingFolderOperation(repository, SnapshotSettings(), project, std::move(journal), false);
   return result;
 }
 

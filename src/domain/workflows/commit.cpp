@@ -11,9 +11,12 @@
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "data/models/goal_counts.h"
-#include "domain/services/file_jobs.h"
 #include "domain/services/commit_journal.h"
+#include "domain/services/file_jobs.h"
+#include "domain/services/next_version.h"
+#include "domain/services/snapshot_writer.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/record_steps.h"
 
@@ -40,8 +43,8 @@ struct CommitScan {
   std::vector<ScannedFile> files;
 };
 
-CommitScan scanForCommit(const VersionService& versions, const ProjectModel& project) {
-  std::optional<VersionModel> current = versions.loadVersion(project.id, project.currentVersion);
+CommitScan scanForCommit(const SnapshotSettings& versions, const ProjectModel& project) {
+  std::optional<VersionModel> current = VersionCatalogue(versions).loadVersion(project.id, project.currentVersion);
   if (!current) {
     throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
   }
@@ -53,7 +56,7 @@ CommitScan scanForCommit(const VersionService& versions, const ProjectModel& pro
 // Commits the changes of `fresh` that are not excluded as the next version of
 // `project` (the stored record), as commitChanges describes. The caller holds
 // the project lock.
-CommitResult commitScannedChanges(const ProjectRepository& repository, const VersionService& versions,
+CommitResult commitScannedChanges(const ProjectRepository& repository, const SnapshotSettings& versions,
                                   const ProjectModel& project, const CommitRequest& request,
                                   const CommitScan& fresh, const WorkControl& control) {
   checkCommitMessage(request);
@@ -63,7 +66,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
     throw InputError("There are no selected changes left to commit. Scan again and try once files change.");
   }
 
-  const std::string version = VersionService::nextVersion(project.currentVersion, request.bump).toString();
+  const std::string version = nextVersion(project.currentVersion, request.bump).toString();
   const std::vector<std::string> tags = splitCommaList(request.tags);
   const std::string message = trimmed(request.message);
   std::optional<std::string> authorNote = trimmed(request.authorNote);
@@ -96,17 +99,18 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
   std::optional<VersionModel> snapshot;
   std::optional<ProjectModel> stored;
   try {
-    snapshot = versions.createSnapshot(project.id, project.path, version, message, request.goalsToComplete,
-                                       {.tags = tags,
-                                        .authorNote = authorNote,
-                                        .excludedPaths = request.excludedPaths,
-                                        .control = control,
-                                        .scannedFiles = &fresh.files,
-                                        .scannedBaseline = &fresh.current,
-                                        .beforePublish = [&] {
-                                          writeCommitJournal(project.id, journal);
-                                          journalWritten = true;
-                                        }});
+    snapshot = SnapshotWriter(versions).createSnapshot(
+        project.id, project.path, version, message, request.goalsToComplete,
+        {.tags = tags,
+         .authorNote = authorNote,
+         .excludedPaths = request.excludedPaths,
+         .control = control,
+         .scannedFiles = &fresh.files,
+         .scannedBaseline = &fresh.current,
+         .beforePublish = [&] {
+           writeCommitJournal(project.id, journal);
+           journalWritten = true;
+         }});
     stored = repository.updateProject(project.copyWith(record));
   } catch (...) {
     if (!journalWritten) throw;
@@ -136,7 +140,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Ver
 
 }  // namespace
 
-CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
+CommitResult commitChanges(const ProjectRepository& repository, const SnapshotSettings& versions,
                            const std::string& projectId, const CommitRequest& request,
                            const std::function<void(const ChangeSummary&)>& scanned,
                            const WorkControl& control) {

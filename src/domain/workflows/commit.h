@@ -11,7 +11,7 @@
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/change_detection_service.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
 
@@ -78,7 +78,7 @@ void checkCommitMessage(const CommitRequest& request);
 // nothing behind (the snapshot being built is removed; nothing else was
 // written yet). Thread-safe as the repository and the version service
 // are.
-CommitResult commitChanges(const ProjectRepository& repository, const VersionService& versions,
+CommitResult commitChanges(const ProjectRepository& repository, const SnapshotSettings& versions,
                            const std::string& projectId, const CommitRequest& request,
                            const std::function<void(const ChangeSummary&)>& scanned = {},
                            const WorkControl& control = {});

@@ -10,6 +10,8 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
+#include "data/models/semantic_version.h"
+#include "domain/services/snapshot_writer.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/workflows/registered_folder.h"
 
@@ -36,7 +38,7 @@ std::string suggestedProjectName(std::string_view folderPath) {
   return std::string(cut == std::string_view::npos ? rest : rest.substr(cut + 1));
 }
 
-ProjectModel createProject(const ProjectRepository& repository, const VersionService& versions,
+ProjectModel createProject(const ProjectRepository& repository, const SnapshotSettings& versions,
                            const NewProjectForm& form, const WorkControl& control) {
   if (const auto errors = validateNewProject(form); !errors.empty()) throw InputError(errors.front().message);
 
@@ -55,7 +57,7 @@ ProjectModel createProject(const ProjectRepository& repository, const VersionSer
   // Built under a hidden name and published whole: a crash leaves either no
   // project or a complete one with its first snapshot.
   WorkFolder work = WorkFolder::create(".create-", project.id);
-  versions.createFirstSnapshot(work.path(), project.path, version, "Initial project snapshot", control);
+  SnapshotWriter(versions).createFirstSnapshot(work.path(), project.path, version, "Initial project snapshot", control);
   Json metadata = Json::object();
   metadata["version"] = version;
   const HistoryEntry created{uuidV4(), HistoryEventType::projectCreated, Vault::current().now(),

@@ -6,7 +6,7 @@
 
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
 
@@ -57,7 +57,7 @@ std::string suggestedProjectName(std::string_view folderPath);
 // Thread-safe as the repository and the version service are.
 // `control` reports the first snapshot's copy and may cancel it (nothing is
 // left behind then: the work folder goes).
-ProjectModel createProject(const ProjectRepository& repository, const VersionService& versions,
+ProjectModel createProject(const ProjectRepository& repository, const SnapshotSettings& versions,
                            const NewProjectForm& form, const WorkControl& control = {});
 
 }  // namespace kivo

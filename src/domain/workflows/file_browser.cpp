@@ -4,6 +4,7 @@
 
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/snapshot_files_dir.h"
+#include "domain/services/version_catalogue.h"
 
 namespace kivo {
 
@@ -12,9 +13,9 @@ std::vector<std::string> browseWorkingFiles(const std::filesystem::path& working
   return listWorkingFiles(workingFolder, [&rules](const std::string& path) { return rules.isIgnored(path); });
 }
 
-std::vector<std::string> browseVersionFiles(const VersionService& versions, const std::string& projectId,
+std::vector<std::string> browseVersionFiles(const SnapshotSettings& versions, const std::string& projectId,
                                             const std::string& version) {
-  const std::optional<VersionModel> record = versions.loadVersion(projectId, version);
+  const std::optional<VersionModel> record = VersionCatalogue(versions).loadVersion(projectId, version);
   if (!record) return {};
   std::vector<std::string> paths;
   paths.reserve(record->fileHashes.size());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/file_preview.h"
 
 namespace kivo {
@@ -20,8 +20,8 @@ std::vector<std::string> browseWorkingFiles(const std::filesystem::path& working
 
 // The paths recorded in `version` of the project, sorted by character code;
 // empty when the version has no record. The version's files directory is not
-// looked at. Fails with VersionService::loadVersion's errors. Thread-safe.
-std::vector<std::string> browseVersionFiles(const VersionService& versions, const std::string& projectId,
+// looked at. Fails with VersionCatalogue::loadVersion's errors. Thread-safe.
+std::vector<std::string> browseVersionFiles(const SnapshotSettings& versions, const std::string& projectId,
                                             const std::string& version);
 
 // The preview of `relativePath` in the working folder (no `version`) or in the

@@ -5,6 +5,8 @@
 #include "core/support/counted.h"
 #include "data/models/semantic_version.h"
 #include "domain/services/change_detection_service.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/version_pruning.h"
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/rollback.h"
@@ -18,18 +20,20 @@ PrunePreview previewOf(std::vector<VersionModel> deleted, std::size_t listed, co
   return {std::move(deleted), kept, project.currentVersion};
 }
 
-std::size_t changesAgainst(const VersionService& versions, const ProjectModel& project, const std::string& version) {
-  return ChangeDetectionService().detectChanges(versions.loadVersion(project.id, version), project.path).totalChanged();
+std::size_t changesAgainst(const SnapshotSettings& versions, const ProjectModel& project, const std::string& version) {
+  return ChangeDetectionService()
+      .detectChanges(VersionCatalogue(versions).loadVersion(project.id, version), project.path)
+      .totalChanged();
 }
 
 // The preview of a prune that takes a number: checked, then what `doomed`
 // selects from the stored project.
 template <class Select>
-PrunePreview previewByCount(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewByCount(const ProjectRepository& repository, const SnapshotSettings& versions,
                             const ProjectModel& shown, std::int64_t number, const Select& doomed) {
   requireCountAboveZero(number);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  return previewOf(doomed(project), versions.listVersions(project.id).size(), project);
+  return previewOf(doomed(project), VersionCatalogue(versions).listVersions(project.id).size(), project);
 }
 
 // At most this many versions are named in a question; the rest are counted.
@@ -75,12 +79,12 @@ Confirmation pruneConfirmation(std::string title, const PrunePreview& preview) {
                                 "cannot be recovered from Kivo."};
 }
 
-RollbackPreview previewRollback(const ProjectRepository& repository, const VersionService& versions,
+RollbackPreview previewRollback(const ProjectRepository& repository, const SnapshotSettings& versions,
                                 const ProjectModel& shown, const std::string& target) {
   const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
   const SemanticVersion limit = SemanticVersion::parse(target);
   RollbackPreview preview{target};
-  for (const VersionModel& record : versions.listVersions(project.id)) {
+  for (const VersionModel& record : VersionCatalogue(versions).listVersions(project.id)) {
     if (limit < SemanticVersion::parse(record.version)) preview.discarded.push_back(record);
   }
   std::reverse(preview.discarded.begin(), preview.discarded.end());
@@ -89,24 +93,24 @@ RollbackPreview previewRollback(const ProjectRepository& repository, const Versi
   return preview;
 }
 
-PrunePreview previewKeepNewest(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewKeepNewest(const ProjectRepository& repository, const SnapshotSettings& versions,
                                const ProjectModel& shown, std::int64_t keep) {
   return previewByCount(repository, versions, shown, keep, [&](const ProjectModel& project) {
-    return versions.versionsBeyondNewest(project.id, keptCount(keep), project.currentVersion);
+    return VersionPruning(versions).versionsBeyondNewest(project.id, keptCount(keep), project.currentVersion);
   });
 }
 
-PrunePreview previewPruneOlderThan(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewPruneOlderThan(const ProjectRepository& repository, const SnapshotSettings& versions,
                                    const ProjectModel& shown, std::int64_t days) {
   return previewByCount(repository, versions, shown, days, [&](const ProjectModel& project) {
-    return versions.versionsOlderThan(project.id, pruneAge(days), project.currentVersion);
+    return VersionPruning(versions).versionsOlderThan(project.id, pruneAge(days), project.currentVersion);
   });
 }
 
-PrunePreview previewPruneSelected(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewPruneSelected(const ProjectRepository& repository, const SnapshotSettings& versions,
                                   const ProjectModel& shown, const std::vector<std::string>& selected) {
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  const std::vector<VersionModel> listed = versions.listVersions(project.id);
+  const std::vector<VersionModel> listed = VersionCatalogue(versions).listVersions(project.id);
   checkPruneSelection(listed, selected, project.currentVersion);
   std::vector<VersionModel> deleted;
   for (const VersionModel& record : listed) {

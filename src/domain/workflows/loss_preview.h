@@ -8,8 +8,8 @@
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/confirmation.h"
-#include "domain/services/version_service.h"
 
 namespace kivo {
 
@@ -31,7 +31,7 @@ struct RollbackPreview {
 // working folder against the target and against the current version.
 // Writes nothing but the working folder's digest cache. Fails with
 // checkRollbackTarget's InputErrors and the scans' errors.
-RollbackPreview previewRollback(const ProjectRepository& repository, const VersionService& versions,
+RollbackPreview previewRollback(const ProjectRepository& repository, const SnapshotSettings& versions,
                                 const ProjectModel& shown, const std::string& target);
 
 struct PrunePreview {
@@ -44,16 +44,16 @@ struct PrunePreview {
 
 // What keepNewestVersions would delete. Fails with InputError "Enter a whole
 // number above 0." for keep < 1 and "Project metadata is unavailable.".
-PrunePreview previewKeepNewest(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewKeepNewest(const ProjectRepository& repository, const SnapshotSettings& versions,
                                const ProjectModel& shown, std::int64_t keep);
 
 // What pruneVersionsOlderThan (maintenance) would delete now. Fails as
 // previewKeepNewest.
-PrunePreview previewPruneOlderThan(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewPruneOlderThan(const ProjectRepository& repository, const SnapshotSettings& versions,
                                    const ProjectModel& shown, std::int64_t days);
 
 // What deleteSelectedVersions would delete. Fails with its InputErrors.
-PrunePreview previewPruneSelected(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewPruneSelected(const ProjectRepository& repository, const SnapshotSettings& versions,
                                   const ProjectModel& shown, const std::vector<std::string>& selected);
 
 // "v1.4.0, v1.3.0, v1.2.0" in the list's order; past `limit` names the rest

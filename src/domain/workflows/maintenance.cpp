@@ -11,7 +11,10 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
+#include "domain/services/snapshot_restore.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/version_pruning.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
 #include "domain/workflows/prune_input.h"
@@ -81,7 +84,7 @@ Confirmation cleanWorkingTreeConfirmation() {
           "Uncommitted changes will be replaced by the current committed version. A backup will be created first."};
 }
 
-CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
+CleanResult cleanWorkingTree(const ProjectRepository& repository, const SnapshotSettings& versions,
                              const ProjectModel& shown) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   ProjectModel project = storedProjectRecord(repository, shown.id);
@@ -97,7 +100,7 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
   // The plan is on disk between the backup and the first working file
   // written: the next writer finishes a clean killed half way.
   ConcurrentChanges meanwhile;
-  std::optional<WorkingTreeBackup> backup = versions.cleanWorkingTree(
+  std::optional<WorkingTreeBackup> backup = SnapshotRestore(versions).cleanWorkingTree(
       project.id, project.currentVersion, project.path, [&](const std::optional<WorkingTreeBackup>& made) {
         if (made) journal.backupId = backupId(*made);
         writeWorkingFolderJournal(project.id, journal);
@@ -108,50 +111,50 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
 }
 
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,
-                                                 const VersionService& versions, const ProjectModel& shown,
+                                                 const SnapshotSettings& versions, const ProjectModel& shown,
                                                  const std::vector<std::string>& selected) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  checkPruneSelection(versions.listVersions(project.id), selected, project.currentVersion);
-  for (const std::string& version : selected) versions.deleteVersion(project.id, version);
+  checkPruneSelection(VersionCatalogue(versions).listVersions(project.id), selected, project.currentVersion);
+  for (const std::string& version : selected) VersionPruning(versions).deleteVersion(project.id, version);
 
   Json metadata = Json::object();
   metadata["versions"] = selected;
   metadata["protected_version"] = project.currentVersion;
   appendHistoryEntry(repository, project.id, HistoryEventType::versionPruned, "Pruned selected versions",
               std::move(metadata));
-  return versions.listVersions(project.id);
+  return VersionCatalogue(versions).listVersions(project.id);
 }
 
-std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const VersionService& versions,
+std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const SnapshotSettings& versions,
                                              const ProjectModel& shown, std::int64_t keep) {
   requireCountAboveZero(keep);
   const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  versions.pruneVersions(project.id, keptCount(keep), project.currentVersion);
+  VersionPruning(versions).pruneVersions(project.id, keptCount(keep), project.currentVersion);
 
   Json metadata = Json::object();
   metadata["keep_latest"] = keep;
   metadata["protected_version"] = project.currentVersion;
   appendHistoryEntry(repository, project.id, HistoryEventType::versionPruned,
               "Pruned versions, keeping newest " + std::to_string(keep), std::move(metadata));
-  return versions.listVersions(project.id);
+  return VersionCatalogue(versions).listVersions(project.id);
 }
 
 std::vector<VersionModel> pruneVersionsOlderThan(const ProjectRepository& repository,
-                                                 const VersionService& versions, const ProjectModel& shown,
+                                                 const SnapshotSettings& versions, const ProjectModel& shown,
                                                  std::int64_t days) {
   requireCountAboveZero(days);
   const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  versions.pruneVersionsOlderThan(project.id, pruneAge(days), project.currentVersion);
+  VersionPruning(versions).pruneVersionsOlderThan(project.id, pruneAge(days), project.currentVersion);
 
   Json metadata = Json::object();
   metadata["older_than_days"] = days;
   metadata["protected_version"] = project.currentVersion;
   appendHistoryEntry(repository, project.id, HistoryEventType::versionPruned,
               "Pruned versions older than " + std::to_string(days) + " days", std::move(metadata));
-  return versions.listVersions(project.id);
+  return VersionCatalogue(versions).listVersions(project.id);
 }
 
 }  // namespace kivo

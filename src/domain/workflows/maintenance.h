@@ -13,8 +13,8 @@
 #include "data/repositories/project_repository.h"
 #include "domain/services/integrity_report.h"
 #include "domain/services/snapshot_backup.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/services/working_file_guard.h"
-#include "domain/services/version_service.h"
 #include "domain/workflows/confirmation.h"
 
 namespace kivo {
@@ -85,13 +85,13 @@ struct CleanResult {
 };
 
 // Backs up the uncommitted work of the project's working folder and restores
-// its current version (VersionService::cleanWorkingTree), then appends
+// its current version (SnapshotRestore::cleanWorkingTree), then appends
 // "Restored working tree to v<version>" with {"version", "backup": true}. The
 // project record is not rewritten. Its plan (WorkingFolderJournal) is
 // written between the backup and the restore, so the next writer finishes a
 // clean killed half way. Fails with the clean-up's errors (no backup
 // made, working folder untouched) or the history append's.
-CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionService& versions,
+CleanResult cleanWorkingTree(const ProjectRepository& repository, const SnapshotSettings& versions,
                              const ProjectModel& project);
 
 // Deletes the selected versions one after the other, in the given order, then
@@ -101,14 +101,14 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const VersionS
 // ("v<version> is the current version and cannot be pruned.") or a version the
 // catalogue does not list ("Version <version> does not exist.").
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,
-                                                 const VersionService& versions, const ProjectModel& project,
+                                                 const SnapshotSettings& versions, const ProjectModel& project,
                                                  const std::vector<std::string>& selected);
 
 // Keeps the newest `keep` versions (the current one always stays) and appends
 // "Pruned versions, keeping newest <keep>" with {"keep_latest",
 // "protected_version"}, also when nothing was deleted. Returns the versions
 // left. Fails with InputError "Enter a whole number above 0." for keep < 1.
-std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const VersionService& versions,
+std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const SnapshotSettings& versions,
                                              const ProjectModel& project, std::int64_t keep);
 
 // Deletes every version but the current one created more than `days` days
@@ -117,7 +117,7 @@ std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository
 // Returns the versions left. Fails with InputError "Enter a whole number above
 // 0." for days < 1.
 std::vector<VersionModel> pruneVersionsOlderThan(const ProjectRepository& repository,
-                                                 const VersionService& versions, const ProjectModel& project,
+                                                 const SnapshotSettings& versions, const ProjectModel& project,
                                                  std::int64_t days);
 
 }  // namespace kivo

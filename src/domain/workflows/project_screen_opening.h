@@ -4,6 +4,7 @@
 
 #include "data/repositories/project_repository.h"
 #include "domain/services/file_watcher_service.h"
+#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
 
@@ -23,7 +24,7 @@ struct WatchStart {
 // The first step of opening a project screen: loads the project and, when its
 // working folder exists, starts `watcher` on it. The screen then scans the
 // folder (see scanProject in uncommitted_flag.h) and after that checks the
-// snapshots' integrity (VersionService::verifyIntegrity). A watch that
+// snapshots' integrity (SnapshotIntegrity::verifyIntegrity). A watch that
 // refuses to start is reported in `failure`, not thrown. Fails with the
 // repository's errors. Thread-safe as the repository is; `watcher` is the
 // caller's.

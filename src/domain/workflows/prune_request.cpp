@@ -1,10 +1,11 @@
 #include "prune_request.h"
 
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/maintenance.h"
 
 namespace kivo {
 
-PrunePreview previewPrune(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewPrune(const ProjectRepository& repository, const SnapshotSettings& versions,
                           const ProjectModel& shown, const PruneRequest& request) {
   switch (request.kind) {
     case PruneRequest::Kind::keepNewest: return previewKeepNewest(repository, versions, shown, request.count);
@@ -24,7 +25,7 @@ std::optional<Confirmation> pruneQuestion(const PruneRequest& request, const Pru
   return pruneConfirmation("Confirm prune", preview);
 }
 
-std::vector<VersionModel> prune(const ProjectRepository& repository, const VersionService& versions,
+std::vector<VersionModel> prune(const ProjectRepository& repository, const SnapshotSettings& versions,
                                const ProjectModel& project, const PruneRequest& request) {
   switch (request.kind) {
     case PruneRequest::Kind::keepNewest: return keepNewestVersions(repository, versions, project, request.count);

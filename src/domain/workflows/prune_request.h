@@ -8,7 +8,7 @@
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/confirmation.h"
 #include "domain/workflows/loss_preview.h"
 
@@ -29,7 +29,7 @@ struct PruneRequest {
 
 // What `request` would delete, changing nothing (previewKeepNewest,
 // previewPruneOlderThan or previewPruneSelected, with their failures).
-PrunePreview previewPrune(const ProjectRepository& repository, const VersionService& versions,
+PrunePreview previewPrune(const ProjectRepository& repository, const SnapshotSettings& versions,
                           const ProjectModel& shown, const PruneRequest& request);
 
 // The question before running `request` when `preview` deletes something,
@@ -40,7 +40,7 @@ std::optional<Confirmation> pruneQuestion(const PruneRequest& request, const Pru
 // Runs `request` (keepNewestVersions, pruneVersionsOlderThan or
 // deleteSelectedVersions, with their checks, history entries and failures).
 // Returns the versions left, ascending.
-std::vector<VersionModel> prune(const ProjectRepository& repository, const VersionService& versions,
+std::vector<VersionModel> prune(const ProjectRepository& repository, const SnapshotSettings& versions,
                                const ProjectModel& project, const PruneRequest& request);
 
 }  // namespace kivo

@@ -1,10 +1,11 @@
 #include "domain/workflows/record_steps.h"
 
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
-#include "core/support/input_text.h"
 #include "core/vault/vault.h"
+#include "domain/services/version_catalogue.h"
 
 namespace kivo {
 
@@ -13,9 +14,9 @@ ProjectModel storedProjectRecord(const ProjectRepository& repository, const std:
   throw InputError("Project metadata is unavailable.");
 }
 
-VersionModel storedVersionRecord(const VersionService& versions, const std::string& projectId,
+VersionModel storedVersionRecord(const SnapshotSettings& versions, const std::string& projectId,
                                  const std::string& version) {
-  if (auto record = versions.loadVersion(projectId, version)) return *record;
+  if (auto record = VersionCatalogue(versions).loadVersion(projectId, version)) return *record;
   throw InputError("Version " + version + " does not exist.");
 }
 

@@ -7,7 +7,7 @@
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
 
@@ -20,7 +20,7 @@ ProjectModel storedProjectRecord(const ProjectRepository& repository, const std:
 
 // The record of `version` of project `projectId`. Fails with InputError
 // "Version <version> does not exist." when there is none.
-VersionModel storedVersionRecord(const VersionService& versions, const std::string& projectId,
+VersionModel storedVersionRecord(const SnapshotSettings& versions, const std::string& projectId,
                                  const std::string& version);
 
 // Appends an entry with a new id and the current time, and returns it.

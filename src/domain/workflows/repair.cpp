@@ -5,6 +5,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
+#include "domain/services/snapshot_integrity.h"
 #include "domain/services/vault_recovery.h"
 
 namespace kivo {
@@ -29,14 +30,14 @@ std::optional<ProjectModel> readableRecord(const ProjectRepository& repository, 
 
 }  // namespace
 
-RepairResult repairProject(const ProjectRepository& repository, const VersionService& versions,
+RepairResult repairProject(const ProjectRepository& repository, const SnapshotSettings& versions,
                            const std::string& projectId) {
   const VaultLock lock = lockProjectForWriting(projectId);
   const std::optional<ProjectModel> project = readableRecord(repository, projectId);
   const std::optional<std::filesystem::path> workingPath =
       project ? std::optional<std::filesystem::path>(project->path) : std::nullopt;
-  RepairResult result{versions.repairSnapshots(projectId, workingPath), {}, std::nullopt};
-  result.after = versions.verifyIntegrity(projectId);
+  RepairResult result{SnapshotIntegrity(versions).repairSnapshots(projectId, workingPath), {}, std::nullopt};
+  result.after = SnapshotIntegrity(versions).verifyIntegrity(projectId);
   if (project && !result.report.repaired.empty()) {
     Json metadata = Json::object();
     metadata["repaired"] = pathsOf(result.report.repaired);

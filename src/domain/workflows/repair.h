@@ -7,7 +7,7 @@
 #include "data/repositories/project_repository.h"
 #include "domain/services/integrity_report.h"
 #include "domain/services/repair_report.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
 
@@ -20,7 +20,7 @@ struct RepairResult {
 
 // Repairs the snapshots of project `projectId` under its lock (waiting for
 // another writer and recovering what a killed one left):
-// VersionService::repairSnapshots with the working folder of the stored
+// SnapshotIntegrity::repairSnapshots with the working folder of the stored
 // record as a source (none when the record is missing or cannot be read, so
 // a damaged project can still be repaired from its vault), then checks the
 // snapshots again. When anything was repaired and the record can be read,
@@ -29,7 +29,7 @@ struct RepairResult {
 // changed. Fails with the repair's, the check's and the history append's
 // errors; what was repaired before a failure stays repaired. Thread-safe as
 // the repository and the version service are.
-RepairResult repairProject(const ProjectRepository& repository, const VersionService& versions,
+RepairResult repairProject(const ProjectRepository& repository, const SnapshotSettings& versions,
                            const std::string& projectId);
 
 // The notice of a repair: "Nothing needed repair." when nothing was damaged;

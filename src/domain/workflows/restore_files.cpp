@@ -9,18 +9,19 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/counted.h"
 #include "core/support/errors.h"
+#include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
-#include "core/support/input_text.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/registered_folder.h"
-#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ bool isBelow(const fs::path& path, const fs::path& root) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-RestoreFilesResult restoreElsewhere(const VersionService& versions, const ProjectModel& project,
+RestoreFilesResult restoreElsewhere(const SnapshotSettings& versions, const ProjectModel& project,
                                     const std::string& version, const std::vector<std::string>& selection,
                                     const fs::path& destination) {
   const fs::path vault = fs::weakly_canonical(VaultPaths::getVaultRoot());
@@ -92,7 +93,7 @@ Confirmation restoreFilesConfirmation(std::size_t workingFilesChanged, const std
                                ". What it replaces is backed up first; other files stay as they are."};
 }
 
-RestoreFilesResult restoreFiles(const ProjectRepository& repository, const VersionService& versions,
+RestoreFilesResult restoreFiles(const ProjectRepository& repository, const SnapshotSettings& versions,
                                 const ProjectModel& shown, const std::string& version,
                                 const std::vector<std::string>& selection,
                                 const std::optional<fs::path>& destination) {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "data/models/history_model.h"
-#include "domain/workflows/confirmation.h"
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/snapshot_backup.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/services/working_file_guard.h"
-#include "domain/services/version_service.h"
+#include "domain/workflows/confirmation.h"
 
 namespace kivo {
 
@@ -74,7 +74,7 @@ Confirmation restoreFilesConfirmation(std::size_t workingFilesChanged, const std
 // vault's write error and the backup's errors; a failure while writing
 // leaves the files written so far (the backup holds what they replaced).
 // Thread-safe as the repository and the version service are.
-RestoreFilesResult restoreFiles(const ProjectRepository& repository, const VersionService& versions,
+RestoreFilesResult restoreFiles(const ProjectRepository& repository, const SnapshotSettings& versions,
                                 const ProjectModel& shown, const std::string& version,
                                 const std::vector<std::string>& selection,
                                 const std::optional<std::filesystem::path>& destination = std::nullopt);

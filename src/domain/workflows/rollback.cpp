@@ -10,15 +10,17 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "data/models/semantic_version.h"
 #include "domain/services/file_jobs.h"
+#include "domain/services/snapshot_restore.h"
 #include "domain/services/vault_recovery.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/working_file_guard.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/backups.h"
-#include "domain/services/working_file_guard.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/registered_folder.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -75,7 +77,7 @@ struct CheckedTarget {
   std::vector<std::string> kept;
 };
 
-CheckedTarget checkTarget(const ProjectRepository& repository, const VersionService& versions,
+CheckedTarget checkTarget(const ProjectRepository& repository, const SnapshotSettings& versions,
                           const std::string& projectId, const std::string& target) {
   ProjectModel project = storedProjectRecord(repository, projectId);
   std::vector<std::string> kept;
@@ -84,7 +86,7 @@ CheckedTarget checkTarget(const ProjectRepository& repository, const VersionServ
     const auto parsed = tryParse(target);
     if (parsed && *parsed < SemanticVersion::parse(project.currentVersion)) {
       // Only the versions that stay are looked at: the newer ones go unread.
-      kept = versions.listVersionNames(projectId, target);
+      kept = VersionCatalogue(versions).listVersionNames(projectId, target);
       valid = std::find(kept.begin(), kept.end(), target) != kept.end();
     }
   } catch (const std::exception&) {
@@ -98,12 +100,12 @@ CheckedTarget checkTarget(const ProjectRepository& repository, const VersionServ
 
 }  // namespace
 
-ProjectModel checkRollbackTarget(const ProjectRepository& repository, const VersionService& versions,
+ProjectModel checkRollbackTarget(const ProjectRepository& repository, const SnapshotSettings& versions,
                                  const std::string& projectId, const std::string& target) {
   return checkTarget(repository, versions, projectId, target).project;
 }
 
-RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
+RollbackResult rollback(const ProjectRepository& repository, const SnapshotSettings& versions,
                         const ProjectModel& shown, const std::string& target, const WorkControl& control,
                         DiscardedRemoval removal) {
   const VaultLock lock = lockProjectForWriting(shown.id);
@@ -120,7 +122,7 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
   // folder as the backup's scan saw it. The target's record is read
   // meanwhile.
   std::future<std::optional<VersionModel>> targetRecord =
-      std::async(std::launch::async, [&] { return versions.loadVersion(project.id, target); });
+      std::async(std::launch::async, [&] { return VersionCatalogue(versions).loadVersion(project.id, target); });
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup =
@@ -142,7 +144,8 @@ RollbackResult rollback(const ProjectRepository& repository, const VersionServic
                                          "Rolled back to v" + target, std::move(metadata)}};
   writeWorkingFolderJournal(project.id, journal);
   try {
-    versions.restoreSnapshot(project.id, target, project.path, control, &files, record ? &*record : nullptr, &guard);
+    SnapshotRestore(versions).restoreSnapshot(project.id, target, project.path, control, &files,
+                                              record ? &*record : nullptr, &guard);
   } catch (const OperationCancelled&) {
     removeWorkingFolderJournal(project.id);  // cancelled while checking: no working file changed
     throw;

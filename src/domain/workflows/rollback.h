@@ -12,7 +12,7 @@
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/snapshot_backup.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/services/working_file_guard.h"
 #include "domain/workflows/confirmation.h"
 
@@ -53,13 +53,13 @@ Confirmation rollbackConfirmation(std::string_view target);
 
 // Re-reads the project record and checks that `target` is still a version
 // below its current one that the catalogue lists (same text; the versions
-// above it are not read, see VersionService::listVersionNames). Returns the
+// above it are not read, see VersionCatalogue::listVersionNames). Returns the
 // re-read record. Fails with InputError "Project metadata is unavailable."
 // when the project has no record, and "That rollback target is no longer
 // available. Refresh and choose an earlier snapshot." when the target is not
 // lower, not listed, or cannot be checked (unparsable version, unreadable
 // catalogue). Writes nothing.
-ProjectModel checkRollbackTarget(const ProjectRepository& repository, const VersionService& versions,
+ProjectModel checkRollbackTarget(const ProjectRepository& repository, const SnapshotSettings& versions,
                                  const std::string& projectId, const std::string& target);
 
 // Rolls the working folder of project `shown.id` back to `target`, under the
@@ -87,7 +87,7 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Vers
 // unchanged; a backup made by then stays listed); once files are written the
 // rollback finishes. Thread-safe as the repository and the version service
 // are.
-RollbackResult rollback(const ProjectRepository& repository, const VersionService& versions,
+RollbackResult rollback(const ProjectRepository& repository, const SnapshotSettings& versions,
                         const ProjectModel& shown, const std::string& target, const WorkControl& control = {},
                         DiscardedRemoval removal = DiscardedRemoval::beforeReturning);
 

@@ -9,9 +9,10 @@
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
-#include "domain/services/change_detection_service.h"
 #include "core/support/input_text.h"
 #include "core/support/utf8_text.h"
+#include "domain/services/change_detection_service.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/version_diff.h"
 
@@ -94,7 +95,7 @@ ComparedState parseComparedState(std::string_view text) {
 std::string_view name(FileStatus status) { return kStatuses[static_cast<std::size_t>(status)].name; }
 char statusLetter(FileStatus status) { return kStatuses[static_cast<std::size_t>(status)].letter; }
 
-StateComparison compareStates(const VersionService& versions, const ProjectModel& project, const ComparedState& from,
+StateComparison compareStates(const SnapshotSettings& versions, const ProjectModel& project, const ComparedState& from,
                               const ComparedState& to, bool includeUnchanged) {
   const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
   std::optional<VersionModel> fromRecord, toRecord;
@@ -152,7 +153,7 @@ std::optional<BoundedContent> readStateCopy(const ProjectModel& project, const C
   return readBounded(fs::path(project.path) / path);
 }
 
-FileDiff diffStateFile(const VersionService& versions, const ProjectModel& project, const ComparedState& from,
+FileDiff diffStateFile(const SnapshotSettings& versions, const ProjectModel& project, const ComparedState& from,
                        const ComparedState& to, std::string_view relativePath, std::size_t context) {
   const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
   std::optional<VersionModel> fromRecord, toRecord;

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "data/models/project_model.h"
-#include "domain/services/version_service.h"
 #include "core/filesystem/bounded_read.h"
+#include "data/models/project_model.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/text_diff.h"
 
 namespace kivo {
@@ -77,7 +77,7 @@ struct StateComparison {
 // project lock shared. Writes nothing but the working folder's digest cache.
 // Fails with InputError "Version <v> does not exist." and with the scan's
 // errors (a missing working folder, an unreadable file).
-StateComparison compareStates(const VersionService& versions, const ProjectModel& project,
+StateComparison compareStates(const SnapshotSettings& versions, const ProjectModel& project,
                               const ComparedState& from, const ComparedState& to, bool includeUnchanged = false);
 
 // What kind of content a file comparison holds.
@@ -113,7 +113,7 @@ std::optional<BoundedContent> readStateCopy(const ProjectModel& project, const C
 // shared. Fails with InputError "Version <v> does not exist.", InputError
 // "Neither <from label> nor <to label> holds <path>.", and readStateCopy's
 // errors.
-FileDiff diffStateFile(const VersionService& versions, const ProjectModel& project, const ComparedState& from,
+FileDiff diffStateFile(const SnapshotSettings& versions, const ProjectModel& project, const ComparedState& from,
                        const ComparedState& to, std::string_view relativePath,
                        std::size_t context = kDefaultDiffContext);
 

@@ -9,6 +9,7 @@
 #include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/workflows/path_glob.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ std::string versionRunText(const ContentRun& run) {
   return text;
 }
 
-std::vector<PathHistory> findAcrossVersions(const VersionService& versions, const ProjectModel& project,
+std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, const ProjectModel& project,
                                             std::string_view pattern) {
   const std::string typed = trimmed(pattern);
   if (typed.empty()) throw InputError("Enter a path or a pattern.");
@@ -45,7 +46,7 @@ std::vector<PathHistory> findAcrossVersions(const VersionService& versions, cons
     std::size_t lastVersion = 0;  // position in the catalogue of the version that extended the last run
   };
   std::map<std::string, Seen> found;
-  const std::vector<VersionModel> catalogue = versions.listVersions(project.id);
+  const std::vector<VersionModel> catalogue = VersionCatalogue(versions).listVersions(project.id);
   for (std::size_t position = 0; position < catalogue.size(); ++position) {
     const VersionModel& version = catalogue[position];
     for (const auto& [path, digest] : version.fileHashes) {

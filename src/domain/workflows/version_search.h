@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/models/project_model.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
 
@@ -41,7 +41,7 @@ std::string versionRunText(const ContentRun& run);
 // project lock shared while it reads the catalogue and the stored copies'
 // sizes. Writes nothing. Fails with InputError "Enter a path or a pattern."
 // for an empty pattern and with the catalogue's errors.
-std::vector<PathHistory> findAcrossVersions(const VersionService& versions, const ProjectModel& project,
+std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, const ProjectModel& project,
                                             std::string_view pattern);
 
 }  // namespace kivo

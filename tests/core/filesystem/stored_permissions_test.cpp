@@ -11,12 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/domain/workflows/workflow_test_support.h"
 #include "core/filesystem/vault_paths.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/repair.h"
 #include "domain/workflows/rollback.h"
-#include "core/domain/workflows/workflow_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -102,7 +103,7 @@ TEST_F(ReadOnlyVaultTest, NothingKivoDoesWritesAStoredFile) {
   const int status = runUnprivileged([&] {
     // The fixture's service holds the parent's pool, whose workers do not
     // exist in this child: it gets this process's pool.
-    versions = VersionService([this] { return clock; });
+    versions = SnapshotSettings([this] { return clock; });
     edit("a.txt", "one");
     edit("b.txt", "same");
     const std::string id = createProject().id;

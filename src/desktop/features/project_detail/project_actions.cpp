@@ -8,15 +8,17 @@
 #include <filesystem>
 #include <utility>
 
-#include "desktop/app/actions.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "data/models/semantic_version.h"
-#include "desktop/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
+#include "desktop/app/actions.h"
+#include "desktop/providers/model_variants.h"
+#include "domain/services/next_version.h"
 #include "domain/services/project_tools_service.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/workflows/backups.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/loss_preview.h"
@@ -51,7 +53,7 @@ ProjectActions::ProjectActions(Actions* runner, QObject* parent)
     : QObject(parent),
       runner_(runner),
       repository_(std::make_shared<const ProjectRepository>()),
-      versions_(std::make_shared<const VersionService>()) {}
+      versions_(std::make_shared<const SnapshotSettings>()) {}
 
 ProjectActions::~ProjectActions() = default;
 
@@ -65,7 +67,7 @@ QString ProjectActions::changesBannerText(int changedFiles) const {
 
 QString ProjectActions::nextVersion(const QString& current, const QString& bump) const {
   try {
-    return toQString(VersionService::nextVersion(text(current), bumpNamed(bump)).toString());
+    return toQString(kivo::nextVersion(text(current), bumpNamed(bump)).toString());
   } catch (const FormatError&) {
     return {};
   }
@@ -187,7 +189,7 @@ void ProjectActions::restoreFiles(const QString& projectId, const QString& versi
 void ProjectActions::integrityCheck(const QString& projectId, WorkTask* task, const QJSValue& callback) {
   runner_->run(
       [versions = versions_, id = text(projectId), run = WorkTask::start(task)] {
-        const IntegrityReport report = versions->verifyIntegrity(id, run->control());
+        const IntegrityReport report = SnapshotIntegrity(*versions).verifyIntegrity(id, run->control());
         return QVariant(QVariantMap{{"summary", toQString(integritySummary(report))}, {"valid", report.isValid()}});
       },
       callback);
@@ -206,7 +208,7 @@ void ProjectActions::repair(const QString& projectId, const QJSValue& callback) 
 void ProjectActions::diskUsage(const QString& projectId, const QJSValue& callback) {
   runner_->run(
       [versions = versions_, id = text(projectId)] {
-        return QVariant(toQString(diskUsageText(versions->calculateProjectUsage(id))));
+        return QVariant(toQString(diskUsageText(VersionCatalogue(*versions).calculateProjectUsage(id))));
       },
       callback);
 }
@@ -270,8 +272,11 @@ void ProjectActions::exportProject(const QString& projectId, const QUrl& destina
 }
 
 void ProjectActions::listVersions(const QString& projectId, const QJSValue& callback) {
-  runner_->run([versions = versions_, id = text(projectId)] { return QVariant(toVariantList(versions->listVersions(id))); },
-               callback);
+  runner_->run(
+      [versions = versions_, id = text(projectId)] {
+        return QVariant(toVariantList(VersionCatalogue(*versions).listVersions(id)));
+      },
+      callback);
 }
 
 void ProjectActions::keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback) {

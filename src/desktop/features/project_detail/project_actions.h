@@ -14,6 +14,7 @@
 
 #include "desktop/app/work_task.h"
 #include "desktop/providers/confirmation_value.h"
+#include "domain/services/snapshot_settings.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -22,7 +23,7 @@ namespace kivo {
 
 class Actions;
 class ProjectRepository;
-class VersionService;
+struct SnapshotSettings;
 
 // The workflows of the project screen and its dialogs, as the QML singleton
 // `ProjectActions`.
@@ -158,7 +159,7 @@ class ProjectActions : public QObject {
  private:
   Actions* runner_;
   std::shared_ptr<const ProjectRepository> repository_;
-  std::shared_ptr<const VersionService> versions_;
+  std::shared_ptr<const SnapshotSettings> versions_;
 };
 
 }  // namespace kivo

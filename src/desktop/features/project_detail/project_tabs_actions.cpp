@@ -7,19 +7,19 @@
 #include <optional>
 #include <string>
 
-#include "desktop/app/actions.h"
-#include "core/support/errors.h"
 #include "core/support/byte_size_text.h"
+#include "core/support/errors.h"
 #include "core/support/local_time.h"
 #include "data/models/goal_counts.h"
-#include "desktop/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "desktop/app/actions.h"
+#include "desktop/providers/model_variants.h"
+#include "display_text.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/workflows/file_browser.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
 #include "domain/workflows/version_search.h"
-#include "display_text.h"
 #include "goal_variant.h"
 #include "input_error_text.h"
 #include "version_map_layout.h"
@@ -51,7 +51,7 @@ ProjectTabsActions::ProjectTabsActions(Actions* runner, QObject* parent)
     : QObject(parent),
       runner_(runner),
       repository_(std::make_shared<const ProjectRepository>()),
-      versions_(std::make_shared<const VersionService>()) {}
+      versions_(std::make_shared<const SnapshotSettings>()) {}
 
 ProjectTabsActions::~ProjectTabsActions() = default;
 
@@ -145,7 +145,9 @@ void ProjectTabsActions::listVersions(const QString& projectId, const QJSValue& 
   runner_->run(
       [versions = versions_, id = projectId.toStdString()] {
         QStringList texts;
-        for (const VersionModel& record : versions->listVersions(id)) texts.append(toQString(record.version));
+        for (const VersionModel& record : VersionCatalogue(*versions).listVersions(id)) {
+          texts.append(toQString(record.version));
+        }
         return QVariant(texts);
       },
       callback);

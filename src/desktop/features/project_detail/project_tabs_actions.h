@@ -17,7 +17,7 @@ namespace kivo {
 
 class Actions;
 class ProjectRepository;
-class VersionService;
+struct SnapshotSettings;
 
 // The rules and workflows of the project screen's tabs (version map, goals,
 // files, notes), as the QML singleton `ProjectTabsActions`.
@@ -113,7 +113,7 @@ class ProjectTabsActions : public QObject {
  private:
   Actions* runner_;
   std::shared_ptr<const ProjectRepository> repository_;
-  std::shared_ptr<const VersionService> versions_;
+  std::shared_ptr<const SnapshotSettings> versions_;
 };
 
 }  // namespace kivo

@@ -8,11 +8,11 @@
 #include <atomic>
 #include <utility>
 
-#include "desktop/app/actions.h"
 #include "core/support/errors.h"
-#include "desktop/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "desktop/app/actions.h"
+#include "desktop/providers/model_variants.h"
+#include "domain/services/snapshot_integrity.h"
 #include "domain/services/working_folder_scan.h"
 #include "domain/workflows/project_screen_opening.h"
 #include "domain/workflows/uncommitted_flag.h"
@@ -145,7 +145,7 @@ void ProjectWatchController::beginWatching(const std::string& startFailure) {
   const std::string id = projectId_.toStdString();
   const QPointer<QObject> self(this);
   requestScan([self, id, shared = shared_] {
-    const IntegrityReport report = VersionService().verifyIntegrity(id);
+    const IntegrityReport report = SnapshotIntegrity().verifyIntegrity(id);
     if (report.isValid() || !shared->alive) return;
     const QString text = toQString(integrityWarningText(report.problems.size()));
     postTo(self, [self, text] { emit static_cast<ProjectWatchController*>(self.data())->integrityWarning(text); });

@@ -7,6 +7,7 @@
 
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
+#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
 namespace {
@@ -45,7 +46,7 @@ void PruneJob::start() {
       ->run(
           [question, project = projectNamed(projectId_), request = request_] {
             const ProjectRepository repository;
-            const VersionService versions;
+            const SnapshotSettings versions;
             *question = pruneQuestion(request, previewPrune(repository, versions, project, request));
             return QVariant();
           },
@@ -71,7 +72,7 @@ void PruneJob::run() {
   Actions::of(qmlEngine(this))
       ->run(
           [project = projectNamed(projectId_), request = request_] {
-            prune(ProjectRepository(), VersionService(), project, request);
+            prune(ProjectRepository(), SnapshotSettings(), project, request);
             return QVariant();
           },
           this,

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_writer.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +16,7 @@ class ProjectRepositoryDetectionTest : public test::VaultTest {
   ProjectModel committedProject() {
     test::writeFile(work / "a.txt", "committed");
     ProjectModel project = repo.createProject("P", work.path().string(), "", "1.0.0");
-    VersionService().createSnapshot(project.id, work.path(), "1.0.0", "Initial project snapshot", {});
+    SnapshotWriter().createSnapshot(project.id, work.path(), "1.0.0", "Initial project snapshot", {});
     return project;
   }
   bool listedFlag() const { return repo.loadAllProjects().front().hasUncommittedChanges; }

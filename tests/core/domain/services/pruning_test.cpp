@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "domain/services/version_pruning.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -14,11 +15,11 @@ class PruningTest : public test::VersionServiceTest {};
 
 TEST_F(PruningTest, DiscardVersionsAfterDeletesOnlyHigherVersions) {
   snapshots({"1.0.0", "1.1.0", "1.2.0", "2.0.0"});
-  EXPECT_THROW(service.discardVersionsAfter(kProject, "1.1"), FormatError);
+  EXPECT_THROW(pruning.discardVersionsAfter(kProject, "1.1"), FormatError);
   EXPECT_EQ(listed(), (Names{"1.0.0", "1.1.0", "1.2.0", "2.0.0"}));
 
   std::vector<std::string> remaining;
-  for (const auto& record : service.discardVersionsAfter(kProject, "1.1.0")) remaining.push_back(record.version);
+  for (const auto& record : pruning.discardVersionsAfter(kProject, "1.1.0")) remaining.push_back(record.version);
   EXPECT_EQ(remaining, (Names{"1.0.0", "1.1.0"}));
   EXPECT_EQ(test::entryNames(versionsDir()), (Names{"1.0.0", "1.1.0"}));
 }
@@ -41,7 +42,7 @@ TEST_F(PruningTest, PruneKeepsTheNewestAndTheProtectedVersion) {
   for (const auto& c : cases) {
     fs::remove_all(versionsDir());
     snapshots(all);
-    service.pruneVersions(kProject, c.keep, c.protectedVersion);
+    pruning.pruneVersions(kProject, c.keep, c.protectedVersion);
     EXPECT_EQ(listed(), c.remaining) << "keep " << c.keep << ", protected " << c.protectedVersion;
   }
 }
@@ -54,15 +55,15 @@ TEST_F(PruningTest, PruneByAgeSparesTheProtectedAndTheRecentVersions) {
     snapshots({version});
   }
   now = today;
-  service.pruneVersionsOlderThan(kProject, std::chrono::days(30), "1.0.0");
+  pruning.pruneVersionsOlderThan(kProject, std::chrono::days(30), "1.0.0");
   // 1.0.2 is exactly at the cutoff, not before it.
   EXPECT_EQ(listed(), (Names{"1.0.0", "1.0.2", "1.0.3"}));
 }
 
 TEST_F(PruningTest, DeletingAMissingVersionIsNoError) {
   snapshots({"1.0.0"});
-  EXPECT_NO_THROW(service.deleteVersion(kProject, "3.0.0"));
-  service.deleteVersion(kProject, "1.0.0");
+  EXPECT_NO_THROW(pruning.deleteVersion(kProject, "3.0.0"));
+  pruning.deleteVersion(kProject, "1.0.0");
   EXPECT_TRUE(test::entryNames(versionsDir()).empty());
 }
 

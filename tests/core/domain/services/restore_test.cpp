@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/support/errors.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/snapshot_restore.h"
+#include "domain/services/version_pruning.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +43,7 @@ TEST_F(RestoreTest, RestoreRemovesStrayFilesKeepsIgnoredOnesAndRewritesCommitted
   write("build/out.bin", "ignored output");
   write("run.log", "ignored log");
 
-  service.restoreSnapshot(kProject, "1.0.0", work.path());
+  restore.restoreSnapshot(kProject, "1.0.0", work.path());
 
   Tree expected = committed;
   expected["build/out.bin"] = "ignored output";
@@ -51,7 +54,7 @@ TEST_F(RestoreTest, RestoreRemovesStrayFilesKeepsIgnoredOnesAndRewritesCommitted
 
 TEST_F(RestoreTest, RestoreIntoAMissingFolderCreatesAndFillsIt) {
   const fs::path target = work / "new" / "place";
-  service.restoreSnapshot(kProject, "1.0.0", target);
+  restore.restoreSnapshot(kProject, "1.0.0", target);
   EXPECT_EQ(test::fileTree(target), committed);
 }
 
@@ -71,7 +74,7 @@ TEST_F(RestoreTest, ADamagedSnapshotOrMissingRecordChangesNothing) {
   };
   for (const auto& c : cases) {
     try {
-      service.restoreSnapshot(kProject, c.version, work.path());
+      restore.restoreSnapshot(kProject, c.version, work.path());
       ADD_FAILURE() << c.label << ": no error";
     } catch (const std::exception& error) {
       EXPECT_EQ(displayText(error), c.display) << c.label;
@@ -90,14 +93,14 @@ TEST_F(RestoreTest, OnlyTheCopiesARestoreNeedsMustHoldTheirDigests) {
   };
   damage("src/b.txt");
   write("a.txt", "edited");
-  service.restoreSnapshot(kProject, "1.0.0", work.path());
+  restore.restoreSnapshot(kProject, "1.0.0", work.path());
   EXPECT_EQ(test::fileTree(work.path()), committed);
 
   damage("a.txt");
   write("a.txt", "edited again");
   write("notes.txt", "stray");
   try {
-    service.restoreSnapshot(kProject, "1.0.0", work.path());
+    restore.restoreSnapshot(kProject, "1.0.0", work.path());
     ADD_FAILURE() << "no error";
   } catch (const std::exception& error) {
     EXPECT_EQ(displayText(error), "Exception: Snapshot integrity check failed: hash mismatch a.txt");
@@ -118,7 +121,7 @@ TEST_F(RestoreTest, RestoreNeverWritesThroughLinksOutOfTheWorkingFolder) {
   fs::remove(work / "c.txt");
   fs::create_hard_link(outside / "c.txt", work / "c.txt");  // a file shared with the outside
 
-  service.restoreSnapshot(kProject, "1.0.0", work.path());
+  restore.restoreSnapshot(kProject, "1.0.0", work.path());
 
   EXPECT_EQ(test::fileTree(work.path()), committed);
   EXPECT_FALSE(fs::is_symlink(work / "src"));
@@ -161,7 +164,7 @@ TEST_F(RestoreTest, OnlyFilesThatDifferAreCopiedAndCopiesAreTheOwners) {
     fs::last_write_time(work / c.path, longAgo);
   }
 
-  service.restoreSnapshot(kProject, "1.1.0", work.path());
+  restore.restoreSnapshot(kProject, "1.1.0", work.path());
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -184,10 +187,10 @@ TEST_F(RestoreTest, SnapshotsStoredWritableStillRestoreExactlyAndShare) {
   }
   fs::permissions(filesDir("1.1.0") / "group.txt", fs::perms(0664));
   ASSERT_EQ(inodeOf(filesDir("1.0.0") / "a.txt"), inodeOf(filesDir("1.1.0") / "a.txt"));
-  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+  EXPECT_TRUE(integrity.verifyIntegrity(kProject).isValid());
 
   const test::TempDir fresh;
-  service.restoreSnapshot(kProject, "1.1.0", fresh.path());
+  restore.restoreSnapshot(kProject, "1.1.0", fresh.path());
   EXPECT_EQ(test::fileTree(fresh.path()), test::fileTree(filesDir("1.1.0")));
   EXPECT_EQ(fs::status(fresh / "group.txt").permissions(), fs::perms(0664));
   EXPECT_EQ(fs::status(fresh / "a.txt").permissions(), fs::perms(0644));
@@ -202,8 +205,8 @@ TEST_F(RestoreTest, SnapshotsStoredWritableStillRestoreExactlyAndShare) {
   snapshot("1.3.0");
   EXPECT_EQ(inodeOf(filesDir("1.2.0") / "a.txt"), inodeOf(filesDir("1.3.0") / "a.txt"));
 
-  service.deleteVersion(kProject, "1.0.0");
-  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+  pruning.deleteVersion(kProject, "1.0.0");
+  EXPECT_TRUE(integrity.verifyIntegrity(kProject).isValid());
   EXPECT_EQ(test::readText(filesDir("1.1.0") / "a.txt"), "alpha");
 }
 
@@ -217,13 +220,13 @@ TEST_F(RestoreTest, EditingRestoredFilesNeverAltersSharedSnapshotFiles) {
 
   write("a.txt", "edited");
   fs::remove(work / "src/b.txt");
-  service.restoreSnapshot(kProject, "1.0.0", work.path());
-  service.restoreSnapshot(kProject, "1.1.0", work.path());
+  restore.restoreSnapshot(kProject, "1.0.0", work.path());
+  restore.restoreSnapshot(kProject, "1.1.0", work.path());
   for (const char* path : {"a.txt", "src/b.txt", "c.txt"}) {
     std::ofstream(work / path, std::ios::app) << " and an edit in place";
   }
 
-  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+  EXPECT_TRUE(integrity.verifyIntegrity(kProject).isValid());
   EXPECT_EQ(test::fileTree(filesDir("1.0.0")), committed);
   EXPECT_EQ(test::fileTree(filesDir("1.1.0")), second);
 }
@@ -236,7 +239,7 @@ TEST_F(RestoreTest, CleanKeepsABackupFromWhichThePreviousStateComesBack) {
   const Tree before = test::fileTree(work.path());
   const auto versionsBefore = test::entryNames(versionsDir());
 
-  const std::optional<WorkingTreeBackup> backup = service.cleanWorkingTree(kProject, "1.0.0", work.path());
+  const std::optional<WorkingTreeBackup> backup = restore.cleanWorkingTree(kProject, "1.0.0", work.path());
 
   Tree cleaned = committed;
   cleaned["build/cache.bin"] = "ignored";
@@ -260,7 +263,7 @@ TEST_F(RestoreTest, CleanKeepsABackupFromWhichThePreviousStateComesBack) {
 
 TEST_F(RestoreTest, CleanOfAnUnchangedFolderMakesNoBackup) {
   write("build/cache.bin", "ignored");
-  EXPECT_EQ(service.cleanWorkingTree(kProject, "1.0.0", work.path()), std::nullopt);
+  EXPECT_EQ(restore.cleanWorkingTree(kProject, "1.0.0", work.path()), std::nullopt);
   EXPECT_FALSE(fs::exists(projectDir() / "backups"));
   EXPECT_EQ(test::fileTree(work / "src"), (Tree{{"b.txt", "bravo"}}));
 }
@@ -269,11 +272,11 @@ TEST_F(RestoreTest, CleanRestoresNothingWhenTheBackupCannotBeMade) {
   write("a.txt", "uncommitted edit");
   write(std::string("odd") + char(0xFE) + ".txt", "a name no manifest can hold");
   const Tree before = test::fileTree(work.path());
-  EXPECT_THROW(service.cleanWorkingTree(kProject, "1.0.0", work.path()), GeneralError);
+  EXPECT_THROW(restore.cleanWorkingTree(kProject, "1.0.0", work.path()), GeneralError);
   EXPECT_EQ(test::fileTree(work.path()), before);
   EXPECT_TRUE(test::entryNames(projectDir() / "backups").empty());  // no half-made backup
 
-  EXPECT_THROW(service.cleanWorkingTree(kProject, "9.9.9", work.path()), GeneralError);
+  EXPECT_THROW(restore.cleanWorkingTree(kProject, "9.9.9", work.path()), GeneralError);
   EXPECT_TRUE(test::entryNames(projectDir() / "backups").empty());
 }
 

@@ -4,6 +4,8 @@
 
 #include "core/support/json.h"
 #include "core/support/sha256.h"
+#include "domain/services/snapshot_restore.h"
+#include "domain/services/snapshot_writer.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +83,7 @@ TEST_F(SnapshotBackupTest, WhatCountsAsAChange) {
   };
   for (const auto& c : cases) {
     fs::remove_all(backupsDir());
-    service.restoreSnapshot(kProject, "1.0.0", work.path());
+    restore.restoreSnapshot(kProject, "1.0.0", work.path());
     c.change();
     const std::optional<WorkingTreeBackup> made = backup(c.version);
     if (!c.added) {
@@ -120,7 +122,7 @@ TEST(SnapshotBackupDepthTest, AFailedBackupOfAFolderNestedBeyondPathMaxLeavesNot
   const test::TempDir home(test::largeTreeBase()), work(test::largeTreeBase());
   const auto vault = Vault::open(VaultOptions::at(home / "vault"));
   test::writeFile(work / "a.txt", "alpha");
-  VersionService().createSnapshot("p1", work.path(), "1.0.0", "first", {}, {});
+  SnapshotWriter().createSnapshot("p1", work.path(), "1.0.0", "first", {}, {});
   test::makeDeepTree(work.path(), 2'100);
   {
     const test::ScopedFileLimit limit(test::openDescriptorCount() + 128);

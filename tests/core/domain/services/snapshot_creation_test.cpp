@@ -6,6 +6,10 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/sha256.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/snapshot_writer.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/version_pruning.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +33,7 @@ TEST_F(SnapshotCreationTest, FirstSnapshotStoresEveryNonIgnoredFileAndItsRecord)
   write("build/out.o", "ignored");
   write("debug.log", "ignored");
 
-  const VersionModel record = service.createSnapshot(kProject, work.path(), "1.0.0", "Initial project snapshot",
+  const VersionModel record = writer.createSnapshot(kProject, work.path(), "1.0.0", "Initial project snapshot",
                                                      {"g1"}, {.tags = {"first"}, .authorNote = "note"});
   EXPECT_EQ(record.version, "1.0.0");
   EXPECT_EQ(record.message, "Initial project snapshot");
@@ -45,7 +49,7 @@ TEST_F(SnapshotCreationTest, FirstSnapshotStoresEveryNonIgnoredFileAndItsRecord)
   EXPECT_EQ(test::fileTree(filesDir("1.0.0")), (std::map<std::string, std::string>{{"a.txt", "alpha"},
                                                                                   {"src/b.txt", "bravo!"}}));
   EXPECT_EQ(test::readText(versionsDir() / "1.0.0" / "meta.json"), toPrettyJson(record.toJson()));
-  EXPECT_EQ(service.loadVersion(kProject, "1.0.0"), record);
+  EXPECT_EQ(catalogue.loadVersion(kProject, "1.0.0"), record);
   EXPECT_EQ(test::entryNames(versionsDir()), Names{"1.0.0"});  // nothing hidden left behind
   EXPECT_EQ(test::entryNames(versionsDir() / "1.0.0"), (Names{"files", "meta.json"}));
 }
@@ -90,13 +94,13 @@ TEST_F(SnapshotCreationTest, UnchangedFilesAreSharedWithThePreviousSnapshot) {
   EXPECT_EQ(inodeOf(filesDir("1.0.0") / "same.txt"), inodeOf(filesDir("1.1.0") / "same.txt"));
   EXPECT_NE(inodeOf(filesDir("1.0.0") / "dir/edited.txt"), inodeOf(filesDir("1.1.0") / "dir/edited.txt"));
 
-  const DiskUsage usage = service.calculateProjectUsage(kProject);
+  const DiskUsage usage = catalogue.calculateProjectUsage(kProject);
   EXPECT_EQ(usage.files, 6);  // two records and four stored names
   EXPECT_EQ(usage.bytes - usage.bytesOnDisk, 4);  // same.txt once
 
   // A shared file outlives the version it was first stored in.
-  service.deleteVersion(kProject, "1.0.0");
-  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+  pruning.deleteVersion(kProject, "1.0.0");
+  EXPECT_TRUE(integrity.verifyIntegrity(kProject).isValid());
   EXPECT_EQ(test::readText(filesDir("1.1.0") / "same.txt"), "same");
 }
 
@@ -153,7 +157,7 @@ TEST_F(SnapshotCreationTest, EarlierRecordsAreTrustedOnlyWhileUnchanged) {
   test::writeFile(record, "{\"version\": \"1.0.0\"}");
   std::string listingError;
   try {
-    service.listVersions(kProject);
+    catalogue.listVersions(kProject);
   } catch (const std::exception& error) {
     listingError = displayText(error);
   }
@@ -225,9 +229,9 @@ TEST_F(SnapshotCreationTest, FailuresAfterTheStagingDirectoryExistsRemoveIt) {
       {"ignore file that is not UTF-8", [&] { write(".vaultignore", std::string(1, char(0xC3))); },
        [&] { snapshot("1.0.0"); }, ""},
       {"message that is not UTF-8", [] {},
-       [&] { service.createSnapshot(kProject, work.path(), "1.0.0", std::string(1, char(0xFF)), {}); }, ""},
+       [&] { writer.createSnapshot(kProject, work.path(), "1.0.0", std::string(1, char(0xFF)), {}); }, ""},
       {"missing working folder", [] {},
-       [&] { service.createSnapshot(kProject, work / "missing", "1.0.0", "m", {}); }, ""},
+       [&] { writer.createSnapshot(kProject, work / "missing", "1.0.0", "m", {}); }, ""},
   };
   for (const auto& c : cases) {
     fs::remove_all(work.path());

@@ -6,6 +6,7 @@
 
 #include "core/filesystem/stored_permissions.h"
 #include "domain/services/snapshot_backup.h"
+#include "domain/services/snapshot_integrity.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ std::vector<StoredFileRepair> byPath(std::vector<StoredFileRepair> repairs) {
 
 class SnapshotRepairTest : public test::VersionServiceTest {
  protected:
-  RepairReport repair() const { return service.repairSnapshots(kProject, work.path()); }
+  RepairReport repair() const { return integrity.repairSnapshots(kProject, work.path()); }
 
   // Every record file's bytes, to show that a repair never changes one.
   std::map<std::string, std::string> records() const {
@@ -68,7 +69,7 @@ TEST_F(SnapshotRepairTest, EachFileComesFromASourceThatHoldsItsDigest) {
                 {"stored.txt", {"1.0.0"}, RepairSource{Kind::storedCopy, "1.2.0", "stored.txt"}},
                 {"work.txt", {"1.0.0", "1.1.0", "1.2.0"}, RepairSource{Kind::workingFolder, "", "work.txt"}}}));
   EXPECT_EQ(report.unrepaired, (std::vector<StoredFileRepair>{{"lost.txt", {"1.0.0"}, std::nullopt}}));
-  EXPECT_EQ(service.verifyIntegrity(kProject).problems, Names{"1.0.0: hash mismatch lost.txt"});
+  EXPECT_EQ(integrity.verifyIntegrity(kProject).problems, Names{"1.0.0: hash mismatch lost.txt"});
   EXPECT_EQ(test::readText(filesDir("1.0.0") / "lost.txt"), "bad");
   EXPECT_EQ(records(), recordsBefore);
   for (const char* path : {"docs/moved.txt", "stored.txt", "work.txt"}) {
@@ -86,7 +87,7 @@ TEST_F(SnapshotRepairTest, ASharedDamagedFileIsRepairedInEveryVersion) {
 
   const auto damagedInode = test::statOf(filesDir("1.0.0") / "run.sh").inode;
   test::tamperWith(filesDir("1.1.0") / "run.sh", "rm -rf /\n");
-  ASSERT_EQ(service.verifyIntegrity(kProject).problems.size(), 3u);
+  ASSERT_EQ(integrity.verifyIntegrity(kProject).problems.size(), 3u);
   // What a repair killed before its rename left beside a damaged path.
   const std::string abandoned = "run.sh." + std::to_string(test::deadPid()) + "-0123456789abcdef.tmp";
   test::writeFile(filesDir("1.2.0") / abandoned, "partial");
@@ -97,7 +98,7 @@ TEST_F(SnapshotRepairTest, ASharedDamagedFileIsRepairedInEveryVersion) {
   const RepairSource workingFolder{Kind::workingFolder, "", "run.sh"};
   EXPECT_EQ(report.repaired,
             (std::vector<StoredFileRepair>{{"run.sh", {"1.0.0", "1.1.0", "1.2.0"}, workingFolder}}));
-  EXPECT_TRUE(service.verifyIntegrity(kProject).isValid());
+  EXPECT_TRUE(integrity.verifyIntegrity(kProject).isValid());
   const FileStat repaired = test::statOf(filesDir("1.0.0") / "run.sh");
   EXPECT_NE(repaired.inode, damagedInode);
   EXPECT_EQ(repaired.mode & kPermissionBits, 0555u);  // the damaged file's bits, read-only again

@@ -6,16 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "../workflows/workflow_test_support.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "domain/services/commit_journal.h"
 #include "domain/services/snapshot_backup.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/snapshot_writer.h"
 #include "domain/services/working_folder_journal.h"
 #include "domain/workflows/commit.h"
 #include "domain/workflows/maintenance.h"
-#include "../workflows/workflow_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -95,11 +97,12 @@ TEST_F(VaultRecoveryTest, ASnapshotWhoseRenameWasLostIsPutInPlace) {
   fs::rename(versionsDir / "1.0.1", versionsDir / ".1.0.1.3f0c2a4e-aaaa.tmp");
   fs::create_directories(versionsDir / ".1.0.1.0000-half.tmp/files");  // one killed before its record: removed
 
-  EXPECT_FALSE(versions.verifyIntegrity(project.id).isValid());  // never "OK" without the current snapshot
+  // never "OK" without the current snapshot
+  EXPECT_FALSE(SnapshotIntegrity(versions).verifyIntegrity(project.id).isValid());
   recoverProject(project.id);
 
   EXPECT_EQ(namesIn(versionsDir), (std::vector<std::string>{"1.0.0", "1.0.1"}));
-  EXPECT_TRUE(versions.verifyIntegrity(project.id).isValid());
+  EXPECT_TRUE(SnapshotIntegrity(versions).verifyIntegrity(project.id).isValid());
   EXPECT_EQ(takeRecoveryNotices().size(), 1u);
   write("a.txt", "three");
   EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "three"}).version.version, "1.0.2");
@@ -132,7 +135,7 @@ TEST_F(VaultRecoveryTest, ACommitJournalIsFinishedOnceWhenPublishedAndDroppedOth
   repo.saveGoals(project.id, {goal});
   write("a.txt", "two");
   // The state of a commit killed right after it stored its record.
-  const auto snapshot = versions.createSnapshot(project.id, project.path, "1.0.1", "m", {"g"});
+  const auto snapshot = SnapshotWriter(versions).createSnapshot(project.id, project.path, "1.0.1", "m", {"g"});
   const CommitJournal journal{"1.0.1", {"g"}, clock,
                               HistoryEntry{"entry-id", HistoryEventType::commit, clock, "Committed v1.0.1: m", Json::object()}};
   writeCommitJournal(project.id, journal);
@@ -150,7 +153,7 @@ TEST_F(VaultRecoveryTest, ACommitJournalIsFinishedOnceWhenPublishedAndDroppedOth
 
   // Killed before the record: the version was never acknowledged.
   write("a.txt", "three");
-  versions.createSnapshot(project.id, project.path, "1.0.2", "m", {"g"});
+  SnapshotWriter(versions).createSnapshot(project.id, project.path, "1.0.2", "m", {"g"});
   writeCommitJournal(project.id, {"1.0.2", {"g"}, clock, journal.entry});
   recoverProject(project.id);
   EXPECT_FALSE(readCommitJournal(project.id));

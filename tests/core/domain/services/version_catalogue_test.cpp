@@ -3,6 +3,10 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/snapshot_restore.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/version_pruning.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +33,7 @@ TEST_F(VersionCatalogueTest, ListingOrdersNumericallyAndSkipsHiddenAndRecordless
   test::writeFile(versionsDir() / "3.0.0", "a file, not a version");
 
   EXPECT_EQ(listed(), (Names{"1.0.0", "1.2.0", "1.10.0"}));
-  EXPECT_EQ(service.verifyIntegrity(kProject), (IntegrityReport{3, {}}));
+  EXPECT_EQ(integrity.verifyIntegrity(kProject), (IntegrityReport{3, {}}));
 }
 
 TEST_F(VersionCatalogueTest, OrderComesFromTheRecordNotTheDirectoryName) {
@@ -40,13 +44,13 @@ TEST_F(VersionCatalogueTest, OrderComesFromTheRecordNotTheDirectoryName) {
 
 TEST_F(VersionCatalogueTest, AProjectWithoutSnapshotsListsNothingAndIsValid) {
   EXPECT_TRUE(listed().empty());
-  const IntegrityReport report = service.verifyIntegrity(kProject);
+  const IntegrityReport report = integrity.verifyIntegrity(kProject);
   EXPECT_EQ(report.versionsVerified, 0);
   EXPECT_TRUE(report.isValid());
 }
 
 TEST_F(VersionCatalogueTest, LoadingAnUnknownVersionIsAbsentAndCreatesNothing) {
-  EXPECT_EQ(service.loadVersion(kProject, "9.9.9"), std::nullopt);
+  EXPECT_EQ(catalogue.loadVersion(kProject, "9.9.9"), std::nullopt);
   EXPECT_FALSE(fs::exists(versionsDir()));
 }
 
@@ -71,7 +75,7 @@ TEST_F(VersionCatalogueTest, DamagedRecordsFailTheWholeListing) {
   for (const auto& c : cases) {
     writeRecord("1.1.0", c.meta);
     try {
-      service.listVersions(kProject);
+      catalogue.listVersions(kProject);
       ADD_FAILURE() << c.label << ": no error";
     } catch (const std::exception& error) {
       EXPECT_TRUE(displayText(error).starts_with(c.displayStart)) << c.label << ": " << displayText(error);
@@ -85,14 +89,14 @@ TEST_F(VersionCatalogueTest, NamesListTheCatalogueAndLeaveHigherVersionsUnread) 
   snapshots({"1.0.0", "1.10.0", "1.2.0"});
   writeRecord("b", R"({"version":"1.1.0","message":"m","created_at":"2024-01-01"})");
   fileClockAheadNs = 3'000'000'000;  // the records are old enough for the record cache
-  EXPECT_EQ(service.listVersionNames(kProject), listed());
-  EXPECT_EQ(service.listVersionNames(kProject), (Names{"1.0.0", "1.1.0", "1.2.0", "1.10.0"}));
-  EXPECT_EQ(service.listVersionNames(kProject, "1.2.0"), (Names{"1.0.0", "1.1.0", "1.2.0"}));
+  EXPECT_EQ(catalogue.listVersionNames(kProject), listed());
+  EXPECT_EQ(catalogue.listVersionNames(kProject), (Names{"1.0.0", "1.1.0", "1.2.0", "1.10.0"}));
+  EXPECT_EQ(catalogue.listVersionNames(kProject, "1.2.0"), (Names{"1.0.0", "1.1.0", "1.2.0"}));
 
   writeRecord("1.10.0", "{ damaged");
-  EXPECT_EQ(service.listVersionNames(kProject, "1.2.0"), (Names{"1.0.0", "1.1.0", "1.2.0"}));
-  EXPECT_THROW(service.listVersionNames(kProject), FormatError);
-  EXPECT_THROW(service.listVersionNames(kProject, "1.2"), FormatError);
+  EXPECT_EQ(catalogue.listVersionNames(kProject, "1.2.0"), (Names{"1.0.0", "1.1.0", "1.2.0"}));
+  EXPECT_THROW(catalogue.listVersionNames(kProject), FormatError);
+  EXPECT_THROW(catalogue.listVersionNames(kProject, "1.2"), FormatError);
 }
 
 // A record cache entry too young to be trusted by the file's status alone
@@ -109,9 +113,9 @@ TEST_F(VersionCatalogueTest, AYoungRecordCacheEntryVouchesOnlyForTheSameBytes) {
     entry.record("1.1.0", stat, sha256Text(bytes), young);
     entry.save(VaultPaths::getRecordCacheFile(kProject));
     if (vouched) {
-      EXPECT_EQ(service.listVersionNames(kProject), (Names{"1.0.0", "1.1.0"}));
+      EXPECT_EQ(catalogue.listVersionNames(kProject), (Names{"1.0.0", "1.1.0"}));
     } else {
-      EXPECT_THROW(service.listVersionNames(kProject), FormatError);
+      EXPECT_THROW(catalogue.listVersionNames(kProject), FormatError);
     }
   }
 }
@@ -123,7 +127,7 @@ TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
   snapshots({"1.0.0", "1.1.0"});
   // The later version's problems are made first: the report follows the catalogue, not the damage.
   test::tamperWith(filesDir("1.1.0") / "counter.txt", "1.1.0 and more");
-  const VersionModel first = *service.loadVersion(kProject, "1.0.0");
+  const VersionModel first = *catalogue.loadVersion(kProject, "1.0.0");
   std::vector<std::string> expected;
   for (const auto& [path, digest] : first.fileHashes) {
     if (path == "counter.txt") continue;
@@ -137,12 +141,12 @@ TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
   }
   // b.txt did not change between the versions, so both hold the one stored
   // file that was edited: the damage shows in each of them.
-  const VersionModel second = *service.loadVersion(kProject, "1.1.0");
+  const VersionModel second = *catalogue.loadVersion(kProject, "1.1.0");
   for (const auto& [path, digest] : second.fileHashes) {
     if (path == "b.txt" || path == "counter.txt") expected.push_back("1.1.0: hash mismatch " + path);
   }
 
-  const IntegrityReport report = service.verifyIntegrity(kProject);
+  const IntegrityReport report = integrity.verifyIntegrity(kProject);
   EXPECT_EQ(report.versionsVerified, 2);
   EXPECT_EQ(report.problems, expected);
   EXPECT_FALSE(report.isValid());
@@ -152,7 +156,7 @@ TEST_F(VersionCatalogueTest, ASnapshotWithoutFilesDirectoryReportsEveryFileMissi
   write("a.txt", "a");
   snapshot("1.0.0");
   fs::remove_all(filesDir("1.0.0"));
-  EXPECT_EQ(service.verifyIntegrity(kProject).problems, Names{"1.0.0: missing a.txt"});
+  EXPECT_EQ(integrity.verifyIntegrity(kProject).problems, Names{"1.0.0: missing a.txt"});
   EXPECT_FALSE(fs::exists(filesDir("1.0.0")));
 }
 
@@ -167,11 +171,11 @@ TEST_F(VersionCatalogueTest, ARecordNamingAPathOutsideTheSnapshotIsRefusedByEver
   write("mine.txt", "working file");
 
   const std::function<void()> readers[] = {
-      [&] { service.loadVersion(kProject, "1.0.0"); },
-      [&] { service.listVersions(kProject); },
-      [&] { service.verifyIntegrity(kProject); },
-      [&] { service.restoreSnapshot(kProject, "1.0.0", work.path()); },
-      [&] { service.cleanWorkingTree(kProject, "1.0.0", work.path()); },
+      [&] { catalogue.loadVersion(kProject, "1.0.0"); },
+      [&] { catalogue.listVersions(kProject); },
+      [&] { integrity.verifyIntegrity(kProject); },
+      [&] { restore.restoreSnapshot(kProject, "1.0.0", work.path()); },
+      [&] { restore.cleanWorkingTree(kProject, "1.0.0", work.path()); },
   };
   for (const auto& read : readers) {
     try {
@@ -189,9 +193,9 @@ TEST_F(VersionCatalogueTest, VersionTextsThatAreNotOnePathSegmentAreRefused) {
   snapshots({"1.0.0"});
   fs::create_directories(projectDir() / "elsewhere");
   for (const std::string version : {"..", "../1.0.0", "a/b", ""}) {
-    EXPECT_THROW(service.loadVersion(kProject, version), GeneralError) << version;
-    EXPECT_THROW(service.deleteVersion(kProject, version), GeneralError) << version;
-    EXPECT_THROW(service.restoreSnapshot(kProject, version, work.path()), GeneralError) << version;
+    EXPECT_THROW(catalogue.loadVersion(kProject, version), GeneralError) << version;
+    EXPECT_THROW(pruning.deleteVersion(kProject, version), GeneralError) << version;
+    EXPECT_THROW(restore.restoreSnapshot(kProject, version, work.path()), GeneralError) << version;
   }
   EXPECT_EQ(listed(), Names{"1.0.0"});
   EXPECT_TRUE(fs::exists(projectDir() / "elsewhere"));
@@ -203,7 +207,7 @@ TEST_F(VersionCatalogueTest, ProjectUsageCountsEverythingInTheProjectDirectory) 
   snapshot("1.0.0");
   test::writeFile(projectDir() / "notes.md", "12345");
   const auto metaSize = static_cast<std::int64_t>(fs::file_size(versionsDir() / "1.0.0" / "meta.json"));
-  EXPECT_EQ(service.calculateProjectUsage(kProject), (DiskUsage{30 + 5 + metaSize, 4, 30 + 5 + metaSize}));
+  EXPECT_EQ(catalogue.calculateProjectUsage(kProject), (DiskUsage{30 + 5 + metaSize, 4, 30 + 5 + metaSize}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/sha256.h"
+#include "domain/services/version_catalogue.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -131,17 +132,17 @@ TEST_F(VersionRecordCopyTest, LoadVersionUsesTheCopyWhileItStandsForTheRecordFil
   ASSERT_TRUE(readVersionRecordCopy(copy, "1.0.0", {meta, stat})) << "a snapshot leaves a copy of its new record";
 
   // A marked message shows which of the two was read.
-  VersionModel marked = *service.loadVersion(kProject, "1.0.0");
+  VersionModel marked = *catalogue.loadVersion(kProject, "1.0.0");
   marked.message = "from the copy";
   const std::string text = *readFileIfExists(meta);
   const std::int64_t young = stat.mtimeNs;
   writeVersionRecordCopy(copy, marked, stat, text, young);
-  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "from the copy") << "young, the same bytes";
+  EXPECT_EQ(catalogue.loadVersion(kProject, "1.0.0")->message, "from the copy") << "young, the same bytes";
   writeVersionRecordCopy(copy, marked, stat, text + " ", young);
-  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "commit 1.0.0") << "young, other bytes";
+  EXPECT_EQ(catalogue.loadVersion(kProject, "1.0.0")->message, "commit 1.0.0") << "young, other bytes";
   writeVersionRecordCopy(copy, marked, stat, text + " ", std::max(stat.mtimeNs, stat.ctimeNs) + 3 * kSecond);
-  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "from the copy") << "settled: the bytes are not read";
-  EXPECT_EQ(service.listVersions(kProject).front().message, "commit 1.0.0") << "listings decode every file";
+  EXPECT_EQ(catalogue.loadVersion(kProject, "1.0.0")->message, "from the copy") << "settled: the bytes are not read";
+  EXPECT_EQ(catalogue.listVersions(kProject).front().message, "commit 1.0.0") << "listings decode every file";
 
   // The record rewritten in place, same length, modification time put back:
   // the status-change time still tells, and the file is decoded again.
@@ -153,7 +154,7 @@ TEST_F(VersionRecordCopyTest, LoadVersionUsesTheCopyWhileItStandsForTheRecordFil
   const struct timespec times[2] = {{.tv_sec = stat.mtimeNs / kSecond, .tv_nsec = stat.mtimeNs % kSecond},
                                     {.tv_sec = stat.mtimeNs / kSecond, .tv_nsec = stat.mtimeNs % kSecond}};
   ASSERT_EQ(::utimensat(AT_FDCWD, meta.c_str(), times, 0), 0);
-  EXPECT_EQ(service.loadVersion(kProject, "1.0.0")->message, "COMMIT 1.0.0");
+  EXPECT_EQ(catalogue.loadVersion(kProject, "1.0.0")->message, "COMMIT 1.0.0");
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "core/filesystem/digest_cache.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/snapshot_restore.h"
+#include "domain/services/snapshot_writer.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/version_pruning.h"
 #include "test_support.h"
 
 namespace kivo::test {
 
 // A vault in a temporary home, one project "p1" tracking a temporary working
-// folder, and a VersionService whose clocks the test sets.
+// folder, and a SnapshotSettings whose clocks the test sets.
 class VersionServiceTest : public VaultTest {
  protected:
   static constexpr const char* kProject = "p1";
@@ -21,7 +25,7 @@ class VersionServiceTest : public VaultTest {
   void write(const std::string& relative, const std::string& content) const { writeFile(work / relative, content); }
 
   VersionModel snapshot(const std::string& version, const SnapshotOptions& options = {}) const {
-    return service.createSnapshot(kProject, work.path(), version, "commit " + version, {}, options);
+    return writer.createSnapshot(kProject, work.path(), version, "commit " + version, {}, options);
   }
 
   // Snapshots `versions` in order, changing one file before each.
@@ -38,7 +42,7 @@ class VersionServiceTest : public VaultTest {
 
   std::vector<std::string> listed() const {
     std::vector<std::string> versions;
-    for (const auto& record : service.listVersions(kProject)) versions.push_back(record.version);
+    for (const auto& record : catalogue.listVersions(kProject)) versions.push_back(record.version);
     return versions;
   }
 
@@ -46,7 +50,12 @@ class VersionServiceTest : public VaultTest {
   // How far the service's file clock runs ahead of the real one: a test moves
   // it on instead of waiting for record files to age.
   std::int64_t fileClockAheadNs = 0;
-  VersionService service{[this] { return now; }, [this] { return DigestCache::nowNs() + fileClockAheadNs; }};
+  SnapshotSettings settings{[this] { return now; }, [this] { return DigestCache::nowNs() + fileClockAheadNs; }};
+  VersionCatalogue catalogue{settings};
+  SnapshotWriter writer{settings};
+  SnapshotRestore restore{settings};
+  VersionPruning pruning{settings};
+  SnapshotIntegrity integrity{settings};
   TempDir work;
 };
 

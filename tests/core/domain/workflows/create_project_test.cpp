@@ -5,6 +5,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "domain/services/version_catalogue.h"
 #include "workflow_test_support.h"
 
 namespace fs = std::filesystem;
@@ -56,7 +57,7 @@ TEST_F(CreateProjectTest, CreatesTheProjectWithItsFirstSnapshot) {
   EXPECT_EQ(project.tags, (std::vector<std::string>{"ui", "desktop", "ui"}));
   EXPECT_EQ(repo.loadProject(project.id), project);
 
-  const auto snapshot = versions.loadVersion(project.id, "1.2.0");
+  const auto snapshot = VersionCatalogue(versions).loadVersion(project.id, "1.2.0");
   ASSERT_TRUE(snapshot);
   EXPECT_EQ(snapshot->message, "Initial project snapshot");
   EXPECT_TRUE(snapshot->fileHashes.contains("src/main.c"));

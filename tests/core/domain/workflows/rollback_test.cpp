@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/support/errors.h"
 #include "core/domain/services/version_test_support.h"
+#include "core/support/errors.h"
 #include "core/support/json.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/version_pruning.h"
 #include "domain/workflows/commit.h"
 #include "workflow_test_support.h"
 
@@ -39,11 +41,11 @@ class RollbackTest : public test::WorkflowTest {
 
 TEST_F(RollbackTest, CandidatesAreTheLowerVersionsHighestFirst) {
   std::vector<std::string> texts;
-  for (const auto& version : rollbackCandidates(versions.listVersions(project.id), "1.3.0")) {
+  for (const auto& version : rollbackCandidates(VersionCatalogue(versions).listVersions(project.id), "1.3.0")) {
     texts.push_back(version.version);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"1.2.0", "1.1.0", "1.0.0"}));
-  EXPECT_TRUE(rollbackCandidates(versions.listVersions(project.id), "1.0.0").empty());
+  EXPECT_TRUE(rollbackCandidates(VersionCatalogue(versions).listVersions(project.id), "1.0.0").empty());
 }
 
 TEST_F(RollbackTest, TargetMustBeAListedLowerVersion) {
@@ -52,7 +54,7 @@ TEST_F(RollbackTest, TargetMustBeAListedLowerVersion) {
   EXPECT_EQ(refusal(project.id, "1.3.0"), gone);  // the current one
   EXPECT_EQ(refusal(project.id, "1.0.5"), gone);  // never existed
   EXPECT_EQ(refusal(project.id, "x"), gone);
-  versions.deleteVersion(project.id, "1.1.0");  // pruned elsewhere meanwhile
+  VersionPruning(versions).deleteVersion(project.id, "1.1.0");  // pruned elsewhere meanwhile
   EXPECT_EQ(refusal(project.id, "1.1.0"), gone);
   EXPECT_EQ(refusal("unknown-project", "1.0.0"), "Project metadata is unavailable.");
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/workflows/create_project.h"
 #include "test_support.h"
 
@@ -25,7 +25,7 @@ class WorkflowTest : public VaultTest {
 
   std::vector<std::string> listed(const std::string& projectId) const {
     std::vector<std::string> texts;
-    for (const auto& record : versions.listVersions(projectId)) texts.push_back(record.version);
+    for (const auto& record : VersionCatalogue(versions).listVersions(projectId)) texts.push_back(record.version);
     return texts;
   }
 
@@ -34,7 +34,7 @@ class WorkflowTest : public VaultTest {
   TempDir work;
   ProjectRepository repo;
   LocalDateTime clock = LocalDateTime::fromParts(2024, 3, 12, 15, 30);
-  VersionService versions{[this] { return clock; }};
+  SnapshotSettings versions{[this] { return clock; }};
 };
 
 }  // namespace kivo::test

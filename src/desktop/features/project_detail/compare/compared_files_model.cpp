@@ -5,11 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "desktop/app/actions.h"
 #include "compared_state_text.h"
-#include "desktop/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "desktop/app/actions.h"
+#include "desktop/providers/model_variants.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/record_steps.h"
 
 namespace kivo {
@@ -111,7 +111,7 @@ void ComparedFilesModel::load(const QString& projectId, const QString& fromState
   comparing_.start(
       *runner_,
       [result, id = projectId.toStdString(), from = comparedState(fromState), to = comparedState(toState)] {
-        const VersionService versions;
+        const SnapshotSettings versions;
         const ProjectModel project = storedProjectRecord(ProjectRepository(), id);
         *result = compareStates(versions, project, from, to, true);
         return QVariant();

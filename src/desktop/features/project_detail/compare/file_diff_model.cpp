@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "desktop/app/actions.h"
 #include "compared_state_text.h"
-#include "desktop/providers/model_variants.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/version_service.h"
+#include "desktop/app/actions.h"
+#include "desktop/providers/model_variants.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/version_diff.h"
 
@@ -98,7 +98,7 @@ void FileDiffModel::load(const QString& projectId, const QString& fromState, con
       *runner_,
       [loaded, id = projectId.toStdString(), from = comparedState(fromState), to = comparedState(toState),
        file = path.toStdString()] {
-        const VersionService versions;
+        const SnapshotSettings versions;
         const ProjectModel project = storedProjectRecord(ProjectRepository(), id);
         loaded->diff = diffStateFile(versions, project, from, to, file);
         loaded->unified = unifiedDiffText(loaded->diff, from, to);

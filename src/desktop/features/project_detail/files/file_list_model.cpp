@@ -7,7 +7,7 @@
 
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/file_browser.h"
 
 namespace kivo {
@@ -36,7 +36,7 @@ void FileListModel::showWorkingFiles(const QString& workingFolder) {
 
 void FileListModel::showVersionFiles(const QString& projectId, const QString& version) {
   request(true, [id = projectId.toStdString(), version = version.toStdString()] {
-    return toQStrings(browseVersionFiles(VersionService(), id, version));
+    return toQStrings(browseVersionFiles(SnapshotSettings(), id, version));
   });
 }
 

@@ -1,4 +1,4 @@
-// VersionService::restoreSnapshot and cleanWorkingTree: making a working folder
+// SnapshotRestore::restoreSnapshot and cleanWorkingTree: making a working folder
 // equal to a snapshot.
 #include <sys/stat.h>
 
@@ -17,7 +17,8 @@
 #include "core/support/ordered_pipeline.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_restore.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/services/working_file_copy.h"
 #include "domain/services/working_file_guard.h"
 
@@ -90,15 +91,16 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, const Dire
 
 }  // namespace
 
-void VersionService::restoreSnapshot(const std::string& projectId, const std::string& version,
-                                     const fs::path& workingPath, const WorkControl& control,
-                                     const std::vector<ScannedFile>* scannedFiles,
-                                     const VersionModel* given, WorkingFileGuard* guard) const {
+void SnapshotRestore::restoreSnapshot(const std::string& projectId, const std::string& version,
+                                      const fs::path& workingPath, const WorkControl& control,
+                                      const std::vector<ScannedFile>* scannedFiles,
+                                      const VersionModel* given, WorkingFileGuard* guard) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  const std::optional<VersionModel> read = given ? std::nullopt : loadVersion(projectId, version);
+  const std::optional<VersionModel> read =
+      given ? std::nullopt : VersionCatalogue(settings_).loadVersion(projectId, version);
   const VersionModel* record = given ? given : read ? &*read : nullptr;
   if (record == nullptr) throw GeneralError("Version metadata not found for " + version);
-  const fs::path filesDir = versionDir(projectId, version) / "files";
+  const fs::path filesDir = VersionCatalogue::versionDir(projectId, version) / "files";
   fs::create_directories(workingPath);
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
   const FileHashes& hashes = record->fileHashes;
@@ -129,7 +131,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   } else {
     walkFiles(workingPath, [&](const WalkedFile& file) {
       see(file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or(""));
-    }, &rules, *pool_);
+    }, &rules, *settings_.pool);
   }
 
   // Nothing is touched before every stored copy is found, and every one to
@@ -158,7 +160,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
     }
   };
   OrderedPipeline<RestoreGroup> check(
-      *pool_,
+      *settings_.pool,
       [&](RestoreGroup& group) {
         for (RestoreItem& item : group.items) checkFile(filesDir, workingPath, group.storedDir, item);
       },
@@ -197,7 +199,7 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   }
   using Copy = std::pair<std::size_t, std::int64_t>;
   OrderedPipeline<Copy> copies(
-      *pool_,
+      *settings_.pool,
       [&](Copy& copy) {
         const std::string& path = hashes.entries()[copy.first].first;
         guard ? guard->replace(filesDir / path, path) : replaceWithStoredCopy(filesDir / path, workingPath / path);
@@ -216,18 +218,19 @@ void VersionService::restoreSnapshot(const std::string& projectId, const std::st
   syncFileSystemOf(workingPath);
 }
 
-std::optional<WorkingTreeBackup> VersionService::cleanWorkingTree(const std::string& projectId,
-                                                                  const std::string& version,
-                                                                  const fs::path& workingPath,
-                                                                  const BeforeRestore& beforeRestore,
-                                                                  ConcurrentChanges* meanwhile) const {
+std::optional<WorkingTreeBackup> SnapshotRestore::cleanWorkingTree(const std::string& projectId,
+                                                                   const std::string& version,
+                                                                   const fs::path& workingPath,
+                                                                   const BeforeRestore& beforeRestore,
+                                                                   ConcurrentChanges* meanwhile) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // Without a record nothing could be restored; fail before backing up.
-  const std::optional<VersionModel> record = loadVersion(projectId, version);
+  const std::optional<VersionModel> record = VersionCatalogue(settings_).loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
-  std::optional<WorkingTreeBackup> backup = backupWorkingTree(projectId, version, workingPath, now_(), {}, &files);
+  std::optional<WorkingTreeBackup> backup =
+      backupWorkingTree(projectId, version, workingPath, settings_.now(), {}, &files);
   WorkingFileGuard guard(projectId, version, workingPath, files, scannedFrom, backup);
   if (beforeRestore) beforeRestore(backup);
   restoreSnapshot(projectId, version, workingPath, {}, &files, &*record, &guard);

@@ -6,20 +6,21 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
-#include "domain/services/version_service.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/services/version_pruning.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 
-std::vector<VersionModel> VersionService::discardVersionsAfter(const std::string& projectId,
+std::vector<VersionModel> VersionPruning::discardVersionsAfter(const std::string& projectId,
                                                                const std::string& version) const {
   const SemanticVersion limit = SemanticVersion::parse(version);
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   // The records that stay are the ones just listed: each listing decodes
   // every record, which for large projects is the bulk of the work.
   std::vector<VersionModel> remaining;
-  for (auto& record : listVersions(projectId)) {
+  for (auto& record : VersionCatalogue(settings_).listVersions(projectId)) {
     if (SemanticVersion::parse(record.version) > limit) {
       deleteVersion(projectId, record.version);
     } else {
@@ -29,12 +30,12 @@ std::vector<VersionModel> VersionService::discardVersionsAfter(const std::string
   return remaining;
 }
 
-void VersionService::deleteVersion(const std::string& projectId, const std::string& version) const {
+void VersionPruning::deleteVersion(const std::string& projectId, const std::string& version) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  discardTree(versionDir(projectId, version));
+  discardTree(VersionCatalogue::versionDir(projectId, version));
 }
 
-std::vector<fs::path> VersionService::trashVersionsAbove(const std::string& projectId,
+std::vector<fs::path> VersionPruning::trashVersionsAbove(const std::string& projectId,
                                                          const std::string& version) const {
   const SemanticVersion limit = SemanticVersion::parse(version);
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
@@ -54,12 +55,12 @@ std::vector<fs::path> VersionService::trashVersionsAbove(const std::string& proj
   }
   std::vector<fs::path> trashed;
   for (const std::string& name : doomed) {
-    if (auto trash = moveToTrash(versionDir(projectId, name))) trashed.push_back(std::move(*trash));
+    if (auto trash = moveToTrash(VersionCatalogue::versionDir(projectId, name))) trashed.push_back(std::move(*trash));
   }
   return trashed;
 }
 
-void VersionService::pruneVersions(const std::string& projectId, int keep,
+void VersionPruning::pruneVersions(const std::string& projectId, int keep,
                                    const std::string& protectedVersion) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   for (const auto& record : versionsBeyondNewest(projectId, keep, protectedVersion)) {
@@ -67,7 +68,7 @@ void VersionService::pruneVersions(const std::string& projectId, int keep,
   }
 }
 
-void VersionService::pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
+void VersionPruning::pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
                                             const std::string& protectedVersion) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   for (const auto& record : versionsOlderThan(projectId, maxAge, protectedVersion)) {
@@ -75,9 +76,9 @@ void VersionService::pruneVersionsOlderThan(const std::string& projectId, std::c
   }
 }
 
-std::vector<VersionModel> VersionService::versionsBeyondNewest(const std::string& projectId, int keep,
+std::vector<VersionModel> VersionPruning::versionsBeyondNewest(const std::string& projectId, int keep,
                                                                const std::string& protectedVersion) const {
-  std::vector<VersionModel> versions = listVersions(projectId);
+  std::vector<VersionModel> versions = VersionCatalogue(settings_).listVersions(projectId);
   const auto count = static_cast<std::int64_t>(versions.size());
   std::int64_t toDelete = std::max<std::int64_t>(count - keep, 0);
   std::vector<VersionModel> doomed;
@@ -90,12 +91,12 @@ std::vector<VersionModel> VersionService::versionsBeyondNewest(const std::string
   return doomed;
 }
 
-std::vector<VersionModel> VersionService::versionsOlderThan(const std::string& projectId,
+std::vector<VersionModel> VersionPruning::versionsOlderThan(const std::string& projectId,
                                                             std::chrono::microseconds maxAge,
                                                             const std::string& protectedVersion) const {
-  const LocalDateTime cutoff = now_() - maxAge;
+  const LocalDateTime cutoff = settings_.now() - maxAge;
   std::vector<VersionModel> doomed;
-  for (auto& record : listVersions(projectId)) {
+  for (auto& record : VersionCatalogue(settings_).listVersions(projectId)) {
     if (record.version != protectedVersion && record.createdAt < cutoff) doomed.push_back(std::move(record));
   }
   return doomed;

@@ -1,5 +1,5 @@
-// VersionService::repairSnapshots: putting the recorded bytes back into
-// damaged stored files.
+// SnapshotIntegrity: checking stored files against their records, and
+// putting the recorded bytes back into damaged ones.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,14 +15,18 @@
 
 #include "core/filesystem/directory_handles.h"
 #include "core/filesystem/durability.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/regular_files.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/json.h"
+#include "data/models/project_model.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/snapshot_backup.h"
-#include "domain/services/version_service.h"
+#include "domain/services/snapshot_integrity.h"
+#include "domain/services/version_catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -243,17 +247,58 @@ std::optional<RepairSource> repairGroup(const DamagedGroup& group, const std::ve
   return std::nullopt;
 }
 
+// The current version the project record names, when it can be read.
+std::optional<std::string> recordedCurrentVersion(const std::string& projectId) {
+  try {
+    const std::optional<Json> record = readJsonFileIfExists(VaultPaths::getProjectMeta(projectId));
+    if (record) return ProjectModel::fromJson(*record).currentVersion;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-RepairReport VersionService::repairSnapshots(const std::string& projectId,
-                                             const std::optional<fs::path>& workingPath) const {
+IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId, const WorkControl& control) const {
+  const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
+  std::vector<VersionModel> versions = VersionCatalogue(settings_).listVersions(projectId);
+  IntegrityReport report{static_cast<std::int64_t>(versions.size()), {}};
+  // One run over every snapshot, so that a file shared by several is read
+  // once. A snapshot without "files" reports every recorded file missing;
+  // nothing is created to look at it.
+  std::vector<SnapshotVerifyRequest> requests;
+  requests.reserve(versions.size());
+  for (auto& version : versions) {
+    requests.push_back({VersionCatalogue::versionDir(projectId, version.version) / "files",
+                        std::move(version.fileHashes), version.totalSizeBytes});
+  }
+  const auto problems = FileJobs::verifySnapshots(requests, control, *settings_.pool);
+  // The snapshot the record names as current must be among them: without it
+  // the folder has no baseline and no commit can follow. (A project
+  // registered without any snapshot yet has no baseline to miss.)
+  if (const std::optional<std::string> current = versions.empty() ? std::nullopt : recordedCurrentVersion(projectId)) {
+    const bool listed = std::any_of(versions.begin(), versions.end(),
+                                    [&](const VersionModel& v) { return v.version == *current; });
+    if (!listed) report.problems.push_back(*current + ": the project's current version has no snapshot");
+  }
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    for (const auto& problem : problems[i]) report.problems.push_back(versions[i].version + ": " + problem);
+  }
+  return report;
+}
+
+
+RepairReport SnapshotIntegrity::repairSnapshots(const std::string& projectId,
+                                                const std::optional<fs::path>& workingPath) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  const std::vector<VersionModel> versions = listVersions(projectId);
-  const auto filesDir = [&](const std::string& version) { return versionDir(projectId, version) / "files"; };
+  const std::vector<VersionModel> versions = VersionCatalogue(settings_).listVersions(projectId);
+  const auto filesDir = [&](const std::string& version) {
+    return VersionCatalogue::versionDir(projectId, version) / "files";
+  };
   std::vector<SnapshotVerifyRequest> requests;
   requests.reserve(versions.size());
   for (const VersionModel& version : versions) requests.push_back({filesDir(version.version), version.fileHashes});
-  const std::vector<std::vector<DamagedFile>> damaged = FileJobs::findDamagedFiles(requests, {}, *pool_);
+  const std::vector<std::vector<DamagedFile>> damaged = FileJobs::findDamagedFiles(requests, {}, *settings_.pool);
   const std::vector<DamagedGroup> groups = groupDamage(versions, damaged);
   RepairReport report;
   if (groups.empty()) return report;

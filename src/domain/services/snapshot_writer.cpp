@@ -1,4 +1,4 @@
-// VersionService::createSnapshot: a new immutable snapshot of a working folder.
+// SnapshotWriter::createSnapshot: a new immutable snapshot of a working folder.
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/durability.h"
 #include "core/filesystem/file_io.h"
@@ -12,29 +12,30 @@
 #include "data/models/version_record_text.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/snapshot_writer.h"
+#include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
-#include "domain/services/version_service.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 
-VersionModel VersionService::createSnapshot(const std::string& projectId, const fs::path& workingPath,
+VersionModel SnapshotWriter::createSnapshot(const std::string& projectId, const fs::path& workingPath,
                                             const std::string& version, const std::string& message,
                                             const std::vector<std::string>& completedGoalIds,
                                             const SnapshotOptions& options) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
   SemanticVersion::parse(version);
-  const fs::path finalDir = versionDir(projectId, version);
+  const fs::path finalDir = VersionCatalogue::versionDir(projectId, version);
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
   return buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
-                       [&] { return highestVersion(projectId, options.scannedBaseline); },
+                       [&] { return VersionCatalogue(settings_).highestVersion(projectId, options.scannedBaseline); },
                        versionRecordCopyLocation(projectId));
 }
 
-VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,
+VersionModel SnapshotWriter::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,
                                                  const std::string& version, const std::string& message,
                                                  const WorkControl& control) const {
   SemanticVersion::parse(version);
@@ -48,7 +49,7 @@ VersionModel VersionService::createFirstSnapshot(const fs::path& projectDir, con
                        [] { return std::optional<VersionModel>(); }, std::nullopt);
 }
 
-VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::path& workingPath,
+VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::path& workingPath,
                                            const std::string& message, const std::vector<std::string>& completedGoalIds,
                                            const SnapshotOptions& options,
                                            const std::function<std::optional<VersionModel>()>& previousVersion,
@@ -73,7 +74,7 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
       request.linkSource = LinkSource{previousFiles, previous->fileHashes};
     }
 
-    SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *pool_);
+    SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *settings_.pool);
     requireStorablePaths(finalDir, copied.hashes);
     if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
       throw StateError("There are no selected changes to commit.");
@@ -82,12 +83,12 @@ VersionModel VersionService::buildSnapshot(const fs::path& finalDir, const fs::p
     // The links, copies and folders become durable while the record is
     // encoded and written (atomicWrite makes the record itself durable).
     std::future<void> filesDurable = startSyncingFileSystemOf(staging);
-    VersionModel record{version,       message,          now_(),           completedGoalIds,
+    VersionModel record{version,       message,          settings_.now(),           completedGoalIds,
                         options.tags,  options.authorNote, copied.fileCount, copied.totalSizeBytes,
                         std::move(copied.hashes)};
     // Encoding fails on text that is not UTF-8, before anything is written.
     const std::string text = versionRecordText(record);
-    const std::int64_t writtenAt = fileNow_();
+    const std::int64_t writtenAt = settings_.fileNow();
     atomicWrite(staging / "meta.json", text, false);
     // The next scan or commit reads this record: a binary copy of it spares
     // that reader decoding the text. It is made while the sync runs: the

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "core/filesystem/digest_cache.h"
+#include "core/support/local_time.h"
+#include "core/support/thread_pool.h"
+#include "core/vault/vault.h"
+
+namespace kivo {
+
+// What the snapshot services share: their clocks and their worker pool.
+// Every service of a project's snapshots (VersionCatalogue, SnapshotWriter,
+// SnapshotRestore, VersionPruning, SnapshotIntegrity) is made from one of
+// these; each holds a copy, so making one costs next to nothing.
+//
+// `now` supplies the current local date-time for new records, backups and
+// the age rule of pruning. `fileNow` supplies the moment a record file is
+// read, against which its timestamps must be old enough for the record
+// caches to trust it later (see DigestCache::trusted). The file jobs spread
+// their work over `pool`, which must outlive every service made from this.
+struct SnapshotSettings {
+  using Clock = std::function<LocalDateTime()>;
+  // Nanoseconds since the epoch on the clock that file timestamps come from.
+  using FileClock = std::function<std::int64_t()>;
+
+  explicit SnapshotSettings(Clock now = Vault::current().clock(), FileClock fileNow = &DigestCache::nowNs,
+                            ThreadPool& pool = Vault::current().pool())
+      : now(std::move(now)), fileNow(std::move(fileNow)), pool(&pool) {}
+
+  Clock now;
+  FileClock fileNow;
+  ThreadPool* pool;
+};
+
+}  // namespace kivo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/filesystem/baseline_digests.h"
+#include "data/models/semantic_version.h"
+#include "data/models/version_model.h"
+#include "domain/services/disk_usage.h"
+#include "domain/services/snapshot_settings.h"
+
+namespace kivo {
+
+// The catalogue of a project's snapshots: the vault's "versions" directory,
+// read again on every call. A snapshot appears by one rename, so a listing
+// never sees half of one; hidden directories (snapshots under construction)
+// and directories without "meta.json" are left out.
+//
+// Version texts and project ids are joined onto vault paths only when they
+// are one plain path segment (GeneralError otherwise, before anything is
+// touched); records naming an unsafe file path are refused (GeneralError).
+// Failures: FormatError for invalid versions and undecodable records,
+// std::filesystem::filesystem_error for file-system failures.
+// Thread-safety: every method may run concurrently from any thread and
+// process; each is synchronous (run it on a worker, never on one of its
+// pool's). Nothing here takes the project lock: callers that need a stable
+// catalogue hold it.
+class VersionCatalogue {
+ public:
+  explicit VersionCatalogue(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+
+  // "versions/<version>" of the project, not created; GeneralError unless
+  // `version` is one plain path segment.
+  static std::filesystem::path versionDir(const std::string& projectId, const std::string& version);
+
+  // The record in "versions/<version>/meta.json", or nullopt when that file
+  // does not exist. Creates nothing below "versions". An unchanged record
+  // read before comes from the project's binary copy of the record it read
+  // last (see readVersionRecordCopy).
+  std::optional<VersionModel> loadVersion(const std::string& projectId, const std::string& version) const;
+
+  // The digests of the record of `version`, as a change scan needs them:
+  // viewed in the binary copy when it stands for that record, otherwise as
+  // loadVersion reads them.
+  std::optional<BaselineDigests> loadVersionDigests(const std::string& projectId, const std::string& version) const;
+
+  // Every finished snapshot, ascending by version number (taken from each
+  // record). A damaged record or one whose version is not valid fails the
+  // whole listing with that error.
+  std::vector<VersionModel> listVersions(const std::string& projectId) const;
+
+  // The versions listVersions returns, by version text, ascending; records
+  // the project's record cache knows as valid and unchanged are not read
+  // again. With `upTo` (a valid version), directories named as a higher
+  // version are left out unread. FormatError for an invalid `upTo`.
+  std::vector<std::string> listVersionNames(const std::string& projectId,
+                                            const std::optional<std::string>& upTo = std::nullopt) const;
+
+  // The last record listVersions would return (nullopt for none), failing as
+  // listVersions would. Only the highest record is read, and not even that
+  // one when it is `known` (a record read under the project lock held since).
+  std::optional<VersionModel> highestVersion(const std::string& projectId,
+                                             const VersionModel* known = nullptr) const;
+
+  // Files and bytes below the project's vault directory: snapshots, records,
+  // backups and leftovers alike; `bytesOnDisk` counts a file shared by
+  // several snapshots once.
+  DiskUsage calculateProjectUsage(const std::string& projectId) const;
+
+ private:
+  // The catalogue, ascending, as each version with its record where it had
+  // to be read (`known` is not read again). With `upTo`, directories named
+  // as a higher version are left out unread.
+  std::vector<std::pair<std::string, std::optional<VersionModel>>> checkedCatalogue(
+      const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const;
+
+  // loadVersion without the binary copy: always decodes the record file, so
+  // that listings reading many records do not churn the copy.
+  std::optional<VersionModel> readVersionFile(const std::string& projectId, const std::string& version) const;
+
+  SnapshotSettings settings_;
+};
+
+}  // namespace kivo
