@@ -8,10 +8,11 @@
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/snapshot_settings.h"
 #include "domain/services/working_file_guard.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // The plan of an operation that rewrites the working folder (a rollback, a
 // clean, a restore of files, a backup restore), written before its first

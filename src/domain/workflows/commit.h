@@ -11,9 +11,10 @@
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/change_detection_service.h"
-#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // What the commit dialog holds when the user presses "Commit" (raw texts).
 // (Members are brace-initialised so designated initialisers may name only

@@ -6,9 +6,10 @@
 
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // The create-project form as the user filled it in (raw texts).
 // (Members are brace-initialised so designated initialisers may name only

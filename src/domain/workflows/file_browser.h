@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/file_preview.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // The read-only file browser of a project: what it lists for the working
 // folder and for a stored version, and what it previews.

@@ -8,10 +8,11 @@
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/confirmation.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // What a rollback or a prune would throw away, computed without changing
 // anything, so that a confirmation can say it before the user agrees. Each

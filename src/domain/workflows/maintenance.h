@@ -13,11 +13,12 @@
 #include "data/repositories/project_repository.h"
 #include "domain/services/integrity_report.h"
 #include "domain/services/snapshot_backup.h"
-#include "domain/services/snapshot_settings.h"
 #include "domain/services/working_file_guard.h"
 #include "domain/workflows/confirmation.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // The less frequent operations on one project: export name, deletion,
 // cleaning the working tree, pruning versions and the integrity summary.

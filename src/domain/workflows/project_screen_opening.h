@@ -4,9 +4,10 @@
 
 #include "data/repositories/project_repository.h"
 #include "domain/services/file_watcher_service.h"
-#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // How the project screen's watch of the working folder began.
 struct WatchStart {

@@ -8,11 +8,12 @@
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/confirmation.h"
 #include "domain/workflows/loss_preview.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // One prune as the user asks for it, taken through the same three steps by
 // every front end: previewPrune says what it would delete, pruneQuestion

@@ -7,9 +7,10 @@
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
-#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // Steps the workflows share: reading the stored records they start from
 // (writers take them under the project's lock) and recording what they did.

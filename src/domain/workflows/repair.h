@@ -7,9 +7,10 @@
 #include "data/repositories/project_repository.h"
 #include "domain/services/integrity_report.h"
 #include "domain/services/repair_report.h"
-#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // What repairing a project's snapshots did.
 struct RepairResult {

@@ -12,11 +12,12 @@
 #include "data/models/version_model.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/snapshot_backup.h"
-#include "domain/services/snapshot_settings.h"
 #include "domain/services/working_file_guard.h"
 #include "domain/workflows/confirmation.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // What a rollback wrote.
 struct RollbackResult {

@@ -8,10 +8,11 @@
 
 #include "core/filesystem/bounded_read.h"
 #include "data/models/project_model.h"
-#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/text_diff.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // Comparing any two states of a project: a stored version against another,
 // or a version against the working folder (either way round), file by file

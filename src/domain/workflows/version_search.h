@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "data/models/project_model.h"
-#include "domain/services/snapshot_settings.h"
 
 namespace kivo {
+
+struct SnapshotSettings;
 
 // Finding a file across a project's versions: which versions hold a path,
 // and where its content changed.

@@ -14,7 +14,6 @@
 
 #include "desktop/app/work_task.h"
 #include "desktop/providers/confirmation_value.h"
-#include "domain/services/snapshot_settings.h"
 
 class QJSEngine;
 class QQmlEngine;
