@@ -11,7 +11,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class PruningTest : public test::VersionServiceTest {};
+class PruningTest : public test::SnapshotServicesTest {};
 
 TEST_F(PruningTest, DiscardVersionsAfterDeletesOnlyHigherVersions) {
   snapshots({"1.0.0", "1.1.0", "1.2.0", "2.0.0"});

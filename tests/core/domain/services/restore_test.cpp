@@ -23,7 +23,7 @@ ino_t inodeOf(const fs::path& file) {
   return info.st_ino;
 }
 
-class RestoreTest : public test::VersionServiceTest {
+class RestoreTest : public test::SnapshotServicesTest {
  protected:
   // 1.0.0 holds a.txt, src/b.txt and c.txt.
   void SetUp() override {

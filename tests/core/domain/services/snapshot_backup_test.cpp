@@ -16,7 +16,7 @@ namespace {
 using Names = std::vector<std::string>;
 using Tree = std::map<std::string, std::string>;
 
-class SnapshotBackupTest : public test::VersionServiceTest {
+class SnapshotBackupTest : public test::SnapshotServicesTest {
  protected:
   // 1.0.0 holds a.txt and b.dat; afterwards the folder's own rules ignore
   // b.dat (and themselves), so a scan reports b.dat deleted although it is there.

@@ -19,7 +19,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class SnapshotCreationTest : public test::VersionServiceTest {};
+class SnapshotCreationTest : public test::SnapshotServicesTest {};
 
 ino_t inodeOf(const fs::path& file) {
   struct stat info {};

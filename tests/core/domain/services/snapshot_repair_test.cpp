@@ -22,7 +22,7 @@ std::vector<StoredFileRepair> byPath(std::vector<StoredFileRepair> repairs) {
   return repairs;
 }
 
-class SnapshotRepairTest : public test::VersionServiceTest {
+class SnapshotRepairTest : public test::SnapshotServicesTest {
  protected:
   RepairReport repair() const { return integrity.repairSnapshots(kProject, work.path()); }
 

@@ -16,7 +16,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class VersionCatalogueTest : public test::VersionServiceTest {
+class VersionCatalogueTest : public test::SnapshotServicesTest {
  protected:
   // A version directory holding `meta` as its record, written by hand.
   void writeRecord(const std::string& directory, const std::string& meta) const {

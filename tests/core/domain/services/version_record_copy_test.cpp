@@ -46,7 +46,7 @@ std::vector<FileHashes::Entry> entriesOf(const BaselineDigests& digests) {
   return entries;
 }
 
-class VersionRecordCopyTest : public test::VersionServiceTest {
+class VersionRecordCopyTest : public test::SnapshotServicesTest {
  protected:
   fs::path copyFile() const { return dir / "copy.bin"; }
   // The record file the copies below are made from, holding kText.

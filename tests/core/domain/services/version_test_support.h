@@ -18,7 +18,7 @@ namespace kivo::test {
 
 // A vault in a temporary home, one project "p1" tracking a temporary working
 // folder, and a SnapshotSettings whose clocks the test sets.
-class VersionServiceTest : public VaultTest {
+class SnapshotServicesTest : public VaultTest {
  protected:
   static constexpr const char* kProject = "p1";
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int64_t kHourNs = 3'600'000'000'000;
 
-class WorkingFileGuardTest : public test::VersionServiceTest {
+class WorkingFileGuardTest : public test::SnapshotServicesTest {
  protected:
   void SetUp() override {
     test::writeFile(stored.path() / "copy.txt", "stored copy");
