@@ -323,6 +323,9 @@ int runClean(const Invocation& call) {
 
 int runVerify(const Invocation& call) {
   const FoundProject project = findAnyProject(makeRepository(), call.arguments[0]);
+  // A check that may repair holds the write lock once for both.
+  std::optional<VaultLock> repairing;
+  if (call.has("--repair")) repairing.emplace(lockProjectForWriting(project.id));
   IntegrityReport report;
   {
     const Progress progress(*call.terminal, "Verifying snapshots");

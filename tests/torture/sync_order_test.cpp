@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -190,8 +191,21 @@ class SyncOrder : public ::testing::Test {
     for (const std::string& violation : SyncOrderCheck(home_ / ".kivo/ProjectVault").run(trace)) {
       ADD_FAILURE() << name << "\n  " << violation;
     }
+    // Each lock an operation needs is taken once: nested steps reuse the hold.
+    for (const auto& [lockFile, count] : lockAcquisitions(trace)) {
+      EXPECT_EQ(count, 1) << name << "takes " << lockFile << " " << count << " times";
+    }
     fs::remove(trace);
     return process.out();
+  }
+
+  static std::map<std::string, int> lockAcquisitions(const fs::path& traceFile) {
+    std::map<std::string, int> counts;
+    std::ifstream in(traceFile);
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("flock\t")) ++counts[line.substr(6)];
+    }
+    return counts;
   }
 
   std::string plain(const std::vector<std::string>& args) {

@@ -50,14 +50,13 @@ bool isListed(const ProjectRepository& repository, const std::string& id) {
   }
 }
 
-// Fails unless the staged project's id is free. An earlier import of this
-// archive killed after it renamed the project into place and before it
-// listed it has completed (recovery, under the vault lock taken here, lists
-// it): a project of that id that was not listed before and holds what the
-// archive holds is that import, and is said to be, not refused as a clash.
-void requireNewProject(const ProjectRepository& repository, const StagedImport& staged) {
-  const bool listedBefore = isListed(repository, staged.record.id);
-  const VaultLock vault = lockVaultForWriting();
+// Fails unless the staged project's id is free; the caller holds the vault
+// lock. An earlier import of this archive killed after it renamed the
+// project into place and before it listed it has completed (recovery, on the
+// first hold of the vault lock, lists it): a project of that id that was not
+// listed before (`listedBefore`) and holds what the archive holds is that
+// import, and is said to be, not refused as a clash.
+void requireNewProject(const ProjectRepository& repository, const StagedImport& staged, bool listedBefore) {
   try {
     repository.requireUnusedId(staged.record.id);
   } catch (const GeneralError&) {
@@ -91,10 +90,13 @@ std::string importProject(const ProjectRepository& repository, const fs::path& a
   verifyImportedSnapshots(staged.root, options.control);
   ProjectModel project = staged.record;
   // Before any question about the folder: no folder makes a duplicate
-  // importable. Checked under the vault lock, whose first taker finishes
-  // what a killed writer left (a project renamed in but not yet listed, say),
-  // so the answer matches what the next listing shows.
-  requireNewProject(repository, staged);
+  // importable. Checked, and published below, under one hold of the vault
+  // lock, whose first taker finishes what a killed writer left (a project
+  // renamed in but not yet listed, say), so the answer matches what the next
+  // listing shows.
+  const bool listedBefore = isListed(repository, staged.record.id);
+  const VaultLock vault = lockVaultForWriting();
+  requireNewProject(repository, staged, listedBefore);
   project.path = settleWorkingFolder(project.path, options);
   VaultPaths::requireOutsideVault(project.path);
   requireSeparateFolder(repository, project.path);
@@ -113,10 +115,7 @@ std::string importProject(const ProjectRepository& repository, const fs::path& a
     }
     atomicWrite(meta, toPrettyJson(record), false);
   }
-  {
-    const VaultLock vault = lockVaultForWriting();
-    repository.publishProject(staged.work, staged.root, project);
-  }
+  repository.publishProject(staged.work, staged.root, project);
   return project.id;
 }
 

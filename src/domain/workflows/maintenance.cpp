@@ -50,9 +50,11 @@ std::string deleteBackupsChoice(std::size_t backups) {
 std::optional<std::filesystem::path> deleteProject(const ProjectRepository& repository, const std::string& projectId,
                                                    BackupsOnDelete backups) {
   const VaultLock vault = lockVaultForWriting();
+  // One hold for the kept backups and the removal.
+  const VaultLock project = VaultLock::project(projectId, LockMode::exclusive);
   std::optional<std::filesystem::path> kept;
   if (backups == BackupsOnDelete::keep && countBackups(projectId) > 0) {
-    const VaultLock project = lockProjectForWriting(projectId);
+    recoverProject(projectId);  // no half-built backup is kept
     kept = keptBackupsDir(projectId);
     createDirectoriesDurably(kept->parent_path());
     // One rename: the backups are either still in the project or kept.

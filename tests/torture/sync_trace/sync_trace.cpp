@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -239,6 +240,17 @@ int sync_file_range(int fd, off64_t offset, off64_t bytes, unsigned int flags) {
   // Only a range written and waited for is durable data (never metadata):
   // traced as such, so that a check can tell it from an fsync.
   if (result == 0) trace("sync_file_range", pathOfFd(fd));
+  return result;
+}
+
+// Lock acquisitions, for the count of locks an operation takes.
+int flock(int fd, int operation) {
+  static auto real = next<int (*)(int, int)>("flock");
+  const int result = real(fd, operation);
+  if (result == 0 && (operation & (LOCK_SH | LOCK_EX)) != 0) {
+    SavedErrno saved;
+    trace("flock", pathOfFd(fd));
+  }
   return result;
 }
 
