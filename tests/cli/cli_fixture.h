@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +61,26 @@ class CliTest : public ::testing::Test {
 
   TempDir home;
   TempDir work;
+};
+
+// A temporary home that is this process's HOME too (for what the test opens
+// itself), and kivo-cli run there, as root or as another user.
+class HomeCliTest : public ::testing::Test {
+ protected:
+  CliResult cli(const std::vector<std::string>& args, std::optional<uid_t> user = std::nullopt) const {
+    return runCli(home.path(), home.path(), args, "", user);
+  }
+
+  // Runs a command that must succeed and returns its standard output.
+  std::string ok(const std::vector<std::string>& args) const {
+    const CliResult result = cli(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+  }
+
+  TempDir home;
+  ScopedEnv userProfile{"USERPROFILE", std::nullopt};
+  ScopedEnv homeEnv{"HOME", home.path().string()};
 };
 
 }  // namespace kivo::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli_runner.h"
+#include "cli_fixture.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/json.h"
 
@@ -15,24 +15,13 @@ namespace {
 
 using test::CliResult;
 
-class CliSafetyTest : public ::testing::Test {
+class CliSafetyTest : public test::HomeCliTest {
  protected:
-  CliResult cli(const std::vector<std::string>& args, std::optional<uid_t> user = std::nullopt) const {
-    return test::runCli(home.path(), home.path(), args, "", user);
-  }
-  std::string ok(const std::vector<std::string>& args) const {
-    const CliResult result = cli(args);
-    EXPECT_EQ(result.status, 0) << result.err;
-    return result.out;
-  }
   std::string create(const std::string& name) const {
     test::writeFile(home / name / "a.txt", "one");
     return parseJson(ok({"--json", "create", (home / name).string(), "--name", name})).value("id", "");
   }
 
-  test::TempDir home;
-  test::ScopedEnv userProfile{"USERPROFILE", std::nullopt};
-  test::ScopedEnv homeEnv{"HOME", home.path().string()};
   // The default vault of the tool run above, for the locks the test holds.
   const std::unique_ptr<Vault> vault = Vault::open();
 };

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli_runner.h"
+#include "cli_fixture.h"
 #include "core/domain/services/zip_test_support.h"
 #include "core/support/json.h"
 
@@ -16,23 +16,11 @@ namespace {
 
 using test::CliResult;
 
-class CliUntrustedFolderTest : public ::testing::Test {
+class CliUntrustedFolderTest : public test::HomeCliTest {
  protected:
-  CliResult cli(const std::vector<std::string>& args, std::optional<uid_t> user = std::nullopt) const {
-    return test::runCli(home.path(), home.path(), args, "", user);
-  }
-  std::string ok(const std::vector<std::string>& args) const {
-    const CliResult result = cli(args);
-    EXPECT_EQ(result.status, 0) << result.err;
-    return result.out;
-  }
   std::string create(const fs::path& folder, const std::string& name) const {
     return parseJson(ok({"--json", "create", folder.string(), "--name", name})).value("id", "");
   }
-
-  test::TempDir home;
-  test::ScopedEnv userProfile{"USERPROFILE", std::nullopt};
-  test::ScopedEnv homeEnv{"HOME", home.path().string()};
 };
 
 TEST_F(CliUntrustedFolderTest, NestedAndReplacedFoldersAreRefusedBeforeAnythingChanges) {

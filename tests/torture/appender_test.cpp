@@ -26,10 +26,7 @@ namespace fs = std::filesystem;
 namespace kivo::torture {
 namespace {
 
-int rounds() {
-  const char* value = std::getenv("KIVO_APPENDER_ROUNDS");
-  return value ? std::atoi(value) : 2;
-}
+int rounds() { return static_cast<int>(environmentNumber("KIVO_APPENDER_ROUNDS", 2)); }
 
 // Appends "<tag> <n>\n" to one file every half millisecond until stopped,
 // noting when each line's write returned.

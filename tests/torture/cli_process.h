@@ -18,6 +18,13 @@ namespace kivo::torture {
 
 using Clock = std::chrono::steady_clock;
 
+// The number in the environment variable `name` (a longer run set by hand),
+// or `fallback` when it is not set.
+inline long environmentNumber(const char* name, long fallback) {
+  const char* value = std::getenv(name);
+  return value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
 // The kivo-cli under test: KIVO_CLI when set (to run the harness against
 // another build), else the one built with the tests.
 inline const char* cliPath() {

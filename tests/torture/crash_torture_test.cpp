@@ -19,11 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-long environmentNumber(const char* name, long fallback) {
-  const char* value = std::getenv(name);
-  return value ? std::strtol(value, nullptr, 10) : fallback;
-}
-
 // The operations killed, each with what it needs first and what follows it.
 enum class Operation { create, commit, commitGoal, rollback, clean, pruneKeep, pruneVersions, goalAdd, goalEdit, notes, importArchive, deleteProject, restoreFiles, restoreBackup };
 const std::vector<std::pair<Operation, const char*>> kOperations{

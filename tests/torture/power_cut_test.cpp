@@ -41,11 +41,6 @@ using namespace std::chrono_literals;
 
 using Files = std::map<std::string, std::string>;  // relative path -> content
 
-long environmentNumber(const char* name, long fallback) {
-  const char* value = std::getenv(name);
-  return value ? std::strtol(value, nullptr, 10) : fallback;
-}
-
 // KIVO_POWERCUT_MOUNT_OPTIONS=sync,dirsync writes every change to the device
 // as it is made: each cut is then what a kill at that moment leaves, which
 // tells the faults of a missing sync from those of an interruption.

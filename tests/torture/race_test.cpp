@@ -21,10 +21,7 @@ namespace fs = std::filesystem;
 namespace kivo::torture {
 namespace {
 
-int loops() {
-  const char* value = std::getenv("KIVO_RACE_LOOPS");
-  return value ? std::atoi(value) : 4;
-}
+int loops() { return static_cast<int>(environmentNumber("KIVO_RACE_LOOPS", 4)); }
 
 class RaceTest : public ::testing::Test {
  protected:
