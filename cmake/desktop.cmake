@@ -85,4 +85,5 @@ target_link_libraries(kivo_desktop PUBLIC kivo_core
 
 qt_add_executable(kivo ${CMAKE_SOURCE_DIR}/src/desktop/main.cpp)
 target_link_libraries(kivo PRIVATE kivo_desktop kivo_desktopplugin)
+target_compile_definitions(kivo PRIVATE KIVO_VERSION="${PROJECT_VERSION}")
 set_target_properties(kivo PROPERTIES WIN32_EXECUTABLE ON)

@@ -39,6 +39,17 @@ std::string optionUsage(const OptionSpec& option) {
 
 }  // namespace
 
+const std::vector<OptionSpec>& globalOptions() {
+  static const std::vector<OptionSpec> options{
+      {kJson, 0, "", "machine-readable output"},
+      {kWait, 0, "SECONDS", "how long to wait for another Kivo operation on the same project or vault (default 30)"},
+      {kVault, 0, "DIR", "the vault to use (default $KIVO_VAULT, else ~/.kivo/ProjectVault)"},
+      {kHelp, 0, "", "show the help of the tool or of the command"},
+      {kVersion, 0, "", "show the version"},
+  };
+  return options;
+}
+
 std::optional<std::string> Invocation::value(std::string_view option) const {
   const auto it = options.find(option);
   if (it == options.end() || it->second.empty()) return std::nullopt;

@@ -81,6 +81,10 @@ struct Invocation {
   std::optional<std::string> argument(std::size_t index) const;
 };
 
+// The flags every command takes (--json, --wait SECONDS, --vault DIR, --help,
+// --version), for the manual page and the shell completions.
+const std::vector<OptionSpec>& globalOptions();
+
 // Reads `args` (without the program name) against `commands`. Global flags
 // --json, --wait SECONDS, --vault DIR, --help and --version may stand anywhere, except
 // that after the command name an option of the command with the same name

@@ -107,6 +107,13 @@ const std::vector<CommandSpec>& commandTable() {
         {"--delete-backups", 0, "", "delete the project's backups too"},
         kYes},
        "Remove the project from the vault (the working folder stays).", "", runDelete},
+      {"generate",
+       {},
+       {{"--man", 0, "DIR", "write the manual page kivo-cli.1 into DIR"},
+        {"--bash-completion", 0, "FILE", "write the bash completion script to FILE"},
+        {"--zsh-completion", 0, "FILE", "write the zsh completion script to FILE"},
+        {"--fish-completion", 0, "FILE", "write the fish completion script to FILE"}},
+       "Write the manual page and the shell completion scripts (for packagers).", "", runGenerate},
   };
   return commands;
 }

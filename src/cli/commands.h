@@ -41,5 +41,6 @@ int runClean(const Invocation& call);
 int runVerify(const Invocation& call);
 int runDu(const Invocation& call);
 int runPrune(const Invocation& call);
+int runGenerate(const Invocation& call);
 
 }  // namespace kivo::cli

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -57,7 +58,11 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<kivo::Vault> vault;
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Kivo Project Manager"));
-  QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+  QGuiApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
+  // The desktop entry's name, which lets the desktop match the window to its
+  // entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.kivo.Kivo"));
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/kivo_logo.png")));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   kivo::installAppFonts();
@@ -69,6 +74,7 @@ int main(int argc, char* argv[]) {
   QCommandLineParser options;
   options.setApplicationDescription(QStringLiteral("Local project management and immutable filesystem versioning."));
   options.addHelpOption();
+  options.addVersionOption();
   const QCommandLineOption routeOption(QStringLiteral("route"),
                                        QStringLiteral("Open the route NAME (/home, /projects, …) at once."),
                                        QStringLiteral("NAME"), QStringLiteral("/"));
