@@ -25,7 +25,7 @@ Item {
         { "name": "/", "page": splashPage, "transition": "fade" },
         { "name": "/home", "page": homePage, "transition": "fade" },
         { "name": "/projects", "page": projectsPage, "transition": "fade" },
-        { "name": "/create-project", "page": createProjectPage, "transition": "slide" },
+        { "name": "/create-project", "page": createProjectPage, "transition": "slide", "takesFolder": true },
         { "name": "/project", "page": projectDetailPage, "transition": "slide", "takesProjectId": true },
         { "name": "/settings", "page": settingsPage, "transition": "slide" }
     ]
@@ -40,6 +40,8 @@ Item {
             const properties = { "router": router }
             if (route.takesProjectId)
                 properties.projectId = typeof arg === "string" ? arg : ""
+            if (route.takesFolder && typeof arg === "string")
+                properties.initialFolder = arg
             return { "component": route.page, "transition": route.transition, "properties": properties }
         }
         return resolve("/home")

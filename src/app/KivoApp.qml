@@ -43,6 +43,34 @@ ApplicationWindow {
         }
     }
 
+    // A folder handed over from outside (kivo FOLDER, a later start, a drop
+    // on the window) opens the project that tracks it, or the form that
+    // creates one for it.
+    Connections {
+        target: FolderRequests
+        function onProjectFound(projectId) {
+            router.push("/project", projectId)
+        }
+        function onFolderUntracked(folder) {
+            router.push("/create-project", folder)
+        }
+        function onFailed(message) {
+            Notices.show(message)
+        }
+    }
+
+    DropArea {
+        id: folderDrop
+        anchors.fill: parent
+        onEntered: function(drag) {
+            drag.accepted = drag.hasUrls && drag.urls.length === 1 && FolderRequests.folderOf(drag.urls[0]) !== ""
+        }
+        onDropped: function(drop) {
+            FolderRequests.open(FolderRequests.folderOf(drop.urls[0]))
+            drop.accept()
+        }
+    }
+
     NoticeHost {}
 
     WindowResizeFrame {

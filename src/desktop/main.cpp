@@ -1,6 +1,7 @@
 // Entry point of the Kivo desktop app.
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -13,6 +14,8 @@
 #include <optional>
 
 #include "desktop/app/actions.h"
+#include "desktop/app/folder_requests.h"
+#include "desktop/app/single_instance.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "desktop/app/theme/app_preferences_state.h"
 #include "desktop/window/desktop_window.h"
@@ -92,7 +95,12 @@ int main(int argc, char* argv[]) {
                                        QStringLiteral("Use the vault in DIR (default: ~/.kivo/ProjectVault)."),
                                        QStringLiteral("DIR"));
   options.addOptions({routeOption, projectOption, themeOption, colorThemeOption, vaultOption});
+  options.addPositionalArgument(QStringLiteral("folder"),
+                                QStringLiteral("Open the project that tracks FOLDER, or offer to create one."),
+                                QStringLiteral("[FOLDER]"));
   options.process(app);
+  QStringList folders;
+  for (const QString& folder : options.positionalArguments()) folders << QFileInfo(folder).absoluteFilePath();
   kivo::AppPreferences::Changes lookOverride;
   if (!readOption(options, themeOption, lookOverride.themeMode) ||
       !readOption(options, colorThemeOption, lookOverride.colorTheme)) {
@@ -107,13 +115,24 @@ int main(int argc, char* argv[]) {
   // another writer as long as the command-line tool does by default.
   vault = kivo::Vault::open(kivo::VaultOptions::at(options.value(vaultOption).toStdString()));
 
+  // A second start on the same vault hands its folders to the first and
+  // ends; the first comes to the front.
+  kivo::SingleInstance instance(QString::fromStdString(vault->root().string()));
+  if (!instance.claim()) {
+    if (instance.handOver(folders)) return 0;
+    qWarning("kivo: another Kivo on this vault did not answer; starting a second window");
+  }
+
   // The preferences are loaded (creating the vault root) and seeded before
   // the root is built, so the very first frame uses the user's theme.
   kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
   preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 
-  const QString startRoute = options.value(routeOption);
+  // A folder to open skips the splash screen, which would replace the
+  // project screen it leads to.
+  QString startRoute = options.value(routeOption);
+  if (!folders.isEmpty() && startRoute == QStringLiteral("/")) startRoute = QStringLiteral("/home");
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   engine.setInitialProperties(
@@ -137,5 +156,11 @@ int main(int argc, char* argv[]) {
   window->init(root);
   // A start past the splash screen goes straight to the working size.
   if (startRoute != QStringLiteral("/")) window->restoreNormalWindow();
+  kivo::FolderRequests* folderRequests = kivo::FolderRequests::of(&engine);
+  for (const QString& folder : folders) folderRequests->open(folder);
+  QObject::connect(&instance, &kivo::SingleInstance::started, window, [window, folderRequests](const QStringList& later) {
+    window->bringToFront();
+    for (const QString& folder : later) folderRequests->open(folder);
+  });
   return QGuiApplication::exec();
 }

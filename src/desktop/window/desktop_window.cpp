@@ -53,6 +53,14 @@ void DesktopWindow::restoreNormalWindow() {
   emit isResizableChanged();
 }
 
+void DesktopWindow::bringToFront() {
+  if (!window_) return;
+  window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+  window_->show();
+  window_->raise();
+  window_->requestActivate();
+}
+
 bool DesktopWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

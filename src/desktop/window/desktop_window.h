@@ -56,6 +56,9 @@ class DesktopWindow : public QObject {
   // rule, and only while isResizable. True when a resize started.
   Q_INVOKABLE bool startResizing(int edges);
   Q_INVOKABLE void minimize();
+  // Shows the window in front of the others with the keyboard focus, out of
+  // the minimised state (a later start of the app asks for this).
+  Q_INVOKABLE void bringToFront();
   // Restores a maximised window to its size before, maximises any other.
   Q_INVOKABLE void toggleMaximize();
   // Closes the window, which ends the application.

@@ -21,29 +21,42 @@ std::string linkText(const fs::path& link) {
   return error ? "it is now a symbolic link" : "it is now a symbolic link to " + target.string();
 }
 
-}  // namespace
-
-void requireSeparateFolder(const ProjectRepository& repository, const std::string& folder) {
+// Every project of the index whose record reads, in index order; a damaged
+// record names no folder that can be trusted, so it is left out.
+std::vector<ProjectModel> readableProjects(const ProjectRepository& repository) {
   std::vector<std::string> ids;
   try {
     ids = repository.readIndexIds();
   } catch (const std::exception& error) {
     throw GeneralError("Project index is corrupted: " + displayText(error));
   }
+  std::vector<ProjectModel> projects;
   for (const std::string& id : ids) {
-    std::optional<ProjectModel> other;
     try {
-      other = repository.loadProject(id);
+      if (std::optional<ProjectModel> project = repository.loadProject(id)) projects.push_back(std::move(*project));
     } catch (const std::exception&) {
-      continue;  // a damaged record names no folder that can be trusted
     }
-    if (!other) continue;
-    const char* relation = isInsideFolder(folder, other->path)   ? "lies inside"
-                           : isInsideFolder(other->path, folder) ? "holds"
-                                                                 : nullptr;
+  }
+  return projects;
+}
+
+}  // namespace
+
+std::optional<ProjectModel> projectTrackingFolder(const ProjectRepository& repository, const std::string& folder) {
+  for (ProjectModel& project : readableProjects(repository)) {
+    if (isSameFolder(folder, project.path) || isInsideFolder(folder, project.path)) return std::move(project);
+  }
+  return std::nullopt;
+}
+
+void requireSeparateFolder(const ProjectRepository& repository, const std::string& folder) {
+  for (const ProjectModel& other : readableProjects(repository)) {
+    const char* relation = isInsideFolder(folder, other.path)   ? "lies inside"
+                           : isInsideFolder(other.path, folder) ? "holds"
+                                                                : nullptr;
     if (relation == nullptr) continue;
-    throw GeneralError("The folder " + folder + " " + relation + " the folder of the project \"" + other->name +
-                       "\" (" + other->path +
+    throw GeneralError("The folder " + folder + " " + relation + " the folder of the project \"" + other.name +
+                       "\" (" + other.path +
                        "); a project's clean or rollback would change the other project's files. Choose a folder "
                        "outside it.");
   }

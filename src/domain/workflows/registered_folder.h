@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "data/models/project_model.h"
@@ -18,6 +19,13 @@ namespace kivo {
 // be read are not looked at. Fails with GeneralError "Project index is
 // corrupted: …" when the index cannot be read.
 void requireSeparateFolder(const ProjectRepository& repository, const std::string& folder);
+
+// The project whose working folder is `folder` or holds it, compared as
+// isSameFolder and isInsideFolder do (projects never nest, so at most one
+// does); nothing when none does. Projects whose record cannot be read are
+// not looked at. Fails with GeneralError "Project index is corrupted: …" when
+// the index cannot be read.
+std::optional<ProjectModel> projectTrackingFolder(const ProjectRepository& repository, const std::string& folder);
 
 // Fails with GeneralError "The project folder <path> is no longer the folder
 // Kivo registered: <what is there now>. Nothing was changed. …" (and the way

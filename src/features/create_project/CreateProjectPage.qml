@@ -14,6 +14,9 @@ Page {
     required property Item router
 
     property bool busy: false
+    // A folder to fill in at once (one dropped on the window or named on the
+    // command line).
+    property string initialFolder: ""
     // The display text of the last submission's failure, or empty.
     property string errorText: ""
     // The refused fields of the last submission, as {field: message}.
@@ -114,6 +117,7 @@ Page {
     background: Rectangle { color: Theme.background }
 
     Component.onDestruction: _guard.alive = false
+    Component.onCompleted: folderChosen(initialFolder)
 
     FolderDialog {
         id: folderDialog
