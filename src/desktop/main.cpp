@@ -60,6 +60,7 @@ int main(int argc, char* argv[]) {
   // application still runs engine calls on while it ends.
   std::unique_ptr<kivo::Vault> vault;
   QGuiApplication app(argc, argv);
+  QGuiApplication::setOrganizationName(QStringLiteral("Kivo"));
   QGuiApplication::setApplicationName(QStringLiteral("Kivo Project Manager"));
   QGuiApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
   // The desktop entry's name, which lets the desktop match the window to its

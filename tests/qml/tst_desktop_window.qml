@@ -26,8 +26,13 @@ TestCase {
         verify(!DesktopWindow.isResizable, "the splash keeps its size")
 
         DesktopWindow.restoreNormalWindow()
-        compare(Qt.size(win.width, win.height), Qt.size(1280, 800))
-        compare(Qt.size(win.minimumWidth, win.minimumHeight), Qt.size(960, 620))
+        // 1280 × 800, no smaller than 960 × 620, none of it larger than the screen.
+        const availableWidth = win.screen.desktopAvailableWidth
+        const availableHeight = win.screen.desktopAvailableHeight
+        const working = Qt.size(Math.min(1280, availableWidth), Math.min(800, availableHeight))
+        compare(Qt.size(win.width, win.height), working)
+        compare(Qt.size(win.minimumWidth, win.minimumHeight),
+                Qt.size(Math.min(960, availableWidth), Math.min(620, availableHeight)))
         verify(DesktopWindow.isResizable)
         // A move or resize reported after the button is up must not start
         // one that follows the pointer with no button held.
@@ -39,7 +44,7 @@ TestCase {
         verify(!DesktopWindow.isResizable)
         DesktopWindow.toggleMaximize()
         tryVerify(function() { return !DesktopWindow.isMaximized })
-        tryCompare(win, "width", 1280)
-        compare(win.height, 800)
+        tryCompare(win, "width", working.width)
+        compare(win.height, working.height)
     }
 }

@@ -5,10 +5,22 @@
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QScreen>
+#include <QSettings>
 
 #include <algorithm>
 
+#include "desktop/window/window_placement.h"
+
 namespace kivo {
+namespace {
+
+// Where the working window's size and position are kept between runs (the
+// user's Qt settings file: they belong to this machine's screens, not to the
+// vault).
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kMaximizedKey = QStringLiteral("window/maximized");
+
+}  // namespace
 
 DesktopWindow::DesktopWindow(QObject* parent) : QObject(parent) {}
 
@@ -45,12 +57,33 @@ void DesktopWindow::init(QWindow* window) {
 
 void DesktopWindow::restoreNormalWindow() {
   if (!window_) return;
-  window_->setMinimumSize(kWorkingMinimumSize);
-  window_->resize(kWorkingSize);
-  centre();
+  const QScreen* screen = window_->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect({}, kWorkingSize);
+  // On a screen smaller than the working minimum the window may be as small
+  // as the screen: a larger one would put its edges out of reach.
+  const QSize minimum = kWorkingMinimumSize.boundedTo(area.size());
+  window_->setMinimumSize(minimum);
+  const QSettings settings;
+  const QRect saved = settings.value(kGeometryKey).toRect();
+  if (saved.isValid()) {
+    window_->setGeometry(placedWithin(saved, area, minimum));
+  } else {
+    window_->resize(kWorkingSize.boundedTo(area.size()));
+    centre();
+  }
+  if (settings.value(kMaximizedKey).toBool()) window_->showMaximized();
   window_->requestActivate();
   working_ = true;
   emit isResizableChanged();
+}
+
+void DesktopWindow::saveGeometry() const {
+  QSettings settings;
+  settings.setValue(kMaximizedKey, isMaximized());
+  // A maximised window keeps the size it returns to.
+  if (!isMaximized() && !window_->windowStates().testFlag(Qt::WindowFullScreen)) {
+    settings.setValue(kGeometryKey, window_->geometry());
+  }
 }
 
 void DesktopWindow::bringToFront() {
@@ -62,6 +95,7 @@ void DesktopWindow::bringToFront() {
 }
 
 bool DesktopWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && working_ && event->type() == QEvent::Close) saveGeometry();
   if (watched == window_ && event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     pressUnused_ = true;

@@ -40,8 +40,10 @@ class DesktopWindow : public QObject {
   // it the keyboard focus.
   Q_INVOKABLE void init(QWindow* window);
 
-  // Switches to the working phase: no smaller than 960 × 620, 1280 × 800,
-  // centred, focused.
+  // Switches to the working phase: no smaller than 960 × 620, focused, at the
+  // size and place (and maximised state) it had when it last closed, moved
+  // and shrunk as needed to fit the screen; the first time 1280 × 800 (or the
+  // screen, when smaller) and centred.
   Q_INVOKABLE void restoreNormalWindow();
 
   // Starts a window move driven by the pointer (call on a press or drag of
@@ -77,6 +79,8 @@ class DesktopWindow : public QObject {
  private:
   explicit DesktopWindow(QObject* parent);
   void centre();
+  // Remembers the working window's size, place and maximised state (on close).
+  void saveGeometry() const;
 
   QPointer<QWindow> window_;
   bool working_ = false;  // past the splash phase
