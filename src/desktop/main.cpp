@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "desktop/app/actions.h"
+#include "desktop/app/desktop_notifier.h"
 #include "desktop/app/folder_requests.h"
 #include "desktop/app/single_instance.h"
 #include "desktop/app/theme/app_fonts.h"
@@ -159,6 +160,13 @@ int main(int argc, char* argv[]) {
   if (startRoute != QStringLiteral("/")) window->restoreNormalWindow();
   kivo::FolderRequests* folderRequests = kivo::FolderRequests::of(&engine);
   for (const QString& folder : folders) folderRequests->open(folder);
+  // Deadlines reach the desktop's notifications while the user has that
+  // switched on in Settings.
+  kivo::DesktopNotifier notifier(kivo::Actions::of(&engine), *vault);
+  kivo::AppPreferencesState* preferencesState = kivo::AppPreferencesState::instance();
+  notifier.setEnabled(preferencesState->desktopNotifications());
+  QObject::connect(preferencesState, &kivo::AppPreferencesState::preferencesChanged, &notifier,
+                   [&notifier, preferencesState] { notifier.setEnabled(preferencesState->desktopNotifications()); });
   QObject::connect(&instance, &kivo::SingleInstance::started, window, [window, folderRequests](const QStringList& later) {
     window->bringToFront();
     for (const QString& folder : later) folderRequests->open(folder);

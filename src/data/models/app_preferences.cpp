@@ -76,6 +76,7 @@ AppPreferences AppPreferences::copyWith(const Changes& changes) const {
       .themeMode = changes.themeMode.value_or(themeMode),
       .colorTheme = changes.colorTheme.value_or(colorTheme),
       .font = changes.font.value_or(font),
+      .desktopNotifications = changes.desktopNotifications.value_or(desktopNotifications),
   };
 }
 
@@ -85,6 +86,9 @@ AppPreferences AppPreferences::fromJson(const Json& json) {
       .themeMode = fieldOr(json, "theme_mode", kDefaultAppPreferences.themeMode),
       .colorTheme = fieldOr(json, "color_theme", kDefaultAppPreferences.colorTheme),
       .font = fieldOr(json, "font", kDefaultAppPreferences.font),
+      .desktopNotifications = json.contains("desktop_notifications") && json["desktop_notifications"].is_boolean()
+                                  ? json["desktop_notifications"].get<bool>()
+                                  : kDefaultAppPreferences.desktopNotifications,
   };
 }
 
@@ -93,6 +97,7 @@ Json AppPreferences::toJson() const {
   json["theme_mode"] = name(themeMode);
   json["color_theme"] = name(colorTheme);
   json["font"] = name(font);
+  if (desktopNotifications) json["desktop_notifications"] = true;
   return json;
 }
 
@@ -100,6 +105,7 @@ Json AppPreferences::toJson() const {
 
 std::size_t std::hash<kivo::AppPreferences>::operator()(const kivo::AppPreferences& value) const noexcept {
   // Each enumeration has fewer than 8 values: three bits per field.
-  return (static_cast<std::size_t>(value.themeMode) << 6) | (static_cast<std::size_t>(value.colorTheme) << 3) |
+  return (static_cast<std::size_t>(value.desktopNotifications) << 9) |
+         (static_cast<std::size_t>(value.themeMode) << 6) | (static_cast<std::size_t>(value.colorTheme) << 3) |
          static_cast<std::size_t>(value.font);
 }

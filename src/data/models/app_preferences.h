@@ -52,13 +52,15 @@ inline constexpr std::array<std::pair<FontOption, std::string_view>, 3> fontOpti
     {FontOption::mono, "System Monospace"},
 }};
 
-// The user's appearance choices, stored as "settings.json" in the vault root.
-// An immutable value; a default-constructed record is the defaults
-// (system, orange, system).
+// The user's appearance choices, and whether deadlines reach the desktop's
+// notifications, stored as "settings.json" in the vault root. An immutable
+// value; a default-constructed record is the defaults (system, orange,
+// system, no desktop notifications).
 struct AppPreferences {
   ThemeMode themeMode = ThemeMode::system;
   ColorTheme colorTheme = ColorTheme::orange;
   FontOption font = FontOption::system;
+  bool desktopNotifications = false;
 
   // Fields to replace in copyWith; an absent field keeps its value.
   // (Each member is brace-initialised so designated initialisers may name
@@ -67,18 +69,21 @@ struct AppPreferences {
     std::optional<ThemeMode> themeMode{};
     std::optional<ColorTheme> colorTheme{};
     std::optional<FontOption> font{};
+    std::optional<bool> desktopNotifications{};
   };
 
   // A copy with the given fields replaced.
   AppPreferences copyWith(const Changes& changes) const;
 
   // Never fails. Each of "theme_mode", "color_theme" and "font" is taken when
-  // it is text naming a value exactly; a missing key, a value of another type or
-  // an unknown name gives that field's default. A value that is not an object
-  // gives the defaults.
+  // it is text naming a value exactly, and "desktop_notifications" when it is
+  // a boolean; a missing key, a value of another type or an unknown name gives
+  // that field's default. A value that is not an object gives the defaults.
   static AppPreferences fromJson(const Json& json);
 
-  // {"theme_mode", "color_theme", "font"} in that order, each the value's name.
+  // {"theme_mode", "color_theme", "font"} in that order, each the value's
+  // name, then "desktop_notifications" only when it is on (so the file of a
+  // user who never switched it on is as it always was).
   Json toJson() const;
 
   bool operator==(const AppPreferences&) const = default;

@@ -200,6 +200,21 @@ Page {
 
             SettingsSection {
                 Layout.fillWidth: true
+                title: "Notifications"
+
+                BrutalCheckRow {
+                    objectName: "desktopNotificationsRow"
+                    Layout.fillWidth: true
+                    title: "Desktop notifications"
+                    subtitle: "Overdue goals and goals due by tomorrow also appear in the desktop's notifications."
+                    subtitleLines: 2
+                    checked: AppPreferencesState.desktopNotifications
+                    onToggled: (checked) => AppPreferencesState.setDesktopNotifications(checked)
+                }
+            }
+
+            SettingsSection {
+                Layout.fillWidth: true
                 title: "Privacy"
 
                 SettingsPrivacyRow { Layout.fillWidth: true; iconName: "cloud_off"; title: "No Cloud"; detail: "All data stays on your machine." }

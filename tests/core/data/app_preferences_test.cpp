@@ -9,7 +9,9 @@
 namespace kivo {
 namespace {
 
-AppPreferences prefs(ThemeMode mode, ColorTheme color, FontOption font) { return {mode, color, font}; }
+AppPreferences prefs(ThemeMode mode, ColorTheme color, FontOption font, bool desktopNotifications = false) {
+  return {mode, color, font, desktopNotifications};
+}
 
 TEST(AppPreferencesTest, FromJsonFallsBackPerField) {
   struct Case {
@@ -28,6 +30,10 @@ TEST(AppPreferencesTest, FromJsonFallsBackPerField) {
        prefs(ThemeMode::system, ColorTheme::violet, FontOption::system)},
       {R"({"color_theme":"monochrome","font":"serif","extra":true})",
        prefs(ThemeMode::system, ColorTheme::monochrome, FontOption::serif)},
+      {R"({"font":"mono","desktop_notifications":true})",
+       prefs(ThemeMode::system, ColorTheme::orange, FontOption::mono, true)},
+      {R"({"desktop_notifications":"true"})", kDefaultAppPreferences},
+      {R"({"desktop_notifications":1})", kDefaultAppPreferences},
       {R"(["dark"])", kDefaultAppPreferences},
       {R"("dark")", kDefaultAppPreferences},
   };
@@ -41,18 +47,22 @@ TEST(AppPreferencesTest, EveryRecordRoundTripsAndHashesDistinctly) {
   for (auto mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {
     for (const auto& [color, colorLabel] : colorThemeLabels) {
       for (const auto& [font, fontLabel] : fontOptionLabels) {
-        const AppPreferences record = prefs(mode, color, font);
-        EXPECT_EQ(AppPreferences::fromJson(record.toJson()), record) << toCompactJson(record.toJson());
-        EXPECT_TRUE(seen.insert(record).second);
+        for (const bool notify : {false, true}) {
+          const AppPreferences record = prefs(mode, color, font, notify);
+          EXPECT_EQ(AppPreferences::fromJson(record.toJson()), record) << toCompactJson(record.toJson());
+          EXPECT_TRUE(seen.insert(record).second);
+        }
       }
     }
   }
-  EXPECT_EQ(seen.size(), 3u * 6u * 3u);
+  EXPECT_EQ(seen.size(), 3u * 6u * 3u * 2u);
 }
 
 TEST(AppPreferencesTest, ToJsonWritesNamesInKeyOrder) {
   EXPECT_EQ(toCompactJson(prefs(ThemeMode::dark, ColorTheme::ocean, FontOption::mono).toJson()),
             R"({"theme_mode":"dark","color_theme":"ocean","font":"mono"})");
+  EXPECT_EQ(toCompactJson(prefs(ThemeMode::dark, ColorTheme::ocean, FontOption::mono, true).toJson()),
+            R"({"theme_mode":"dark","color_theme":"ocean","font":"mono","desktop_notifications":true})");
 }
 
 TEST(AppPreferencesTest, CopyWithReplacesOnlyGivenFields) {

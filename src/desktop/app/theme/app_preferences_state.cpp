@@ -56,11 +56,16 @@ void AppPreferencesState::seed(const AppPreferences& preferences) { setValue(pre
 
 void AppPreferencesState::savePreferences(const QString& themeMode, const QString& colorTheme,
                                           const QString& font) {
-  const AppPreferences next{
-      valueOrDefault(themeMode, kDefaultAppPreferences.themeMode),
-      valueOrDefault(colorTheme, kDefaultAppPreferences.colorTheme),
-      valueOrDefault(font, kDefaultAppPreferences.font),
-  };
+  save(preferences_.copyWith({
+      .themeMode = valueOrDefault(themeMode, kDefaultAppPreferences.themeMode),
+      .colorTheme = valueOrDefault(colorTheme, kDefaultAppPreferences.colorTheme),
+      .font = valueOrDefault(font, kDefaultAppPreferences.font),
+  }));
+}
+
+void AppPreferencesState::setDesktopNotifications(bool on) { save(preferences_.copyWith({.desktopNotifications = on})); }
+
+void AppPreferencesState::save(const AppPreferences& next) {
   setValue(next, platformDark_);
   saver_.start([this, next] {
     try {

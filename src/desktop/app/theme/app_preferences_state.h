@@ -24,6 +24,8 @@ class AppPreferencesState : public QObject {
   Q_PROPERTY(QString themeMode READ themeMode NOTIFY preferencesChanged)
   Q_PROPERTY(QString colorTheme READ colorTheme NOTIFY preferencesChanged)
   Q_PROPERTY(QString font READ font NOTIFY preferencesChanged)
+  // Whether overdue and nearly due goals reach the desktop's notifications.
+  Q_PROPERTY(bool desktopNotifications READ desktopNotifications NOTIFY preferencesChanged)
   // Whether the dark palette applies: dark mode, or system mode on a dark platform.
   Q_PROPERTY(bool effectiveDark READ effectiveDark NOTIFY effectiveDarkChanged)
   // The settings screen's choices in order, as {name, label} maps.
@@ -48,10 +50,13 @@ class AppPreferencesState : public QObject {
   // saveFailed() with the error's display text and keeps the new appearance.
   // A name that matches no value gives that field's default, as when reading.
   Q_INVOKABLE void savePreferences(const QString& themeMode, const QString& colorTheme, const QString& font);
+  // The same for the desktop-notifications switch; the look stays.
+  Q_INVOKABLE void setDesktopNotifications(bool on);
 
   QString themeMode() const;
   QString colorTheme() const;
   QString font() const;
+  bool desktopNotifications() const { return preferences_.desktopNotifications; }
   bool effectiveDark() const;
   QVariantList colorThemeOptions() const;
   QVariantList fontOptions() const;
@@ -68,6 +73,8 @@ class AppPreferencesState : public QObject {
  private:
   explicit AppPreferencesState(QObject* parent);
   void setValue(const AppPreferences& preferences, bool platformDark);
+  // Applies `next` and saves it on the worker, as savePreferences describes.
+  void save(const AppPreferences& next);
 
   AppPreferences preferences_;
   bool platformDark_ = false;
