@@ -29,6 +29,11 @@ add_custom_command(OUTPUT ${KIVO_CLI_DOCS}
 add_custom_target(kivo_cli_docs ALL DEPENDS ${KIVO_CLI_DOCS})
 
 install(TARGETS kivo-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A systemd user timer that keeps checkpoints while the desktop app is not
+# running; installed disabled (systemctl --user enable --now kivo-checkpoint.timer).
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/kivo-checkpoint.service
+  ${CMAKE_SOURCE_DIR}/packaging/linux/kivo-checkpoint.timer
+  DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/user)
 install(FILES ${KIVO_GENERATED_DOCS}/man/kivo-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KIVO_GENERATED_DOCS}/completions/kivo-cli.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kivo-cli)

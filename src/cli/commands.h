@@ -42,5 +42,6 @@ int runVerify(const Invocation& call);
 int runDu(const Invocation& call);
 int runPrune(const Invocation& call);
 int runGenerate(const Invocation& call);
+int runCheckpoint(const Invocation& call);
 
 }  // namespace kivo::cli

@@ -30,6 +30,7 @@ Json backupJson(const BackupSummary& backup) {
           {"deleted", backup.deleted},
           {"path", backup.directory.string()},
           {"verifiable", backup.verifiable},
+          {"checkpoint", backup.checkpoint},
           {"problem", backup.problem ? Json(*backup.problem) : Json(nullptr)}};
 }
 
@@ -37,7 +38,7 @@ std::string backupRow(const BackupSummary& backup) {
   if (backup.problem) return "damaged: " + *backup.problem;
   return "base v" + backup.baseVersion + "  " + std::to_string(backup.added) + " added, " +
          std::to_string(backup.modified) + " modified, " + std::to_string(backup.deleted) + " deleted" +
-         (backup.verifiable ? "" : "  (no digests: cannot be checked)");
+         (backup.verifiable ? "" : "  (no digests: cannot be checked)") + (backup.checkpoint ? "  checkpoint" : "");
 }
 
 int listProjectBackups(const Invocation& call, const ProjectModel& project) {

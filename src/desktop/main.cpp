@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "desktop/app/actions.h"
+#include "desktop/app/checkpoint_timer.h"
 #include "desktop/app/desktop_notifier.h"
 #include "desktop/app/folder_requests.h"
 #include "desktop/app/single_instance.h"
@@ -165,8 +166,14 @@ int main(int argc, char* argv[]) {
   kivo::DesktopNotifier notifier(kivo::Actions::of(&engine), *vault);
   kivo::AppPreferencesState* preferencesState = kivo::AppPreferencesState::instance();
   notifier.setEnabled(preferencesState->desktopNotifications());
+  // Uncommitted work is kept as a checkpoint as often as Settings says.
+  kivo::CheckpointTimer checkpoints(kivo::Actions::of(&engine), *vault);
+  checkpoints.setInterval(preferencesState->preferences().checkpointMinutes);
   QObject::connect(preferencesState, &kivo::AppPreferencesState::preferencesChanged, &notifier,
-                   [&notifier, preferencesState] { notifier.setEnabled(preferencesState->desktopNotifications()); });
+                   [&notifier, &checkpoints, preferencesState] {
+                     notifier.setEnabled(preferencesState->desktopNotifications());
+                     checkpoints.setInterval(preferencesState->preferences().checkpointMinutes);
+                   });
   QObject::connect(&instance, &kivo::SingleInstance::started, window, [window, folderRequests](const QStringList& later) {
     window->bringToFront();
     for (const QString& folder : later) folderRequests->open(folder);

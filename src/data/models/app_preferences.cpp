@@ -1,5 +1,7 @@
 #include "data/models/app_preferences.h"
 
+#include <cstdint>
+
 #include "core/support/json.h"
 
 namespace kivo {
@@ -77,8 +79,26 @@ AppPreferences AppPreferences::copyWith(const Changes& changes) const {
       .colorTheme = changes.colorTheme.value_or(colorTheme),
       .font = changes.font.value_or(font),
       .desktopNotifications = changes.desktopNotifications.value_or(desktopNotifications),
+      .checkpointMinutes = changes.checkpointMinutes.value_or(checkpointMinutes),
   };
 }
+
+int checkpointIntervalOr(long long minutes) {
+  for (const int choice : kCheckpointIntervals) {
+    if (choice == minutes) return choice;
+  }
+  return kCheckpointIntervals[0];
+}
+
+namespace {
+
+int checkpointMinutesIn(const Json& json) {
+  const auto found = json.find("checkpoint_minutes");
+  if (found == json.end() || !found->is_number_integer()) return kDefaultAppPreferences.checkpointMinutes;
+  return checkpointIntervalOr(found->get<std::int64_t>());
+}
+
+}  // namespace
 
 AppPreferences AppPreferences::fromJson(const Json& json) {
   if (!json.is_object()) return kDefaultAppPreferences;
@@ -89,6 +109,7 @@ AppPreferences AppPreferences::fromJson(const Json& json) {
       .desktopNotifications = json.contains("desktop_notifications") && json["desktop_notifications"].is_boolean()
                                   ? json["desktop_notifications"].get<bool>()
                                   : kDefaultAppPreferences.desktopNotifications,
+      .checkpointMinutes = checkpointMinutesIn(json),
   };
 }
 
@@ -98,6 +119,7 @@ Json AppPreferences::toJson() const {
   json["color_theme"] = name(colorTheme);
   json["font"] = name(font);
   if (desktopNotifications) json["desktop_notifications"] = true;
+  if (checkpointMinutes != kDefaultAppPreferences.checkpointMinutes) json["checkpoint_minutes"] = checkpointMinutes;
   return json;
 }
 
@@ -105,7 +127,8 @@ Json AppPreferences::toJson() const {
 
 std::size_t std::hash<kivo::AppPreferences>::operator()(const kivo::AppPreferences& value) const noexcept {
   // Each enumeration has fewer than 8 values: three bits per field.
-  return (static_cast<std::size_t>(value.desktopNotifications) << 9) |
+  return (static_cast<std::size_t>(value.checkpointMinutes) << 10) |
+         (static_cast<std::size_t>(value.desktopNotifications) << 9) |
          (static_cast<std::size_t>(value.themeMode) << 6) | (static_cast<std::size_t>(value.colorTheme) << 3) |
          static_cast<std::size_t>(value.font);
 }

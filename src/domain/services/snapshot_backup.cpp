@@ -36,6 +36,7 @@ Json manifestOf(const WorkingTreeBackup& backup) {
   Json digests = Json::object();
   for (const auto& [path, digest] : backup.digests) digests[path] = digest;
   manifest["digests"] = std::move(digests);
+  if (backup.checkpoint) manifest["checkpoint"] = true;
   return manifest;
 }
 
@@ -117,7 +118,7 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
 std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
                                                    const fs::path& workingPath, LocalDateTime now,
                                                    const std::vector<std::string>& scope,
-                                                   std::vector<ScannedFile>* files) {
+                                                   std::vector<ScannedFile>* files, bool checkpoint) {
   std::error_code ignored;
   if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
   const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
@@ -140,7 +141,7 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
   const fs::path backupsDir = VaultPaths::getProjectDir(projectId) / kBackupsDirName;
   const std::string name = backupName(now);
   const fs::path staging = backupsDir / ("." + name + "." + uuidV4() + ".tmp");
-  WorkingTreeBackup backup{backupsDir / name, baseVersion, now, {}, {}, plan.deleted};
+  WorkingTreeBackup backup{backupsDir / name, baseVersion, now, {}, {}, plan.deleted, {}, checkpoint};
   try {
     fs::create_directories(staging / "files");
     copyChangedFiles(baseHashes, plan, workingPath, staging / "files", backup);
@@ -160,5 +161,6 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
 }  // namespace kivo
 
 std::size_t std::hash<kivo::WorkingTreeBackup>::operator()(const kivo::WorkingTreeBackup& b) const noexcept {
-  return kivo::hashValues(b.directory.native(), b.baseVersion, b.createdAt, b.added, b.modified, b.deleted);
+  return kivo::hashValues(b.directory.native(), b.baseVersion, b.createdAt, b.added, b.modified, b.deleted,
+                          b.checkpoint);
 }

@@ -26,7 +26,9 @@ inline constexpr std::string_view kBackupsDirName = "backups";
 // JSON) the keys "base_version", "created_at", "added", "modified",
 // "deleted" (paths relative to the working folder) and "digests" (the SHA-256
 // of every file in "files/", by path, so that a restore can prove the copy
-// whole; backups made before it was recorded have none). Putting "files/"
+// whole; backups made before it was recorded have none), and "checkpoint":
+// true for a checkpoint (a backup taken on a timer rather than before a
+// change; absent otherwise). Putting "files/"
 // back over the working folder and deleting the "deleted" paths gives the
 // state from before the backup. Immutable value.
 struct WorkingTreeBackup {
@@ -37,6 +39,7 @@ struct WorkingTreeBackup {
   std::vector<std::string> modified;  // in the base version with other content
   std::vector<std::string> deleted;   // in the base version, gone from the folder
   FileHashes digests{};               // of the stored copies of `added` and `modified`
+  bool checkpoint = false;            // taken on a timer, not before a change
 
   bool operator==(const WorkingTreeBackup&) const = default;
 };
@@ -67,11 +70,11 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
 // Thread-safe; two backups made in the same microsecond collide and the
 // second fails. With `files`, it receives every file of the folder as the
 // comparison saw it (ChangeScanRequest::files), for a restore that follows
-// under the same lock.
+// under the same lock. With `checkpoint`, the backup is marked as one.
 std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
                                                    const std::filesystem::path& workingPath, LocalDateTime now,
                                                    const std::vector<std::string>& scope = {},
-                                                   std::vector<ScannedFile>* files = nullptr);
+                                                   std::vector<ScannedFile>* files = nullptr, bool checkpoint = false);
 
 }  // namespace kivo
 

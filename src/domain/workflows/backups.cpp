@@ -65,6 +65,7 @@ struct Manifest {
   std::optional<LocalDateTime> createdAt;
   std::vector<std::string> added, modified, deleted;
   std::optional<std::unordered_map<std::string, std::string>> digests;
+  bool checkpoint = false;
 };
 
 // The SHA-256 of no bytes: what a stored copy holds when a power cut left
@@ -78,6 +79,7 @@ Manifest readManifest(const fs::path& dir) {
   if (!json.is_object()) throw FormatError("the manifest is not a JSON object");
   Manifest manifest;
   manifest.baseVersion = json.value("base_version", "");
+  manifest.checkpoint = json.contains("checkpoint") && json["checkpoint"].is_boolean() && json["checkpoint"].get<bool>();
   if (json.contains("created_at") && json["created_at"].is_string()) {
     manifest.createdAt = LocalDateTime::tryParse(json["created_at"].get<std::string>());
   }
@@ -192,6 +194,7 @@ std::vector<BackupSummary> listBackups(const std::string& projectId) {
       summary.modified = manifest.modified.size();
       summary.deleted = manifest.deleted.size();
       summary.verifiable = manifest.digests.has_value();
+      summary.checkpoint = manifest.checkpoint;
       summary.problem = visibleDamage(summary.directory, manifest);
     } catch (const std::exception& error) {
       summary.problem = displayText(error);
@@ -212,6 +215,22 @@ std::optional<std::string> backupProblem(const std::string& projectId, const std
   } catch (const nlohmann::json::exception& error) {
     return error.what();
   }
+}
+
+std::map<std::string, std::string> backupContents(const std::string& projectId, const std::string& id) {
+  const Manifest manifest = readManifest(requireBackup(projectId, id));
+  std::map<std::string, std::string> contents;
+  for (const auto* list : {&manifest.added, &manifest.modified}) {
+    for (const std::string& path : *list) {
+      std::string& digest = contents[path];
+      if (!manifest.digests) continue;
+      if (const auto recorded = manifest.digests->find(path); recorded != manifest.digests->end()) {
+        digest = recorded->second;
+      }
+    }
+  }
+  for (const std::string& path : manifest.deleted) contents[path] = "";
+  return contents;
 }
 
 std::size_t countBackups(const std::string& projectId) { return backupNames(projectId).size(); }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct BackupSummary {
   std::size_t modified = 0;
   std::size_t deleted = 0;
   bool verifiable = true;  // false for a backup made before manifests recorded digests
+  bool checkpoint = false;  // taken on a timer (see checkpoints.h)
   std::optional<std::string> problem{};
 
   bool operator==(const BackupSummary&) const = default;
@@ -64,6 +66,13 @@ std::vector<BackupSummary> listBackups(const std::string& projectId);
 // when it is whole (or, without digests, when every copy is there). Writes
 // nothing. Fails with InputError "No backup <id>." and file-system errors.
 std::optional<std::string> backupProblem(const std::string& projectId, const std::string& id);
+
+// Every path backup `id` lists (added, modified and deleted) with the
+// recorded digest of its stored copy: "" for a deleted path, and for every
+// path of a backup made before digests were recorded. Writes nothing. Fails
+// with InputError "No backup <id>.", FormatError for a manifest that cannot
+// be read, and file-system errors.
+std::map<std::string, std::string> backupContents(const std::string& projectId, const std::string& id);
 
 // The number of finished backups, without reading their manifests (for the
 // confirmation before deleting a project). Writes nothing.

@@ -215,6 +215,27 @@ Page {
 
             SettingsSection {
                 Layout.fillWidth: true
+                title: "Checkpoints"
+
+                SettingsDropdownRow {
+                    objectName: "checkpointRow"
+                    Layout.fillWidth: true
+                    label: "Keep uncommitted work"
+                    options: AppPreferencesState.checkpointOptions
+                    value: AppPreferencesState.checkpointInterval
+                    onChosen: (name) => AppPreferencesState.setCheckpointInterval(name)
+                }
+                AppText {
+                    Layout.fillWidth: true
+                    text: "While Kivo runs, projects with uncommitted changes keep a checkpoint in their backups. Checkpoints are no versions; old ones are thinned out by age."
+                    textStyle: AppTypography.bodySmall
+                    color: Theme.textTertiary
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            SettingsSection {
+                Layout.fillWidth: true
                 title: "Privacy"
 
                 SettingsPrivacyRow { Layout.fillWidth: true; iconName: "cloud_off"; title: "No Cloud"; detail: "All data stays on your machine." }

@@ -9,8 +9,9 @@
 namespace kivo {
 namespace {
 
-AppPreferences prefs(ThemeMode mode, ColorTheme color, FontOption font, bool desktopNotifications = false) {
-  return {mode, color, font, desktopNotifications};
+AppPreferences prefs(ThemeMode mode, ColorTheme color, FontOption font, bool desktopNotifications = false,
+                     int checkpointMinutes = 15) {
+  return {mode, color, font, desktopNotifications, checkpointMinutes};
 }
 
 TEST(AppPreferencesTest, FromJsonFallsBackPerField) {
@@ -34,6 +35,11 @@ TEST(AppPreferencesTest, FromJsonFallsBackPerField) {
        prefs(ThemeMode::system, ColorTheme::orange, FontOption::mono, true)},
       {R"({"desktop_notifications":"true"})", kDefaultAppPreferences},
       {R"({"desktop_notifications":1})", kDefaultAppPreferences},
+      {R"({"checkpoint_minutes":0})", prefs(ThemeMode::system, ColorTheme::orange, FontOption::system, false, 0)},
+      {R"({"checkpoint_minutes":60})", prefs(ThemeMode::system, ColorTheme::orange, FontOption::system, false, 60)},
+      {R"({"checkpoint_minutes":7})", kDefaultAppPreferences},
+      {R"({"checkpoint_minutes":"5"})", kDefaultAppPreferences},
+      {R"({"checkpoint_minutes":5.0})", kDefaultAppPreferences},
       {R"(["dark"])", kDefaultAppPreferences},
       {R"("dark")", kDefaultAppPreferences},
   };
@@ -48,14 +54,16 @@ TEST(AppPreferencesTest, EveryRecordRoundTripsAndHashesDistinctly) {
     for (const auto& [color, colorLabel] : colorThemeLabels) {
       for (const auto& [font, fontLabel] : fontOptionLabels) {
         for (const bool notify : {false, true}) {
-          const AppPreferences record = prefs(mode, color, font, notify);
-          EXPECT_EQ(AppPreferences::fromJson(record.toJson()), record) << toCompactJson(record.toJson());
-          EXPECT_TRUE(seen.insert(record).second);
+          for (const int minutes : kCheckpointIntervals) {
+            const AppPreferences record = prefs(mode, color, font, notify, minutes);
+            EXPECT_EQ(AppPreferences::fromJson(record.toJson()), record) << toCompactJson(record.toJson());
+            EXPECT_TRUE(seen.insert(record).second);
+          }
         }
       }
     }
   }
-  EXPECT_EQ(seen.size(), 3u * 6u * 3u * 2u);
+  EXPECT_EQ(seen.size(), 3u * 6u * 3u * 2u * kCheckpointIntervals.size());
 }
 
 TEST(AppPreferencesTest, ToJsonWritesNamesInKeyOrder) {

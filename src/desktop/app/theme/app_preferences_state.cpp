@@ -65,6 +65,12 @@ void AppPreferencesState::savePreferences(const QString& themeMode, const QStrin
 
 void AppPreferencesState::setDesktopNotifications(bool on) { save(preferences_.copyWith({.desktopNotifications = on})); }
 
+void AppPreferencesState::setCheckpointInterval(const QString& minutes) {
+  bool isNumber = false;
+  const int value = minutes.toInt(&isNumber);
+  save(preferences_.copyWith({.checkpointMinutes = isNumber ? checkpointIntervalOr(value) : kCheckpointIntervals[0]}));
+}
+
 void AppPreferencesState::save(const AppPreferences& next) {
   setValue(next, platformDark_);
   saver_.start([this, next] {
@@ -93,6 +99,17 @@ bool AppPreferencesState::effectiveDark() const {
 
 QVariantList AppPreferencesState::colorThemeOptions() const { return optionList(colorThemeLabels); }
 QVariantList AppPreferencesState::fontOptions() const { return optionList(fontOptionLabels); }
+
+QVariantList AppPreferencesState::checkpointOptions() const {
+  QVariantList options;
+  for (const int minutes : kCheckpointIntervals) {
+    const QString label = minutes == 0    ? QStringLiteral("Off")
+                          : minutes == 60 ? QStringLiteral("Every hour")
+                                          : QStringLiteral("Every %1 minutes").arg(minutes);
+    options.append(QVariantMap{{"name", QString::number(minutes)}, {"label", label}});
+  }
+  return options;
+}
 
 bool AppPreferencesState::eventFilter(QObject* watched, QEvent* event) {
   if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {

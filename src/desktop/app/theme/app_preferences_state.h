@@ -26,6 +26,10 @@ class AppPreferencesState : public QObject {
   Q_PROPERTY(QString font READ font NOTIFY preferencesChanged)
   // Whether overdue and nearly due goals reach the desktop's notifications.
   Q_PROPERTY(bool desktopNotifications READ desktopNotifications NOTIFY preferencesChanged)
+  // How often uncommitted work is kept as a checkpoint: "0" (never), "5",
+  // "15" or "60" minutes, with the labels Settings shows.
+  Q_PROPERTY(QString checkpointInterval READ checkpointInterval NOTIFY preferencesChanged)
+  Q_PROPERTY(QVariantList checkpointOptions READ checkpointOptions CONSTANT)
   // Whether the dark palette applies: dark mode, or system mode on a dark platform.
   Q_PROPERTY(bool effectiveDark READ effectiveDark NOTIFY effectiveDarkChanged)
   // The settings screen's choices in order, as {name, label} maps.
@@ -52,11 +56,16 @@ class AppPreferencesState : public QObject {
   Q_INVOKABLE void savePreferences(const QString& themeMode, const QString& colorTheme, const QString& font);
   // The same for the desktop-notifications switch; the look stays.
   Q_INVOKABLE void setDesktopNotifications(bool on);
+  // The same for the checkpoint interval, by its option name; an unknown name
+  // gives the default.
+  Q_INVOKABLE void setCheckpointInterval(const QString& minutes);
 
   QString themeMode() const;
   QString colorTheme() const;
   QString font() const;
   bool desktopNotifications() const { return preferences_.desktopNotifications; }
+  QString checkpointInterval() const { return QString::number(preferences_.checkpointMinutes); }
+  QVariantList checkpointOptions() const;
   bool effectiveDark() const;
   QVariantList colorThemeOptions() const;
   QVariantList fontOptions() const;

@@ -234,6 +234,7 @@ void ProjectActions::listBackups(const QString& projectId, const QJSValue& callb
                                   {"added", qint64(backup.added)},
                                   {"modified", qint64(backup.modified)},
                                   {"deleted", qint64(backup.deleted)},
+                                  {"checkpoint", backup.checkpoint},
                                   {"problem", toQString(backup.problem.value_or(""))}});
         }
         return QVariant(rows);

@@ -135,7 +135,8 @@ class ProjectActions : public QObject {
 
   // The backups of uncommitted work, newest first. Result: a list of
   // { id, createdAt (ISO text or null), baseVersion, added, modified,
-  // deleted, problem (empty, or why its manifest cannot be read) }.
+  // deleted, checkpoint (taken on a timer), problem (empty, or why its
+  // manifest cannot be read) }.
   Q_INVOKABLE void listBackups(const QString& projectId, const QJSValue& callback);
   // Brings backup `backupId` back into the working folder (which is backed
   // up first where it differs). Result: the notice to show.

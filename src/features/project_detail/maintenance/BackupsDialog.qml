@@ -42,7 +42,8 @@ BrutalDialog {
         if (backup.problem !== "") return "Cannot be read: " + backup.problem
         const counts = [[backup.added, "added"], [backup.modified, "modified"], [backup.deleted, "deleted"]]
             .filter(count => count[0] > 0).map(count => count[0] + " " + count[1])
-        return "On v" + backup.baseVersion + (counts.length > 0 ? " · " + counts.join(" · ") : "")
+        return (backup.checkpoint ? "Checkpoint · " : "") + "On v" + backup.baseVersion
+                + (counts.length > 0 ? " · " + counts.join(" · ") : "")
     }
 
     function restore(id) {

@@ -1,0 +1,63 @@
+// While the app runs, projects with uncommitted work get a checkpoint; the
+// others are left alone.
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "core/vault/vault.h"
+#include "data/repositories/project_repository.h"
+#include "desktop/app/actions.h"
+#include "desktop/app/checkpoint_timer.h"
+#include "domain/services/snapshot_settings.h"
+#include "domain/workflows/backups.h"
+#include "domain/workflows/create_project.h"
+
+class CheckpointTimerTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir home_;
+
+  static void write(const QString& file, const QByteArray& content) {
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(content);
+  }
+
+ private slots:
+  void projectsWithUncommittedWorkGetACheckpoint() {
+    const auto vault = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath("vault").toStdString()));
+    const kivo::ProjectRepository repository;
+    std::vector<kivo::ProjectModel> projects;
+    for (const char* name : {"edited", "clean"}) {
+      QDir().mkpath(home_.filePath(name));
+      write(home_.filePath(name) + "/notes.txt", "committed");
+      projects.push_back(kivo::createProject(repository, kivo::SnapshotSettings(),
+                                             {.name = name, .location = home_.filePath(name).toStdString()}));
+    }
+    write(home_.filePath("edited") + "/notes.txt", "edited");
+    repository.updateProject(projects[0].copyWith({.hasUncommittedChanges = true}));
+
+    kivo::Actions actions(nullptr);
+    kivo::CheckpointTimer timer(&actions, *vault);
+    QSignalSpy finished(&timer, &kivo::CheckpointTimer::finished);
+    timer.checkpointAll();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.takeFirst().first().toInt(), 1);
+    QCOMPARE(kivo::listBackups(projects[0].id).size(), std::size_t{1});
+    QVERIFY(kivo::listBackups(projects[0].id).front().checkpoint);
+    QVERIFY(kivo::listBackups(projects[1].id).empty());
+
+    // Nothing new since: the next round keeps nothing more.
+    timer.checkpointAll();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.takeFirst().first().toInt(), 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(CheckpointTimerTest)
+#include "checkpoint_timer_test.moc"
