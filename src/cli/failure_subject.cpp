@@ -9,8 +9,10 @@ namespace {
 
 std::string absolutePath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
+  if (error) return path;
+  // "/home/me/." is "/home/me/" once normal; name it without the separator.
+  return (absolute.has_filename() || !absolute.has_relative_path() ? absolute : absolute.parent_path()).string();
 }
 
 // Whether `text` names `subject` as a whole: "/a/b" is in "The folder /a/b

@@ -29,25 +29,38 @@ std::size_t allowedEdits(std::string_view typed) {
   return letters <= 4 ? 1 : 2;
 }
 
-}  // namespace
-
-std::string didYouMean(std::string_view typed, const std::vector<std::string_view>& names) {
-  std::vector<std::string_view> closest;
+// The names within allowedEdits of `typed`, the nearest first found.
+std::vector<std::string_view> nearestNames(std::string_view typed, const std::vector<std::string_view>& names) {
+  std::vector<std::string_view> nearest;
   std::size_t best = allowedEdits(typed) + 1;
   for (const std::string_view name : names) {
     const std::size_t distance = editDistance(typed, name);
     if (distance < best) {
       best = distance;
-      closest.clear();
+      nearest.clear();
     }
-    if (distance == best && std::find(closest.begin(), closest.end(), name) == closest.end()) closest.push_back(name);
+    if (distance == best && std::find(nearest.begin(), nearest.end(), name) == nearest.end()) nearest.push_back(name);
   }
-  if (closest.empty() && typed.size() >= 3) {
-    for (const std::string_view name : names) {
-      if (name.starts_with(typed)) closest.push_back(name);
-    }
-    if (closest.size() != 1) closest.clear();
+  return nearest;
+}
+
+// The names that begin with `typed` (of at least 3 characters).
+std::vector<std::string_view> namesBegunBy(std::string_view typed, const std::vector<std::string_view>& names) {
+  std::vector<std::string_view> begun;
+  if (typed.size() < 3) return begun;
+  for (const std::string_view name : names) {
+    if (name.starts_with(typed)) begun.push_back(name);
   }
+  return begun;
+}
+
+}  // namespace
+
+std::string didYouMean(std::string_view typed, const std::vector<std::string_view>& names) {
+  // The one name the typed text begins is what was meant ("notif"); else
+  // the nearest by edits.
+  std::vector<std::string_view> closest = namesBegunBy(typed, names);
+  if (closest.size() != 1) closest = nearestNames(typed, names);
   if (closest.empty()) return "";
   std::string text = "\nDid you mean ";
   for (std::size_t i = 0; i < closest.size(); ++i) {
