@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/failure_subject.h"
+#include "cli/json_output.h"
 #include "cli/option_values.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
@@ -25,7 +27,7 @@ constexpr std::chrono::seconds kDefaultWait{30};
 std::string helpHint(const std::vector<std::string>& args, const std::vector<CommandSpec>& commands) {
   for (const std::string& arg : args) {
     for (const CommandSpec& command : commands) {
-      if (command.name == arg) return "Try 'kivo-cli " + arg + " --help'.";
+      if (command.name == arg && arg != "help") return "Try 'kivo-cli " + arg + " --help'.";
     }
   }
   return "Try 'kivo-cli --help'.";
@@ -45,6 +47,11 @@ std::filesystem::path vaultRoot(const Invocation& call) {
   return fromEnvironment ? fromEnvironment : "";
 }
 
+// "kivo-cli: <subject>: Commit failed: <text>" on the error stream.
+void report(const Invocation& call, const std::string& text) {
+  call.terminal->err() << kProgram << subjectPrefix(call, text) << call.command->failurePrefix << text << "\n";
+}
+
 // Opens the vault into `vault`, runs the parsed command and reports its
 // failure; returns the exit status. A stop signal that cancelled the command
 // is reported by what it left undone.
@@ -56,9 +63,7 @@ int runCommand(Invocation& call, const std::vector<std::string>& args, const std
     VaultOptions options = VaultOptions::at(vaultRoot(call));
     options.lockWait = {wait,
                         [&terminal](const std::string& subject) {
-                          if (!terminal.errorIsTerminal()) return;
-                          terminal.err() << "\r\033[KWaiting for another Kivo operation on " << subject << "\u2026\n"
-                                         << std::flush;
+                          terminal.noteOnTerminal("Waiting for another Kivo operation on " + subject + "\u2026");
                         },
                         stopFlag()};
     vault = Vault::open(std::move(options));
@@ -71,15 +76,17 @@ int runCommand(Invocation& call, const std::vector<std::string>& args, const std
       terminal.err() << interruptedLine(signal, call.command->notDoneWhenStopped);
       return stopStatus(signal);
     }
-    terminal.err() << kProgram << call.command->failurePrefix << displayText(cancelled) << "\n";
+    report(call, displayText(cancelled));
   } catch (const AdvisedFailure& failure) {
-    terminal.err() << kProgram << call.command->failurePrefix << failure.what() << "\n" << failure.advice() << "\n";
+    report(call, failure.what());
+    terminal.err() << failure.advice() << "\n";
   } catch (const InputError& error) {
     terminal.err() << kProgram << error.message() << "\n";
   } catch (const std::exception& error) {
-    terminal.err() << kProgram << call.command->failurePrefix << displayText(error) << "\n";
+    report(call, displayText(error));
   }
-  return 1;
+  // With --exit-code, 1 says "there are differences", so a failure is 2.
+  return call.has("--exit-code") ? 2 : 1;
 }
 
 }  // namespace
@@ -89,6 +96,7 @@ int run(const std::vector<std::string>& args, const Terminal& terminal) {
   Invocation call;
   try {
     call = parseCommandLine(args, commands);
+    call.jsonSchema = chosenJsonSchema(call);
   } catch (const UsageError& error) {
     terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";
     return 2;
@@ -106,7 +114,8 @@ int run(const std::vector<std::string>& args, const Terminal& terminal) {
     return 2;
   }
 
-  call.terminal = &terminal;
+  const Terminal commandTerminal = terminal.quieted(call.quiet);
+  call.terminal = &commandTerminal;
   std::unique_ptr<Vault> vault;
   const int status = runCommand(call, args, commands, vault);
   if (vault) printRecoveryNotices(terminal, *vault);

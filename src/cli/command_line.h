@@ -66,6 +66,9 @@ struct Invocation {
   std::vector<std::string> arguments;
   std::map<std::string, std::vector<std::string>, std::less<>> options;
   bool json = false;
+  std::optional<std::string> jsonSchemaText;  // --json=N as typed
+  int jsonSchema = 1;                         // the schema version chosen (json_output.h)
+  bool quiet = false;
   bool help = false;
   bool version = false;
   std::optional<std::string> waitSeconds;  // --wait as typed
@@ -81,16 +84,31 @@ struct Invocation {
   std::optional<std::string> argument(std::size_t index) const;
 };
 
-// The flags every command takes (--json, --wait SECONDS, --vault DIR, --help,
-// --version), for the manual page and the shell completions.
+// The status of a command that compares (status, diff): 1 when there are
+// differences and --exit-code was given, else 0. (With --exit-code a failure
+// exits with 2.)
+inline int differencesStatus(const Invocation& call, bool differ) { return differ && call.has("--exit-code") ? 1 : 0; }
+
+// The <project> argument that stands for the project tracking the current
+// folder (see lookup.h); the parser puts it in when the project is left out.
+inline constexpr std::string_view kCurrentFolderProject = ".";
+
+// The flags every command takes (--json[=SCHEMA], -q/--quiet, --wait SECONDS,
+// --vault DIR, -h/--help, --version), for the parser, the manual page and the
+// shell completions.
 const std::vector<OptionSpec>& globalOptions();
 
 // Reads `args` (without the program name) against `commands`. Global flags
-// --json, --wait SECONDS, --vault DIR, --help and --version may stand anywhere, except
-// that after the command name an option of the command with the same name
-// wins ("create DIR --version 1.9.9" sets the first version); "--name=value"
-// and "--" (end of options) are understood. With --help nothing else is
-// checked. Fails with UsageError.
+// may stand anywhere, except that after the command name an option of the
+// command with the same name wins ("create DIR --version 1.9.9" sets the
+// first version); "--name=value", attached short options ("-mfoo" is
+// "-m foo", "-yq" is "-y -q") and "--" (end of options) are understood.
+// "help [COMMAND]" is "[COMMAND] --help". A command whose first argument is
+// <project> and that is given fewer arguments than it needs gets "." (the
+// current folder's project) as that first argument; with as many or more,
+// the first is the project. With --help nothing else is checked. Fails with
+// UsageError, whose text for a mistyped command or option ends in a line
+// "Did you mean '…'?" when a known name is close.
 Invocation parseCommandLine(const std::vector<std::string>& args, const std::vector<CommandSpec>& commands);
 
 // "Usage: kivo-cli commit <project> -m MESSAGE [--bump …]…" with the summary and

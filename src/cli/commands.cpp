@@ -6,6 +6,7 @@ namespace {
 
 const OptionSpec kYes{"--yes", 'y', "", "do not ask for confirmation"};
 const OptionSpec kDryRun{"--dry-run", 0, "", "show what would be discarded, change nothing"};
+const OptionSpec kExitCode{"--exit-code", 0, "", "exit with 1 when there are differences, 0 when none, 2 on failure"};
 
 std::vector<OptionSpec> goalOptions(bool titleRequired) {
   return {
@@ -34,7 +35,7 @@ const std::vector<CommandSpec>& commandTable() {
        "Register a folder as a project and take its first snapshot.", "", runCreate,
        "no project was created"},
       {"show", {"<project>"}, {}, "Show one project's record and counts.", "", runShow},
-      {"status", {"<project>"}, {}, "List uncommitted changes: A added, M modified, D deleted.", "", runStatus},
+      {"status", {"<project>"}, {kExitCode}, "List uncommitted changes: A added, M modified, D deleted.", "", runStatus},
       {"commit",
        {"<project>"},
        {{"--message", 'm', "MESSAGE", "what changed", true},
@@ -49,7 +50,8 @@ const std::vector<CommandSpec>& commandTable() {
       {"diff",
        {"<project>", "<from>", "<to>", "[PATH]"},
        {{"--all", 0, "", "list unchanged files too"},
-        {"--unified", 'U', "N", "lines of context around each change (default 3)"}},
+        {"--unified", 'U', "N", "lines of context around each change (default 3)"},
+        kExitCode},
        "Compare two states (versions or 'working'): the changed files, or one file as a unified diff.",
        "", runDiff},
       {"find", {"<project>", "<pattern>"}, {},
@@ -76,7 +78,7 @@ const std::vector<CommandSpec>& commandTable() {
        "Check every snapshot against its recorded digests.", "", runVerify,
        "the check did not finish"},
       {"du", {"[project]"}, {{"--all", 0, "", "measure the whole vault"}},
-       "Show the disk usage of a project's vault data, or of the whole vault.", "", runDu},
+       "Show the disk usage of a project's vault data (by default the current folder's), or of the whole vault.", "", runDu},
       {"prune",
        {"<project>"},
        {{"--keep", 0, "N", "keep the newest N versions"},
@@ -117,6 +119,8 @@ const std::vector<CommandSpec>& commandTable() {
         {"--zsh-completion", 0, "FILE", "write the zsh completion script to FILE"},
         {"--fish-completion", 0, "FILE", "write the fish completion script to FILE"}},
        "Write the manual page and the shell completion scripts (for packagers).", "", runGenerate},
+      // Read by the parser as "[command] --help", so it has nothing to run.
+      {"help", {"[command]"}, {}, "Show the help of the tool or of a command.", "", nullptr},
   };
   return commands;
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/lookup.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
@@ -144,34 +145,35 @@ int runDiff(const Invocation& call) {
     const std::size_t context = contextLines(call);
     const FileDiff diff = diffStateFile(versions, project, from, to, typedRelativePath(*argument), context);
     if (call.json) {
-      printJson(out, fileDiffJson(diff, from, to));
-    } else if (call.terminal->outputIsTerminal()) {
+      printJsonOutput(call, fileDiffJson(diff, from, to));
+    } else if (call.terminal->colours()) {
       printColoured(out, unifiedDiffText(diff, from, to));
     } else {
       out << unifiedDiffText(diff, from, to);
     }
-    return 0;
+    return differencesStatus(call, !diff.identical);
   }
 
   const StateComparison comparison = compareStates(versions, project, from, to, call.has("--all"));
+  const int status = differencesStatus(call, comparison.added + comparison.modified + comparison.deleted > 0);
   if (call.json) {
     Json files = Json::array();
     for (const ComparedFile& file : comparison.files) files.push_back({{"path", file.path}, {"status", name(file.status)}});
-    printJson(out, Json{{"from", from.name()},
+    printJsonOutput(call, Json{{"from", from.name()},
                         {"to", to.name()},
                         {"files", files},
                         {"counts", {{"added", comparison.added},
                                     {"modified", comparison.modified},
                                     {"deleted", comparison.deleted},
                                     {"unchanged", comparison.unchanged}}}});
-    return 0;
+    return status;
   }
   if (comparison.files.empty()) {
-    out << "No differences between " << from.label() << " and " << to.label() << ".\n";
-    return 0;
+    call.terminal->info() << "No differences between " << from.label() << " and " << to.label() << ".\n";
+    return status;
   }
   for (const ComparedFile& file : comparison.files) out << statusLetter(file.status) << ' ' << file.path << "\n";
-  return 0;
+  return status;
 }
 
 int runFind(const Invocation& call) {
@@ -189,11 +191,11 @@ int runFind(const Invocation& call) {
       }
       list.push_back({{"path", history.path}, {"runs", runs}});
     }
-    printJson(out, list);
+    printJsonOutput(call, list, "paths");
     return 0;
   }
   if (found.empty()) {
-    out << "No version holds a path matching " << call.arguments[1] << ".\n";
+    call.terminal->info() << "No version holds a path matching " << call.arguments[1] << ".\n";
     return 0;
   }
   for (const PathHistory& history : found) {

@@ -33,13 +33,13 @@ int runGenerate(const Invocation& call) {
   bool wrote = false;
   for (const auto& [option, text] : outputs) {
     if (const auto file = call.value(option)) {
-      writeText(*file, text(), call.terminal->out());
+      writeText(*file, text(), call.terminal->info());
       wrote = true;
     }
   }
   if (const auto folder = call.value("--man")) {
     writeText(std::filesystem::path(*folder) / "kivo-cli.1", manPage(commands, KIVO_VERSION, KIVO_RELEASE_DATE),
-              call.terminal->out());
+              call.terminal->info());
     wrote = true;
   }
   if (!wrote) throw UsageError("nothing to write: give --man DIR or a --*-completion FILE");

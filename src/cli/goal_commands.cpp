@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/lookup.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
@@ -29,9 +30,9 @@ GoalDraft applyGoalOptions(const Invocation& call, GoalDraft draft) {
 
 int printSaved(const Invocation& call, const GoalSaveResult& saved) {
   if (call.json) {
-    printJson(call.terminal->out(), saved.goal.toJson());
+    printJsonOutput(call, saved.goal.toJson());
   } else {
-    call.terminal->out() << saved.entry.message << " (" << shortId(saved.goal.id) << ")\n";
+    call.terminal->info() << saved.entry.message << " (" << shortId(saved.goal.id) << ")\n";
   }
   return 0;
 }
@@ -46,7 +47,7 @@ int runGoals(const Invocation& call) {
   if (call.json) {
     Json list = Json::array();
     for (const auto& goal : goals) list.push_back(goal.toJson());
-    printJson(out, list);
+    printJsonOutput(call, list, "goals");
     return 0;
   }
   out << countWithStatus(goals, GoalStatus::open) << " open · " << countWithStatus(goals, GoalStatus::completed)

@@ -1,7 +1,10 @@
 #include "cli/lookup.h"
 
+#include <filesystem>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/project_from_folder.h"
 #include "core/support/errors.h"
 
 namespace kivo::cli {
@@ -21,6 +24,17 @@ FoundProject findAnyProject(const ProjectRepository& repository, std::string_vie
   std::vector<FoundProject> all;
   for (const ProjectModel& project : listing.projects) all.push_back({project.id, project.name, project, std::nullopt});
   for (const DamagedProject& damaged : listing.damaged) all.push_back({damaged.id, damaged.name, std::nullopt, damaged});
+
+  std::string heldFolder;  // the id of the current folder's project, which `selector` then views
+  if (selector == kCurrentFolderProject) {
+    std::vector<TrackedFolder> folders;
+    for (const ProjectModel& project : listing.projects) folders.push_back({project.id, project.path});
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::optional<std::string> id = projectHoldingFolder(folders, here);
+    if (!id) throw InputError("No project tracks " + here.string() + " or a folder that holds it.");
+    heldFolder = *id;
+    selector = heldFolder;
+  }
 
   std::vector<const FoundProject*> byName;
   std::vector<const FoundProject*> byPrefix;

@@ -20,8 +20,10 @@ struct FoundProject {
 };
 
 // The project a command-line argument names: a project id, a unique prefix
-// of an id of at least 4 characters, or a project's exact name (an exact id
-// wins over a name, a name over a prefix). Damaged projects are found by id
+// of an id of at least 4 characters, a project's exact name (an exact id
+// wins over a name, a name over a prefix), or "." for the project whose
+// folder is the current folder or holds it (InputError "No project tracks
+// <folder> …" when none does). Damaged projects are found by id
 // and name too, so that they can be shown, checked and deleted. Fails with
 // InputError when nothing or more than one project matches, and with the
 // repository's errors when the index cannot be read.

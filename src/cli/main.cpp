@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,8 +7,6 @@
 
 int main(int argc, char** argv) {
   kivo::cli::watchStopSignals();
-  const kivo::cli::Terminal terminal(
-      std::cout, std::cerr, std::cin,
-      {::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1});
+  const kivo::cli::Terminal terminal(std::cout, std::cerr, std::cin, kivo::cli::processTerminalKinds());
   return kivo::cli::run(std::vector<std::string>(argv + 1, argv + argc), terminal);
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/lookup.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
@@ -57,11 +58,11 @@ int runProjects(const Invocation& call) {
     Json list = Json::array();
     for (const auto& project : listing.projects) list.push_back(project.toJson());
     for (const auto& damaged : listing.damaged) list.push_back(damagedJson(damaged));
-    printJson(out, list);
+    printJsonOutput(call, list, "projects");
     return 0;
   }
   if (listing.projects.empty() && listing.damaged.empty()) {
-    out << "No projects yet. Register a folder with 'kivo-cli create <folder>'.\n";
+    call.terminal->info() << "No projects yet. Register a folder with 'kivo-cli create <folder>'.\n";
     return 0;
   }
   std::vector<std::vector<std::string>> rows{{"ID", "NAME", "VERSION", "VERSIONS", "STATUS", "LAST OPENED", "PATH"}};
@@ -86,7 +87,7 @@ int runShow(const Invocation& call) {
   std::ostream& out = call.terminal->out();
   if (found.damage) {
     if (call.json) {
-      printJson(out, damagedJson(*found.damage));
+      printJsonOutput(call, damagedJson(*found.damage));
     } else {
       out << (found.name.empty() ? found.id : found.name) << "\n";
       printTable(out, {{"  id", found.id}, {"  status", "damaged"}, {"  file", found.damage->file.string()},
@@ -96,7 +97,7 @@ int runShow(const Invocation& call) {
   }
   const ProjectModel project = repository.refreshDerivedState(*found.record);
   if (call.json) {
-    printJson(out, project.toJson());
+    printJsonOutput(call, project.toJson());
     return 0;
   }
   out << project.name << "\n";
@@ -127,7 +128,7 @@ int runNotes(const Invocation& call) {
     out << repository.loadNotes(project.id);
     return 0;
   }
-  if (call.json) printJson(out, Json{{"text", repository.loadNotes(project.id)}});
+  if (call.json) printJsonOutput(call, Json{{"text", repository.loadNotes(project.id)}});
   return 0;
 }
 
@@ -142,14 +143,14 @@ int runHistory(const Invocation& call) {
   if (call.json) {
     Json list = Json::array();
     for (const auto& entry : entries) list.push_back(entry.toJson());
-    printJson(out, list);
+    printJsonOutput(call, list, "entries");
     return 0;
   }
   std::vector<std::vector<std::string>> rows;
   for (const auto& entry : entries) {
     rows.push_back({entry.timestamp.format(kActivityDatePattern), std::string(name(entry.type)), entry.message});
   }
-  if (rows.empty()) out << "No activity yet.\n";
+  if (rows.empty()) call.terminal->info() << "No activity yet.\n";
   printTable(out, rows);
   return 0;
 }
@@ -164,11 +165,11 @@ int runNotifications(const Invocation& call) {
   if (call.json) {
     Json list = Json::array();
     for (const auto& notification : notifications) list.push_back(notificationJson(notification));
-    printJson(out, list);
+    printJsonOutput(call, list, "notifications");
     return 0;
   }
   if (notifications.empty()) {
-    out << "You\u2019re all caught up\nNo active deadlines or project alerts.\n";
+    call.terminal->info() << "You\u2019re all caught up\nNo active deadlines or project alerts.\n";
     return 0;
   }
   std::vector<std::vector<std::string>> rows;
@@ -191,9 +192,9 @@ int runExport(const Invocation& call) {
     ProjectToolsService().exportVaultProject(project.id, destination, progress.control());
   }
   if (call.json) {
-    printJson(call.terminal->out(), Json{{"path", destination.string()}});
+    printJsonOutput(call, Json{{"path", destination.string()}});
   } else {
-    call.terminal->out() << "Exported to " << destination.string() << "\n";
+    call.terminal->info() << "Exported to " << destination.string() << "\n";
   }
   return 0;
 }
@@ -215,16 +216,16 @@ int runImport(const Invocation& call) {
   } catch (const AlreadyImportedError& done) {
     // What was asked for is done: the earlier, interrupted import completed.
     if (call.json) {
-      printJson(call.terminal->out(), Json{{"id", done.id()}, {"already_imported", true}});
+      printJsonOutput(call, Json{{"id", done.id()}, {"already_imported", true}});
     } else {
-      call.terminal->out() << done.message() << "\n";
+      call.terminal->info() << done.message() << "\n";
     }
     return 0;
   }
   if (call.json) {
-    printJson(call.terminal->out(), Json{{"id", id}});
+    printJsonOutput(call, Json{{"id", id}});
   } else {
-    call.terminal->out() << "Imported project " << id << ".\n";
+    call.terminal->info() << "Imported project " << id << ".\n";
   }
   return 0;
 }
@@ -254,11 +255,12 @@ int runDelete(const Invocation& call) {
   const std::optional<std::filesystem::path> kept = deleteProject(repository, project.id, choice);
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJson(out, Json{{"id", project.id}, {"kept_backups", kept ? Json(kept->string()) : Json(nullptr)}});
+    printJsonOutput(call, Json{{"id", project.id}, {"kept_backups", kept ? Json(kept->string()) : Json(nullptr)}});
   } else {
-    out << "Deleted project " << (project.name.empty() ? project.id : project.name) << " (" << project.id << ").";
-    if (project.record) out << " The working folder " << project.record->path << " was not touched.";
-    out << "\n";
+    std::ostream& info = call.terminal->info();
+    info << "Deleted project " << (project.name.empty() ? project.id : project.name) << " (" << project.id << ").";
+    if (project.record) info << " The working folder " << project.record->path << " was not touched.";
+    info << "\n";
     if (kept) out << "Kept " << counted(static_cast<std::int64_t>(backups), "backup") << " of uncommitted work in " << kept->string() << "\n";
   }
   return 0;

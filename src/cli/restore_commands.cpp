@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
@@ -47,11 +48,11 @@ int listProjectBackups(const Invocation& call, const ProjectModel& project) {
   if (call.json) {
     Json list = Json::array();
     for (const BackupSummary& backup : backups) list.push_back(backupJson(backup));
-    printJson(out, list);
+    printJsonOutput(call, list, "backups");
     return 0;
   }
   if (backups.empty()) {
-    out << "No backups of uncommitted work.\n";
+    call.terminal->info() << "No backups of uncommitted work.\n";
     return 0;
   }
   std::vector<std::vector<std::string>> rows;
@@ -77,15 +78,15 @@ int runRestore(const Invocation& call) {
       restoreFiles(repository, SnapshotSettings(), project, version, selection, destination);
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJson(out, Json{{"version", result.version},
+    printJsonOutput(call, Json{{"version", result.version},
                         {"destination", result.destination.string()},
                         {"files", result.restored},
                         {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)},
                         {"changed_meanwhile", concurrentChangesJson(result.meanwhile)}});
     return 0;
   }
-  out << restoredFilesMessage(result.restored.size(), result.version);
-  out << (result.entry ? " into the working folder.\n" : " into " + result.destination.string() + ".\n");
+  call.terminal->info() << restoredFilesMessage(result.restored.size(), result.version)
+                        << (result.entry ? " into the working folder.\n" : " into " + result.destination.string() + ".\n");
   printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;
 }
@@ -111,9 +112,9 @@ int runBackups(const Invocation& call) {
     }
     deleteBackup(project.id, *id);
     if (call.json) {
-      printJson(out, Json{{"deleted", *id}});
+      printJsonOutput(call, Json{{"deleted", *id}});
     } else {
-      out << "Deleted backup " << *id << ".\n";
+      call.terminal->info() << "Deleted backup " << *id << ".\n";
     }
     return 0;
   }
@@ -125,14 +126,14 @@ int runBackups(const Invocation& call) {
   }
   const BackupRestoreResult result = restoreBackup(repository, project, *id);
   if (call.json) {
-    printJson(out, Json{{"id", result.id},
+    printJsonOutput(call, Json{{"id", result.id},
                         {"files", result.restored},
                         {"removed", result.removed},
                         {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)},
                         {"changed_meanwhile", concurrentChangesJson(result.meanwhile)}});
     return 0;
   }
-  out << result.entry.message << ": " << counted(static_cast<std::int64_t>(result.restored.size()), "file")
+  call.terminal->info() << result.entry.message << ": " << counted(static_cast<std::int64_t>(result.restored.size()), "file")
       << " written, " << counted(static_cast<std::int64_t>(result.removed.size()), "file") << " removed.\n";
   printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;

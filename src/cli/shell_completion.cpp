@@ -31,6 +31,14 @@ ValueKind valueKind(std::string_view placeholder) {
   return {};
 }
 
+// An argument's kind: "[command]" (of help) completes to the command names.
+ValueKind argumentKind(std::string_view argument, const std::vector<CommandSpec>& commands) {
+  if (argument != "[command]") return valueKind(argument);
+  ValueKind names{ValueKind::choices, {}};
+  for (const CommandSpec& command : commands) names.words += (names.words.empty() ? "" : " ") + std::string(command.name);
+  return names;
+}
+
 bool isRepeated(std::string_view argument) { return argument.ends_with("..."); }
 bool isOptional(std::string_view argument) { return argument.starts_with('['); }
 
@@ -211,7 +219,7 @@ std::string bashCompletion(const std::vector<CommandSpec>& commands) {
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
       const bool last = i + 1 == command.arguments.size();
       out << "        " << (last && isRepeated(command.arguments[i]) ? std::string("*") : std::to_string(i)) << ") "
-          << bashValue(valueKind(command.arguments[i])) << " ;;\n";
+          << bashValue(argumentKind(command.arguments[i], commands)) << " ;;\n";
     }
     out << "      esac ;;\n";
   }
@@ -250,7 +258,7 @@ std::string zshCompletion(const std::vector<CommandSpec>& commands) {
     for (const OptionSpec& option : command.options) out << " \\\n            " << zshOptionSpec(option);
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
       const std::string_view argument = command.arguments[i];
-      const std::string action = zshAction(valueKind(argument));
+      const std::string action = zshAction(argumentKind(argument, commands));
       const std::string label = zshQuoted(argument, true);
       if (isRepeated(argument)) {
         out << " \\\n            '*:" << label << ":" << action << "'";
@@ -285,7 +293,7 @@ std::string fishCompletion(const std::vector<CommandSpec>& commands) {
     // fish does not count positions: every kind of argument the command
     // takes is offered.
     for (const std::string_view argument : command.arguments) {
-      const ValueKind value = valueKind(argument);
+      const ValueKind value = argumentKind(argument, commands);
       std::string what;
       if (value.kind == ValueKind::project) what = "-a '(__kivo_cli_projects)'";
       if (value.kind == ValueKind::directory) what = "-a '(__fish_complete_directories)'";

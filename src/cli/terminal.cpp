@@ -1,7 +1,11 @@
 #include "cli/terminal.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "cli/command_line.h"
 #include "cli/stop_signals.h"
@@ -22,6 +26,25 @@ std::string readAnswer(std::istream& in) {
 }
 
 }  // namespace
+
+TerminalKinds processTerminalKinds() {
+  const char* noColor = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return {.input = ::isatty(STDIN_FILENO) == 1,
+          .output = ::isatty(STDOUT_FILENO) == 1,
+          .error = ::isatty(STDERR_FILENO) == 1,
+          .escapeCodes = !(noColor != nullptr && *noColor != '\0') && !(term != nullptr && std::string_view(term) == "dumb")};
+}
+
+std::ostream& Terminal::info() const {
+  static std::ostream discarded(nullptr);
+  return quiet_ ? discarded : out_;
+}
+
+void Terminal::noteOnTerminal(const std::string& line) const {
+  if (!kinds_.error || quiet_) return;
+  err_ << (kinds_.escapeCodes ? "\r\033[K" : "") << line << "\n" << std::flush;
+}
 
 bool Terminal::confirm(const Confirmation& question, bool assumeYes) const {
   if (assumeYes) return true;
@@ -47,7 +70,7 @@ bool Terminal::choose(const std::string& question, bool byDefault, const std::st
 Progress::Progress(const Terminal& terminal, std::string_view phase)
     : terminal_(terminal), phase_(phase), phaseStarted_(std::chrono::steady_clock::now()) {
   control_.cancellation = stopFlag();
-  if (!terminal_.errorIsTerminal()) return;
+  if (!terminal_.drawsProgress()) return;
   control_.onProgress = [this](const WorkProgress& progress) { update(progress); };
   thread_ = std::thread([this] {
     std::unique_lock lock(mutex_);

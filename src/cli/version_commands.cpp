@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/lookup.h"
 #include "cli/option_values.h"
 #include "cli/output.h"
@@ -108,9 +109,10 @@ Json versionSummaries(const std::vector<VersionModel>& list) {
   return json;
 }
 
-void printRollbackPreview(std::ostream& out, const RollbackPreview& preview, bool json) {
-  if (json) {
-    printJson(out, Json{{"target", preview.target},
+void printRollbackPreview(const Invocation& call, const RollbackPreview& preview) {
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJsonOutput(call, Json{{"target", preview.target},
                         {"discarded", versionSummaries(preview.discarded)},
                         {"working_files_changed", preview.workingFilesChanged},
                         {"uncommitted_changes", preview.uncommittedChanges}});
@@ -131,9 +133,10 @@ void printRollbackPreview(std::ostream& out, const RollbackPreview& preview, boo
   out << "Nothing was changed (--dry-run).\n";
 }
 
-int printPrunePreview(std::ostream& out, const PrunePreview& preview, bool json) {
-  if (json) {
-    printJson(out, Json{{"deleted", versionSummaries(preview.deleted)},
+int printPrunePreview(const Invocation& call, const PrunePreview& preview) {
+  std::ostream& out = call.terminal->out();
+  if (call.json) {
+    printJsonOutput(call, Json{{"deleted", versionSummaries(preview.deleted)},
                         {"kept", preview.kept},
                         {"protected_version", preview.protectedVersion}});
     return 0;
@@ -165,9 +168,9 @@ int runCreate(const Invocation& call) {
     project = createProject(makeRepository(), SnapshotSettings(), form, progress.control());
   }
   if (call.json) {
-    printJson(call.terminal->out(), project.toJson());
+    printJsonOutput(call, project.toJson());
   } else {
-    call.terminal->out() << "Created project " << project.name << " (" << project.id << ") at v"
+    call.terminal->info() << "Created project " << project.name << " (" << project.id << ") at v"
                          << project.currentVersion << ", tracking " << project.path << "\n";
   }
   return 0;
@@ -192,16 +195,17 @@ int runStatus(const Invocation& call) {
   const ProjectModel& project = scan.project;
   const ChangeSummary& summary = scan.changes;
   std::ostream& out = call.terminal->out();
+  const int status = differencesStatus(call, summary.hasChanges());
   if (call.json) {
-    printJson(out, changesJson(summary));
-    return 0;
+    printJsonOutput(call, changesJson(summary));
+    return status;
   }
   if (!summary.hasChanges()) {
-    out << "No changes against v" << project.currentVersion << ".\n";
-    return 0;
+    call.terminal->info() << "No changes against v" << project.currentVersion << ".\n";
+    return status;
   }
   for (const FileChange& change : summary.all()) out << changeLetter(change.type) << ' ' << change.path << "\n";
-  return 0;
+  return status;
 }
 
 int runCommit(const Invocation& call) {
@@ -234,9 +238,9 @@ int runCommit(const Invocation& call) {
     }, progress.control());
   }();
   if (call.json) {
-    printJson(call.terminal->out(), result.version.toJson());
+    printJsonOutput(call, result.version.toJson());
   } else {
-    call.terminal->out() << result.entry.message << " (" << counted(result.version.fileCount, "file") << ", "
+    call.terminal->info() << result.entry.message << " (" << counted(result.version.fileCount, "file") << ", "
                          << sizeText(result.version.totalSizeBytes) << ")\n";
   }
   return 0;
@@ -248,10 +252,10 @@ int runLog(const Invocation& call) {
   std::reverse(list.begin(), list.end());
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJson(out, versionList(list));
+    printJsonOutput(call, versionList(list), "versions");
     return 0;
   }
-  if (list.empty()) out << "No versions yet.\n";
+  if (list.empty()) call.terminal->info() << "No versions yet.\n";
   std::vector<std::vector<std::string>> rows;
   for (const VersionModel& version : list) {
     rows.push_back({version.version == project.currentVersion ? "*" : " ", "v" + version.version,
@@ -269,7 +273,7 @@ int runRollback(const Invocation& call) {
   const std::string target = typedVersion(call.arguments[1]);
   std::ostream& out = call.terminal->out();
   if (call.has("--dry-run")) {
-    printRollbackPreview(out, previewRollback(repository, versions, found, target), call.json);
+    printRollbackPreview(call, previewRollback(repository, versions, found, target));
     return 0;
   }
   const ProjectModel project = checkRollbackTarget(repository, versions, found.id, target);
@@ -286,12 +290,12 @@ int runRollback(const Invocation& call) {
     Json json = result.project.toJson();
     json["backup"] = result.backup ? Json(backupId(*result.backup)) : Json(nullptr);
     json["changed_meanwhile"] = concurrentChangesJson(result.meanwhile);
-    printJson(out, json);
+    printJsonOutput(call, json);
     return 0;
   }
   // "from": the version this command read as current, which the rollback
   // checked was still current before discarding anything above the target.
-  out << result.entry.message << " from v" << project.currentVersion << "; "
+  call.terminal->info() << result.entry.message << " from v" << project.currentVersion << "; "
       << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
   printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;
@@ -310,13 +314,13 @@ int runClean(const Invocation& call) {
   }
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJson(out, Json{{"version", project.currentVersion},
+    printJsonOutput(call, Json{{"version", project.currentVersion},
                         {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)},
                         {"changed_meanwhile", concurrentChangesJson(result.meanwhile)}});
     return 0;
   }
-  out << "Working tree restored.\n";
-  if (!result.backup) out << "There were no uncommitted changes to back up.\n";
+  call.terminal->info() << "Working tree restored.\n";
+  if (!result.backup) call.terminal->info() << "There were no uncommitted changes to back up.\n";
   printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;
 }
@@ -333,7 +337,8 @@ int runVerify(const Invocation& call) {
   }
   std::ostream& out = call.terminal->out();
   Json json{{"versions_verified", report.versionsVerified}, {"problems", report.problems}};
-  if (!call.json) printIntegrity(out, report);
+  // A check that found nothing is informational; problems are not.
+  if (!call.json) printIntegrity(report.isValid() ? call.terminal->info() : out, report);
   if (call.has("--repair") && !report.isValid()) {
     RepairResult repair;
     {
@@ -346,21 +351,21 @@ int runVerify(const Invocation& call) {
     json["problems_after"] = report.problems;
     if (!call.json) {
       for (const StoredFileRepair& file : repair.report.repaired) {
-        out << "Repaired " << repairedFileText(file) << " from " << repairSourceText(file) << "\n";
+        call.terminal->info() << "Repaired " << repairedFileText(file) << " from " << repairSourceText(file) << "\n";
       }
       for (const StoredFileRepair& file : repair.report.unrepaired) {
         out << "Could not repair " << repairedFileText(file) << ": no copy holds its recorded digest\n";
       }
-      printIntegrity(out, report);
+      printIntegrity(report.isValid() ? call.terminal->info() : out, report);
     }
   }
-  if (call.json) printJson(out, json);
+  if (call.json) printJsonOutput(call, json);
   return report.isValid() ? 0 : 1;
 }
 
 int runDu(const Invocation& call) {
   const bool vault = call.has("--all");
-  if (vault == call.argument(0).has_value()) throw UsageError("give either <project> or --all");
+  if (vault && call.argument(0)) throw UsageError("give either <project> or --all");
   DiskUsage usage;
   {
     const Progress progress(*call.terminal, "Measuring");
@@ -371,12 +376,13 @@ int runDu(const Invocation& call) {
         usage = {result.bytes, result.files};
       }
     } else {
-      usage = VersionCatalogue().calculateProjectUsage(findProject(makeRepository(), *call.argument(0)).id);
+      const std::string project = call.argument(0).value_or(std::string(kCurrentFolderProject));
+      usage = VersionCatalogue().calculateProjectUsage(findProject(makeRepository(), project).id);
     }
   }
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJson(out, Json{{"bytes", usage.bytes}, {"files", usage.files}, {"readable", usage.readable()}});
+    printJsonOutput(call, Json{{"bytes", usage.bytes}, {"files", usage.files}, {"readable", usage.readable()}});
   } else if (vault) {
     out << usage.readable() << " used by the local Kivo vault (" << usage.files << " files).\n";
   } else {
@@ -393,7 +399,6 @@ int runPrune(const Invocation& call) {
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const bool yes = call.has("--yes");
   const bool dryRun = call.has("--dry-run");
-  std::ostream& out = call.terminal->out();
 
   PruneRequest request;
   std::string notice;
@@ -413,7 +418,7 @@ int runPrune(const Invocation& call) {
     if (request.versions.empty()) throw UsageError("--versions needs at least one version");
     notice = "Removed " + std::to_string(request.versions.size()) + " version(s).";
   }
-  if (dryRun) return printPrunePreview(out, previewPrune(repository, versions, project, request), call.json);
+  if (dryRun) return printPrunePreview(call, previewPrune(repository, versions, project, request));
   // Asks before deleting what the preview names; nothing to delete needs no question.
   if (!yes) {
     const auto question = pruneQuestion(request, previewPrune(repository, versions, project, request));
@@ -421,9 +426,9 @@ int runPrune(const Invocation& call) {
   }
   const std::vector<VersionModel> left = prune(repository, versions, project, request);
   if (call.json) {
-    printJson(out, versionList(left));
+    printJsonOutput(call, versionList(left), "versions");
   } else {
-    out << notice << " " << counted(static_cast<std::int64_t>(left.size()), "version") << " left.\n";
+    call.terminal->info() << notice << " " << counted(static_cast<std::int64_t>(left.size()), "version") << " left.\n";
   }
   return 0;
 }

@@ -52,6 +52,9 @@ TEST_F(CliGenerateTest, BashCompletionOffersWhatTheParserAccepts) {
       {"kivo-cli commit Demo -m ", ""},
       {"kivo-cli import " + folder.substr(0, folder.size() - 1), folder},
       {"kivo-cli du --a", "--all"},
+      {"kivo-cli help comm", "commit"},
+      {"kivo-cli --qu", "--quiet"},
+      {"kivo-cli status --e", "--exit-code"},
   };
   for (const auto& c : cases) EXPECT_EQ(bashCompletes(script, c.line), c.offered) << c.line;
 }
@@ -60,10 +63,14 @@ TEST_F(CliGenerateTest, ManualPageListsEveryCommandAndEscapesRoff) {
   ok({"generate", "--man", home.path().string()});
   const std::string page = readText(home / "kivo-cli.1");
   EXPECT_TRUE(page.starts_with(".TH KIVO\\-CLI 1 "));
-  for (const char* command : {"commit <project>", "goal\\-edit <project> <goal\\-id>", "import <archive.zip>"}) {
+  for (const char* command :
+       {"commit <project>", "goal\\-edit <project> <goal\\-id>", "import <archive.zip>", "help [command]"}) {
     EXPECT_NE(page.find(std::string(".SS \"") + command), std::string::npos) << command;
   }
   EXPECT_NE(page.find("\\fB\\-m\\fR, \\fB\\-\\-message\\fR \\fIMESSAGE\\fR"), std::string::npos);
+  for (const char* global : {"\\fB\\-q\\fR, \\fB\\-\\-quiet\\fR", "\\fB\\-h\\fR, \\fB\\-\\-help\\fR", ".B KIVO_JSON_SCHEMA"}) {
+    EXPECT_NE(page.find(global), std::string::npos) << global;
+  }
   EXPECT_NE(page.find(".B KIVO_VAULT"), std::string::npos);
 
   const CliResult nothing = cli({"generate"});

@@ -60,7 +60,7 @@ TEST_F(CliRecoveryTest, RestoreBringsFilesBackAndBacksUpWhatDiffered) {
   const CliResult lacking = cli({"restore", "Demo", "1.0.0", "a.txt", "nothing.txt"});
   EXPECT_EQ(lacking.status, 1);
   EXPECT_EQ(lacking.err, "kivo-cli: v1.0.0 holds no file or folder nothing.txt.\n");
-  EXPECT_EQ(cli({"restore", "Demo", "1.0.0"}).status, 2);  // no path
+  EXPECT_EQ(cli({"restore", "Demo"}).status, 2);  // no path
 
   const test::TempDir elsewhere;
   const Json copied = okJson({"restore", "Demo", "1.0.1", "docs/y.md", "--to", elsewhere.path().string()});

@@ -33,7 +33,7 @@ TEST_F(CliSafetyTest, ASecondWriterWaitsThenGivesUpClearly) {
     const CliResult blocked = cli({"--wait", "1", "goal-add", id, "--title", "late"});
     EXPECT_EQ(blocked.status, 1);
     EXPECT_EQ(blocked.err,
-              "kivo-cli: Exception: Another Kivo operation on busy is still running (waited 1 s). Try again once it "
+              "kivo-cli: " + id + ": Exception: Another Kivo operation on busy is still running (waited 1 s). Try again once it "
               "has finished.\n");
     EXPECT_EQ(cli({"--wait", "0", "verify", id}).status, 1);  // readers wait for writers too
   }
@@ -47,9 +47,9 @@ TEST_F(CliSafetyTest, AProjectFolderMayNeitherHoldNorLieInsideTheVault) {
   fs::create_directories(home / ".kivo/ProjectVault/inside");
   const CliResult holding = cli({"create", home.path().string()});
   EXPECT_EQ(holding.status, 1);
-  EXPECT_EQ(holding.err, "kivo-cli: Exception: A project folder cannot contain the Kivo vault (" + vault + ").\n");
+  EXPECT_EQ(holding.err, "kivo-cli: " + home.path().string() + ": Exception: A project folder cannot contain the Kivo vault (" + vault + ").\n");
   const CliResult inside = cli({"create", vault + "/inside"});
-  EXPECT_EQ(inside.err, "kivo-cli: Exception: A project folder cannot lie inside the Kivo vault (" + vault + ").\n");
+  EXPECT_EQ(inside.err, "kivo-cli: " + vault + "/inside: Exception: A project folder cannot lie inside the Kivo vault (" + vault + ").\n");
   EXPECT_EQ(ok({"projects"}), "No projects yet. Register a folder with 'kivo-cli create <folder>'.\n");
 }
 

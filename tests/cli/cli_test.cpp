@@ -147,7 +147,7 @@ TEST_F(CliTest, FailuresCarryTheScreensPrefix) {
   const CliResult result = cli({"commit", "Demo", "-m", "m"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "kivo-cli: Commit failed: Bad state: The current snapshot is unavailable. Run an integrity check before "
+            "kivo-cli: Demo: Commit failed: Bad state: The current snapshot is unavailable. Run an integrity check before "
             "committing.\n");
   EXPECT_EQ(cli({"commit", "Demo", "-m", "  "}).err, "kivo-cli: A commit message is required.\n");
 }
@@ -164,7 +164,7 @@ TEST_F(CliTest, ExportAndImportTwice) {
   // The folder the archive records holds files: the import asks what to do.
   const CliResult refused = cli({"import", archive});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "kivo-cli: Import failed: Exception: The archive's project folder " + work.path().string() +
+  EXPECT_EQ(refused.err, "kivo-cli: " + archive + ": Import failed: Exception: The archive's project folder " + work.path().string() +
                              " already exists and holds files. Choose a folder for the project, or adopt the existing "
                              "folder.\nRun again with --path DIR to track another folder, or with --adopt-existing to "
                              "track " + work.path().string() + " as it is.\n");
@@ -174,7 +174,7 @@ TEST_F(CliTest, ExportAndImportTwice) {
   EXPECT_EQ(okJson({"projects"})[0]["path"], work.path().string());
   const CliResult again = cli({"import", archive, "--adopt-existing"});
   EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(again.err, "kivo-cli: Import failed: Exception: A project with this id already exists.\n");
+  EXPECT_EQ(again.err, "kivo-cli: " + archive + ": Import failed: Exception: A project with this id already exists.\n");
   EXPECT_EQ(okJson({"projects"}).size(), 1u);
 }
 
@@ -273,7 +273,6 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases{
       {},
       {"frobnicate"},
-      {"status"},
       {"status", "Demo", "extra"},
       {"status", "Demo", "--bogus"},
       {"commit", "Demo"},
@@ -283,7 +282,6 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
       {"prune", "Demo", "--keep", "2", "--older-than", "3"},
       {"prune", "Demo", "--keep", "0", "--yes"},
       {"prune", "Demo", "--older-than", "abc", "--yes"},
-      {"du"},
       {"du", "Demo", "--all"},
       {"du", "--vault"},
       {"--vault", "", "projects"},

@@ -138,7 +138,8 @@ TEST_F(CliUntrustedFolderTest, HostileArchivesAreRefusedAndTheRetryOfAKilledImpo
                 (home / "demo").string() + ". Nothing was changed.\n");
   EXPECT_EQ(parseJson(ok({"--json", "projects"})).size(), 1u);
   const CliResult again = cli({"import", (home / "demo.zip").string(), "--adopt-existing"});
-  EXPECT_EQ(again.err, "kivo-cli: Import failed: Exception: A project with this id already exists.\n");
+  EXPECT_EQ(again.err, "kivo-cli: " + (home / "demo.zip").string() +
+                           ": Import failed: Exception: A project with this id already exists.\n");
 }
 
 }  // namespace
