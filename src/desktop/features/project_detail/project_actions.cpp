@@ -2,11 +2,9 @@
 
 #include <QDesktopServices>
 #include <QQmlEngine>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <filesystem>
-#include <utility>
 
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
@@ -21,12 +19,9 @@
 #include "domain/services/version_catalogue.h"
 #include "domain/workflows/backups.h"
 #include "domain/workflows/commit.h"
-#include "domain/workflows/loss_preview.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/repair.h"
-#include "domain/workflows/restore_files.h"
-#include "domain/workflows/rollback.h"
 #include "input_error_text.h"
 #include "project_screen_texts.h"
 
@@ -36,14 +31,6 @@ namespace {
 std::string text(const QString& value) { return value.toStdString(); }
 
 VersionBump bumpNamed(const QString& name) { return versionBumpFromName(text(name)).value_or(VersionBump::patch); }
-
-// The project a maintenance workflow works on: they read the stored record
-// under the project's lock, so the id is all they need.
-ProjectModel projectNamed(const std::string& id) {
-  ProjectModel project;
-  project.id = id;
-  return project;
-}
 
 constexpr ChangeScope kProject = ChangeScope::project;
 
@@ -82,20 +69,6 @@ QString ProjectActions::bumpAfterCheckingGoal(const QString& bump, const QString
 
 QString ProjectActions::commitMessageError(const QString& message) const {
   return inputErrorText([&] { checkCommitMessage({.message = text(message)}); });
-}
-
-ConfirmationValue ProjectActions::cleanConfirmation() const {
-  return ConfirmationValue::of(cleanWorkingTreeConfirmation());
-}
-
-void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue& callback) const {
-  runner_->run(
-      [id = text(projectId)] {
-        const std::size_t backups = countBackups(id);
-        return QVariant::fromValue(
-            ConfirmationValue::of(deleteProjectConfirmation(backups), toQString(deleteBackupsChoice(backups))));
-      },
-      callback);
 }
 
 QUrl ProjectActions::proposedExportFile(const QString& projectName) const {
@@ -138,54 +111,6 @@ void ProjectActions::commit(const QString& projectId, const QVariantMap& request
       callback, kProject, projectId);
 }
 
-void ProjectActions::previewRollback(const QString& projectId, const QString& target, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), target = text(target)] {
-        const RollbackPreview preview = kivo::previewRollback(*repository, *versions, projectNamed(id), target);
-        return QVariant::fromValue(ConfirmationValue::of(rollbackConfirmation(preview)));
-      },
-      callback);
-}
-
-void ProjectActions::rollback(const QString& projectId, const QString& target, WorkTask* task,
-                              const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), target = text(target),
-       run = WorkTask::start(task)] {
-        const ProjectModel project = kivo::checkRollbackTarget(*repository, *versions, id, target);
-        RollbackResult result =
-            kivo::rollback(*repository, *versions, project, target, run->control(), DiscardedRemoval::byCaller);
-        // The discarded snapshots are already out of sight; removing them
-        // (about as long as the rest of the rollback) need not keep the
-        // window waiting.
-        QThreadPool::globalInstance()->start(
-            [discarded = std::move(result.discarded)] { removeDiscardedVersions(discarded); });
-        return QVariant(QVariantMap{{"version", toQString(result.project.currentVersion)},
-                                    {"versionCount", qint64{result.project.versionCount}}});
-      },
-      callback, kProject, projectId);
-}
-
-ConfirmationValue ProjectActions::restoreFilesConfirmation(int workingFilesChanged, const QString& version) const {
-  return ConfirmationValue::of(
-      kivo::restoreFilesConfirmation(static_cast<std::size_t>(std::max(workingFilesChanged, 0)), text(version)));
-}
-
-void ProjectActions::restoreFiles(const QString& projectId, const QString& version, const QStringList& paths,
-                                  const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), version = text(version),
-       paths = toStdStrings(paths)] {
-        const RestoreFilesResult result = kivo::restoreFiles(*repository, *versions, projectNamed(id), version, paths);
-        const std::string message = restoredFilesMessage(result.restored.size(), result.version);
-        const std::optional<std::string> notice = backupNotice(result.backup, result.meanwhile);
-        return QVariant(QVariantMap{{"message", toQString(message)},
-                                    {"backup", result.backup ? toQString(backupId(*result.backup)) : QString()},
-                                    {"notice", toQString(message + "." + (notice ? " " + *notice : ""))}});
-      },
-      callback, kProject, projectId);
-}
-
 void ProjectActions::integrityCheck(const QString& projectId, WorkTask* task, const QJSValue& callback) {
   runner_->run(
       [versions = versions_, id = text(projectId), run = WorkTask::start(task)] {
@@ -213,16 +138,6 @@ void ProjectActions::diskUsage(const QString& projectId, const QJSValue& callbac
       callback);
 }
 
-void ProjectActions::cleanWorkingTree(const QString& projectId, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId)] {
-        const CleanResult result = kivo::cleanWorkingTree(*repository, *versions, projectNamed(id));
-        const std::optional<std::string> notice = backupNotice(result.backup, result.meanwhile);
-        return QVariant(toQString("Working tree restored." + (notice ? " " + *notice : "")));
-      },
-      callback, kProject, projectId);
-}
-
 void ProjectActions::listBackups(const QString& projectId, const QJSValue& callback) {
   runner_->run(
       [id = text(projectId)] {
@@ -239,16 +154,6 @@ void ProjectActions::listBackups(const QString& projectId, const QJSValue& callb
         return QVariant(rows);
       },
       callback);
-}
-
-void ProjectActions::restoreBackup(const QString& projectId, const QString& backupId, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, id = text(projectId), backup = text(backupId)] {
-        const BackupRestoreResult result = kivo::restoreBackup(*repository, projectNamed(id), backup);
-        const std::optional<std::string> notice = backupNotice(result.backup, result.meanwhile);
-        return QVariant(toQString(result.entry.message + "." + (notice ? " " + *notice : "")));
-      },
-      callback, kProject, projectId);
 }
 
 void ProjectActions::deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback) {
@@ -277,26 +182,6 @@ void ProjectActions::listVersions(const QString& projectId, const QJSValue& call
         return QVariant(toVariantList(VersionCatalogue(*versions).listVersions(id)));
       },
       callback);
-}
-
-void ProjectActions::keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), keep] {
-        kivo::keepNewestVersions(*repository, *versions, projectNamed(id), keep);
-        return QVariant();
-      },
-      callback, kProject, projectId);
-}
-
-void ProjectActions::deleteProject(const QString& projectId, bool deleteBackups, const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, id = text(projectId), deleteBackups] {
-        const auto kept =
-            kivo::deleteProject(*repository, id, deleteBackups ? BackupsOnDelete::remove : BackupsOnDelete::keep);
-        return QVariant(kept ? toQString("Project deleted. Its backups were kept in " + kept->string() + ".")
-                             : QStringLiteral("Project deleted."));
-      },
-      callback, ChangeScope::projectList);
 }
 
 }  // namespace kivo
