@@ -23,6 +23,7 @@
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/repair.h"
 #include "input_error_text.h"
+#include "integrity_outcome.h"
 #include "project_screen_texts.h"
 
 namespace kivo {
@@ -86,36 +87,11 @@ QVariantMap ProjectActions::parseCountAboveZero(const QString& value) const {
 
 void ProjectActions::openFolder(const QString& path) const { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-void ProjectActions::commit(const QString& projectId, const QVariantMap& request, WorkTask* task,
-                            const QJSValue& callback) {
-  runner_->run(
-      [repository = repository_, versions = versions_, id = text(projectId), request,
-       run = WorkTask::start(task)]() -> QVariant {
-        const CommitRequest commit{
-            .message = text(request.value("message").toString()),
-            .bump = bumpNamed(request.value("bump").toString()),
-            .excludedPaths = toStdStrings(request.value("excludedPaths").toStringList()),
-            .tags = text(request.value("tags").toString()),
-            .authorNote = text(request.value("authorNote").toString()),
-            .goalsToComplete = toStdStrings(request.value("goalsToComplete").toStringList()),
-        };
-        checkCommitMessage(commit);
-        try {
-          const CommitResult result = commitChanges(*repository, *versions, id, commit, {}, run->control());
-          return QVariantMap{{"version", toQString(result.version.version)}};
-        } catch (const InputError& error) {
-          // The message was checked above: what is refused here is the selection.
-          return QVariantMap{{"filesError", toQString(error.message())}};
-        }
-      },
-      callback, kProject, projectId);
-}
-
 void ProjectActions::integrityCheck(const QString& projectId, WorkTask* task, const QJSValue& callback) {
   runner_->run(
       [versions = versions_, id = text(projectId), run = WorkTask::start(task)] {
         const IntegrityReport report = SnapshotIntegrity(*versions).verifyIntegrity(id, run->control());
-        return QVariant(QVariantMap{{"summary", toQString(integritySummary(report))}, {"valid", report.isValid()}});
+        return QVariant::fromValue(IntegrityOutcome{toQString(integritySummary(report)), report.isValid()});
       },
       callback);
 }
@@ -125,7 +101,7 @@ void ProjectActions::repair(const QString& projectId, const QJSValue& callback) 
       [repository = repository_, versions = versions_, id = text(projectId)] {
         const RepairResult result = repairProject(*repository, *versions, id);
         const QString remaining = result.after.isValid() ? QString() : toQString(integritySummary(result.after));
-        return QVariant(QVariantMap{{"summary", toQString(repairSummary(result.report))}, {"remaining", remaining}});
+        return QVariant::fromValue(RepairOutcome{toQString(repairSummary(result.report)), remaining});
       },
       callback, kProject, projectId);
 }

@@ -26,7 +26,8 @@ struct SnapshotSettings;
 // The workflows of the project screen and its dialogs, as the QML singleton
 // `ProjectActions`. The actions that ask before they run are jobs of their
 // own (PruneJob, CleanWorkingTreeJob, RollbackJob, RestoreFilesJob,
-// DeleteProjectJob, RestoreBackupJob; see ConfirmedJob).
+// DeleteProjectJob, RestoreBackupJob; see ConfirmedJob), and so is the
+// commit (CommitJob).
 //
 // Methods that take a `callback` run their workflow on a worker through
 // Actions::run and call `callback(error, result)` on the interface thread,
@@ -74,25 +75,12 @@ class ProjectActions : public QObject {
   // outcome is not reported.
   Q_INVOKABLE void openFolder(const QString& path) const;
 
-  // --- Commit ---
-
-  // Scans the working folder again and commits the changes that are not
-  // excluded. `request`: { message, bump, excludedPaths, tags, authorNote,
-  // goalsToComplete }. Result: { version } after a commit, or { filesError }
-  // when no selected change is left (nothing written). Errors: the failure's
-  // display text, e.g. "Bad state: The current snapshot is unavailable. …".
-  Q_INVOKABLE void commit(const QString& projectId, const QVariantMap& request, kivo::WorkTask* task,
-                          const QJSValue& callback);
-
   // --- Maintenance ---
 
-  // Result: { summary: "Integrity OK — …" or "Integrity problems: …",
-  // valid }.
+  // Result: an IntegrityOutcome (summary, valid).
   Q_INVOKABLE void integrityCheck(const QString& projectId, kivo::WorkTask* task, const QJSValue& callback);
   // Repairs the damaged stored files from any copy that holds their recorded
-  // digest. Result: { summary: "Repaired <n> files." and/or "<m> files could
-  // not be repaired: …", remaining: the integrity summary of what is still
-  // damaged, empty when every snapshot verifies }.
+  // digest. Result: a RepairOutcome (summary, remaining).
   Q_INVOKABLE void repair(const QString& projectId, const QJSValue& callback);
   // Result: the readable size, a line feed, "<n> files in the Kivo vault.".
   Q_INVOKABLE void diskUsage(const QString& projectId, const QJSValue& callback);
