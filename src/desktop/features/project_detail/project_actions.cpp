@@ -22,6 +22,7 @@
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/prune_input.h"
 #include "domain/workflows/repair.h"
+#include "backup_value.h"
 #include "input_error_text.h"
 #include "integrity_outcome.h"
 #include "project_screen_texts.h"
@@ -119,13 +120,7 @@ void ProjectActions::listBackups(const QString& projectId, const QJSValue& callb
       [id = text(projectId)] {
         QVariantList rows;
         for (const BackupSummary& backup : kivo::listBackups(id)) {
-          rows.append(QVariantMap{{"id", toQString(backup.id)},
-                                  {"createdAt", dateOrNull(backup.createdAt)},
-                                  {"baseVersion", toQString(backup.baseVersion)},
-                                  {"added", qint64(backup.added)},
-                                  {"modified", qint64(backup.modified)},
-                                  {"deleted", qint64(backup.deleted)},
-                                  {"problem", toQString(backup.problem.value_or(""))}});
+          rows.append(QVariant::fromValue(BackupValue::of(backup)));
         }
         return QVariant(rows);
       },

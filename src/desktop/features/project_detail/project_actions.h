@@ -85,8 +85,7 @@ class ProjectActions : public QObject {
   // Result: the readable size, a line feed, "<n> files in the Kivo vault.".
   Q_INVOKABLE void diskUsage(const QString& projectId, const QJSValue& callback);
   // The backups of uncommitted work, newest first. Result: a list of
-  // { id, createdAt (ISO text or null), baseVersion, added, modified,
-  // deleted, problem (empty, or why its manifest cannot be read) }.
+  // BackupValue.
   Q_INVOKABLE void listBackups(const QString& projectId, const QJSValue& callback);
   Q_INVOKABLE void deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback);
   // Writes the export archive to `destination` (a file URL or a local
