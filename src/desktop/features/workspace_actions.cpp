@@ -6,7 +6,6 @@
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
 #include "domain/services/disk_usage.h"
-#include "domain/services/snapshot_settings.h"
 #include "domain/workflows/create_project.h"
 
 namespace kivo {
@@ -42,15 +41,6 @@ QString WorkspaceActions::suggestedProjectName(const QString& folderPath) const 
 }
 
 QString WorkspaceActions::localPath(const QUrl& url) const { return url.isLocalFile() ? url.toLocalFile() : QString(); }
-
-void WorkspaceActions::createProject(const QVariantMap& form, WorkTask* task, const QJSValue& callback) {
-  actions_->run(
-      [form = formFrom(form), run = WorkTask::start(task)] {
-        const ProjectModel project = kivo::createProject(ProjectRepository(), SnapshotSettings(), form, run->control());
-        return QVariant(toQString(project.id));
-      },
-      callback, ChangeScope::projectList);
-}
 
 void WorkspaceActions::measureVaultUsage(const QJSValue& callback) {
   actions_->run(
