@@ -20,7 +20,9 @@
 #include "desktop/providers/project_providers.h"
 #include "data/repositories/project_repository.h"
 #include "project_actions.h"
+#include "project_jobs.h"
 #include "project_tabs_actions.h"
+#include "prune_job.h"
 
 using kivo::AsyncCell;
 using kivo::Providers;
@@ -86,6 +88,21 @@ class ActionInvalidationTest : public QObject {
     kivo::ProjectActions projectActions(&runner);
     kivo::ProjectTabsActions tabActions(&runner);
     const QJSValue callback = engine.evaluate("(function(error) { finished = true; failure = error })");
+    // A job made here runs as the screens' do, its question answered "Continue".
+    const auto runJob = [&](kivo::ConfirmedJob* job, const QString& id) {
+      job->setRunner(&runner);
+      job->setProperty("projectId", id);
+      connect(job, &kivo::ConfirmedJob::confirmationNeeded, job, [job] { job->answer(true); });
+      const auto end = [&engine, job](const QString& error) {
+        engine.globalObject().setProperty("finished", true);
+        engine.globalObject().setProperty("failure", error);
+        job->deleteLater();
+      };
+      connect(job, &kivo::ConfirmedJob::finished, job, [end] { end(QString()); });
+      connect(job, &kivo::ConfirmedJob::failed, job, end);
+      connect(job, &kivo::ConfirmedJob::refused, job, end);
+      job->start();
+    };
 
     struct Case {
       const char* name;
@@ -98,9 +115,14 @@ class ActionInvalidationTest : public QObject {
         {"goal saved",
          [&](const QString& id) { tabActions.saveGoal(id, {{"title", "Ship"}}, QString(), callback); },
          QStringList{"project:", "versions:", "goals:", "history:"} + lists},
-        {"versions pruned", [&](const QString& id) { projectActions.keepNewestVersions(id, 5, callback); },
+        {"versions pruned",
+         [&](const QString& id) {
+           auto* job = new kivo::PruneJob;
+           job->setKeep(5);
+           runJob(job, id);
+         },
          QStringList{"project:", "versions:", "goals:", "history:"} + lists},
-        {"project deleted", [&](const QString& id) { projectActions.deleteProject(id, false, callback); }, lists},
+        {"project deleted", [&](const QString& id) { runJob(new kivo::DeleteProjectJob, id); }, lists},
         {"integrity checked", [&](const QString& id) { projectActions.integrityCheck(id, nullptr, callback); }, {}},
     };
 

@@ -228,7 +228,9 @@ TestCase {
         check(dialog, "a.txt")
         compare(dialog.files.checkedPaths, ["a.txt"])
         compare(restore.text, "Restore 1 file from v1.0.0")
+        screenStub.asked = null
         mouseClick(restore)
+        tryVerify(() => screenStub.asked !== null)
         compare(screenStub.asked.message, "Restoring from v1.0.0 changes 1 working file. What it replaces is "
                                           + "backed up first; other files stay as they are.")
         // a.txt held the current version: nothing to back up.

@@ -12,9 +12,10 @@
 namespace kivo {
 
 // The progress and the Cancel of one long piece of work, as the QML type
-// `WorkTask`: a screen keeps one, hands it to a bridge method that takes a
-// task (commit, rollback, create, import, integrity check, export), binds a
-// progress bar to it and calls cancel() from its Cancel button.
+// `WorkTask`: a screen keeps one, hands it to a job (CommitJob, RollbackJob,
+// CreateProjectJob, ImportJob) or to a bridge method that takes a task
+// (integrity check, export), binds a progress bar to it and calls cancel()
+// from its Cancel button.
 //
 // The worker reports into a shared state; the task reads it on the
 // interface thread every 100 ms while the work runs, so that nothing on the

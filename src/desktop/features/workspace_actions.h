@@ -44,24 +44,6 @@ class WorkspaceActions : public QObject {
   // The file-system path of a dialog's `url`, or "" when it names no local file.
   Q_INVOKABLE QString localPath(const QUrl& url) const;
 
-  // Registers the form's folder as a project and takes its first snapshot;
-  // the result is the new project's id. Fails with the form's first message,
-  // "Exception: Selected path does not exist.", "Exception: Selected path is
-  // not a folder.", the repository's and the snapshot's errors.
-  Q_INVOKABLE void createProject(const QVariantMap& form, kivo::WorkTask* task, const QJSValue& callback);
-
-  // Imports the archive at `archivePath` and lists the project. `options`
-  // may hold "workingFolder" (a path: track that folder instead of the
-  // recorded one) or "adoptExistingFolder" (true: track the recorded folder
-  // even when it holds files). The result is {"id", "name"} of the imported
-  // project, or, when the recorded folder holds files and neither option was
-  // given,
-  // {"folderInUse": the recorded folder, "message": the refusal's text}:
-  // nothing was imported, and the screen asks the user which folder to track.
-  // Fails with the import's other errors.
-  Q_INVOKABLE void importProject(const QString& archivePath, const QVariantMap& options, kivo::WorkTask* task,
-                                 const QJSValue& callback);
-
   // Measures every file below the vault; the result is the size in readable
   // form ("12.4 MB"). Fails with the file system's error.
   Q_INVOKABLE void measureVaultUsage(const QJSValue& callback);

@@ -90,6 +90,7 @@ RollbackPreview previewRollback(const ProjectRepository& repository, const Snaps
   std::reverse(preview.discarded.begin(), preview.discarded.end());
   preview.workingFilesChanged = changesAgainst(versions, project, target);
   preview.uncommittedChanges = changesAgainst(versions, project, project.currentVersion);
+  preview.currentVersion = project.currentVersion;
   return preview;
 }
 

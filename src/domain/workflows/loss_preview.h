@@ -24,6 +24,7 @@ struct RollbackPreview {
   std::vector<VersionModel> discarded{};  // the versions above the target, newest first
   std::size_t workingFilesChanged = 0;  // files the restore writes or deletes
   std::size_t uncommittedChanges = 0;   // changes against the current version, backed up first
+  std::string currentVersion{};         // the current version it was worked out from
 
   bool operator==(const RollbackPreview&) const = default;
 };

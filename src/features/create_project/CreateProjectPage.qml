@@ -90,17 +90,27 @@ Page {
         busy = true
         errorText = ""
         const guard = _guard
-        WorkspaceActions.createProject(values, createTask, function(error, projectId) {
+        const job = createJob.createObject(page, Object.assign({ "task": createTask }, values))
+        const end = function(show) {
+            job.destroy()
             if (!guard.alive)
                 return
             page.busy = false
-            if (error !== "") {
-                page.errorText = createTask.cancelling ? "Cancelled; no project was created." : error
-                return
-            }
+            show()
+        }
+        job.failed.connect(error => end(function() {
+            page.errorText = createTask.cancelling ? "Cancelled; no project was created." : error
+        }))
+        job.finished.connect(projectId => end(function() {
             if (page.StackView.status === StackView.Active)
                 page.router.replace("/project", projectId)
-        })
+        }))
+        job.start()
+    }
+
+    Component {
+        id: createJob
+        CreateProjectJob {}
     }
 
     // The folder chooser's answer: `path` becomes the location, and names

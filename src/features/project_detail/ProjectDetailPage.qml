@@ -116,20 +116,14 @@ Page {
     // Restores `paths` of `version` into the working folder after asking;
     // the outcome shows as a notice.
     function restoreFiles(version, paths) {
-        const question = ProjectActions.restoreFilesConfirmation(paths.length, version)
-        confirm(question.title, question.message, function(confirmed) {
-            if (!confirmed)
-                return
-            ProjectActions.restoreFiles(projectId, version, paths, function(error, result) {
+        jobFlow.run(restoreFilesJob.createObject(page, { "projectId": projectId, "version": version, "paths": paths }), {
+            "finished": function(notice) {
                 if (!shown)
                     return
-                if (error !== "") {
-                    Notices.show("Restore failed: " + error)
-                    return
-                }
                 _afterDialogChange()
-                Notices.show(result.notice)
-            })
+                Notices.show(notice)
+            },
+            "failed": error => shown && Notices.show("Restore failed: " + error)
         })
     }
 
@@ -393,6 +387,14 @@ Page {
     Component {
         id: confirmDialog
         ProjectConfirmDialog {}
+    }
+    JobFlow {
+        id: jobFlow
+        screen: page
+    }
+    Component {
+        id: restoreFilesJob
+        RestoreFilesJob {}
     }
     Component {
         id: commitDialog

@@ -34,35 +34,46 @@ Page {
         router.push("/create-project")
     }
 
-    // Removes a project that cannot be read, after asking.
+    // Removes a project that cannot be read, after asking. The job belongs
+    // to the router, so that its notice shows even once the page has gone.
     function deleteDamagedProject(projectId) {
-        ProjectActions.deleteConfirmation(projectId, function(error, question) {
-            if (!page)
-                return
-            if (error !== "") {
-                Notices.show("Delete failed: " + error)
+        const job = deleteJob.createObject(router, { "projectId": projectId })
+        const end = function(text) {
+            Notices.show(text)
+            job.destroy()
+        }
+        job.refused.connect(error => page ? end("Delete failed: " + error) : job.destroy())
+        job.failed.connect(error => end("Delete failed: " + error))
+        job.finished.connect(end)
+        job.confirmationNeeded.connect(function(question) {
+            if (!page) {
+                job.destroy()
                 return
             }
             deleteConfirm.title = question.title
             deleteConfirm.message = question.message
             deleteConfirm.optionText = question.option
             deleteConfirm.optionChecked = false
-            deleteConfirm.projectId = projectId
+            deleteConfirm.job = job
             deleteConfirm.open()
         })
+        job.start()
+    }
+
+    Component {
+        id: deleteJob
+        DeleteProjectJob {}
     }
 
     ProjectConfirmDialog {
         id: deleteConfirm
 
-        property string projectId
+        property DeleteProjectJob job
 
         onAnswered: (confirmed, deleteBackups) => {
+            job.answer(confirmed, deleteBackups)
             if (!confirmed)
-                return
-            ProjectActions.deleteProject(projectId, deleteBackups, function(error, notice) {
-                Notices.show(error === "" ? notice : "Delete failed: " + error)
-            })
+                job.destroy()
         }
     }
 

@@ -35,8 +35,8 @@ Page {
         })
     }
 
-    // Imports the archive at `path` with the import `options` (see
-    // WorkspaceActions.importProject; none at first); an empty path (a
+    // Imports the archive at `path` with the import `options` (an ImportJob's
+    // workingFolder or adoptExistingFolder; none at first); an empty path (a
     // cancelled dialog or a choice without a file-system path) does nothing.
     // When the folder the archive records holds files or is not an absolute
     // path, asks which folder to track and imports again with the answer.
@@ -45,20 +45,30 @@ Page {
             return
         const guard = _guard
         importing = true
-        WorkspaceActions.importProject(path, options ?? {}, importTask, function(error, outcome) {
+        const job = importJob.createObject(page, Object.assign({ "archivePath": path, "task": importTask }, options ?? {}))
+        const end = function(show) {
+            job.destroy()
             if (!guard.alive)
                 return
             importing = false
-            if (error !== "")
-                Notices.show(importTask.cancelling ? "Import cancelled; nothing was imported."
-                                                   : "Import failed: " + error)
-            else if (outcome.folderInUse !== undefined)
-                page.askForFolder(path, outcome)
-            else {
-                Notices.show("Imported project " + outcome.name + ".")
-                page.measureUsage()  // the vault has grown by the import
-            }
-        })
+            show()
+        }
+        job.failed.connect(error => end(function() {
+            Notices.show(importTask.cancelling ? "Import cancelled; nothing was imported." : "Import failed: " + error)
+        }))
+        job.folderChoiceNeeded.connect((folder, canAdopt, message) => end(function() {
+            page.askForFolder(path, { "folderInUse": folder, "canAdopt": canAdopt, "message": message })
+        }))
+        job.finished.connect((id, name) => end(function() {
+            Notices.show("Imported project " + name + ".")
+            page.measureUsage()  // the vault has grown by the import
+        }))
+        job.start()
+    }
+
+    Component {
+        id: importJob
+        ImportJob {}
     }
 
     // An import is running; its progress shows under the button.

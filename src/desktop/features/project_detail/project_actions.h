@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "desktop/app/work_task.h"
-#include "desktop/providers/confirmation_value.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -25,7 +24,10 @@ class ProjectRepository;
 struct SnapshotSettings;
 
 // The workflows of the project screen and its dialogs, as the QML singleton
-// `ProjectActions`.
+// `ProjectActions`. The actions that ask before they run are jobs of their
+// own (PruneJob, CleanWorkingTreeJob, RollbackJob, RestoreFilesJob,
+// DeleteProjectJob, RestoreBackupJob; see ConfirmedJob), and so is the
+// commit (CommitJob).
 //
 // Methods that take a `callback` run their workflow on a worker through
 // Actions::run and call `callback(error, result)` on the interface thread,
@@ -62,12 +64,6 @@ class ProjectActions : public QObject {
   Q_INVOKABLE QString bumpAfterCheckingGoal(const QString& bump, const QString& type, const QString& priority) const;
   // "A commit message is required." for a blank message, else empty.
   Q_INVOKABLE QString commitMessageError(const QString& message) const;
-  Q_INVOKABLE kivo::ConfirmationValue cleanConfirmation() const;
-  // The deletion question (a ConfirmationValue), `option` the text of the
-  // box that also deletes the project's backups of uncommitted work ("Also
-  // delete its 3 backups"), empty without backups; lists the backups folder
-  // on a worker.
-  Q_INVOKABLE void deleteConfirmation(const QString& projectId, const QJSValue& callback) const;
   // The file the export's save dialog proposes: the project's name with
   // spaces replaced by "_" and ".kivo.zip" ("My App" gives My_App.kivo.zip),
   // in the home directory.
@@ -79,68 +75,18 @@ class ProjectActions : public QObject {
   // outcome is not reported.
   Q_INVOKABLE void openFolder(const QString& path) const;
 
-  // --- Commit ---
-
-  // Scans the working folder again and commits the changes that are not
-  // excluded. `request`: { message, bump, excludedPaths, tags, authorNote,
-  // goalsToComplete }. Result: { version } after a commit, or { filesError }
-  // when no selected change is left (nothing written). Errors: the failure's
-  // display text, e.g. "Bad state: The current snapshot is unavailable. …".
-  Q_INVOKABLE void commit(const QString& projectId, const QVariantMap& request, kivo::WorkTask* task,
-                          const QJSValue& callback);
-
-  // --- Rollback ---
-
-  // Checks `target` as the rollback will, then works out what it would
-  // cost, changing nothing. Result: the question to ask (a ConfirmationValue),
-  // naming the discarded versions and the number of working files that
-  // change. Errors: "Project metadata is unavailable." or "That rollback
-  // target is no longer available. Refresh and choose an earlier snapshot."
-  Q_INVOKABLE void previewRollback(const QString& projectId, const QString& target, const QJSValue& callback);
-  // Checks `target` again as checkRollbackTarget does, then backs up
-  // uncommitted work, restores `target`, discards newer versions, stores the
-  // record and appends the history entry. Result: { version, versionCount }.
-  Q_INVOKABLE void rollback(const QString& projectId, const QString& target, kivo::WorkTask* task,
-                            const QJSValue& callback);
-
-  // --- Restore ---
-
-  // The question before restoring `workingFilesChanged` files of `version`
-  // into the working folder.
-  Q_INVOKABLE kivo::ConfirmationValue restoreFilesConfirmation(int workingFilesChanged, const QString& version) const;
-  // Restores `paths` (files or folders) of `version` into the working
-  // folder: backs up what they replace that differs from the current
-  // version, writes them and appends the history entry. Result: { message:
-  // "Restored 3 files from v1.2.0", backup: the backup's id or empty,
-  // notice: the message, then the backup notice when there is a backup }.
-  Q_INVOKABLE void restoreFiles(const QString& projectId, const QString& version, const QStringList& paths,
-                                const QJSValue& callback);
-
   // --- Maintenance ---
 
-  // Result: { summary: "Integrity OK — …" or "Integrity problems: …",
-  // valid }.
+  // Result: an IntegrityOutcome (summary, valid).
   Q_INVOKABLE void integrityCheck(const QString& projectId, kivo::WorkTask* task, const QJSValue& callback);
   // Repairs the damaged stored files from any copy that holds their recorded
-  // digest. Result: { summary: "Repaired <n> files." and/or "<m> files could
-  // not be repaired: …", remaining: the integrity summary of what is still
-  // damaged, empty when every snapshot verifies }.
+  // digest. Result: a RepairOutcome (summary, remaining).
   Q_INVOKABLE void repair(const QString& projectId, const QJSValue& callback);
   // Result: the readable size, a line feed, "<n> files in the Kivo vault.".
   Q_INVOKABLE void diskUsage(const QString& projectId, const QJSValue& callback);
-  // Backs up and restores the current version; appends the history entry.
-  // Result: the notice to show ("Working tree restored.", and the backup's
-  // name when one was made).
-  Q_INVOKABLE void cleanWorkingTree(const QString& projectId, const QJSValue& callback);
-
   // The backups of uncommitted work, newest first. Result: a list of
-  // { id, createdAt (ISO text or null), baseVersion, added, modified,
-  // deleted, checkpoint (taken on a timer), problem (empty, or why its
-  // manifest cannot be read) }.
+  // BackupValue.
   Q_INVOKABLE void listBackups(const QString& projectId, const QJSValue& callback);
-  // Brings backup `backupId` back into the working folder (which is backed
-  // up first where it differs). Result: the notice to show.
-  Q_INVOKABLE void restoreBackup(const QString& projectId, const QString& backupId, const QJSValue& callback);
   Q_INVOKABLE void deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback);
   // Writes the export archive to `destination` (a file URL or a local
   // path), exactly there. Result: the local path written.
@@ -148,13 +94,6 @@ class ProjectActions : public QObject {
                                  const QJSValue& callback);
   // Result: the version maps, ascending.
   Q_INVOKABLE void listVersions(const QString& projectId, const QJSValue& callback);
-  // Keeps the newest `keep` versions and appends the history entry. The
-  // screen prunes through a PruneJob, which previews and asks first.
-  Q_INVOKABLE void keepNewestVersions(const QString& projectId, qint64 keep, const QJSValue& callback);
-  // Removes the project from the vault; the working folder stays, and so do
-  // its backups of uncommitted work (moved to the vault's "kept-backups")
-  // unless `deleteBackups`. Result: the notice to show.
-  Q_INVOKABLE void deleteProject(const QString& projectId, bool deleteBackups, const QJSValue& callback);
 
  private:
   Actions* runner_;

@@ -1,24 +1,11 @@
 #include "prune_job.h"
 
-#include <QQmlEngine>
-
-#include <memory>
-#include <optional>
-
-#include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
 #include "domain/services/snapshot_settings.h"
+#include "project_named.h"
 
 namespace kivo {
 namespace {
-
-// The prune reads the stored record under the project's lock, so the id is
-// all it needs.
-ProjectModel projectNamed(const QString& id) {
-  ProjectModel project;
-  project.id = id.toStdString();
-  return project;
-}
 
 QString counted(qint64 n, const char* one, const char* many) {
   return QString::number(n) + QLatin1String(n == 1 ? one : many);
@@ -26,7 +13,7 @@ QString counted(qint64 n, const char* one, const char* many) {
 
 }  // namespace
 
-PruneJob::PruneJob(QObject* parent) : QObject(parent) {}
+PruneJob::PruneJob(QObject* parent) : ConfirmedJob(parent) {}
 
 void PruneJob::setKeep(qint64 keep) { request_ = {.kind = PruneRequest::Kind::keepNewest, .count = keep}; }
 
@@ -40,50 +27,22 @@ void PruneJob::setVersions(const QStringList& versions) {
   request_ = {.kind = PruneRequest::Kind::selected, .versions = toStdStrings(versions)};
 }
 
-void PruneJob::start() {
-  auto question = std::make_shared<std::optional<Confirmation>>();
-  Actions::of(qmlEngine(this))
-      ->run(
-          [question, project = projectNamed(projectId_), request = request_] {
-            const ProjectRepository repository;
-            const SnapshotSettings versions;
-            *question = pruneQuestion(request, previewPrune(repository, versions, project, request));
-            return QVariant();
-          },
-          this, [this, question](const QString& error, const QVariant&) {
-            if (!error.isEmpty()) {
-              emit refused(error);
-            } else if (!*question) {
-              run();
-            } else {
-              asking_ = true;
-              emit confirmationNeeded(ConfirmationValue::of(**question));
-            }
-          });
+ConfirmedJob::Asking PruneJob::asking() const {
+  return [project = projectNamed(projectId()), request = request_]() -> std::optional<ConfirmationValue> {
+    const ProjectRepository repository;
+    const SnapshotSettings versions;
+    const std::optional<Confirmation> question =
+        pruneQuestion(request, previewPrune(repository, versions, project, request));
+    if (!question) return std::nullopt;
+    return ConfirmationValue::of(*question);
+  };
 }
 
-void PruneJob::answer(bool confirmed) {
-  if (!asking_) return;
-  asking_ = false;
-  if (confirmed) run();
-}
-
-void PruneJob::run() {
-  Actions::of(qmlEngine(this))
-      ->run(
-          [project = projectNamed(projectId_), request = request_] {
-            prune(ProjectRepository(), SnapshotSettings(), project, request);
-            return QVariant();
-          },
-          this,
-          [this](const QString& error, const QVariant&) {
-            if (error.isEmpty()) {
-              emit finished(notice());
-            } else {
-              emit failed(error);
-            }
-          },
-          ChangeScope::project, projectId_);
+ConfirmedJob::Running PruneJob::running() const {
+  return [project = projectNamed(projectId()), request = request_, notice = notice()](const WorkControl&, bool) {
+    prune(ProjectRepository(), SnapshotSettings(), project, request);
+    return notice;
+  };
 }
 
 QString PruneJob::notice() const {

@@ -5,28 +5,21 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include "desktop/providers/confirmation_value.h"
+#include "desktop/app/confirmed_job.h"
 #include "domain/workflows/prune_request.h"
 
 namespace kivo {
 
-// One prune of the project screen, from its preview to its end, so that the
-// screen only presents it. The request is one of `keep` (keep the newest n
-// versions), `olderThanDays` (remove those older than n days) or `versions`
-// (delete these, in this order), whichever was set last.
-//
-// start() previews the request on a worker. A preview that deletes nothing
-// runs the prune at once; otherwise `confirmationNeeded` asks, and
-// answer(true) runs it (answer(false) ends the job, changing nothing). It
-// ends with `refused` (the preview failed: the request's refusal, e.g.
-// "Enter a whole number above 0."), `failed` (the prune failed) or
-// `finished` with the notice to show, unless the job is gone by then.
-//
-// Made by QML: it runs through its engine's Actions; interface thread only.
-class PruneJob : public QObject {
+// One prune of the project screen (a ConfirmedJob). The request is one of
+// `keep` (keep the newest n versions), `olderThanDays` (remove those older
+// than n days) or `versions` (delete these, in this order), whichever was
+// set last. A preview that deletes nothing prunes at once; a refusal is the
+// request's (e.g. "Enter a whole number above 0."); the notice is
+// "Kept newest 5 versions.", "Removed versions older than 1 day." or
+// "Removed 2 versions.".
+class PruneJob : public ConfirmedJob {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString projectId MEMBER projectId_)
   Q_PROPERTY(qint64 keep READ count WRITE setKeep)
   Q_PROPERTY(qint64 olderThanDays READ count WRITE setOlderThanDays)
   Q_PROPERTY(QStringList versions READ versions WRITE setVersions)
@@ -40,25 +33,14 @@ class PruneJob : public QObject {
   QStringList versions() const;
   void setVersions(const QStringList& versions);
 
-  Q_INVOKABLE void start();
-  // The answer to `confirmationNeeded`; ignored at any other time.
-  Q_INVOKABLE void answer(bool confirmed);
-
- signals:
-  void confirmationNeeded(const kivo::ConfirmationValue& question);
-  void refused(const QString& error);
-  void failed(const QString& error);
-  void finished(const QString& notice);
+ protected:
+  Asking asking() const override;
+  Running running() const override;
 
  private:
-  void run();
-  // "Kept newest 5 versions.", "Removed versions older than 1 day.",
-  // "Removed 2 versions.".
   QString notice() const;
 
-  QString projectId_;
   PruneRequest request_;
-  bool asking_ = false;  // confirmationNeeded was emitted and not answered yet
 };
 
 }  // namespace kivo

@@ -6,7 +6,7 @@ import Kivo
 // Turns the selected uncommitted changes into a new version: message, the
 // changes of the screen's latest scan (fixed while the dialog is open), the
 // increment with its preview, tags, author note and the open goals to
-// complete. "Commit" scans again and commits through ProjectActions.commit.
+// complete. "Commit" scans again and commits through a CommitJob.
 // The dialog can be dismissed at any time; a commit still running then
 // finishes without `committed` being emitted.
 BrutalDialog {
@@ -103,29 +103,39 @@ BrutalDialog {
         }
         busy = true
         errorText = ""
-        const request = {
+        const job = commitJob.createObject(dialog, {
+            "projectId": project.id,
             "message": messageField.text,
             "bump": bump,
             "excludedPaths": changeModel.excludedPaths(),
             "tags": tagsField.text,
             "authorNote": noteField.text,
-            "goalsToComplete": goalsToComplete
-        }
-        ProjectActions.commit(project.id, request, commitTask, function(error, result) {
+            "goalsToComplete": goalsToComplete,
+            "task": commitTask
+        })
+        const end = function(show) {
+            job.destroy()
             busy = false
             if (!shown) {
                 destroy()
                 return
             }
-            if (error !== "") {
-                errorText = commitTask.cancelling ? "Cancelled; nothing was committed." : "Commit failed: " + error
-            } else if (result.filesError !== undefined) {
-                filesError = result.filesError
-            } else {
-                committed()
-                close()
-            }
-        })
+            show()
+        }
+        job.failed.connect(error => end(function() {
+            errorText = commitTask.cancelling ? "Cancelled; nothing was committed." : "Commit failed: " + error
+        }))
+        job.refused.connect(refusal => end(() => filesError = refusal))
+        job.finished.connect(() => end(function() {
+            committed()
+            close()
+        }))
+        job.start()
+    }
+
+    Component {
+        id: commitJob
+        CommitJob {}
     }
 
     Flickable {

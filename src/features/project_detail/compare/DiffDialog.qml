@@ -69,29 +69,43 @@ BrutalDialog {
         const paths = fileModel.checkedPaths
         if (version === "" || paths.length === 0 || busy)
             return
-        const question = ProjectActions.restoreFilesConfirmation(paths.length, version)
-        screen.confirm(question.title, question.message, function(confirmed) {
-            if (!confirmed || !shown)
-                return
-            busy = true
-            restoreError = ""
-            ProjectActions.restoreFiles(projectId, version, paths, function(error, result) {
+        const job = restoreFilesJob.createObject(dialog, { "projectId": projectId, "version": version, "paths": paths })
+        jobFlow.run(job, {
+            "wanted": () => shown,
+            "running": function() {
+                busy = true
+                restoreError = ""
+            },
+            "failed": function(error) {
                 busy = false
                 if (!shown) {
                     destroy()
                     return
                 }
-                if (error !== "") {
-                    restoreError = error
+                restoreError = error
+            },
+            "finished": function(notice) {
+                busy = false
+                if (!shown) {
+                    destroy()
                     return
                 }
-                Notices.show(result.notice)
+                Notices.show(notice)
                 restored()
                 fileModel.load(projectId, fromVersion, toVersion)
                 if (selectedFile !== "")
                     select(selectedFile)
-            })
+            }
         })
+    }
+
+    JobFlow {
+        id: jobFlow
+        screen: dialog.screen
+    }
+    Component {
+        id: restoreFilesJob
+        RestoreFilesJob {}
     }
 
     ComparedFilesModel {

@@ -49,16 +49,23 @@ BrutalDialog {
     function restore(id) {
         busy = true
         errorText = ""
-        ProjectActions.restoreBackup(projectId, id, function(error, notice) {
-            if (!dialog) return
+        const job = restoreJob.createObject(dialog, { "projectId": projectId, "backupId": id })
+        const end = function(show) {
+            job.destroy()
             busy = false
-            if (error !== "") {
-                errorText = "Restore failed: " + error
-                return
-            }
+            show()
+        }
+        job.failed.connect(error => end(() => errorText = "Restore failed: " + error))
+        job.finished.connect(notice => end(function() {
             dialog.restored(notice)
             dialog.close()
-        })
+        }))
+        job.start()
+    }
+
+    Component {
+        id: restoreJob
+        RestoreBackupJob {}
     }
 
     function remove(id) {

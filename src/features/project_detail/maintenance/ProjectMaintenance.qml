@@ -81,20 +81,14 @@ Item {
     }
 
     function cleanWorkingTree(project) {
-        const question = ProjectActions.cleanConfirmation()
-        screen.confirm(question.title, question.message, function(confirmed) {
-            if (!confirmed)
-                return
-            ProjectActions.cleanWorkingTree(project.id, function(error, notice) {
+        jobFlow.run(cleanJob.createObject(maintenance, { "projectId": project.id }), {
+            "finished": function(notice) {
                 if (!screen.shown)
                     return
-                if (error !== "") {
-                    Notices.show("Clean failed: " + error)
-                    return
-                }
                 screen.watch.rescan()
                 Notices.show(notice)
-            })
+            },
+            "failed": error => screen.shown && Notices.show("Clean failed: " + error)
         })
     }
 
@@ -179,28 +173,15 @@ Item {
     // to `onDone`, a refusal of the request (`ran` false) or a failure of the
     // prune (`ran` true) to `onError`; without them, to a notice.
     function _prune(project, request, onDone, onError) {
-        const job = pruneJob.createObject(maintenance, Object.assign({ "projectId": project.id }, request))
-        const end = function(show) {
+        const fail = ran => function(error) {
             if (screen.shown)
-                show()
-            job.destroy()
+                onError ? onError(error, ran) : Notices.show("Prune failed: " + error)
         }
-        job.confirmationNeeded.connect(function(question) {
-            if (!screen.shown) {
-                job.destroy()
-                return
-            }
-            screen.confirm(question.title, question.message, function(confirmed) {
-                job.answer(confirmed)
-                if (!confirmed)
-                    job.destroy()
-            })
+        jobFlow.run(pruneJob.createObject(maintenance, Object.assign({ "projectId": project.id }, request)), {
+            "finished": notice => screen.shown && (onDone ? onDone(notice) : Notices.show(notice)),
+            "refused": fail(false),
+            "failed": fail(true)
         })
-        job.finished.connect(notice => end(() => onDone ? onDone(notice) : Notices.show(notice)))
-        const fail = ran => error => end(() => onError ? onError(error, ran) : Notices.show("Prune failed: " + error))
-        job.refused.connect(fail(false))
-        job.failed.connect(fail(true))
-        job.start()
     }
 
     // Asks for a whole number and calls `onValue` with it, or with null.
@@ -211,24 +192,17 @@ Item {
         return dialog
     }
 
+    // The job belongs to the router, so that its notice shows even once the
+    // screen has gone.
     function deleteProject(project) {
-        ProjectActions.deleteConfirmation(project.id, function(error, question) {
-            if (!screen.shown)
-                return
-            if (error !== "") {
-                Notices.show("Delete failed: " + error)
-                return
-            }
-            screen.confirm(question.title, question.message, function(confirmed, deleteBackups) {
-                if (!confirmed)
-                    return
-                ProjectActions.deleteProject(project.id, deleteBackups === true, function(error, notice) {
-                    Notices.show(error === "" ? notice : "Delete failed: " + error)
-                    if (error !== "" || !screen.shown)
-                        return
+        jobFlow.run(deleteJob.createObject(screen.router, { "projectId": project.id }), {
+            "finished": function(notice) {
+                Notices.show(notice)
+                if (screen.shown)
                     screen.router.pushAndClear("/home")
-                })
-            }, question.option)
+            },
+            "failed": error => Notices.show("Delete failed: " + error),
+            "refused": error => screen.shown && Notices.show("Delete failed: " + error)
         })
     }
 
@@ -263,8 +237,20 @@ Item {
         id: backupsDialog
         BackupsDialog {}
     }
+    JobFlow {
+        id: jobFlow
+        screen: maintenance.screen
+    }
     Component {
         id: pruneJob
         PruneJob {}
+    }
+    Component {
+        id: cleanJob
+        CleanWorkingTreeJob {}
+    }
+    Component {
+        id: deleteJob
+        DeleteProjectJob {}
     }
 }

@@ -5,7 +5,7 @@ import Kivo
 // Returns the working folder to an earlier version and discards the newer
 // ones. The candidates are the versions below the current one, newest
 // first; "Rollback" re-checks the target, asks for confirmation naming what
-// will be discarded and changed, and runs ProjectActions.rollback. It can be dismissed at any time; a rollback still
+// will be discarded and changed, and runs a RollbackJob. It can be dismissed at any time; a rollback still
 // running then finishes without `rolledBack` being emitted.
 BrutalDialog {
     id: dialog
@@ -85,33 +85,43 @@ BrutalDialog {
             return
         errorText = ""
         previewing = true
-        ProjectActions.previewRollback(project.id, target, function(error, question) {
-            previewing = false
-            if (!shown)
-                return
-            if (error !== "") {
-                errorText = error
-                return
-            }
-            screen.confirm(question.title, question.message, function(confirmed) {
-                if (!confirmed || !shown)
+        const job = rollbackJob.createObject(dialog, { "projectId": project.id, "target": target, "task": rollbackTask })
+        job.confirmationNeeded.connect(() => previewing = false)
+        jobFlow.run(job, {
+            "wanted": () => shown,
+            "running": () => busy = true,
+            "refused": function(error) {
+                previewing = false
+                if (shown)
+                    errorText = error
+            },
+            "failed": function(failure) {
+                busy = false
+                if (!shown) {
+                    destroy()
                     return
-                busy = true
-                ProjectActions.rollback(project.id, target, rollbackTask, function(failure) {
-                    busy = false
-                    if (!shown) {
-                        destroy()
-                        return
-                    }
-                    if (failure !== "") {
-                        errorText = "Rollback failed: " + failure
-                        return
-                    }
-                    rolledBack()
-                    close()
-                })
-            })
+                }
+                errorText = "Rollback failed: " + failure
+            },
+            "finished": function() {
+                busy = false
+                if (!shown) {
+                    destroy()
+                    return
+                }
+                rolledBack()
+                close()
+            }
         })
+    }
+
+    JobFlow {
+        id: jobFlow
+        screen: dialog.screen
+    }
+    Component {
+        id: rollbackJob
+        RollbackJob {}
     }
 
     Item {
