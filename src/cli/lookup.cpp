@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/project_from_folder.h"
 #include "core/support/errors.h"
+#include "domain/workflows/registered_folder.h"
 
 namespace kivo::cli {
 
@@ -27,12 +27,10 @@ FoundProject findAnyProject(const ProjectRepository& repository, std::string_vie
 
   std::string heldFolder;  // the id of the current folder's project, which `selector` then views
   if (selector == kCurrentFolderProject) {
-    std::vector<TrackedFolder> folders;
-    for (const ProjectModel& project : listing.projects) folders.push_back({project.id, project.path});
     const std::filesystem::path here = std::filesystem::current_path();
-    const std::optional<std::string> id = projectHoldingFolder(folders, here);
-    if (!id) throw InputError("No project tracks " + here.string() + " or a folder that holds it.");
-    heldFolder = *id;
+    const std::optional<ProjectModel> tracking = projectTrackingFolder(repository, here.string());
+    if (!tracking) throw InputError("No project tracks " + here.string() + " or a folder that holds it.");
+    heldFolder = tracking->id;
     selector = heldFolder;
   }
 
