@@ -161,8 +161,8 @@ class ProjectProvidersTest : public QObject {
   }
 
   // Another process writing a record, appending to an activity log or adding
-  // a project is noticed once per burst; a burst right after this app's own
-  // write is not announced again.
+  // a project is noticed once per burst; the echo of this app's own write is
+  // not announced again, another writer soon after it is.
   void anotherWriterIsNoticed() {
     const ProjectModel first = createProject("first");
     kivo::VaultWatcher watcher;
@@ -189,6 +189,12 @@ class ProjectProvidersTest : public QObject {
     repository_.updateProject(second.copyWith({.currentVersion = "2.0.1"}));
     QTest::qWait(1000);
     QCOMPARE(changed.count(), 0);
+
+    // Another writer right after the echo is announced all the same.
+    watcher.ownWriteEnded();
+    QTest::qWait(kivo::VaultWatcher::kOwnWriteEchoMs + 50);
+    repository_.updateProject(second.copyWith({.currentVersion = "2.0.2"}));
+    QVERIFY(changed.wait(3000));
   }
 };
 

@@ -78,6 +78,42 @@ ProjectScreenTestCase {
         verify(!page.watch.hasSummary)
     }
 
+    // kivo-cli writing beside the open screen: its commit clears the banner
+    // and the open commit dialog's change list, its rollback moves the open
+    // rollback dialog's current version, its notes show in the Notes tab.
+    function test_kivo_cli_beside_the_screen_shows_at_once() {
+        const project = TestProjects.create("Beside", { "readme.txt": "hello" })
+        const page = openProject(project.id)
+        const header = headerOf(page)
+        tryCompare(page.watch, "hasSummary", true)
+        TestProjects.write(project.path, "a.txt", "1")
+        tryCompare(findChild(page, "bannerText"), "text", "1 change detected in the working folder.", 5000)
+        const commit = page.showCommit()
+        tryCompare(commit, "opened", true)
+        compare(inDialog(commit, "changesHeading").text, "Detected changes (1)")
+
+        compare(TestProjects.runCli(["commit", project.id, "-m", "From the terminal"]), 0)
+        tryCompare(findChild(header, "currentVersion"), "text", "v1.0.1", 5000)
+        tryVerify(() => !findChild(page, "changesBanner").visible, 5000, "the banner clears")
+        compare(findChild(header, "statusText").text, "Clean")
+        tryCompare(inDialog(commit, "changesHeading"), "text", "Detected changes (0)", 5000)
+        commit.close()
+
+        const rollback = page.showRollback("1.0.0")
+        tryCompare(rollback, "opened", true)
+        compare(inDialog(rollback, "currentVersionText").text, "Current version: v1.0.1")
+        TestProjects.write(project.path, "b.txt", "2")
+        compare(TestProjects.runCli(["commit", project.id, "-m", "Again"]), 0)
+        tryCompare(inDialog(rollback, "currentVersionText"), "text", "Current version: v1.0.2", 5000)
+        rollback.close()
+
+        page.selectedTab = 4
+        const editor = findChild(page, "notesEditor")
+        tryVerify(() => editor && !editor.readOnly, 5000, "the notes are loaded")
+        compare(TestProjects.runCli(["notes", project.id, "--set", "Written in the terminal"]), 0)
+        tryCompare(editor, "text", "Written in the terminal", 5000)
+    }
+
     function test_commit_through_the_dialog_updates_the_screen() {
         const project = TestProjects.create("Commit", { "readme.txt": "hello" })
         TestProjects.addGoal(project.id, "Fix crash", "bugFix", "high")

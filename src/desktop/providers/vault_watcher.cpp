@@ -10,16 +10,22 @@
 namespace kivo {
 namespace {
 
-// What to watch, of what exists: the vault's parent (for the vault's first
-// creation), the vault, its index, the projects folder, and in each project
-// its folder and activity log. Creates nothing.
+// What to watch, of what exists: the nearest existing folder above the vault
+// (for the vault's first creation, which may make its parents too), the vault, its index, the projects folder, and in each project
+// its folder (records replaced by rename) and its record files themselves
+// (the activity log is appended to; any record may be rewritten in place by
+// hand or by another tool). Creates nothing.
 QSet<QString> watchedPaths() {
   const QString vault = QString::fromStdString(VaultPaths::getVaultRoot().string());
   const QDir projects(vault + "/projects");
-  QSet<QString> paths{QFileInfo(vault).path(), vault, vault + "/index.json", projects.path()};
+  QString above = QFileInfo(vault).path();
+  while (!QFileInfo::exists(above) && QFileInfo(above).path() != above) above = QFileInfo(above).path();
+  QSet<QString> paths{above, vault, vault + "/index.json", projects.path()};
   for (const QString& id : projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     paths.insert(projects.filePath(id));
-    paths.insert(projects.filePath(id) + "/history.jsonl");
+    for (const char* record : {"/meta.json", "/goals.json", "/notes.md", "/history.jsonl"}) {
+      paths.insert(projects.filePath(id) + record);
+    }
   }
   QSet<QString> existing;
   for (const QString& path : paths) {
@@ -33,13 +39,20 @@ QSet<QString> watchedPaths() {
 VaultWatcher::VaultWatcher(QObject* parent) : QObject(parent) {
   settle_.setSingleShot(true);
   settle_.setInterval(400);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &VaultWatcher::onEvent);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &VaultWatcher::onEvent);
   connect(&settle_, &QTimer::timeout, this, [this] {
     rewatch();
-    if (!sinceOwnWrite_.isValid() || sinceOwnWrite_.elapsed() > 1000) emit changed();
+    if (!foreign_) return;
+    foreign_ = false;
+    emit changed();
   });
   rewatch();
+}
+
+void VaultWatcher::onEvent() {
+  if (!sinceOwnWrite_.isValid() || sinceOwnWrite_.elapsed() > kOwnWriteEchoMs) foreign_ = true;
+  settle_.start();
 }
 
 void VaultWatcher::ownWriteEnded() {

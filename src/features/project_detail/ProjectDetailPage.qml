@@ -19,6 +19,21 @@ Page {
     readonly property AsyncCell projectCell: Providers.project(projectId)
     // The project record, or null when it is not loaded or does not exist.
     readonly property var project: projectCell.value ?? null
+    // The record last loaded (kept while a reload fails), which the dialogs
+    // open over the screen follow.
+    readonly property var shownProject: project ?? _lastProject
+    property var _lastProject: null
+    onProjectChanged: if (project !== null) _lastProject = project
+    // The current version the folder was last compared with; another writer
+    // (kivo-cli, another window) committing or rolling back moves it, and the
+    // folder is compared again.
+    property string comparedVersion: ""
+    readonly property string currentVersion: project?.currentVersion ?? ""
+    onCurrentVersionChanged: {
+        if (currentVersion === "") return
+        if (comparedVersion !== "" && comparedVersion !== currentVersion) watch.rescan()
+        comparedVersion = currentVersion
+    }
     // From the latest scan; before the first one, from the stored record.
     readonly property bool hasChanges: watch.hasSummary ? watch.changeCount > 0
                                                         : project !== null && project.hasUncommittedChanges
@@ -87,6 +102,8 @@ Page {
 
     function showCommit() {
         const dialog = commitDialog.createObject(page, { "project": project, "summary": watch.summary })
+        dialog.project = Qt.binding(() => page.shownProject)
+        dialog.summary = Qt.binding(() => watch.summary)
         dialog.committed.connect(_afterDialogChange)
         dialog.open()
         return dialog
@@ -97,6 +114,7 @@ Page {
         const dialog = rollbackDialog.createObject(page, {
             "project": project, "chosenVersion": version ?? "", "screen": page
         })
+        dialog.project = Qt.binding(() => page.shownProject)
         dialog.rolledBack.connect(_afterDialogChange)
         dialog.open()
         return dialog

@@ -19,6 +19,7 @@
 #include "domain/workflows/file_browser.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
+#include "domain/workflows/notes_save.h"
 #include "domain/workflows/version_search.h"
 #include "goal_variant.h"
 #include "input_error_text.h"
@@ -189,11 +190,13 @@ void ProjectTabsActions::findAcrossVersions(const QString& projectId, const QStr
       callback);
 }
 
-void ProjectTabsActions::saveNotes(const QString& projectId, const QString& text, const QJSValue& callback) const {
+void ProjectTabsActions::saveNotes(const QString& projectId, const QString& loaded, const QString& text,
+                                   const QJSValue& callback) const {
   runner_->run(
-      [repository = repository_, id = projectId.toStdString(), content = text.toStdString()] {
-        repository->saveNotes(id, content);
-        return QVariant();
+      [repository = repository_, id = projectId.toStdString(), base = loaded.toStdString(),
+       content = text.toStdString()] {
+        const NotesSave outcome = saveNotesUnlessChanged(*repository, id, base, content);
+        return QVariant(QVariantMap{{"saved", outcome.saved}, {"current", toQString(outcome.current)}});
       },
       callback, ChangeScope::notes, projectId);
 }

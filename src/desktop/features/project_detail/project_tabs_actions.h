@@ -107,8 +107,11 @@ class ProjectTabsActions : public QObject {
 
   // --- Notes ---
 
-  // Replaces the project's notes file with `text`; the notes cell reloads.
-  Q_INVOKABLE void saveNotes(const QString& projectId, const QString& text, const QJSValue& callback) const;
+  // Replaces the project's notes file with `text` unless it no longer holds
+  // `loaded`, the text the editor started from (saveNotesUnlessChanged);
+  // gives { saved, current: the notes as stored now }. The notes cell reloads.
+  Q_INVOKABLE void saveNotes(const QString& projectId, const QString& loaded, const QString& text,
+                             const QJSValue& callback) const;
 
  private:
   Actions* runner_;
