@@ -79,7 +79,7 @@ ProjectScreenTestCase {
     }
 
     // kivo-cli writing beside the open screen: its commit clears the banner
-    // and the open commit dialog's change list, its rollback moves the open
+    // and the open commit dialog's change list (which follows the scans), its rollback moves the open
     // rollback dialog's current version, its notes show in the Notes tab.
     function test_kivo_cli_beside_the_screen_shows_at_once() {
         const project = TestProjects.create("Beside", { "readme.txt": "hello" })
@@ -91,6 +91,11 @@ ProjectScreenTestCase {
         const commit = page.showCommit()
         tryCompare(commit, "opened", true)
         compare(inDialog(commit, "changesHeading").text, "Detected changes (1)")
+        // The open dialog follows the screen's scans and keeps what was unchecked.
+        mouseClick(inDialog(commit, "change:a.txt"))
+        TestProjects.write(project.path, "c.txt", "3")
+        tryCompare(inDialog(commit, "changesHeading"), "text", "Detected changes (2)", 5000)
+        verify(!inDialog(commit, "change:a.txt").checked)
 
         compare(TestProjects.runCli(["commit", project.id, "-m", "From the terminal"]), 0)
         tryCompare(findChild(header, "currentVersion"), "text", "v1.0.1", 5000)
