@@ -119,6 +119,26 @@ ProjectScreenTestCase {
         tryCompare(editor, "text", "Written in the terminal", 5000)
     }
 
+    // The Files tab's history of one file: the versions that changed it,
+    // newest first, and the chosen one's diff to the version before.
+    function test_file_history_lists_the_changes_with_their_diffs() {
+        const project = TestProjects.create("History", { "a.txt": "one\n" })
+        TestProjects.write(project.path, "a.txt", "two\n")
+        TestProjects.commit(project.id, "Change a")
+        TestProjects.write(project.path, "b.txt", "b\n")
+        TestProjects.commit(project.id, "Only b")
+        const page = openProject(project.id)
+        const dialog = page.showFileHistory("a.txt")
+        tryCompare(dialog, "loading", false, 5000)
+        compare(dialog.changes.map(change => change.version + " " + change.change + " " + change.message),
+                ["1.0.1 modified Change a", "1.0.0 added Initial project snapshot"])
+        tryCompare(dialog, "diffText", "--- v1.0.0/a.txt\n+++ v1.0.1/a.txt\n@@ -1 +1 @@\n-one\n+two\n", 5000)
+        keyClick(Qt.Key_Down)
+        compare(dialog.chosen, 1)
+        tryCompare(dialog, "diffText", "--- /dev/null\n+++ v1.0.0/a.txt\n@@ -0,0 +1 @@\n+one\n", 5000)
+        dialog.close()
+    }
+
     function test_commit_through_the_dialog_updates_the_screen() {
         const project = TestProjects.create("Commit", { "readme.txt": "hello" })
         TestProjects.addGoal(project.id, "Fix crash", "bugFix", "high")

@@ -18,8 +18,8 @@ struct SnapshotSettings;
 // One version in which a file appeared, changed or went away, against the
 // version before it in the catalogue.
 struct FileVersionChange {
-  std::string version;
-  std::string message;
+  std::string version{};
+  std::string message{};
   LocalDateTime createdAt{};
   FileChangeType change = FileChangeType::added;
   // The version before it in the catalogue; nothing for the first version.

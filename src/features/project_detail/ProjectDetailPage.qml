@@ -131,6 +131,13 @@ Page {
         return dialog
     }
 
+    // The versions that changed `path`, each with its diff.
+    function showFileHistory(path) {
+        const dialog = fileHistoryDialog.createObject(page, { "projectId": projectId, "path": path })
+        dialog.open()
+        return dialog
+    }
+
     // Restores `paths` of `version` into the working folder after asking;
     // the outcome shows as a notice.
     function restoreFiles(version, paths) {
@@ -399,6 +406,7 @@ Page {
             project: page.project
             onCompareRequested: (version, path) => page.showDiff(page.projectId, "", version).select(path)
             onRestoreRequested: (version, path) => page.restoreFiles(version, [path])
+            onHistoryRequested: path => page.showFileHistory(path)
         }
     }
     Component {
@@ -423,6 +431,10 @@ Page {
     Component {
         id: diffDialog
         DiffDialog {}
+    }
+    Component {
+        id: fileHistoryDialog
+        FileHistoryDialog {}
     }
     Component {
         id: maintenanceSheet
