@@ -79,6 +79,16 @@ TestCase {
         compare(tab.editor.text, "kept!")
         verify(findChild(tab, "unsavedMark").visible)
         compare(TestVault.readText("projects/" + id + "/notes.md"), "kept")
+        verify(!tab.conflict)
+
+        // Notes written elsewhere while the tab was away: the draft comes back
+        // and the tab asks.
+        tab.destroy()
+        wait(0)
+        TestProjects.setNotes(id, "meanwhile")
+        tab = openTab(id)
+        compare(tab.editor.text, "kept!")
+        tryCompare(tab, "conflict", true, 5000)
         tab.destroy()
     }
 
@@ -99,6 +109,7 @@ TestCase {
         TestProjects.write(notesFolder, "notes.md", "rewritten in place")
         tryCompare(tab, "conflict", true, 5000)
         verify(conflict.visible)
+        waitForRendering(conflict)  // its buttons are laid out
         compare(tab.editor.text, "mine")
         verify(!tab.saveButton.enabled, "a save waits for the answer")
         mouseClick(findChild(tab, "takeTheirsButton"))
@@ -110,6 +121,7 @@ TestCase {
         tab.editor.text = "mine again"
         TestProjects.setNotes(id, "theirs")
         tryCompare(tab, "conflict", true, 5000)
+        waitForRendering(conflict)
         mouseClick(findChild(tab, "keepMineButton"))
         compare(tab.editor.text, "mine again")
         verify(tab.dirty)

@@ -1,8 +1,10 @@
 #include "vault_watcher.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
 #include "core/filesystem/vault_paths.h"
@@ -34,34 +36,46 @@ QSet<QString> watchedPaths() {
   return existing;
 }
 
+// The status of each path's file (a folder counts by its presence alone:
+// its entries' records tell what changed in it).
+QHash<QString, FileStat> statusOf(const QSet<QString>& paths) {
+  QHash<QString, FileStat> status;
+  for (const QString& path : paths) {
+    struct stat info {};
+    const bool file = ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    status.insert(path, file ? fileStatOf(info) : FileStat{});
+  }
+  return status;
+}
+
 }  // namespace
 
 VaultWatcher::VaultWatcher(QObject* parent) : QObject(parent) {
   settle_.setSingleShot(true);
   settle_.setInterval(400);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &VaultWatcher::onEvent);
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &VaultWatcher::onEvent);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
   connect(&settle_, &QTimer::timeout, this, [this] {
-    rewatch();
-    if (!foreign_) return;
-    foreign_ = false;
+    const QSet<QString> wanted = watchedPaths();
+    watchOnly(wanted);
+    QHash<QString, FileStat> now = statusOf(wanted);
+    if (now == seen_) return;
+    seen_ = std::move(now);
     emit changed();
   });
   rewatch();
-}
-
-void VaultWatcher::onEvent() {
-  if (!sinceOwnWrite_.isValid() || sinceOwnWrite_.elapsed() > kOwnWriteEchoMs) foreign_ = true;
-  settle_.start();
+  seen_ = statusOf(watchedPaths());
 }
 
 void VaultWatcher::ownWriteEnded() {
-  sinceOwnWrite_.start();
-  rewatch();
+  const QSet<QString> wanted = watchedPaths();
+  watchOnly(wanted);
+  seen_ = statusOf(wanted);
 }
 
-void VaultWatcher::rewatch() {
-  const QSet<QString> wanted = watchedPaths();
+void VaultWatcher::rewatch() { watchOnly(watchedPaths()); }
+
+void VaultWatcher::watchOnly(const QSet<QString>& wanted) {
   QStringList gone;
   for (const QString& path : watcher_.files() + watcher_.directories()) {
     if (!wanted.contains(path)) gone.append(path);
