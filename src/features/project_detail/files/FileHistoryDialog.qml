@@ -114,6 +114,9 @@ BrutalDialog {
                     required property int index
                     readonly property bool selected: index === dialog.chosen
                     objectName: "change:" + modelData.version
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: "v" + modelData.version + ", " + dialog.changeText(modelData) + ", " + modelData.message
+                    Accessible.selected: selected
                     width: changeList.width - 12
                     padding: 12
                     outlineColor: selected ? Theme.accent : Theme.ink
