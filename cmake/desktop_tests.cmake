@@ -6,6 +6,9 @@
 qt_add_executable(kivo_qml_tests ${CMAKE_SOURCE_DIR}/tests/qml/qml_test_main.cpp)
 target_compile_definitions(kivo_qml_tests PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests/qml")
 target_link_libraries(kivo_qml_tests PRIVATE kivo_desktop kivo_desktopplugin Qt6::QuickTest)
+# TestProjects.runCli runs the built kivo-cli beside the screens.
+target_compile_definitions(kivo_qml_tests PRIVATE KIVO_CLI_PATH="$<TARGET_FILE:kivo-cli>")
+add_dependencies(kivo_qml_tests kivo-cli)
 
 # QML files that take long (thousands of files on disk) also carry "slow".
 set(KIVO_SLOW_QML_TESTS tst_large_commit)

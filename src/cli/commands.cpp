@@ -46,7 +46,10 @@ const std::vector<CommandSpec>& commandTable() {
         {"--complete", 0, "GOAL_ID", "mark this open goal completed", false, true}},
        "Commit the working folder's changes as the next version.", "Commit failed: ", runCommit,
        "nothing was committed"},
-      {"log", {"<project>"}, {}, "List the versions, newest first (* marks the current one).", "", runLog},
+      {"log", {"<project>", "[PATH]"}, {{"--unified", 'U', "N", "lines of context around each change (default 3)"}},
+       "List the versions, newest first (* marks the current one); with PATH (after --), the versions that "
+       "changed that file, each with its diff to the version before.",
+       "", runLog},
       {"diff",
        {"<project>", "<from>", "<to>", "[PATH]"},
        {{"--all", 0, "", "list unchanged files too"},

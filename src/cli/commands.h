@@ -32,6 +32,8 @@ int runCreate(const Invocation& call);
 int runStatus(const Invocation& call);
 int runCommit(const Invocation& call);
 int runLog(const Invocation& call);
+// `log <project> -- <path>`: the versions that changed one file, with their diffs.
+int runFileLog(const Invocation& call);
 int runDiff(const Invocation& call);
 int runFind(const Invocation& call);
 int runRestore(const Invocation& call);

@@ -13,6 +13,7 @@
 #include "core/support/json.h"
 #include "domain/services/disk_usage.h"
 #include "domain/services/snapshot_settings.h"
+#include "domain/workflows/file_history.h"
 #include "domain/workflows/state_comparison.h"
 #include "domain/workflows/version_search.h"
 
@@ -174,6 +175,43 @@ int runDiff(const Invocation& call) {
   }
   for (const ComparedFile& file : comparison.files) out << statusLetter(file.status) << ' ' << file.path << "\n";
   return status;
+}
+
+int runFileLog(const Invocation& call) {
+  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
+  const SnapshotSettings versions;
+  const std::string path = typedRelativePath(*call.argument(1));
+  const std::size_t context = contextLines(call);
+  const std::vector<FileVersionChange> history = fileHistory(versions, project, path);
+  std::ostream& out = call.terminal->out();
+  Json json = Json::array();
+  if (history.empty() && !call.json) out << "No version holds " << path << ".\n";
+  for (const FileVersionChange& change : history) {
+    const FileDiff diff = fileChangeDiff(versions, project, change, path, context);
+    const ComparedState from = ComparedState::ofVersion(change.previous.value_or(""));
+    const ComparedState to = ComparedState::ofVersion(change.version);
+    if (call.json) {
+      json.push_back({{"version", change.version},
+                      {"date", change.createdAt.toIso()},
+                      {"message", change.message},
+                      {"change", name(change.change)},
+                      {"previous", change.previous ? Json(*change.previous) : Json()},
+                      {"diff", fileDiffJson(diff, from, to)}});
+      // The first version is compared with no state at all, not the working folder.
+      if (!change.previous) json.back()["diff"]["from"] = nullptr;
+      continue;
+    }
+    out << "v" << change.version << "  " << change.createdAt.format(kVersionDatePattern) << "  "
+        << name(change.change) << "  " << change.message << "\n";
+    if (call.terminal->outputIsTerminal()) {
+      printColoured(out, unifiedDiffText(diff, from, to));
+    } else {
+      out << unifiedDiffText(diff, from, to);
+    }
+    if (&change != &history.back()) out << "\n";
+  }
+  if (call.json) printJson(out, json);
+  return 0;
 }
 
 int runFind(const Invocation& call) {

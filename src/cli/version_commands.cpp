@@ -247,6 +247,8 @@ int runCommit(const Invocation& call) {
 }
 
 int runLog(const Invocation& call) {
+  if (call.argument(1)) return runFileLog(call);
+  if (call.has("--unified")) throw UsageError("--unified needs a PATH");
   const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
   std::vector<VersionModel> list = VersionCatalogue().listVersions(project.id);
   std::reverse(list.begin(), list.end());

@@ -71,6 +71,31 @@ TEST_F(CliCompareTest, DiffOfOneFileIsAUnifiedDiff) {
   EXPECT_EQ(cli({"diff", "Demo", "1.0.0", "1.0.1", "a.txt", "-U", "x"}).status, 2);
 }
 
+// One file's history: the versions that changed it, newest first, each with
+// its diff to the version before; versions that left it alone are skipped.
+TEST_F(CliCompareTest, LogOfOneFileListsTheVersionsThatChangedItWithTheirDiffs) {
+  write("other.txt", "x");
+  ok({"commit", "Demo", "-m", "third"});  // 1.0.2 leaves a.txt alone
+  const std::vector<std::string> out = lines(ok({"log", "Demo", "--", "a.txt"}));
+  const std::vector<std::string> diffs{"--- v1.0.0/a.txt", "+++ v1.0.1/a.txt", "@@ -1 +1,2 @@", " one", "+two", "",
+                                       "--- /dev/null", "+++ v1.0.0/a.txt", "@@ -0,0 +1 @@", "+one"};
+  ASSERT_EQ(out.size(), diffs.size() + 2) << ok({"log", "Demo", "--", "a.txt"});
+  EXPECT_TRUE(out[0].starts_with("v1.0.1  ") && out[0].ends_with("  modified  second")) << out[0];
+  EXPECT_TRUE(out[7].starts_with("v1.0.0  ") && out[7].ends_with("  added  Initial project snapshot")) << out[7];
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 1, out.begin() + 7), std::vector<std::string>(diffs.begin(), diffs.begin() + 6));
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 8, out.end()), std::vector<std::string>(diffs.begin() + 6, diffs.end()));
+
+  const Json json = okJson({"log", "Demo", "-U", "0", "--", "a.txt"});
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0]["previous"], "1.0.0");
+  EXPECT_EQ(json[0]["diff"]["hunks"][0]["header"], "@@ -1,0 +2 @@");
+  EXPECT_EQ(json[1]["change"], "added");
+  EXPECT_TRUE(json[1]["previous"].is_null());
+  EXPECT_TRUE(json[1]["diff"]["from"].is_null());
+  EXPECT_EQ(ok({"log", "Demo", "--", "gone.txt"}), "No version holds gone.txt.\n");
+  EXPECT_EQ(cli({"log", "Demo", "-U", "1"}).status, 2);
+}
+
 TEST_F(CliCompareTest, FindGroupsVersionsWithUnchangedContent) {
   write("other.txt", "x");
   ok({"commit", "Demo", "-m", "third"});  // 1.0.2: a.txt as in 1.0.1

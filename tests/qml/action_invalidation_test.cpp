@@ -111,7 +111,7 @@ class ActionInvalidationTest : public QObject {
     };
     const QStringList lists{"projects", "notifications", "damagedProjects"};
     const std::vector<Case> cases{
-        {"notes saved", [&](const QString& id) { tabActions.saveNotes(id, "text", callback); }, {"notes:"}},
+        {"notes saved", [&](const QString& id) { tabActions.saveNotes(id, "", "text", callback); }, {"notes:"}},
         {"goal saved",
          [&](const QString& id) { tabActions.saveGoal(id, {{"title", "Ship"}}, QString(), callback); },
          QStringList{"project:", "versions:", "goals:", "history:"} + lists},

@@ -161,8 +161,8 @@ class ProjectProvidersTest : public QObject {
   }
 
   // Another process writing a record, appending to an activity log or adding
-  // a project is noticed once per burst; a burst right after this app's own
-  // write is not announced again.
+  // a project is noticed once per burst; this app's own write is not
+  // announced again, another writer right after it is.
   void anotherWriterIsNoticed() {
     const ProjectModel first = createProject("first");
     kivo::VaultWatcher watcher;
@@ -184,11 +184,17 @@ class ProjectProvidersTest : public QObject {
     repository_.updateProject(second.copyWith({.currentVersion = "2.0.0"}));  // its folder is watched now
     QVERIFY(changed.wait(3000));
 
+    // This app's own write, seen when it ends, is not announced; another
+    // writer's right after it is.
     changed.clear();
-    watcher.ownWriteEnded();
     repository_.updateProject(second.copyWith({.currentVersion = "2.0.1"}));
+    watcher.ownWriteEnded();
     QTest::qWait(1000);
     QCOMPARE(changed.count(), 0);
+    repository_.updateProject(second.copyWith({.currentVersion = "2.0.1"}));
+    watcher.ownWriteEnded();
+    repository_.updateProject(second.copyWith({.currentVersion = "2.0.2"}));
+    QVERIFY(changed.wait(3000));
   }
 };
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QProcess>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -107,6 +109,21 @@ class TestProjects : public QObject {
                                 .bump = versionBumpFromName(bump.toStdString()).value_or(VersionBump::patch)};
     return toQString(commitChanges(repository_, versions_, id.toStdString(), request)
                          .version.version);
+  }
+
+  // Replaces the project's notes as kivo-cli does.
+  Q_INVOKABLE void setNotes(const QString& id, const QString& text) const {
+    repository_.saveNotes(id.toStdString(), text.toStdString());
+  }
+
+  // Runs the built kivo-cli with `arguments` on this home's vault, as a
+  // second process beside the screens; returns its exit code (-1 when it
+  // did not finish within 30 s).
+  Q_INVOKABLE int runCli(const QStringList& arguments) const {
+    QProcess cli;
+    cli.start(QStringLiteral(KIVO_CLI_PATH), arguments);
+    if (!cli.waitForFinished(30000)) return -1;
+    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
   }
 
   // Appends an open goal; returns its id.

@@ -152,6 +152,7 @@ TestCase {
         compare(tab.chosenVersion, "1.0.0")
         compare(tab.selectedFile, "a.txt")
         tryCompare(tab, "previewText", "one\n")
+        waitForItemPolished(findChild(tab, "fileActions"))  // Compare and Restore have just been shown
         mouseClick(findChild(tab, "restoreFileButton"))
         compare(restoreSpy.count, 1)
         compare(Array.from(restoreSpy.signalArguments[0]), ["1.0.0", "a.txt"])

@@ -79,7 +79,63 @@ TestCase {
         compare(tab.editor.text, "kept!")
         verify(findChild(tab, "unsavedMark").visible)
         compare(TestVault.readText("projects/" + id + "/notes.md"), "kept")
+        verify(!tab.conflict)
+
+        // Notes written elsewhere while the tab was away: the draft comes back
+        // and the tab asks.
         tab.destroy()
+        wait(0)
+        TestProjects.setNotes(id, "meanwhile")
+        tab = openTab(id)
+        compare(tab.editor.text, "kept!")
+        tryCompare(tab, "conflict", true, 5000)
+        tab.destroy()
+    }
+
+    // Another writer's notes replace a field without unsaved text; over
+    // unsaved text the tab asks, and a save never replaces notes it has not
+    // shown.
+    function test_notes_written_elsewhere_follow_or_ask() {
+        const id = TestProjects.create("Notes elsewhere").id
+        const notesFolder = TestVault.root + "/projects/" + id
+        const tab = openTab(id)
+        const conflict = findChild(tab, "notesConflict")
+        TestProjects.setNotes(id, "from the terminal")
+        tryCompare(tab.editor, "text", "from the terminal", 5000)
+        verify(!tab.dirty)
+
+        // Typed over: the tab asks; "Take theirs" drops what was typed.
+        tab.editor.text = "mine"
+        TestProjects.write(notesFolder, "notes.md", "rewritten in place")
+        tryCompare(tab, "conflict", true, 5000)
+        verify(conflict.visible)
+        waitForRendering(conflict)  // its buttons are laid out
+        compare(tab.editor.text, "mine")
+        verify(!tab.saveButton.enabled, "a save waits for the answer")
+        mouseClick(findChild(tab, "takeTheirsButton"))
+        compare(tab.editor.text, "rewritten in place")
+        verify(!tab.dirty)
+        verify(!conflict.visible)
+
+        // "Keep mine": the next save replaces the other writer's notes.
+        tab.editor.text = "mine again"
+        TestProjects.setNotes(id, "theirs")
+        tryCompare(tab, "conflict", true, 5000)
+        waitForRendering(conflict)
+        mouseClick(findChild(tab, "keepMineButton"))
+        compare(tab.editor.text, "mine again")
+        verify(tab.dirty)
+        saveAndWait(tab)
+        compare(TestVault.readText("projects/" + id + "/notes.md"), "mine again")
+
+        // Saved before the tab noticed the change: refused, and asked.
+        tab.editor.text = "late"
+        TestProjects.setNotes(id, "changed underneath")
+        saveAndWait(tab)
+        compare(TestVault.readText("projects/" + id + "/notes.md"), "changed underneath")
+        verify(tab.conflict)
+        verify(!tab.saved)
+        compare(tab.editor.text, "late")
     }
 
     function test_later_cell_values_do_not_overwrite_typing() {

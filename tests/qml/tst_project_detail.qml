@@ -78,6 +78,67 @@ ProjectScreenTestCase {
         verify(!page.watch.hasSummary)
     }
 
+    // kivo-cli writing beside the open screen: its commit clears the banner
+    // and the open commit dialog's change list (which follows the scans), its rollback moves the open
+    // rollback dialog's current version, its notes show in the Notes tab.
+    function test_kivo_cli_beside_the_screen_shows_at_once() {
+        const project = TestProjects.create("Beside", { "readme.txt": "hello" })
+        const page = openProject(project.id)
+        const header = headerOf(page)
+        tryCompare(page.watch, "hasSummary", true)
+        TestProjects.write(project.path, "a.txt", "1")
+        tryCompare(findChild(page, "bannerText"), "text", "1 change detected in the working folder.", 5000)
+        const commit = page.showCommit()
+        tryCompare(commit, "opened", true)
+        compare(inDialog(commit, "changesHeading").text, "Detected changes (1)")
+        // The open dialog follows the screen's scans and keeps what was unchecked.
+        mouseClick(inDialog(commit, "change:a.txt"))
+        TestProjects.write(project.path, "c.txt", "3")
+        tryCompare(inDialog(commit, "changesHeading"), "text", "Detected changes (2)", 5000)
+        verify(!inDialog(commit, "change:a.txt").checked)
+
+        compare(TestProjects.runCli(["commit", project.id, "-m", "From the terminal"]), 0)
+        tryCompare(findChild(header, "currentVersion"), "text", "v1.0.1", 5000)
+        tryVerify(() => !findChild(page, "changesBanner").visible, 5000, "the banner clears")
+        compare(findChild(header, "statusText").text, "Clean")
+        tryCompare(inDialog(commit, "changesHeading"), "text", "Detected changes (0)", 5000)
+        commit.close()
+
+        const rollback = page.showRollback("1.0.0")
+        tryCompare(rollback, "opened", true)
+        compare(inDialog(rollback, "currentVersionText").text, "Current version: v1.0.1")
+        TestProjects.write(project.path, "b.txt", "2")
+        compare(TestProjects.runCli(["commit", project.id, "-m", "Again"]), 0)
+        tryCompare(inDialog(rollback, "currentVersionText"), "text", "Current version: v1.0.2", 5000)
+        rollback.close()
+
+        page.selectedTab = 4
+        const editor = findChild(page, "notesEditor")
+        tryVerify(() => editor && !editor.readOnly, 5000, "the notes are loaded")
+        compare(TestProjects.runCli(["notes", project.id, "--set", "Written in the terminal"]), 0)
+        tryCompare(editor, "text", "Written in the terminal", 5000)
+    }
+
+    // The Files tab's history of one file: the versions that changed it,
+    // newest first, and the chosen one's diff to the version before.
+    function test_file_history_lists_the_changes_with_their_diffs() {
+        const project = TestProjects.create("History", { "a.txt": "one\n" })
+        TestProjects.write(project.path, "a.txt", "two\n")
+        TestProjects.commit(project.id, "Change a")
+        TestProjects.write(project.path, "b.txt", "b\n")
+        TestProjects.commit(project.id, "Only b")
+        const page = openProject(project.id)
+        const dialog = page.showFileHistory("a.txt")
+        tryCompare(dialog, "loading", false, 5000)
+        compare(dialog.changes.map(change => change.version + " " + change.change + " " + change.message),
+                ["1.0.1 modified Change a", "1.0.0 added Initial project snapshot"])
+        tryCompare(dialog, "diffText", "--- v1.0.0/a.txt\n+++ v1.0.1/a.txt\n@@ -1 +1 @@\n-one\n+two\n", 5000)
+        keyClick(Qt.Key_Down)
+        compare(dialog.chosen, 1)
+        tryCompare(dialog, "diffText", "--- /dev/null\n+++ v1.0.0/a.txt\n@@ -0,0 +1 @@\n+one\n", 5000)
+        dialog.close()
+    }
+
     function test_commit_through_the_dialog_updates_the_screen() {
         const project = TestProjects.create("Commit", { "readme.txt": "hello" })
         TestProjects.addGoal(project.id, "Fix crash", "bugFix", "high")

@@ -95,7 +95,7 @@ ProjectModel ProjectRepository::createProject(const std::string& name, const std
 ProjectModel ProjectRepository::newProjectRecord(const std::string& name, const std::string& path,
                                                  const std::string& description, const std::string& version) const {
   const std::string absolutePath = normalFolderPath(path).string();
-  if (tracksFolder(absolutePath)) throw GeneralError("A Kivo project already tracks this folder.");
+  requireUntrackedFolder(absolutePath);
   const LocalDateTime now = this->now();
   ProjectModel project;
   project.id = uuidV4();
@@ -125,7 +125,7 @@ void ProjectRepository::publishProject(WorkFolder& work, const fs::path& project
   const VaultLock vault = VaultLock::vault(LockMode::exclusive);
   // Checked again under the lock: another creation may have won meanwhile.
   requireUnusedId(project.id);
-  if (tracksFolder(project.path)) throw GeneralError("A Kivo project already tracks this folder.");
+  requireUntrackedFolder(project.path);
   work.publish(projectDir, VaultPaths::getProjectsDir() / project.id);
   addToIndex(project.id);
 }
@@ -135,6 +135,10 @@ void ProjectRepository::requireUnusedId(const std::string& id) const {
   if (fs::exists(fs::symlink_status(VaultPaths::getProjectsDir() / id))) {
     throw GeneralError("A project with this id already exists.");
   }
+}
+
+void ProjectRepository::requireUntrackedFolder(const std::string& absolutePath) const {
+  if (tracksFolder(absolutePath)) throw GeneralError("A Kivo project already tracks this folder.");
 }
 
 bool ProjectRepository::tracksFolder(const std::string& absolutePath) const {

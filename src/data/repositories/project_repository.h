@@ -112,6 +112,9 @@ class ProjectRepository {
   // folder `absolutePath` (isSameFolder: a trailing separator, "." and ".."
   // parts or a symbolic link do not make it another folder).
   bool tracksFolder(const std::string& absolutePath) const;
+  // Fails with GeneralError "A Kivo project already tracks this folder." when
+  // tracksFolder(absolutePath). Only publishProject's check is final.
+  void requireUntrackedFolder(const std::string& absolutePath) const;
 
   // The ids of the index in order; empty when there is none. Fails with
   // FormatError on a malformed index.

@@ -89,7 +89,7 @@ void Providers::onApplicationStateChanged(Qt::ApplicationState state) {
 }
 
 void Providers::reloadAll() {
-  for (const Family* family : {&project_, &versions_, &goals_, &history_}) {
+  for (const Family* family : {&project_, &versions_, &goals_, &history_, &notes_}) {
     for (AsyncCell* cell : *family) cell->invalidate();
   }
   refreshProjectList();

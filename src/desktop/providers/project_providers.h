@@ -99,12 +99,12 @@ class Providers : public QObject {
   Q_INVOKABLE void refreshProjectList();
 
   // Coming back to the app (it was active, then another window was) reloads
-  // every cell loaded so far but the notes (whose editor keeps what the user
-  // typed): kivo-cli or another window may have changed the vault
-  // meanwhile. The engine's instance follows the application's state.
+  // every cell loaded so far: kivo-cli or another window may have changed
+  // the vault meanwhile (the notes tab asks before new notes replace what the
+  // user typed). The engine's instance follows the application's state.
   void onApplicationStateChanged(Qt::ApplicationState state);
-  // Reloads every cell loaded so far but the notes, and the project lists:
-  // the engine's instance does so when its VaultWatcher sees a change.
+  // Reloads every cell loaded so far, and the project lists: the engine's
+  // instance does so when its VaultWatcher sees a change.
   void reloadAll();
 
  private:

@@ -1,8 +1,10 @@
 #include "vault_watcher.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
 #include "core/filesystem/vault_paths.h"
@@ -10,22 +12,40 @@
 namespace kivo {
 namespace {
 
-// What to watch, of what exists: the vault's parent (for the vault's first
-// creation), the vault, its index, the projects folder, and in each project
-// its folder and activity log. Creates nothing.
+// What to watch, of what exists: the nearest existing folder above the vault
+// (for the vault's first creation, which may make its parents too), the vault, its index, the projects folder, and in each project
+// its folder (records replaced by rename) and its record files themselves
+// (the activity log is appended to; any record may be rewritten in place by
+// hand or by another tool). Creates nothing.
 QSet<QString> watchedPaths() {
   const QString vault = QString::fromStdString(VaultPaths::getVaultRoot().string());
   const QDir projects(vault + "/projects");
-  QSet<QString> paths{QFileInfo(vault).path(), vault, vault + "/index.json", projects.path()};
+  QString above = QFileInfo(vault).path();
+  while (!QFileInfo::exists(above) && QFileInfo(above).path() != above) above = QFileInfo(above).path();
+  QSet<QString> paths{above, vault, vault + "/index.json", projects.path()};
   for (const QString& id : projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     paths.insert(projects.filePath(id));
-    paths.insert(projects.filePath(id) + "/history.jsonl");
+    for (const char* record : {"/meta.json", "/goals.json", "/notes.md", "/history.jsonl"}) {
+      paths.insert(projects.filePath(id) + record);
+    }
   }
   QSet<QString> existing;
   for (const QString& path : paths) {
     if (QFileInfo::exists(path)) existing.insert(path);
   }
   return existing;
+}
+
+// The status of each path's file (a folder counts by its presence alone:
+// its entries' records tell what changed in it).
+QHash<QString, FileStat> statusOf(const QSet<QString>& paths) {
+  QHash<QString, FileStat> status;
+  for (const QString& path : paths) {
+    struct stat info {};
+    const bool file = ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    status.insert(path, file ? fileStatOf(info) : FileStat{});
+  }
+  return status;
 }
 
 }  // namespace
@@ -36,19 +56,26 @@ VaultWatcher::VaultWatcher(QObject* parent) : QObject(parent) {
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
   connect(&settle_, &QTimer::timeout, this, [this] {
-    rewatch();
-    if (!sinceOwnWrite_.isValid() || sinceOwnWrite_.elapsed() > 1000) emit changed();
+    const QSet<QString> wanted = watchedPaths();
+    watchOnly(wanted);
+    QHash<QString, FileStat> now = statusOf(wanted);
+    if (now == seen_) return;
+    seen_ = std::move(now);
+    emit changed();
   });
   rewatch();
+  seen_ = statusOf(watchedPaths());
 }
 
 void VaultWatcher::ownWriteEnded() {
-  sinceOwnWrite_.start();
-  rewatch();
+  const QSet<QString> wanted = watchedPaths();
+  watchOnly(wanted);
+  seen_ = statusOf(wanted);
 }
 
-void VaultWatcher::rewatch() {
-  const QSet<QString> wanted = watchedPaths();
+void VaultWatcher::rewatch() { watchOnly(watchedPaths()); }
+
+void VaultWatcher::watchOnly(const QSet<QString>& wanted) {
   QStringList gone;
   for (const QString& path : watcher_.files() + watcher_.directories()) {
     if (!wanted.contains(path)) gone.append(path);

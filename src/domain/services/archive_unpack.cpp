@@ -205,4 +205,40 @@ void unpackArchive(const fs::path& archivePath, const fs::path& destination, con
   }
 }
 
+std::vector<ArchiveName> listArchiveNames(const fs::path& archivePath) {
+  const Archive archive = openArchive(archivePath, ZIP_RDONLY, "cannot open archive");
+  std::vector<ArchiveName> names;
+  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+    if (raw == nullptr) throwArchiveError(archive.get(), archivePath);
+    std::string name = raw;
+    const bool directory = !name.empty() && name.back() == '/';
+    if (directory) name.pop_back();
+    if (isSafeRelativePath(name)) names.push_back({std::move(name), directory});
+  }
+  return names;
+}
+
+std::string readArchiveEntry(const fs::path& archivePath, const std::string& name, std::uint64_t maxBytes) {
+  const Archive archive = openArchive(archivePath, ZIP_RDONLY, "cannot open archive");
+  const auto tooLarge = [&] {
+    return GeneralError("The archive entry \"" + name + "\" is larger than " + readable(maxBytes) + ".");
+  };
+  zip_stat_t stat;
+  if (zip_stat(archive.get(), name.c_str(), 0, &stat) != 0) throwArchiveError(archive.get(), archivePath);
+  if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > maxBytes) throw tooLarge();
+  ArchiveFile in(zip_fopen_index(archive.get(), stat.index, 0));
+  if (!in) throwArchiveError(archive.get(), archivePath);
+  std::string text;
+  std::vector<char> chunk(kUnpackChunkSize);
+  for (;;) {
+    const zip_int64_t n = zip_fread(in.get(), chunk.data(), chunk.size());
+    if (n < 0) throwZipError(zip_file_get_error(in.get()), "cannot read archive", archivePath);
+    if (n == 0) return text;
+    if (text.size() + static_cast<std::uint64_t>(n) > maxBytes) throw tooLarge();
+    text.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace kivo

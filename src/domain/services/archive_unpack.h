@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/support/work_progress.h"
 
@@ -70,5 +72,22 @@ struct UnpackLimits {
 // OperationCancelled.
 void unpackArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
                    const UnpackLimits& limits = {}, const WorkControl& control = {});
+
+// One name of the archive as unpackArchive would write it.
+struct ArchiveName {
+  std::string name;  // a safe relative path, without the trailing "/" of a directory
+  bool directory;
+};
+
+// The names unpackArchive would write, in archive order (unsafe names
+// skipped), read from the archive's directory alone: nothing is unpacked.
+// Fails with FormatError for an archive that is not a readable zip.
+std::vector<ArchiveName> listArchiveNames(const std::filesystem::path& archive);
+
+// The content of the file entry `name` (as listArchiveNames gives it), read
+// without unpacking anything else. Fails with GeneralError "The archive entry
+// "<name>" is larger than <size>." when it declares or yields more than
+// `maxBytes`, and with FormatError when the archive or the entry cannot be read.
+std::string readArchiveEntry(const std::filesystem::path& archive, const std::string& name, std::uint64_t maxBytes);
 
 }  // namespace kivo

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ namespace kivo {
 namespace {
 
 constexpr zip_uint32_t kMsDosDirectoryAttribute = 0x10;
+// A project record names its folder, tags and counts: a few hundred bytes.
+constexpr std::uint64_t kMaxArchivedRecordBytes = std::uint64_t{1} << 20;
 // End-of-central-directory record of an archive without entries. libzip does
 // not write an archive that has no entries, so this one is written directly.
 constexpr std::string_view kEmptyZip{"PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22};
@@ -156,6 +159,12 @@ bool hasZipSuffix(const fs::path& archive) {
   return suffix == ".zip";
 }
 
+void requireZipName(const fs::path& archive) {
+  if (!hasZipSuffix(archive)) {
+    throw GeneralError("Only zip archives (.zip) can be imported: " + archive.filename().string());
+  }
+}
+
 std::string microsecondsNow() {
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
@@ -178,14 +187,15 @@ fs::path findProjectRoot(const fs::path& staging) {
 }
 
 // The whole record, so that a damaged one fails the import instead of
-// becoming a project that cannot be opened.
-ProjectModel readProjectRecord(const fs::path& meta) {
+// becoming a project that cannot be opened. `read` gives the record's JSON.
+template <class Read>
+ProjectModel readProjectRecord(Read read) {
   const auto damaged = [](const FormatError& error) {
     return GeneralError("The archive's project record is damaged: " + error.message());
   };
   Json record;
   try {
-    record = readJsonFile(meta);
+    record = read();
   } catch (const FormatError& error) {
     throw damaged(error);
   }
@@ -198,6 +208,24 @@ ProjectModel readProjectRecord(const fs::path& meta) {
   } catch (const FormatError& error) {
     throw damaged(error);
   }
+}
+
+// The name of the record that findProjectRoot finds once the archive is
+// unpacked: "meta.json" in the only top-level directory, else at the top.
+std::string archivedRecordName(const std::vector<ArchiveName>& names) {
+  std::set<std::string> topDirectories;
+  std::set<std::string> files;
+  for (const ArchiveName& entry : names) {
+    const std::size_t slash = entry.name.find('/');
+    if (slash != std::string::npos) topDirectories.insert(entry.name.substr(0, slash));
+    if (slash == std::string::npos && entry.directory) topDirectories.insert(entry.name);
+    if (!entry.directory) files.insert(entry.name);
+  }
+  if (topDirectories.size() == 1 && files.contains(*topDirectories.begin() + "/meta.json")) {
+    return *topDirectories.begin() + "/meta.json";
+  }
+  if (files.contains("meta.json")) return "meta.json";
+  throw GeneralError("The archive does not contain a valid Kivo project.");
 }
 
 }  // namespace
@@ -245,14 +273,19 @@ fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, con
 
 StagedImport ProjectToolsService::stageImport(const fs::path& archive, const UnpackLimits& limits,
                                               const WorkControl& control) const {
-  if (!hasZipSuffix(archive)) {
-    throw GeneralError("Only zip archives (.zip) can be imported: " + archive.filename().string());
-  }
+  requireZipName(archive);
   WorkFolder work = WorkFolder::create(".import_", microsecondsNow());
   unpackArchive(archive, work.path(), limits, control);
   fs::path root = findProjectRoot(work.path());
-  ProjectModel record = readProjectRecord(root / "meta.json");
+  ProjectModel record = readProjectRecord([&] { return readJsonFile(root / "meta.json"); });
   return StagedImport{std::move(work), std::move(root), std::move(record)};
+}
+
+ProjectModel ProjectToolsService::readArchivedRecord(const fs::path& archive) const {
+  requireZipName(archive);
+  const std::string name = archivedRecordName(listArchiveNames(archive));
+  return readProjectRecord(
+      [&] { return parseJson(readArchiveEntry(archive, name, kMaxArchivedRecordBytes), archive.string() + ": " + name); });
 }
 
 }  // namespace kivo

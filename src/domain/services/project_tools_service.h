@@ -77,6 +77,12 @@ class ProjectToolsService {
   // JSON); std::filesystem::filesystem_error for file-system failures.
   StagedImport stageImport(const std::filesystem::path& archive, const UnpackLimits& limits = {},
                            const WorkControl& control = {}) const;
+
+  // The project record stageImport would read, read from that one entry of
+  // the archive without unpacking anything, so that an import can be refused
+  // before it unpacks. Fails as stageImport does for the name, the layout and
+  // the record, and with GeneralError when the record is larger than 1 MiB.
+  ProjectModel readArchivedRecord(const std::filesystem::path& archive) const;
 };
 
 }  // namespace kivo

@@ -67,6 +67,21 @@ void requireNewProject(const ProjectRepository& repository, const StagedImport& 
   }
 }
 
+// The checks of the id and the folder made again under the vault lock, made
+// first on the archive's record alone, so that an archive that cannot be
+// imported is refused before anything is unpacked. A project directory of
+// that id that is not listed may be an earlier import of this very archive,
+// which only the unpacked project can show: that is left to the later checks.
+void requireImportableBeforeUnpacking(const ProjectRepository& repository, const ProjectModel& record,
+                                      const ImportOptions& options) {
+  if (isListed(repository, record.id)) repository.requireUnusedId(record.id);
+  if (fs::exists(fs::symlink_status(VaultPaths::getProjectDir(record.id)))) return;
+  const std::string folder = settleWorkingFolder(record.path, options);
+  VaultPaths::requireOutsideVault(folder);
+  requireSeparateFolder(repository, folder);
+  repository.requireUntrackedFolder(folder);
+}
+
 }  // namespace
 
 AlreadyImportedError::AlreadyImportedError(const ProjectModel& project)
@@ -86,7 +101,9 @@ FolderInUseError::FolderInUseError(fs::path folder)
 
 std::string importProject(const ProjectRepository& repository, const fs::path& archive,
                           const ImportOptions& options) {
-  StagedImport staged = ProjectToolsService().stageImport(archive, {}, options.control);
+  const ProjectToolsService tools;
+  requireImportableBeforeUnpacking(repository, tools.readArchivedRecord(archive), options);
+  StagedImport staged = tools.stageImport(archive, {}, options.control);
   verifyImportedSnapshots(staged.root, options.control);
   ProjectModel project = staged.record;
   // Before any question about the folder: no folder makes a duplicate

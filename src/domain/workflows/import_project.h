@@ -69,7 +69,10 @@ class AlreadyImportedError : public GeneralError {
 };
 
 // Imports a project archive as a new project that is listed at once, and
-// returns its id. The archive is unpacked into a work folder without the
+// returns its id. The archive's project record is read first, from its one
+// entry (ProjectToolsService::readArchivedRecord), and the id and folder
+// checks below are made on it before anything is unpacked, so that a refused
+// archive costs no unpacking. Then the archive is unpacked into a work folder without the
 // vault lock (ProjectToolsService::stageImport), every snapshot is verified
 // (verifyImportedSnapshots: records, files, digests; the stored copies made
 // read-only), and the id is checked against the vault's projects. Then the

@@ -19,6 +19,21 @@ Page {
     readonly property AsyncCell projectCell: Providers.project(projectId)
     // The project record, or null when it is not loaded or does not exist.
     readonly property var project: projectCell.value ?? null
+    // The record last loaded (kept while a reload fails), which the dialogs
+    // open over the screen follow.
+    readonly property var shownProject: project ?? _lastProject
+    property var _lastProject: null
+    onProjectChanged: if (project !== null) _lastProject = project
+    // The current version the folder was last compared with; another writer
+    // (kivo-cli, another window) committing or rolling back moves it, and the
+    // folder is compared again.
+    property string comparedVersion: ""
+    readonly property string currentVersion: project?.currentVersion ?? ""
+    onCurrentVersionChanged: {
+        if (currentVersion === "") return
+        if (comparedVersion !== "" && comparedVersion !== currentVersion) watch.rescan()
+        comparedVersion = currentVersion
+    }
     // From the latest scan; before the first one, from the stored record.
     readonly property bool hasChanges: watch.hasSummary ? watch.changeCount > 0
                                                         : project !== null && project.hasUncommittedChanges
@@ -87,6 +102,8 @@ Page {
 
     function showCommit() {
         const dialog = commitDialog.createObject(page, { "project": project, "summary": watch.summary })
+        dialog.project = Qt.binding(() => page.shownProject)
+        dialog.summary = Qt.binding(() => watch.summary)
         dialog.committed.connect(_afterDialogChange)
         dialog.open()
         return dialog
@@ -97,6 +114,7 @@ Page {
         const dialog = rollbackDialog.createObject(page, {
             "project": project, "chosenVersion": version ?? "", "screen": page
         })
+        dialog.project = Qt.binding(() => page.shownProject)
         dialog.rolledBack.connect(_afterDialogChange)
         dialog.open()
         return dialog
@@ -109,6 +127,13 @@ Page {
             "projectId": id, "fromVersion": second, "toVersion": first, "screen": page
         })
         dialog.restored.connect(_afterDialogChange)
+        dialog.open()
+        return dialog
+    }
+
+    // The versions that changed `path`, each with its diff.
+    function showFileHistory(path) {
+        const dialog = fileHistoryDialog.createObject(page, { "projectId": projectId, "path": path })
         dialog.open()
         return dialog
     }
@@ -375,6 +400,7 @@ Page {
             project: page.project
             onCompareRequested: (version, path) => page.showDiff(page.projectId, "", version).select(path)
             onRestoreRequested: (version, path) => page.restoreFiles(version, [path])
+            onHistoryRequested: path => page.showFileHistory(path)
         }
     }
     Component {
@@ -407,6 +433,10 @@ Page {
     Component {
         id: diffDialog
         DiffDialog {}
+    }
+    Component {
+        id: fileHistoryDialog
+        FileHistoryDialog {}
     }
     Component {
         id: maintenanceSheet

@@ -17,8 +17,10 @@
 #include "display_text.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/workflows/file_browser.h"
+#include "domain/workflows/file_history.h"
 #include "domain/workflows/goal_labels.h"
 #include "domain/workflows/goal_save.h"
+#include "domain/workflows/notes_save.h"
 #include "domain/workflows/version_search.h"
 #include "goal_variant.h"
 #include "input_error_text.h"
@@ -189,11 +191,47 @@ void ProjectTabsActions::findAcrossVersions(const QString& projectId, const QStr
       callback);
 }
 
-void ProjectTabsActions::saveNotes(const QString& projectId, const QString& text, const QJSValue& callback) const {
+void ProjectTabsActions::fileHistory(const QString& projectId, const QString& path, const QJSValue& callback) const {
   runner_->run(
-      [repository = repository_, id = projectId.toStdString(), content = text.toStdString()] {
-        repository->saveNotes(id, content);
-        return QVariant();
+      [versions = versions_, id = projectId.toStdString(), file = path.toStdString()] {
+        ProjectModel project;
+        project.id = id;
+        QVariantList rows;
+        for (const FileVersionChange& change : kivo::fileHistory(*versions, project, file)) {
+          rows.append(QVariantMap{{"version", toQString(change.version)},
+                                  {"previous", toQString(change.previous.value_or(""))},
+                                  {"change", toQString(std::string(name(change.change)))},
+                                  {"message", toQString(change.message)},
+                                  {"createdAt", toQString(change.createdAt.toIso())}});
+        }
+        return QVariant(rows);
+      },
+      callback);
+}
+
+void ProjectTabsActions::fileChangeDiff(const QString& projectId, const QString& path, const QString& version,
+                                        const QString& previous, const QJSValue& callback) const {
+  runner_->run(
+      [versions = versions_, id = projectId.toStdString(), file = path.toStdString(),
+       change = FileVersionChange{.version = version.toStdString(),
+                                  .previous = previous.isEmpty() ? std::nullopt
+                                                                 : std::optional(previous.toStdString())}] {
+        ProjectModel project;
+        project.id = id;
+        const FileDiff diff = kivo::fileChangeDiff(*versions, project, change, file);
+        return QVariant(toQString(unifiedDiffText(diff, ComparedState::ofVersion(change.previous.value_or("")),
+                                                  ComparedState::ofVersion(change.version))));
+      },
+      callback);
+}
+
+void ProjectTabsActions::saveNotes(const QString& projectId, const QString& loaded, const QString& text,
+                                   const QJSValue& callback) const {
+  runner_->run(
+      [repository = repository_, id = projectId.toStdString(), base = loaded.toStdString(),
+       content = text.toStdString()] {
+        const NotesSave outcome = saveNotesUnlessChanged(*repository, id, base, content);
+        return QVariant(QVariantMap{{"saved", outcome.saved}, {"current", toQString(outcome.current)}});
       },
       callback, ChangeScope::notes, projectId);
 }

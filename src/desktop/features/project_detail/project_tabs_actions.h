@@ -105,10 +105,23 @@ class ProjectTabsActions : public QObject {
   Q_INVOKABLE void findAcrossVersions(const QString& projectId, const QString& pattern,
                                       const QJSValue& callback) const;
 
+  // The versions that changed the file `path` (fileHistory), newest first, as
+  // { version, previous (the version before it, "" for the first),
+  // change ("added", "modified" or "deleted"), message, createdAt (ISO text) }.
+  // Errors: the path's and the catalogue's.
+  Q_INVOKABLE void fileHistory(const QString& projectId, const QString& path, const QJSValue& callback) const;
+  // The unified diff text of the change `version` made to `path` against
+  // `previous` (empty: the first version, compared with no copy).
+  Q_INVOKABLE void fileChangeDiff(const QString& projectId, const QString& path, const QString& version,
+                                  const QString& previous, const QJSValue& callback) const;
+
   // --- Notes ---
 
-  // Replaces the project's notes file with `text`; the notes cell reloads.
-  Q_INVOKABLE void saveNotes(const QString& projectId, const QString& text, const QJSValue& callback) const;
+  // Replaces the project's notes file with `text` unless it no longer holds
+  // `loaded`, the text the editor started from (saveNotesUnlessChanged);
+  // gives { saved, current: the notes as stored now }. The notes cell reloads.
+  Q_INVOKABLE void saveNotes(const QString& projectId, const QString& loaded, const QString& text,
+                             const QJSValue& callback) const;
 
  private:
   Actions* runner_;

@@ -13,7 +13,7 @@ BrutalDialog {
     id: dialog
     objectName: "commitDialog"
 
-    // The project as the screen showed it when the dialog opened.
+    // The project as the screen shows it (it follows the stored record).
     required property var project
     // The screen's latest ChangeSummary (opaque), possibly none.
     required property var summary

@@ -10,7 +10,8 @@ import Kivo
 // clicks on files only the last one's preview is shown.
 //
 // A file of a version can be compared with the working folder or restored
-// into it (the screen does both, through the signals). "Find in versions"
+// into it, and any file's history shown (the screen does these, through the
+// signals). "Find in versions"
 // lists, for a typed path or pattern, the versions in which each matching
 // file appeared or changed; choosing one shows that version's copy.
 Item {
@@ -22,6 +23,8 @@ Item {
     signal compareRequested(string version, string path)
     // Restore `path` of `version` into the working folder.
     signal restoreRequested(string version, string path)
+    // Show the versions that changed `path`, with their diffs.
+    signal historyRequested(string path)
 
     // The rows of the latest search (see ProjectTabsActions.findAcrossVersions),
     // its failure, and whether one runs.
@@ -304,7 +307,8 @@ Item {
                 Layout.fillHeight: true
                 padding: 0
 
-                // A stored file can be compared with the working folder or restored into it.
+                // Any file shows its history; a stored one can also be
+                // compared with the working folder or restored into it.
                 RowLayout {
                     id: fileActions
                     objectName: "fileActions"
@@ -312,7 +316,7 @@ Item {
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.margins: 12
-                    visible: tab.chosenVersion !== "" && tab.selectedFile !== ""
+                    visible: tab.selectedFile !== ""
                     spacing: 8
                     AppText {
                         Layout.fillWidth: true
@@ -322,6 +326,7 @@ Item {
                     }
                     BrutalButton {
                         objectName: "compareFileButton"
+                        visible: tab.chosenVersion !== ""
                         text: "Compare"
                         BrutalTooltip {
                             visible: parent.hovered
@@ -333,10 +338,18 @@ Item {
                     }
                     BrutalButton {
                         objectName: "restoreFileButton"
+                        visible: tab.chosenVersion !== ""
                         text: "Restore"
                         variant: "outline"
                         iconName: "restore"
                         onClicked: tab.restoreRequested(tab.chosenVersion, tab.selectedFile)
+                    }
+                    BrutalButton {
+                        objectName: "fileHistoryButton"
+                        text: "History"
+                        variant: "outline"
+                        iconName: "history"
+                        onClicked: tab.historyRequested(tab.selectedFile)
                     }
                 }
 

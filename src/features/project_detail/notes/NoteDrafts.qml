@@ -8,9 +8,10 @@ import QtQml
 QtObject {
     property var _drafts: ({})
 
-    function keep(projectId, text) { _drafts[projectId] = text }
+    // `base`: the stored text the draft was typed over.
+    function keep(projectId, text, base) { _drafts[projectId] = { "text": text, "base": base } }
     function drop(projectId) { delete _drafts[projectId] }
-    // The draft of the project (removed from here), or undefined.
+    // The draft of the project as { text, base } (removed from here), or undefined.
     function take(projectId) {
         const draft = _drafts[projectId]
         delete _drafts[projectId]

@@ -11,7 +11,7 @@ BrutalDialog {
     id: dialog
     objectName: "rollbackDialog"
 
-    // The project as the screen showed it when the dialog opened.
+    // The project as the screen shows it (it follows the stored record).
     required property var project
     // The rollback target: the caller's version at first, or empty.
     property string chosenVersion: ""

@@ -61,6 +61,40 @@ TEST_F(ImportProjectTest, ImportsAndListsOnceAndRefusesTheSecondTime) {
   EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
 }
 
+// The id and the folder are checked on the archive's record before anything
+// is unpacked: a refused archive reports no unpacking and leaves nothing.
+TEST_F(ImportProjectTest, ARefusedIdOrFolderUnpacksNothing) {
+  const ProjectModel project = createProject();
+  const auto existing = outside / "existing.kivo.zip";
+  ProjectToolsService().exportVaultProject(project.id, existing);
+  const std::string busy = (outside / "busy").string();
+  test::writeFile(fs::path(busy) / "document.txt", "someone's work");
+  struct Case {
+    const char* label;
+    fs::path archive;
+    bool adopt;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"listed id", existing, false, "Exception: A project with this id already exists."},
+      {"recorded folder holds files", archiveRecording("fresh", busy), false,
+       "Exception: The archive's project folder " + busy +
+           " already exists and holds files. Choose a folder for the project, or adopt the existing folder."},
+      {"adopting another project's folder", archiveRecording("twin", work.path().string()), true,
+       "Exception: A Kivo project already tracks this folder."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> phases;
+    const ImportOptions options{.adoptExistingFolder = c.adopt,
+                                .control = {.onProgress = [&](const WorkProgress& p) { phases.push_back(p.phase); }}};
+    EXPECT_EQ(importText(c.archive, options), c.expected);
+    EXPECT_THAT(phases, ::testing::IsEmpty());
+    EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
+  }
+  EXPECT_EQ(repo.loadAllProjects().size(), 1u);
+}
+
 TEST_F(ImportProjectTest, ARecordedFolderThatHoldsFilesIsNeverAdoptedSilently) {
   const std::string busy = (outside / "busy").string();
   const std::string empty = (outside / "empty").string();

@@ -27,8 +27,13 @@ void ChangeListModel::setSummary(const QVariant& summary) {
   changes_ = summary_ ? summary_->all() : std::vector<FileChange>{};
   std::sort(changes_.begin(), changes_.end(),
             [](const FileChange& a, const FileChange& b) { return a.path < b.path; });
-  excluded_.clear();
-  excludedSet_.clear();
+  std::erase_if(excluded_, [this](const std::string& path) {
+    const auto at = std::lower_bound(changes_.begin(), changes_.end(), path,
+                                     [](const FileChange& change, const std::string& p) { return change.path < p; });
+    const bool listed = at != changes_.end() && at->path == path;
+    if (!listed) excludedSet_.erase(path);
+    return !listed;
+  });
   endResetModel();
   emit summaryChanged();
   if (rowCount() != before) emit countChanged();

@@ -14,8 +14,9 @@
 namespace kivo {
 
 // The changed files a commit offers, one checkable row each, sorted by path. The
-// list is fixed once `summary` is set (later scans do not reach it); every row
-// starts checked, and unchecking a row excludes its file from the commit.
+// list shows the `summary` set last (the commit dialog follows the screen's
+// scans); every row starts checked, and unchecking a row excludes its file
+// from the commit.
 //
 // Roles: `path`, `changeLabel` ("Added", "Modified" or "Deleted"), `checked`.
 //
@@ -23,8 +24,9 @@ namespace kivo {
 class ChangeListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
-  // A ProjectWatchController's `summary`; setting it resets the list and the
-  // exclusions. An empty value gives an empty list.
+  // A ProjectWatchController's `summary`; setting it resets the list and keeps
+  // the exclusions of the files it still lists. An empty value gives an
+  // empty list.
   Q_PROPERTY(QVariant summary READ summary WRITE setSummary NOTIFY summaryChanged)
   Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
