@@ -33,6 +33,7 @@ ApplicationWindow {
 
     AppRouter {
         id: router
+        objectName: "router"
         anchors.fill: parent
         // "/project" opens over the dashboard, so that going back leads somewhere.
         initialRoute: window.startRoute === "/project" ? "/home" : window.startRoute

@@ -25,6 +25,7 @@ T.AbstractButton {
     Behavior on pressOffset { NumberAnimation { duration: control.animationDuration } }
 
     focusPolicy: Qt.StrongFocus
+    Accessible.name: text
     leftPadding: 20
     rightPadding: 20
     topPadding: 12

@@ -18,6 +18,11 @@ T.AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: title
+    Accessible.description: subtitle
+    Accessible.checkable: true
+    Accessible.checked: checked
     leftPadding: 8
     rightPadding: 8
     topPadding: compact ? 4 : 6

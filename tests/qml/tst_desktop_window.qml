@@ -25,9 +25,14 @@ TestCase {
         compare(win.x, win.screen.virtualX + (win.screen.desktopAvailableWidth - 520) / 2)
         verify(!DesktopWindow.isResizable, "the splash keeps its size")
 
+        // 1280 × 800, no smaller than 960 × 620, but never larger than the
+        // screen's free area (the offscreen screen is 800 × 800).
+        const areaWidth = win.screen.desktopAvailableWidth
+        const areaHeight = win.screen.desktopAvailableHeight
+        const workingWidth = Math.min(1280, areaWidth)
         DesktopWindow.restoreNormalWindow()
-        compare(Qt.size(win.width, win.height), Qt.size(1280, 800))
-        compare(Qt.size(win.minimumWidth, win.minimumHeight), Qt.size(960, 620))
+        compare(Qt.size(win.width, win.height), Qt.size(workingWidth, Math.min(800, areaHeight)))
+        compare(Qt.size(win.minimumWidth, win.minimumHeight), Qt.size(Math.min(960, areaWidth), Math.min(620, areaHeight)))
         verify(DesktopWindow.isResizable)
         // A move or resize reported after the button is up must not start
         // one that follows the pointer with no button held.
@@ -39,7 +44,7 @@ TestCase {
         verify(!DesktopWindow.isResizable)
         DesktopWindow.toggleMaximize()
         tryVerify(function() { return !DesktopWindow.isMaximized })
-        tryCompare(win, "width", 1280)
-        compare(win.height, 800)
+        tryCompare(win, "width", workingWidth)
+        compare(win.height, Math.min(800, areaHeight))
     }
 }

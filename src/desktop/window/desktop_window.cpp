@@ -45,8 +45,12 @@ void DesktopWindow::init(QWindow* window) {
 
 void DesktopWindow::restoreNormalWindow() {
   if (!window_) return;
-  window_->setMinimumSize(kWorkingMinimumSize);
-  window_->resize(kWorkingSize);
+  // On a screen smaller than the working size the window takes the screen's
+  // free area, and its minimum never exceeds it.
+  const QScreen* screen = window_->screen();
+  const QSize area = screen ? screen->availableGeometry().size() : kWorkingSize;
+  window_->setMinimumSize(kWorkingMinimumSize.boundedTo(area));
+  window_->resize(kWorkingSize.boundedTo(area));
   centre();
   window_->requestActivate();
   working_ = true;

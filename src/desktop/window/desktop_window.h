@@ -41,7 +41,7 @@ class DesktopWindow : public QObject {
   Q_INVOKABLE void init(QWindow* window);
 
   // Switches to the working phase: no smaller than 960 × 620, 1280 × 800,
-  // centred, focused.
+  // centred, focused; on a smaller screen, as large as its free area.
   Q_INVOKABLE void restoreNormalWindow();
 
   // Starts a window move driven by the pointer (call on a press or drag of

@@ -111,6 +111,7 @@ Page {
     }
 
     title: "Create Project"
+    Accessible.name: title
     background: Rectangle { color: Theme.background }
 
     Component.onDestruction: _guard.alive = false

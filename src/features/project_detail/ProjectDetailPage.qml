@@ -46,6 +46,7 @@ Page {
     ]
 
     title: "Project"
+    Accessible.name: project ? project.name : title
     background: Rectangle { color: Theme.background }
 
     Component.onCompleted: watch.start()
@@ -300,6 +301,8 @@ Page {
                     Row {
                         id: tabRow
                         spacing: 4
+                        Accessible.role: Accessible.PageTabList
+                        Accessible.name: "Project sections"
                         Repeater {
                             model: page.tabs
                             ProjectTabButton {

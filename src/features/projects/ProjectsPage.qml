@@ -29,6 +29,11 @@ Page {
         router.push("/project", projectId)
     }
 
+    function openFirstMatch() {
+        if (projectRepeater.count > 0)
+            openProject(projectRepeater.itemAt(0).project.id)
+    }
+
     function openCreateProject() {
         _awaitingReturn = true
         router.push("/create-project")
@@ -67,6 +72,7 @@ Page {
     }
 
     title: "Projects"
+    Accessible.name: title
     background: Rectangle { color: Theme.background }
 
     StackView.onActivated: {
@@ -138,6 +144,15 @@ Page {
                     Layout.fillWidth: true
                     leftPadding: 42
                     placeholderText: "Search name, description, tag…"
+                    Accessible.name: "Search projects"
+                    // Enter opens the first (or only) project shown; Down
+                    // moves to its card.
+                    Keys.onReturnPressed: page.openFirstMatch()
+                    Keys.onEnterPressed: page.openFirstMatch()
+                    Keys.onDownPressed: {
+                        if (projectRepeater.count > 0)
+                            projectRepeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
+                    }
 
                     AppIcon {
                         x: 12
@@ -154,6 +169,7 @@ Page {
                     model: listModel.filterOptions
                     textRole: "label"
                     valueRole: "name"
+                    Accessible.name: "Status filter: " + displayText
                     onActivated: listModel.filter = currentValue
                 }
                 BrutalIconButton {
@@ -198,6 +214,7 @@ Page {
                 visible: listModel.count > 0
 
                 Repeater {
+                    id: projectRepeater
                     model: listModel
 
                     ProjectCardDelegate {

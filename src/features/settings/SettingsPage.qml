@@ -90,6 +90,7 @@ Page {
     }
 
     title: "Settings"
+    Accessible.name: title
     background: Rectangle { color: Theme.background }
 
     Component.onCompleted: measureUsage()

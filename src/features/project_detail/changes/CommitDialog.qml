@@ -37,6 +37,7 @@ BrutalDialog {
     readonly property alias changes: changeModel
     readonly property alias messageField: messageField
 
+    title: "Create Commit"
     header: Item {
         implicitHeight: heading.implicitHeight + 32
         DialogTitle {
@@ -45,7 +46,7 @@ BrutalDialog {
             anchors.margins: 24
             anchors.bottomMargin: 8
             iconName: "commit"
-            title: "Create Commit"
+            title: dialog.title
             subtitle: "Capture the selected project changes as a snapshot."
         }
     }
@@ -99,6 +100,7 @@ BrutalDialog {
         if (refusal !== "") {
             messageError = refusal
             filesError = ""
+            Qt.callLater(reveal, messageErrorLine, messageField)
             return
         }
         busy = true
@@ -121,6 +123,7 @@ BrutalDialog {
                 errorText = commitTask.cancelling ? "Cancelled; nothing was committed." : "Commit failed: " + error
             } else if (result.filesError !== undefined) {
                 filesError = result.filesError
+                Qt.callLater(reveal, filesErrorLine)
             } else {
                 committed()
                 close()
@@ -154,6 +157,7 @@ BrutalDialog {
                 onTextEdited: dialog.messageError = ""
             }
             AppText {
+                id: messageErrorLine
                 objectName: "messageError"
                 Layout.fillWidth: true
                 visible: dialog.messageError !== ""
@@ -241,6 +245,7 @@ BrutalDialog {
                 }
             }
             AppText {
+                id: filesErrorLine
                 objectName: "filesError"
                 Layout.fillWidth: true
                 visible: dialog.filesError !== ""

@@ -168,11 +168,13 @@ BrutalDialog {
                         padding: 8
                         implicitHeight: implicitContentHeight + topPadding + bottomPadding
                         hoverEnabled: true
+                        Accessible.name: path + ", " + mark
                         onClicked: dialog.select(path)
                         contentItem: RowLayout {
                             spacing: 8
                             BrutalCheckRow {
                                 objectName: "restoreCheck"
+                                Accessible.name: "Restore " + fileRow.path
                                 visible: fileRow.restorable
                                 Layout.alignment: Qt.AlignTop
                                 compact: true
