@@ -46,6 +46,9 @@ ApplicationWindow {
 
     NoticeHost {}
 
+    // Whatever takes the keyboard is scrolled into view in its page or dialog.
+    onActiveFocusItemChanged: ScrollIntoView.reveal(activeFocusItem)
+
     WindowResizeFrame {
         anchors.fill: parent
         z: 1000

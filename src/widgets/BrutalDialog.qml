@@ -27,21 +27,11 @@ T.Dialog {
     // Scrolls the content until `item` (an error line, say) is in view, and
     // gives the keyboard to `field` (the input it is about) when given.
     function reveal(item, field) {
-        for (let scroller = item.parent; scroller; scroller = scroller.parent) {
-            if (scroller.contentY !== undefined && scroller.contentItem !== undefined) {
-                let top = item.mapToItem(scroller.contentItem, 0, 0).y
-                const bottom = top + item.height
-                if (field)
-                    top = Math.min(top, field.mapToItem(scroller.contentItem, 0, 0).y)
-                if (top < scroller.contentY)
-                    scroller.contentY = Math.max(0, top - 8)
-                else if (bottom > scroller.contentY + scroller.height)
-                    scroller.contentY = bottom - scroller.height + 8
-                break
-            }
-        }
-        if (field)
+        if (field) {
+            ScrollIntoView.reveal(field)
             field.forceActiveFocus(Qt.TabFocusReason)
+        }
+        ScrollIntoView.reveal(item)
     }
 
     function _firstTabStop(item) {

@@ -191,6 +191,7 @@ class AccessibilityTest : public QObject {
     QTest::newRow("rollback") << QStringLiteral("showRollback");
     QTest::newRow("compare") << QStringLiteral("showDiff");
     QTest::newRow("maintenance") << QStringLiteral("showMore");
+    QTest::newRow("shortcuts") << QStringLiteral("showShortcuts");
   }
   void dialogsAreNamedAndNameEveryControl() {
     QFETCH(QString, opener);
@@ -198,7 +199,11 @@ class AccessibilityTest : public QObject {
     QVERIFY(page);
     page->setProperty("selectedTab", 0);
     QVariant opened;
-    if (opener == QStringLiteral("showRollback")) {
+    if (opener == QStringLiteral("showShortcuts")) {
+      QObject* shell = page->findChild<QObject*>(QStringLiteral("appShell"));
+      QVERIFY(shell);
+      QVERIFY(QMetaObject::invokeMethod(shell, "showShortcuts", Q_RETURN_ARG(QVariant, opened)));
+    } else if (opener == QStringLiteral("showRollback")) {
       QVERIFY(QMetaObject::invokeMethod(page, "showRollback", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, QString())));
     } else if (opener == QStringLiteral("showDiff")) {
       QVERIFY(QMetaObject::invokeMethod(page, "showDiff", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, projectId_),

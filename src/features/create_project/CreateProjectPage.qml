@@ -111,7 +111,7 @@ Page {
     }
 
     title: "Create Project"
-    Accessible.name: title
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
     Component.onDestruction: _guard.alive = false

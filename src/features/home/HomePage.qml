@@ -14,7 +14,7 @@ Page {
     readonly property AsyncCell projects: Providers.projects
 
     title: "Home"
-    Accessible.name: title
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
     DashboardSummary {

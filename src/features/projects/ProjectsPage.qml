@@ -72,10 +72,12 @@ Page {
     }
 
     title: "Projects"
-    Accessible.name: title
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
+    // Typing searches at once; Enter then opens the first project found.
     StackView.onActivated: {
+        searchField.forceActiveFocus()
         if (_awaitingReturn) {
             _awaitingReturn = false
             Providers.refreshProjectList()

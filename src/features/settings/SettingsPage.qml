@@ -90,7 +90,7 @@ Page {
     }
 
     title: "Settings"
-    Accessible.name: title
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
     Component.onCompleted: measureUsage()

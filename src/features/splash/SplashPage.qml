@@ -17,7 +17,7 @@ Page {
     property bool shown: false
 
     title: "Kivo Project Manager"
-    Accessible.name: title
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
     Connections {
