@@ -2,7 +2,8 @@
 // screen, each tab of the project screen and each dialog, walked from the
 // window, has a name on every element a user can act on (buttons, check
 // boxes, text fields, list rows, page tabs, drop-downs, and anything else
-// that takes the keyboard). The vault is a
+// that takes the keyboard), and the cards, rows and figures tell what they
+// show. No screen or dialog prints a warning while it opens. The vault is a
 // fixture made in a temporary home.
 
 #include <QAccessible>
@@ -13,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -125,6 +127,10 @@ class AccessibilityTest : public QObject {
     router_ = window_->findChild<QQuickItem*>(QStringLiteral("router"));
     QVERIFY(router_);
   }
+
+  // Opening a screen or a dialog prints nothing: a warning (a binding loop,
+  // an unassignable value, a missing property) fails the test it came from.
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
   void cleanupTestCase() {
     engine_.reset();
