@@ -195,7 +195,8 @@ class AccessibilityTest : public QObject {
     QTest::addColumn<QString>("opener");
     QTest::newRow("commit") << QStringLiteral("showCommit");
     QTest::newRow("rollback") << QStringLiteral("showRollback");
-    QTest::newRow("compare") << QStringLiteral("showDiff");
+    QTest::newRow("compare with the folder") << QStringLiteral("showDiff");
+    QTest::newRow("compare two versions") << QStringLiteral("showDiff:1.1.0");
     QTest::newRow("maintenance") << QStringLiteral("showMore");
     QTest::newRow("shortcuts") << QStringLiteral("showShortcuts");
   }
@@ -211,9 +212,12 @@ class AccessibilityTest : public QObject {
       QVERIFY(QMetaObject::invokeMethod(shell, "showShortcuts", Q_RETURN_ARG(QVariant, opened)));
     } else if (opener == QStringLiteral("showRollback")) {
       QVERIFY(QMetaObject::invokeMethod(page, "showRollback", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, QString())));
-    } else if (opener == QStringLiteral("showDiff")) {
+    } else if (opener.startsWith(QStringLiteral("showDiff"))) {
+      // "showDiff": version 1.1.0 against the working folder; "showDiff:V": V against 1.0.0.
+      const bool ofVersions = opener.contains(':');
       QVERIFY(QMetaObject::invokeMethod(page, "showDiff", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, projectId_),
-                                        Q_ARG(QVariant, QString()), Q_ARG(QVariant, QStringLiteral("1.1.0"))));
+                                        Q_ARG(QVariant, ofVersions ? opener.section(':', 1) : QString()),
+                                        Q_ARG(QVariant, ofVersions ? QStringLiteral("1.0.0") : QStringLiteral("1.1.0"))));
     } else {
       QVERIFY(QMetaObject::invokeMethod(page, opener.toUtf8().constData(), Q_RETURN_ARG(QVariant, opened)));
     }
