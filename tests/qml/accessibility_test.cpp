@@ -69,7 +69,7 @@ struct Census {
     if (node->role() == QAccessible::PageTab && node->parent() && node->parent()->role() == QAccessible::PageTabList) {
       ++pageTabs;
     }
-    if (isInteractive(node->role()) || (node->state().focusable && node->role() != QAccessible::ScrollBar)) {
+    if (isInteractive(node->role()) || node->state().focusable) {
       ++total;
       if (node->text(QAccessible::Name).trimmed().isEmpty()) unnamed.append(describe(node));
     }
