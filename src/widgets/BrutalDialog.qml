@@ -7,9 +7,9 @@ import Kivo
 // children) in 24 px of padding, and the buttons put in `actions` at the
 // bottom right. Escape or a click outside closes it unless closePolicy says
 // otherwise. Centred over the window, with the window dimmed behind it.
-// It opens with the keyboard on `initialFocusItem`, else on the first
-// control of its content that Tab reaches, else on its last action (the
-// default button, which Enter or Space then clicks).
+// It opens with the keyboard on the first control of its content that Tab
+// reaches, else on its last action (the default button, which Enter or Space
+// then clicks); a dialog's own onOpened may move it elsewhere.
 T.Dialog {
     id: dialog
 
@@ -22,7 +22,6 @@ T.Dialog {
     property WorkTask task: null
     property bool taskRunning: false
     property bool taskCancellable: false
-    property Item initialFocusItem: null
 
     // Scrolls the content until `item` (an error line, say) is in view, and
     // gives the keyboard to `field` (the input it is about) when given.
@@ -49,7 +48,7 @@ T.Dialog {
     }
 
     function _focusInitial() {
-        const target = initialFocusItem ?? _firstTabStop(contentItem)
+        const target = _firstTabStop(contentItem)
                        ?? (actionRow.children.length > 0 ? actionRow.children[actionRow.children.length - 1] : null)
         if (target)
             target.forceActiveFocus(Qt.TabFocusReason)
