@@ -18,7 +18,6 @@ T.AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.CheckBox
     Accessible.name: title
     Accessible.description: subtitle
     Accessible.checkable: true

@@ -28,7 +28,6 @@ BrutalCard {
     padding: 16
     focusable: true
 
-    Accessible.role: Accessible.ListItem
     Accessible.name: project.name + ", version " + project.currentVersion + ", " + statusText
     Accessible.description: project.path
     Accessible.onPressAction: card.opened(card.project.id)
