@@ -56,6 +56,17 @@ T.Dialog {
 
     onOpened: _focusInitial()
 
+    // The control that had the keyboard before the dialog opened gets it
+    // back when the dialog closes (if it is still there and enabled), so Tab
+    // goes on from where it was.
+    property Item _opener: null
+    onAboutToShow: _opener = actionRow.Window.activeFocusItem
+    onClosed: {
+        if (_opener && _opener.visible && _opener.enabled)
+            _opener.forceActiveFocus(Qt.TabFocusReason)
+        _opener = null
+    }
+
     // Screen readers name the dialog after its title.
     Binding {
         target: dialog.contentItem ? dialog.contentItem.parent : null

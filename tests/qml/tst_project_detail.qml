@@ -52,19 +52,23 @@ ProjectScreenTestCase {
     }
 
     // Dialogs open with the keyboard on a control: a question on its default
-    // button (Enter answers it), the rollback on its version choice.
+    // button (Enter answers it), the rollback on its version choice; once
+    // closed, the keyboard is back where it was.
     function test_dialogs_open_with_the_keyboard_on_a_control() {
         const project = TestProjects.create("Keys", { "readme.txt": "hello" })
         TestProjects.write(project.path, "readme.txt", "2")
         TestProjects.commit(project.id, "Second")
         const page = openProject(project.id)
-        headerOf(page)
+        const rollbackButton = findChild(headerOf(page), "rollbackButton")
+        tryCompare(rollbackButton, "enabled", true)
+        rollbackButton.forceActiveFocus(Qt.TabFocusReason)
         let answer = null
         const question = page.confirm("Sure?", "Really.", confirmed => answer = confirmed)
         tryCompare(question, "opened", true)
         verify(inDialog(question, "continueButton").activeFocus)
         keyClick(Qt.Key_Return)
         tryVerify(() => answer === true)
+        verify(rollbackButton.activeFocus)
 
         const rollback = page.showRollback("")
         tryCompare(rollback, "opened", true)
