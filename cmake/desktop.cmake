@@ -25,6 +25,7 @@ set(KIVO_QML_SINGLETONS
   NoteDrafts.qml
   NotificationKinds.qml
   Notices.qml
+  ScrollIntoView.qml
   ShellState.qml
   Theme.qml)
 

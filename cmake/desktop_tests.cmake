@@ -25,12 +25,13 @@ foreach(qml_test IN LISTS KIVO_QML_TEST_FILES)
 endforeach()
 
 # C++ tests of the bridge objects: every tests/qml/*_test.cpp is one QtTest
-# executable.
+# executable. The QML module's plugin is linked in for the tests that load
+# the app's screens (accessibility_test.cpp).
 file(GLOB KIVO_DESKTOP_CPP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/qml/*_test.cpp)
 foreach(test_source IN LISTS KIVO_DESKTOP_CPP_TESTS)
   get_filename_component(test_name ${test_source} NAME_WE)
   qt_add_executable(kivo_${test_name} ${test_source})
-  target_link_libraries(kivo_${test_name} PRIVATE kivo_desktop Qt6::Test)
+  target_link_libraries(kivo_${test_name} PRIVATE kivo_desktop kivo_desktopplugin Qt6::Test)
   add_test(NAME kivo_${test_name} COMMAND kivo_${test_name})
   set_tests_properties(kivo_${test_name} PROPERTIES LABELS qml ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endforeach()

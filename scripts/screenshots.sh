@@ -9,12 +9,13 @@
 #
 #   scripts/screenshots.sh            every screen, both themes
 #   KIVO_SHOT_WAIT=6 scripts/...      seconds to wait before each picture (default 4)
+#   KIVO_SHOT_DISPLAY=:71 scripts/... the X display to start Xvfb on (default :97)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KIVO_BUILD_DIR:-$root/build}"
 out="$root/docs/screenshots"
 wait_seconds="${KIVO_SHOT_WAIT:-4}"
-display=":97"
+display="${KIVO_SHOT_DISPLAY:-:97}"
 
 "$root/scripts/install_deps.sh" xvfb imagemagick xdotool openbox
 "$root/scripts/build.sh"
@@ -89,7 +90,8 @@ mkdir -p "$out"
 # shot NAME ACTION OPTION...: starts the app with the options, waits, does
 # ACTION and saves docs/screenshots/NAME.png. ACTION is "-" (nothing),
 # "scroll:N" (N wheel notches down over the page), "click:X,Y" (a click
-# there), or "early" (the picture is taken while the splash screen plays).
+# there), "keys:K1,K2,…" (those keys pressed in turn, as xdotool names them),
+# or "early" (the picture is taken while the splash screen plays).
 # With SIZE=WxH set, the window is first resized to that size and moved to
 # the screen's corner, and the picture is of the window alone.
 shot() {
@@ -109,8 +111,9 @@ shot() {
       IFS=, read -r x y <<<"${action#click:}"
       DISPLAY="$display" xdotool mousemove "$x" "$y" click 1
       ;;
+    keys:*) IFS=, read -r -a keys <<<"${action#keys:}"; DISPLAY="$display" xdotool key --delay 300 "${keys[@]}" ;;
   esac
-  case "$action" in scroll:* | click:*) sleep 1 ;; esac
+  case "$action" in scroll:* | click:* | keys:*) sleep 1 ;; esac
   if [ -n "$window" ]; then
     DISPLAY="$display" import -window root -crop "$SIZE+0+0" +repage "$out/$name.png"
   else
@@ -151,6 +154,9 @@ for size in 960x620 1280x800 1600x1000; do
 done
 SIZE=960x620 shot project-monochrome-dark - --route /project --project "$aurora_id" --theme dark \
   --color-theme monochrome
+# Keyboard only: the search has the keyboard when the list opens, and Down
+# moves it to the first card, which shows its focus ring.
+SIZE=960x620 shot projects-keyboard-960x620 keys:Down --route /projects --theme light
 
 # The project screen with and without changes and each of its dialogs: the QML
 # test runner opens them over the same vault (KIVO_TEST_HOME) and saves

@@ -33,6 +33,7 @@ ApplicationWindow {
 
     AppRouter {
         id: router
+        objectName: "router"
         anchors.fill: parent
         // "/project" opens over the dashboard, so that going back leads somewhere.
         initialRoute: window.startRoute === "/project" ? "/home" : window.startRoute
@@ -72,6 +73,9 @@ ApplicationWindow {
     }
 
     NoticeHost {}
+
+    // Whatever takes the keyboard is scrolled into view in its page or dialog.
+    onActiveFocusItemChanged: ScrollIntoView.reveal(activeFocusItem)
 
     WindowResizeFrame {
         anchors.fill: parent

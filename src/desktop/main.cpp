@@ -51,6 +51,10 @@ void preferNativeDialogs() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   const bool onDesktop = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
   if (onDesktop && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
+  // GTK, loaded by that theme, would register the process on the
+  // accessibility bus a second time beside Qt's own bridge; screen readers
+  // then list the application twice, once empty.
+  if (qgetenv("QT_QPA_PLATFORMTHEME") == "gtk3") qputenv("NO_AT_BRIDGE", "1");
 #endif
 }
 

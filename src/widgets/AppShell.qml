@@ -48,6 +48,11 @@ Item {
         commandPaletteDialog.open()
     }
 
+    function showShortcuts() {
+        shortcutsDialog.open()
+        return shortcutsDialog
+    }
+
     function showNotificationCenter() {
         notificationCenter.open()
     }
@@ -76,6 +81,12 @@ Item {
         enabled: shell.visible
         autoRepeat: true
         onActivated: shell.showCommandPalette()
+    }
+    // A text field takes "?" as a character first.
+    Shortcut {
+        sequences: ["F1", "?", "Shift+?"]
+        enabled: shell.visible
+        onActivated: shell.showShortcuts()
     }
 
     Rectangle {
@@ -171,6 +182,10 @@ Item {
     CommandPalette {
         id: commandPaletteDialog
         router: shell.router
+    }
+
+    ShortcutsDialog {
+        id: shortcutsDialog
     }
 
     NotificationCenter {

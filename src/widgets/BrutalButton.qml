@@ -25,6 +25,7 @@ T.AbstractButton {
     Behavior on pressOffset { NumberAnimation { duration: control.animationDuration } }
 
     focusPolicy: Qt.StrongFocus
+    Accessible.name: text
     leftPadding: 20
     rightPadding: 20
     topPadding: 12
@@ -65,17 +66,17 @@ T.AbstractButton {
             border.color: Theme.ink
             Behavior on color { ColorAnimation { duration: control.animationDuration } }
         }
-        // The keyboard focus: a ring in the accent colour around the button,
-        // on the page's background, so it shows on accent buttons too.
+        // The keyboard focus: a 3 px ring in the accent colour around the
+        // button, on the page's background, so it shows on accent buttons too.
         Rectangle {
             objectName: "focusRing"
-            x: control.pressOffset - 4
-            y: control.pressOffset - 4
-            width: parent.width + 8
-            height: parent.height + 8
-            radius: Theme.radius + 4
+            x: control.pressOffset - 5
+            y: control.pressOffset - 5
+            width: parent.width + 10
+            height: parent.height + 10
+            radius: Theme.radius + 5
             color: "transparent"
-            border.width: 2
+            border.width: Theme.focusOutline
             border.color: Theme.accent
             visible: control.visualFocus
         }

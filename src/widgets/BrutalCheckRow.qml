@@ -18,6 +18,10 @@ T.AbstractButton {
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.name: title
+    Accessible.description: subtitle
+    Accessible.checkable: true
+    Accessible.checked: checked
     leftPadding: 8
     rightPadding: 8
     topPadding: compact ? 4 : 6

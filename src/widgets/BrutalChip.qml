@@ -11,6 +11,7 @@ T.AbstractButton {
     property string iconName: ""
 
     focusPolicy: checkable ? Qt.StrongFocus : Qt.NoFocus
+    Accessible.name: text
     leftPadding: 10
     rightPadding: 10
     topPadding: 5

@@ -14,6 +14,7 @@ T.ComboBox {
     rightPadding: 40
     font: AppTypography.bodyMedium.font
     hoverEnabled: true
+    Accessible.name: displayText
 
     HoverHandler {
         cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -47,7 +48,7 @@ T.ComboBox {
     }
 
     background: InputFrame {
-        focused: control.visualFocus || control.popup.visible
+        focused: control.activeFocus || control.popup.visible
     }
 
     popup: T.Popup {

@@ -7,6 +7,9 @@ import Kivo
 // children) in 24 px of padding, and the buttons put in `actions` at the
 // bottom right. Escape or a click outside closes it unless closePolicy says
 // otherwise. Centred over the window, with the window dimmed behind it.
+// It opens with the keyboard on the first control of its content that Tab
+// reaches, else on its last action (the default button, which Enter or Space
+// then clicks); a dialog's own onOpened may move it elsewhere.
 T.Dialog {
     id: dialog
 
@@ -19,6 +22,57 @@ T.Dialog {
     property WorkTask task: null
     property bool taskRunning: false
     property bool taskCancellable: false
+
+    // Scrolls the content until `item` (an error line, say) is in view, and
+    // gives the keyboard to `field` (the input it is about) when given.
+    function reveal(item, field) {
+        if (field) {
+            ScrollIntoView.reveal(field)
+            field.forceActiveFocus(Qt.TabFocusReason)
+        }
+        ScrollIntoView.reveal(item)
+    }
+
+    function _firstTabStop(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (!child.visible || !child.enabled)
+                continue
+            if (child.activeFocusOnTab)
+                return child
+            const inner = _firstTabStop(child)
+            if (inner)
+                return inner
+        }
+        return null
+    }
+
+    function _focusInitial() {
+        const target = _firstTabStop(contentItem)
+                       ?? (actionRow.children.length > 0 ? actionRow.children[actionRow.children.length - 1] : null)
+        if (target)
+            target.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    onOpened: _focusInitial()
+
+    // The control that had the keyboard before the dialog opened gets it
+    // back when the dialog closes (if it is still there and enabled), so Tab
+    // goes on from where it was.
+    property Item _opener: null
+    onAboutToShow: _opener = actionRow.Window.activeFocusItem
+    onClosed: {
+        if (_opener && _opener.visible && _opener.enabled)
+            _opener.forceActiveFocus(Qt.TabFocusReason)
+        _opener = null
+    }
+
+    // Screen readers name the dialog after its title.
+    Binding {
+        target: dialog.contentItem ? dialog.contentItem.parent : null
+        property: "Accessible.name"
+        value: dialog.title
+    }
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -61,13 +115,27 @@ T.Dialog {
         }
     }
 
-    header: AppText {
+    // The title's width comes from its metrics, not from the laid-out text,
+    // whose implicit width follows the width the dialog gives it (a binding
+    // loop through the dialog's implicit width).
+    header: Item {
         visible: dialog.title !== ""
-        text: dialog.title
-        textStyle: AppTypography.headlineMedium
-        padding: 24
-        bottomPadding: 8
-        elide: Text.ElideRight
+        implicitWidth: Math.ceil(titleMetrics.advanceWidth) + 48
+        implicitHeight: titleText.implicitHeight
+        TextMetrics {
+            id: titleMetrics
+            font: AppTypography.headlineMedium.font
+            text: dialog.title
+        }
+        AppText {
+            id: titleText
+            width: parent.width
+            text: dialog.title
+            textStyle: AppTypography.headlineMedium
+            padding: 24
+            bottomPadding: 8
+            elide: Text.ElideRight
+        }
     }
 
     footer: Item {

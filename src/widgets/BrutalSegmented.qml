@@ -45,6 +45,7 @@ Item {
                 focusPolicy: Qt.StrongFocus
                 checkable: false
                 text: modelData.label
+                Accessible.name: text
                 Accessible.checkable: true
                 Accessible.checked: selected
 

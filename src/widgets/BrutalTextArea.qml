@@ -23,6 +23,7 @@ T.TextArea {
     placeholderTextColor: Theme.textTertiary
     wrapMode: TextEdit.Wrap
     selectByMouse: true
+    Accessible.name: label !== "" ? label : placeholderText
 
     background: InputFrame {
         focused: control.activeFocus

@@ -9,6 +9,7 @@ T.AbstractButton {
     id: control
 
     focusPolicy: Qt.StrongFocus
+    Accessible.name: text
     hoverEnabled: true
     leftPadding: 14
     rightPadding: 14

@@ -28,6 +28,8 @@ T.TextField {
     placeholderTextColor: Theme.textTertiary
     verticalAlignment: TextInput.AlignVCenter
     selectByMouse: true
+    Accessible.name: label !== "" ? label : placeholderText
+    Accessible.description: errorText
 
     background: InputFrame {
         focused: control.activeFocus

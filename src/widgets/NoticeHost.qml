@@ -1,48 +1,61 @@
 import QtQuick
+import QtQuick.Templates as T
 import Kivo
 
 // Draws the current notice of `Notices` floating above the bottom of the
 // window: surface box, 2 px ink outline, 4 px corners, bodyMedium text; it
-// goes after `Notices.duration` or when clicked.
-Item {
+// goes after `Notices.duration` or when clicked. It is a popup of its own
+// above every other (z 1000), so a notice raised from an open dialog shows
+// over that dialog; it never takes the keyboard and leaves the rest of the
+// window to the pointer.
+T.Popup {
     id: host
 
-    anchors.fill: parent
+    readonly property bool shown: Notices.text !== ""
+
+    parent: T.Overlay.overlay
     z: 1000
+    modal: false
+    focus: false
+    closePolicy: T.Popup.NoAutoClose
+    visible: shown
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height - 24 : 0
+    width: parent ? Math.min(parent.width - 48, Math.max(320, message.implicitWidth + 40)) : 320
+    padding: 14
+    leftPadding: 20
+    rightPadding: 20
+    implicitHeight: message.implicitHeight + topPadding + bottomPadding
 
-    Rectangle {
-        id: box
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 180 }
+    }
+
+    background: Rectangle {
         objectName: "notice"
-
-        readonly property bool shown: Notices.text !== ""
-
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: shown ? host.height - height - 24 : host.height + 8
-        width: Math.min(host.width - 48, Math.max(320, message.implicitWidth + 40))
-        height: message.implicitHeight + 28
         radius: Theme.radius
         color: Theme.surface
         border.width: Theme.outline
         border.color: Theme.ink
-        opacity: shown ? 1 : 0
-        visible: opacity > 0
-
-        Behavior on y { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
-        Behavior on opacity { NumberAnimation { duration: 180 } }
-
-        AppText {
-            id: message
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, host.width - 88)
-            text: Notices.text
-            textStyle: AppTypography.bodyMedium
-            color: Theme.text
-            wrapMode: Text.Wrap
-        }
 
         TapHandler {
             onTapped: Notices.dismiss()
         }
+    }
+
+    contentItem: AppText {
+        id: message
+        objectName: "noticeText"
+        text: Notices.text
+        textStyle: AppTypography.bodyMedium
+        color: Theme.text
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 
     Timer {

@@ -2,9 +2,12 @@ import QtQuick
 import Kivo
 
 // Invisible grips along the window's edges and corners of a frameless
-// window: the pointer shows the matching resize cursor over them, and a
-// press hands the resize to the window manager (DesktopWindow.startResizing),
-// which keeps the window's minimum size. Present only while the window can
+// window: the pointer shows the matching resize cursor over them, and a drag
+// of a few pixels with the button held hands the resize to the window
+// manager (DesktopWindow.startResizing), which keeps the window's minimum
+// size. A click without a drag starts nothing: a resize handed over on the
+// press could miss the release, which then reached the window before the
+// window manager, and follow the pointer with no button held. Present only while the window can
 // be resized (working phase, not maximised). Fill the window with it, above
 // the content.
 Item {
@@ -17,9 +20,14 @@ Item {
 
     component Grip: MouseArea {
         required property int edges
+        property point pressedAt
         acceptedButtons: Qt.LeftButton
         hoverEnabled: true
-        onPressed: function(mouse) { mouse.accepted = DesktopWindow.startResizing(edges) }
+        onPressed: function(mouse) { pressedAt = Qt.point(mouse.x, mouse.y) }
+        onPositionChanged: function(mouse) {
+            if (pressed && Math.abs(mouse.x - pressedAt.x) + Math.abs(mouse.y - pressedAt.y) >= Qt.styleHints.startDragDistance)
+                DesktopWindow.startResizing(edges)
+        }
     }
 
     Grip {

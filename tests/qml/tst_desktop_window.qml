@@ -25,14 +25,14 @@ TestCase {
         compare(win.x, win.screen.virtualX + (win.screen.desktopAvailableWidth - 520) / 2)
         verify(!DesktopWindow.isResizable, "the splash keeps its size")
 
+        // 1280 × 800, no smaller than 960 × 620, but never larger than the
+        // screen's free area (the offscreen screen is 800 × 800).
+        const areaWidth = win.screen.desktopAvailableWidth
+        const areaHeight = win.screen.desktopAvailableHeight
+        const workingWidth = Math.min(1280, areaWidth)
         DesktopWindow.restoreNormalWindow()
-        // 1280 × 800, no smaller than 960 × 620, none of it larger than the screen.
-        const availableWidth = win.screen.desktopAvailableWidth
-        const availableHeight = win.screen.desktopAvailableHeight
-        const working = Qt.size(Math.min(1280, availableWidth), Math.min(800, availableHeight))
-        compare(Qt.size(win.width, win.height), working)
-        compare(Qt.size(win.minimumWidth, win.minimumHeight),
-                Qt.size(Math.min(960, availableWidth), Math.min(620, availableHeight)))
+        compare(Qt.size(win.width, win.height), Qt.size(workingWidth, Math.min(800, areaHeight)))
+        compare(Qt.size(win.minimumWidth, win.minimumHeight), Qt.size(Math.min(960, areaWidth), Math.min(620, areaHeight)))
         verify(DesktopWindow.isResizable)
         // A move or resize reported after the button is up must not start
         // one that follows the pointer with no button held.
@@ -44,7 +44,7 @@ TestCase {
         verify(!DesktopWindow.isResizable)
         DesktopWindow.toggleMaximize()
         tryVerify(function() { return !DesktopWindow.isMaximized })
-        tryCompare(win, "width", working.width)
-        compare(win.height, working.height)
+        tryCompare(win, "width", workingWidth)
+        compare(win.height, Math.min(800, areaHeight))
     }
 }

@@ -24,6 +24,58 @@ ProjectScreenTestCase {
         verify(findChild(page, "tabLoader").height >= 390)
     }
 
+    // At the smallest window the commit dialog's content scrolls; a refused
+    // message brings its field and error back into view with the keyboard
+    // on the field.
+    function test_a_refused_message_is_scrolled_into_view_in_a_short_window() {
+        const project = TestProjects.create("Refused", { "readme.txt": "hello" })
+        const page = openProject(project.id, { "width": 960, "height": 620 })
+        headerOf(page)
+        for (let i = 0; i < 12; ++i)
+            TestProjects.write(project.path, "file" + i + ".txt", "x")
+        tryCompare(page.watch, "changeCount", 12, 5000)
+        const dialog = page.showCommit()
+        tryCompare(dialog, "opened", true)
+        const scroller = dialog.messageField.parent.parent.parent
+        verify(scroller.contentHeight > scroller.height, "the content scrolls")
+        scroller.contentY = scroller.contentHeight - scroller.height
+        inDialog(dialog, "commitButton").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        const error = inDialog(dialog, "messageError")
+        tryCompare(error, "visible", true)
+        tryVerify(() => {
+            const top = error.mapToItem(scroller, 0, 0).y
+            return top >= 0 && top + error.height <= scroller.height
+        }, 2000, "the error is in view")
+        verify(dialog.messageField.activeFocus)
+        dialog.close()
+    }
+
+    // Dialogs open with the keyboard on a control: a question on its default
+    // button (Enter answers it), the rollback on its version choice; once
+    // closed, the keyboard is back where it was.
+    function test_dialogs_open_with_the_keyboard_on_a_control() {
+        const project = TestProjects.create("Keys", { "readme.txt": "hello" })
+        TestProjects.write(project.path, "readme.txt", "2")
+        TestProjects.commit(project.id, "Second")
+        const page = openProject(project.id)
+        const rollbackButton = findChild(headerOf(page), "rollbackButton")
+        tryCompare(rollbackButton, "enabled", true)
+        rollbackButton.forceActiveFocus(Qt.TabFocusReason)
+        let answer = null
+        const question = page.confirm("Sure?", "Really.", confirmed => answer = confirmed)
+        tryCompare(question, "opened", true)
+        verify(inDialog(question, "continueButton").activeFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => answer === true)
+        verify(rollbackButton.activeFocus)
+
+        const rollback = page.showRollback("")
+        tryCompare(rollback, "opened", true)
+        verify(inDialog(rollback, "versionBox").activeFocus)
+        rollback.close()
+    }
+
     function test_header_and_banner_follow_the_working_folder() {
         const project = TestProjects.create("Banner", { "readme.txt": "hello" })
         const page = openProject(project.id)

@@ -156,6 +156,48 @@ TestCase {
         compare(facts(mobile).length, 5, "no overdue fact without overdue goals")
     }
 
+    // The card's lines keep the description; its tooltip has the full name and the folder.
+    function test_card_tooltip_names_the_project_and_its_folder() {
+        makeVault()
+        const page = openProjects().currentItem
+        const mobile = card(page, "Mobile")
+        const tip = findChild(mobile, "cardTooltip")
+        compare(tip.text, "Mobile\n" + TestProjects.folder("Mobile"))
+        verify(!tip.visible)
+        mouseMove(mobile, mobile.width / 2, mobile.height / 2)
+        tryCompare(tip, "visible", true)
+    }
+
+    // The search has the keyboard: Down goes to the first card, Up and Down
+    // from card to card, Enter opens a card; Enter in the search opens the
+    // first project found.
+    function test_keyboard_reaches_and_opens_projects() {
+        makeVault()
+        const router = openProjects()
+        const page = router.currentItem
+        tryVerify(() => page.searchField.activeFocus)
+        keyClick(Qt.Key_Down)
+        const names = shownNames(page)
+        verify(card(page, names[0]).activeFocus)
+        verify(findChild(card(page, names[0]), "focusRing").visible)
+        keyClick(Qt.Key_Down)
+        verify(card(page, names[1]).activeFocus)
+        keyClick(Qt.Key_Up)
+        verify(card(page, names[0]).activeFocus)
+        keyClick(Qt.Key_Space)
+        tryCompare(router, "busy", false)
+        compare(router.currentItem.projectId, ids[names[0]])
+
+        router.pop()
+        tryCompare(router, "busy", false)
+        page.searchField.forceActiveFocus()
+        page.searchField.text = "prototype"
+        tryCompare(page.listModel, "count", 1)
+        keyClick(Qt.Key_Return)
+        tryCompare(router, "busy", false)
+        compare(router.currentItem.projectId, ids.Mobile)
+    }
+
     function test_overdue_dot_without_changes() {
         TestProjects.create("Late", {}, { "goals": [{ "status": "inProgress", "dueInDays": -3 }] })
         const page = openProjects().currentItem

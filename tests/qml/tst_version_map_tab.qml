@@ -282,4 +282,21 @@ TestCase {
         tryCompare(tab.boxes, "count", 2)
         tryVerify(() => someNodeInView(tab))
     }
+
+    // Tab reaches each version, oldest first, and pans the map to it; Enter
+    // selects it; a screen reader hears its number, date and message.
+    function test_keyboard_reaches_and_selects_versions() {
+        const list = Array.from({ length: 12 }, (_, i) => version("1." + i + ".0"))
+        const tab = openTab("map-keys", list, "1.11.0")
+        tryVerify(() => onScreen(tab, box(tab, 0)).x < 0, 2000, "the oldest starts out of view")
+        box(tab, 0).forceActiveFocus(Qt.TabFocusReason)
+        const first = onScreen(tab, box(tab, 0))
+        verify(first.x >= 0 && first.x + first.width <= tab.mapArea.width, "the focused version is in view")
+        verify(findChild(box(tab, 0), "focusRing").visible)
+        compare(box(tab, 0).Accessible.name, "Version 1.0.0, Mar 5, 2024 14:07, Snapshot 1.0.0")
+        keyClick(Qt.Key_Tab)
+        verify(box(tab, 1).activeFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => tab.detailsPanel.item !== null && tab.detailsPanel.item.index === 1)
+    }
 }

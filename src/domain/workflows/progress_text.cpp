@@ -19,10 +19,15 @@ std::string grouped(std::int64_t number) {
 
 std::string durationText(std::chrono::seconds left) {
   const auto seconds = left.count();
-  if (seconds < 1) return "under a second";
   if (seconds < 60) return std::to_string(seconds) + " s";
   if (seconds < 3600) return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
   return std::to_string(seconds / 3600) + " h " + std::to_string(seconds % 3600 / 60) + " min";
+}
+
+// "about 12 s left", or "less than a second left" when no whole second remains.
+std::string timeLeftText(std::chrono::seconds left) {
+  if (left < std::chrono::seconds(1)) return "less than a second left";
+  return "about " + durationText(left) + " left";
 }
 
 }  // namespace
@@ -33,7 +38,7 @@ std::string progressText(const WorkProgress& progress, std::optional<std::chrono
     text += " \u00b7 " + DiskUsage{progress.bytesDone, 0}.readable() + "/" +
             DiskUsage{progress.bytesTotal, 0}.readable();
   }
-  if (timeLeft) text += " \u00b7 about " + durationText(*timeLeft) + " left";
+  if (timeLeft) text += " \u00b7 " + timeLeftText(*timeLeft);
   return text;
 }
 

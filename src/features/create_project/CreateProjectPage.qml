@@ -124,6 +124,7 @@ Page {
     }
 
     title: "Create Project"
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
     Component.onDestruction: _guard.alive = false

@@ -24,6 +24,8 @@ BrutalCard {
     readonly property color toneColor: look.color
 
     shadow: true
+    Accessible.name: title + ": " + value
+    Accessible.description: detail
 
     RowLayout {
         anchors.fill: parent

@@ -14,6 +14,7 @@ BrutalCard {
 
     shadow: true
     padding: 16
+    Accessible.name: label + ": " + value
 
     ColumnLayout {
         anchors.fill: parent

@@ -14,6 +14,7 @@ Page {
     readonly property AsyncCell projects: Providers.projects
 
     title: "Home"
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
     DashboardSummary {

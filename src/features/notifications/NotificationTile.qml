@@ -21,6 +21,7 @@ T.AbstractButton {
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.name: notification.title
+    Accessible.description: notification.projectName
 
     onClicked: tile.tapped()
     Keys.onReturnPressed: tile.tapped()

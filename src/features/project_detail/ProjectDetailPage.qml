@@ -61,6 +61,7 @@ Page {
     ]
 
     title: "Project"
+    Accessible.name: project ? project.name : title
     background: Rectangle { color: Theme.background }
 
     Component.onCompleted: watch.start()
@@ -319,6 +320,8 @@ Page {
                     Row {
                         id: tabRow
                         spacing: 4
+                        Accessible.role: Accessible.PageTabList
+                        Accessible.name: "Project sections"
                         Repeater {
                             model: page.tabs
                             ProjectTabButton {

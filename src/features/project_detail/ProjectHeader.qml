@@ -24,6 +24,9 @@ BrutalCard {
     property bool compact: false
 
     padding: compact ? 14 : 20
+    Accessible.name: project.name + ", version " + project.currentVersion + ", "
+                     + (hasChanges ? "uncommitted changes" : "clean")
+    Accessible.description: project.description !== "" ? project.description : project.path
 
     // Wide: the name and the chip above the version and the controls.
     // Compact: everything on one row.

@@ -3,13 +3,19 @@ import QtQuick.Templates as T
 import Kivo
 
 // One tab of the project screen's tab bar: icon and label, drawn in the
-// accent colour on a faint accent fill when selected.
-T.AbstractButton {
+// accent colour on a faint accent fill when selected. Screen readers see a
+// page tab; Left and Right move the keyboard to the neighbouring tab.
+T.TabButton {
     id: tab
 
     property string iconName
     property bool selected: false
 
+    checkable: false
+    Accessible.name: text
+    checked: selected
+    Keys.onRightPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onLeftPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     leftPadding: 16

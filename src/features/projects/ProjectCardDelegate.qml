@@ -4,7 +4,9 @@ import Kivo
 
 // One project of the projects list, clickable as a whole: folder tile, name
 // with the status dot and the current version, the description (or the
-// folder), and a wrapping row of facts.
+// folder), and a wrapping row of facts. Tab stops on it; Enter or Space
+// opens it, Up and Down move to the card above or below. Its tooltip and
+// its accessible description give the full name and the folder.
 BrutalCard {
     id: card
 
@@ -16,12 +18,24 @@ BrutalCard {
     // The dot: amber for uncommitted changes, else red for overdue goals, else green.
     readonly property color statusColor: status === "changes" ? Theme.warning
                                        : status === "overdue" ? Theme.error : Theme.success
+    readonly property string statusText: status === "changes" ? "uncommitted changes"
+                                       : status === "overdue" ? "overdue goals" : "clean"
 
     signal opened(string projectId)
 
     objectName: "projectCard:" + project.name
-    shadow: hover.hovered
+    shadow: hover.hovered || activeFocus
     padding: 16
+    focusable: true
+
+    Accessible.name: project.name + ", version " + project.currentVersion + ", " + statusText
+    Accessible.description: project.path
+    Accessible.onPressAction: card.opened(card.project.id)
+    Keys.onReturnPressed: card.opened(card.project.id)
+    Keys.onEnterPressed: card.opened(card.project.id)
+    Keys.onSpacePressed: card.opened(card.project.id)
+    Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
     HoverHandler {
         id: hover
@@ -29,6 +43,13 @@ BrutalCard {
     }
     TapHandler {
         onTapped: card.opened(card.project.id)
+    }
+    BrutalTooltip {
+        objectName: "cardTooltip"
+        text: card.project.name + "\n" + card.project.path
+        visible: hover.hovered
+        x: 16
+        y: card.height + 4
     }
 
     RowLayout {

@@ -29,6 +29,11 @@ Page {
         router.push("/project", projectId)
     }
 
+    function openFirstMatch() {
+        if (projectRepeater.count > 0)
+            openProject(projectRepeater.itemAt(0).project.id)
+    }
+
     function openCreateProject() {
         _awaitingReturn = true
         router.push("/create-project")
@@ -78,9 +83,12 @@ Page {
     }
 
     title: "Projects"
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
+    // Typing searches at once; Enter then opens the first project found.
     StackView.onActivated: {
+        searchField.forceActiveFocus()
         if (_awaitingReturn) {
             _awaitingReturn = false
             Providers.refreshProjectList()
@@ -149,6 +157,15 @@ Page {
                     Layout.fillWidth: true
                     leftPadding: 42
                     placeholderText: "Search name, description, tag…"
+                    Accessible.name: "Search projects"
+                    // Enter opens the first (or only) project shown; Down
+                    // moves to its card.
+                    Keys.onReturnPressed: page.openFirstMatch()
+                    Keys.onEnterPressed: page.openFirstMatch()
+                    Keys.onDownPressed: {
+                        if (projectRepeater.count > 0)
+                            projectRepeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
+                    }
 
                     AppIcon {
                         x: 12
@@ -165,6 +182,7 @@ Page {
                     model: listModel.filterOptions
                     textRole: "label"
                     valueRole: "name"
+                    Accessible.name: "Status filter: " + displayText
                     onActivated: listModel.filter = currentValue
                 }
                 BrutalIconButton {
@@ -209,6 +227,7 @@ Page {
                 visible: listModel.count > 0
 
                 Repeater {
+                    id: projectRepeater
                     model: listModel
 
                     ProjectCardDelegate {

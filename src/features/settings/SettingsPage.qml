@@ -100,6 +100,7 @@ Page {
     }
 
     title: "Settings"
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
     Component.onCompleted: measureUsage()

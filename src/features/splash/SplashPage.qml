@@ -17,6 +17,7 @@ Page {
     property bool shown: false
 
     title: "Kivo Project Manager"
+    Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
     Connections {

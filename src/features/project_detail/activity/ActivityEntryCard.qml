@@ -10,6 +10,9 @@ BrutalCard {
     // A history entry's roles (of HistoryListModel): message, type, timestamp.
     required property var entry
 
+    Accessible.name: entry.message
+    Accessible.description: entry.type + ", " + DateText.format(entry.timestamp, "MMM d, yyyy HH:mm:ss")
+
     padding: 14
 
     RowLayout {

@@ -37,6 +37,7 @@ BrutalDialog {
     readonly property alias changes: changeModel
     readonly property alias messageField: messageField
 
+    title: "Create Commit"
     header: Item {
         implicitHeight: heading.implicitHeight + 32
         DialogTitle {
@@ -45,7 +46,7 @@ BrutalDialog {
             anchors.margins: 24
             anchors.bottomMargin: 8
             iconName: "commit"
-            title: "Create Commit"
+            title: dialog.title
             subtitle: "Capture the selected project changes as a snapshot."
         }
     }
@@ -99,6 +100,7 @@ BrutalDialog {
         if (refusal !== "") {
             messageError = refusal
             filesError = ""
+            Qt.callLater(reveal, messageErrorLine, messageField)
             return
         }
         busy = true
@@ -125,7 +127,10 @@ BrutalDialog {
         job.failed.connect(error => end(function() {
             errorText = commitTask.cancelling ? "Cancelled; nothing was committed." : "Commit failed: " + error
         }))
-        job.refused.connect(refusal => end(() => filesError = refusal))
+        job.refused.connect(refusal => end(function() {
+            filesError = refusal
+            Qt.callLater(reveal, filesErrorLine)
+        }))
         job.finished.connect(() => end(function() {
             committed()
             close()
@@ -164,6 +169,7 @@ BrutalDialog {
                 onTextEdited: dialog.messageError = ""
             }
             AppText {
+                id: messageErrorLine
                 objectName: "messageError"
                 Layout.fillWidth: true
                 visible: dialog.messageError !== ""
@@ -251,6 +257,7 @@ BrutalDialog {
                 }
             }
             AppText {
+                id: filesErrorLine
                 objectName: "filesError"
                 Layout.fillWidth: true
                 visible: dialog.filesError !== ""

@@ -182,11 +182,16 @@ BrutalDialog {
                         padding: 8
                         implicitHeight: implicitContentHeight + topPadding + bottomPadding
                         hoverEnabled: true
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: path + ", " + mark
                         onClicked: dialog.select(path)
+                        Keys.onReturnPressed: dialog.select(path)
+                        Keys.onEnterPressed: dialog.select(path)
                         contentItem: RowLayout {
                             spacing: 8
                             BrutalCheckRow {
                                 objectName: "restoreCheck"
+                                Accessible.name: "Restore " + fileRow.path
                                 visible: fileRow.restorable
                                 Layout.alignment: Qt.AlignTop
                                 compact: true
@@ -216,6 +221,8 @@ BrutalDialog {
                             radius: Theme.radius
                             color: fileRow.selected ? Theme.tint(Theme.accent, 0.12)
                                  : fileRow.hovered ? Theme.tint(Theme.accent, 0.05) : "transparent"
+                            border.width: fileRow.activeFocus ? Theme.outline : 0
+                            border.color: Theme.accent
                         }
                     }
                 }

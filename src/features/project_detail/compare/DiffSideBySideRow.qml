@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Kivo
 
 // One row of a side-by-side file diff (a FileDiffModel row): a hunk's header
@@ -38,14 +37,14 @@ Item {
         color: html === "" && number === 0 ? Theme.tint(Theme.textSecondary, 0.06)
              : marked ? Theme.tint(tone, 0.10) : "transparent"
 
-        RowLayout {
+        // Fixed widths, no layout: the line's wrapped height then follows
+        // from the row's width alone, with no loop through a layout pass.
+        Row {
             anchors.fill: parent
-            spacing: 0
             AppText {
                 id: numberText
                 objectName: "number"
-                Layout.preferredWidth: row.numberWidth
-                Layout.alignment: Qt.AlignTop
+                width: row.numberWidth
                 rightPadding: 6
                 text: half.number > 0 ? half.number : ""
                 textStyle: AppTypography.monoSmall
@@ -56,8 +55,7 @@ Item {
             TextEdit {
                 id: bodyText
                 objectName: "body"
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
+                width: Math.max(0, half.width - row.numberWidth)
                 text: half.html
                 font: AppTypography.mono.font
                 color: half.marked ? half.tone : Theme.text
@@ -88,16 +86,15 @@ Item {
         }
     }
 
-    RowLayout {
+    Row {
         visible: !row.isHunk
         anchors.fill: parent
         spacing: 2
         Half {
             id: leftHalf
             objectName: "leftHalf"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            Layout.fillHeight: true
+            width: (row.width - parent.spacing) / 2
+            height: row.height
             number: row.oldNumber
             html: row.oldLine
             tone: Theme.error
@@ -106,9 +103,8 @@ Item {
         Half {
             id: rightHalf
             objectName: "rightHalf"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            Layout.fillHeight: true
+            width: (row.width - parent.spacing) / 2
+            height: row.height
             number: row.newNumber
             html: row.newLine
             tone: Theme.success

@@ -2,7 +2,9 @@ import QtQuick
 import Kivo
 
 // One row of the files tab's list: a file icon and the relative path on one
-// line, highlighted while selected.
+// line, highlighted while selected, outlined in the accent while it has the
+// keyboard (its list moves the keyboard along with its current row); Enter
+// or Space opens it.
 Rectangle {
     id: row
 
@@ -14,6 +16,17 @@ Rectangle {
     implicitHeight: 32
     radius: Theme.radius
     color: selected ? Theme.tint(Theme.accent, 0.15) : hover.hovered ? Theme.tint(Theme.accent, 0.06) : "transparent"
+    border.width: activeFocus ? Theme.outline : 0
+    border.color: Theme.accent
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: path
+    Accessible.selectable: true
+    Accessible.selected: selected
+    Accessible.onPressAction: row.tapped()
+    Keys.onReturnPressed: row.tapped()
+    Keys.onEnterPressed: row.tapped()
+    Keys.onSpacePressed: row.tapped()
 
     HoverHandler {
         id: hover

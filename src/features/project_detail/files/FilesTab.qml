@@ -281,6 +281,13 @@ Item {
                             anchors.margins: 6
                             model: files
                             clip: true
+                            // Tab enters the list on its current row; Up and
+                            // Down move the row and the keyboard with it.
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.List
+                            Accessible.name: "Files"
+                            onActiveFocusChanged: if (activeFocus && currentItem) currentItem.forceActiveFocus()
+                            onCurrentItemChanged: if (activeFocus && currentItem) currentItem.forceActiveFocus()
                             reuseItems: true
                             boundsBehavior: Flickable.StopAtBounds
                             T.ScrollBar.vertical: BrutalScrollBar {}

@@ -4,7 +4,10 @@ import Kivo
 
 // One goal in the goals tab: status tile (red when overdue), title,
 // description, type · priority · status, the deadline, and an edit button.
-// A tap anywhere on the card, or on the button, asks to edit the goal.
+// A tap anywhere on the card, or on the button, asks to edit the goal; so do
+// Enter and Space on the focused card. The status tile only shows the status
+// (a flag, a clock, a tick, a bar), drawn unlike a check box, since a tap on
+// it edits the goal rather than ticking it.
 BrutalCard {
     id: card
 
@@ -14,11 +17,18 @@ BrutalCard {
 
     signal editRequested()
 
-    readonly property var statusIcons: ({ "open": "radio_button_unchecked", "inProgress": "timelapse",
-                                          "completed": "check_circle", "cancelled": "cancel" })
+    readonly property var statusIcons: ({ "open": "outlined_flag", "inProgress": "timelapse",
+                                          "completed": "task_alt", "cancelled": "block" })
     readonly property color tileColor: goal.overdue ? Theme.error : Theme.accent
 
     padding: 16
+    focusable: true
+    Accessible.name: goal.title + ", " + goal.statusLabel + (goal.overdue ? ", overdue" : "")
+    Accessible.description: goal.typeLabel + ", " + goal.priorityLabel
+                            + (goal.deadline !== null ? ", deadline " + DateText.format(goal.deadline, "MMM d, yyyy") : "")
+    Keys.onReturnPressed: card.editRequested()
+    Keys.onEnterPressed: card.editRequested()
+    Keys.onSpacePressed: card.editRequested()
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: card.editRequested() }

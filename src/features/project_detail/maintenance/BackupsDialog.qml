@@ -119,9 +119,15 @@ BrutalDialog {
                     model: dialog.backups
                     delegate: BrutalCard {
                         required property var modelData
+                        id: backupCard
                         objectName: "backup:" + modelData.id
                         Layout.fillWidth: true
                         padding: 12
+                        readonly property string when: modelData.createdAt !== null
+                                                       ? DateText.format(modelData.createdAt, "MMM d, yyyy · HH:mm:ss")
+                                                       : modelData.id
+                        Accessible.name: "Backup of " + when
+                        Accessible.description: dialog.summary(modelData)
 
                         RowLayout {
                             anchors.fill: parent
@@ -131,8 +137,7 @@ BrutalDialog {
                                 spacing: 2
                                 AppText {
                                     Layout.fillWidth: true
-                                    text: modelData.createdAt !== null
-                                          ? DateText.format(modelData.createdAt, "MMM d, yyyy · HH:mm:ss") : modelData.id
+                                    text: backupCard.when
                                     textStyle: AppTypography.titleMedium
                                     elide: Text.ElideRight
                                 }
@@ -148,12 +153,14 @@ BrutalDialog {
                             BrutalTextButton {
                                 objectName: "restoreButton"
                                 text: "Restore"
+                                Accessible.name: "Restore the backup of " + backupCard.when
                                 enabled: !dialog.busy && modelData.problem === ""
                                 onClicked: dialog.restore(modelData.id)
                             }
                             BrutalTextButton {
                                 objectName: "deleteButton"
                                 text: dialog.deleting === modelData.id ? "Confirm delete" : "Delete"
+                                Accessible.name: text + " the backup of " + backupCard.when
                                 enabled: !dialog.busy
                                 onClicked: dialog.remove(modelData.id)
                             }

@@ -5,7 +5,8 @@ import Kivo
 
 // The "More actions" menu: a modal sheet rising from the bottom of the
 // window with the six maintenance rows. A row closes the sheet, then emits
-// `chosen` with its action name.
+// `chosen` with its action name. It opens with the keyboard on the first
+// row; Up and Down move between rows, Enter or Space picks one.
 T.Popup {
     id: sheet
     objectName: "maintenanceSheet"
@@ -40,6 +41,13 @@ T.Popup {
     rightPadding: 24
 
     onClosed: destroy()
+    onOpened: rowRepeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
+
+    Binding {
+        target: sheet.contentItem ? sheet.contentItem.parent : null
+        property: "Accessible.name"
+        value: "More actions"
+    }
 
     enter: Transition {
         NumberAnimation {
@@ -91,19 +99,27 @@ T.Popup {
         }
 
         Repeater {
+            id: rowRepeater
             model: sheet.rows
             T.ItemDelegate {
                 id: row
                 required property var modelData
                 objectName: "row:" + modelData.action
+                Accessible.name: modelData.title
+                Accessible.description: modelData.subtitle
                 Layout.fillWidth: true
                 padding: 10
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
                 onClicked: {
                     sheet.close()
                     sheet.chosen(modelData.action)
                 }
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 HoverHandler {
                     cursorShape: Qt.PointingHandCursor
                 }
@@ -136,6 +152,8 @@ T.Popup {
                     radius: Theme.radius
                     color: row.pressed ? Theme.tint(Theme.accent, 0.16)
                          : row.hovered ? Theme.tint(Theme.accent, 0.08) : "transparent"
+                    border.width: row.activeFocus ? Theme.outline : 0
+                    border.color: Theme.accent
                 }
             }
         }

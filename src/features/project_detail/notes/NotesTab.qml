@@ -223,6 +223,7 @@ Item {
                     objectName: "notesEditor"
                     readOnly: !tab.loaded
                     placeholderText: "Architecture notes, commands, decisions…"
+                    Accessible.name: "Project notes"
                     font: AppTypography.bodyMedium.font
                     onTextChanged: tab.markAsEdited()
                     onCursorPositionChanged: tab.markAsEdited()

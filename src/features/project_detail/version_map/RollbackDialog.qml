@@ -51,6 +51,7 @@ BrutalDialog {
         currentVersion: dialog.project.currentVersion
     }
 
+    title: "Rollback version"
     header: Item {
         implicitHeight: heading.implicitHeight + 32
         DialogTitle {
@@ -61,7 +62,7 @@ BrutalDialog {
             iconName: "history"
             tone: Theme.error
             toneOpacity: 0.12
-            title: "Rollback version"
+            title: dialog.title
             subtitle: "Restore the project to an earlier snapshot."
         }
     }
@@ -206,6 +207,7 @@ BrutalDialog {
                     BrutalComboBox {
                         id: versionBox
                         objectName: "versionBox"
+                        Accessible.name: "Version to roll back to: " + displayText
                         Layout.fillWidth: true
                         model: dialog.choices.map(version => "v" + version.version + " — " + version.message)
                         currentIndex: dialog.chosenIndex

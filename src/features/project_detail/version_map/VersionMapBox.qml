@@ -5,7 +5,8 @@ import Kivo
 // preview card (while hovered or selected), the node, the version label and,
 // for the latest version, the "LATEST" marker. Entering the box hovers the
 // version, leaving it ends the hover; a tap on the node, a label or the card
-// selects it.
+// selects it. Tab stops on each version, oldest first; Enter or Space
+// selects it, and screen readers hear its number, date and message.
 Item {
     id: box
 
@@ -29,6 +30,16 @@ Item {
 
     width: geometry.boxWidth
     height: geometry.boxHeight
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: "Version " + version.version + (isLatest ? ", latest" : "") + ", "
+                     + DateText.format(version.createdAt, "MMM d, yyyy HH:mm") + ", " + version.message
+    Accessible.selectable: true
+    Accessible.selected: selected
+    Accessible.onPressAction: box.tapped()
+    Keys.onReturnPressed: box.tapped()
+    Keys.onEnterPressed: box.tapped()
+    Keys.onSpacePressed: box.tapped()
 
     HoverHandler {
         onHoveredChanged: hovered ? box.entered() : box.exited()
@@ -72,6 +83,18 @@ Item {
             border.color: box.active ? box.versionColor : Theme.text
         }
         TapHandler { onTapped: box.tapped() }
+        // The keyboard focus: an accent ring around the node.
+        Rectangle {
+            objectName: "focusRing"
+            visible: box.activeFocus
+            anchors.centerIn: parent
+            width: parent.width + 18
+            height: width
+            radius: width / 2
+            color: "transparent"
+            border.width: Theme.focusOutline
+            border.color: Theme.accent
+        }
     }
 
     AppText {

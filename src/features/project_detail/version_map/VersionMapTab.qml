@@ -74,6 +74,16 @@ Item {
                             Math.min(viewport.height - inset - geometry.nodeY * s, canvas.y))
     }
 
+    // Pans the canvas as little as needed for version `index`'s box to be
+    // in view, as when Tab reaches it.
+    function bringIntoView(index) {
+        const s = canvas.scale
+        const left = ProjectTabsActions.mapBoxX(index) * s
+        const right = left + geometry.boxWidth * s
+        canvas.x = Math.max(viewport.width - right, Math.min(-left, canvas.x))
+        _userMoved = true
+    }
+
     // Until the user zooms or pans, the view follows the newest end (through
     // resizes and new versions); afterwards changes only pull it into range.
     property bool _userMoved: false
@@ -212,6 +222,7 @@ Item {
                                     if (tab.hoveredVersion === model.version) tab.hoveredVersion = ""
                                 }
                                 onTapped: tab.selectedVersion = model.version
+                                onActiveFocusChanged: if (activeFocus) tab.bringIntoView(index)
                             }
                         }
                     }
