@@ -103,7 +103,10 @@ BrutalDialog {
                 spacing: 8
                 boundsBehavior: Flickable.StopAtBounds
                 T.ScrollBar.vertical: BrutalScrollBar {}
-                focus: true
+                // The dialog opens with the keyboard here: Up and Down choose.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.List
+                Accessible.name: "Versions that changed the file"
                 currentIndex: dialog.chosen
                 Keys.onUpPressed: if (dialog.chosen > 0) dialog.choose(dialog.chosen - 1)
                 Keys.onDownPressed: if (dialog.chosen < dialog.changes.length - 1) dialog.choose(dialog.chosen + 1)
