@@ -38,9 +38,14 @@ namespace kivo::cli {
 
 namespace {
 
-Json versionList(const std::vector<VersionModel>& list) {
+// The records as JSON; without `withDigests`, each without its "file_hashes".
+Json versionList(const std::vector<VersionModel>& list, bool withDigests = true) {
   Json json = Json::array();
-  for (const auto& version : list) json.push_back(version.toJson());
+  for (const auto& version : list) {
+    Json record = version.toJson();
+    if (!withDigests) record.erase("file_hashes");
+    json.push_back(std::move(record));
+  }
   return json;
 }
 
@@ -244,11 +249,15 @@ int runCommit(const Invocation& call) {
 
 int runLog(const Invocation& call) {
   const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  std::vector<VersionModel> list = VersionCatalogue().listVersions(project.id);
+  // The digests of every record are read only when asked for: a list needs
+  // a few hundred bytes of each.
+  const bool withDigests = call.json && call.has("--files");
+  std::vector<VersionModel> list = withDigests ? VersionCatalogue().listVersions(project.id)
+                                               : VersionCatalogue().listVersionSummaries(project.id);
   std::reverse(list.begin(), list.end());
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJson(out, versionList(list));
+    printJson(out, versionList(list, withDigests));
     return 0;
   }
   if (list.empty()) out << "No versions yet.\n";

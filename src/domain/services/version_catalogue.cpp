@@ -14,6 +14,8 @@
 #include "domain/services/file_jobs.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
+#include "domain/services/version_summary_cache.h"
+#include "data/models/version_summary.h"
 
 namespace fs = std::filesystem;
 
@@ -146,6 +148,48 @@ std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& proj
       records.add(Listed{std::move(name)}, true);
     }
   });
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<VersionModel> versions;
+  versions.reserve(found.size());
+  for (auto& [order, record] : found) versions.push_back(std::move(record));
+  return versions;
+}
+
+std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::string& projectId) const {
+  struct Summarised {
+    std::string name;
+    std::optional<FileStat> stat{};
+    const VersionSummaryCache::Entry* cached = nullptr;
+    std::optional<VersionSummaryCache::Entry> read{};
+  };
+  const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
+  const std::optional<fs::path> cacheFile = VersionSummaryCache::locationFor(projectId);
+  const VersionSummaryCache cached = cacheFile ? VersionSummaryCache::load(*cacheFile) : VersionSummaryCache();
+  VersionSummaryCache next;
+  const std::int64_t startedAt = settings_.fileNow();
+  std::vector<std::pair<SemanticVersion, VersionModel>> found;
+  OrderedPipeline<Summarised> records(
+      *settings_.pool,
+      [&](Summarised& listed) {
+        const fs::path file = versionsDir / listed.name / "meta.json";
+        listed.stat = recordFileStat(file);
+        if (listed.stat && (listed.cached = cached.find(listed.name, {file, *listed.stat}))) return;
+        const std::optional<std::string> text = readFileIfExists(file);
+        if (!text) return;
+        const std::optional<RawDigest> digest = digestBytes(sha256Text(*text));
+        listed.read = VersionSummaryCache::Entry{listed.stat.value_or(FileStat{}), startedAt, digest.value_or(RawDigest{}),
+                                                 readVersionSummary(*text, file.string())};
+      },
+      [&](Summarised& listed) {
+        const VersionSummaryCache::Entry* entry = listed.cached ? listed.cached : listed.read ? &*listed.read : nullptr;
+        if (entry == nullptr) return;
+        found.emplace_back(SemanticVersion::parse(entry->summary.version), entry->summary);
+        if (listed.stat) next.put(listed.name, listed.cached ? *listed.cached : std::move(*listed.read));
+      });
+  records.run([&] {
+    for (std::string& name : snapshotDirectories(versionsDir)) records.add(Summarised{std::move(name)}, true);
+  });
+  if (cacheFile && !next.sameEntriesAs(cached)) next.save(*cacheFile);
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<VersionModel> versions;
   versions.reserve(found.size());

@@ -7,6 +7,7 @@
 #include "domain/services/snapshot_restore.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_pruning.h"
+#include "domain/services/version_summary_cache.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -74,13 +75,47 @@ TEST_F(VersionCatalogueTest, DamagedRecordsFailTheWholeListing) {
   snapshots({"1.0.0"});
   for (const auto& c : cases) {
     writeRecord("1.1.0", c.meta);
+    std::string full;
     try {
       catalogue.listVersions(kProject);
       ADD_FAILURE() << c.label << ": no error";
     } catch (const std::exception& error) {
-      EXPECT_TRUE(displayText(error).starts_with(c.displayStart)) << c.label << ": " << displayText(error);
+      full = displayText(error);
+      EXPECT_TRUE(full.starts_with(c.displayStart)) << c.label << ": " << full;
+    }
+    try {
+      catalogue.listVersionSummaries(kProject);
+      ADD_FAILURE() << c.label << ": no error from the summaries";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(displayText(error), full) << c.label;
     }
   }
+}
+
+// The summaries are the listing without its digests, kept in the summary
+// cache and read again from a record file that changed since.
+TEST_F(VersionCatalogueTest, SummariesAreTheListingWithoutDigestsAndFollowChangedRecords) {
+  write("a.txt", "a");
+  snapshots({"1.0.0", "1.1.0", "1.10.0"});
+  std::vector<VersionModel> expected = catalogue.listVersions(kProject);
+  for (VersionModel& record : expected) {
+    ASSERT_FALSE(record.fileHashes.empty());
+    record.fileHashes = {};
+  }
+  fileClockAheadNs = 3'000'000'000;  // old enough for the cache to be trusted unread
+  EXPECT_EQ(catalogue.listVersionSummaries(kProject), expected);
+  ASSERT_TRUE(fs::exists(*VersionSummaryCache::locationFor(kProject)));
+  EXPECT_EQ(catalogue.listVersionSummaries(kProject), expected);
+
+  writeRecord("1.1.0", R"({"version":"1.1.0","message":"rewritten","created_at":"2024-01-01"})");
+  fs::remove_all(versionsDir() / "1.10.0");
+  const std::vector<VersionModel> changed = catalogue.listVersionSummaries(kProject);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0], expected[0]);
+  EXPECT_EQ(changed[1].message, "rewritten");
+
+  test::writeFile(*VersionSummaryCache::locationFor(kProject), "damaged");
+  EXPECT_EQ(catalogue.listVersionSummaries(kProject), changed);
 }
 
 // The names form of the listing: the same versions, and with a limit the
@@ -173,6 +208,7 @@ TEST_F(VersionCatalogueTest, ARecordNamingAPathOutsideTheSnapshotIsRefusedByEver
   const std::function<void()> readers[] = {
       [&] { catalogue.loadVersion(kProject, "1.0.0"); },
       [&] { catalogue.listVersions(kProject); },
+      [&] { catalogue.listVersionSummaries(kProject); },
       [&] { integrity.verifyIntegrity(kProject); },
       [&] { restore.restoreSnapshot(kProject, "1.0.0", work.path()); },
       [&] { restore.cleanWorkingTree(kProject, "1.0.0", work.path()); },

@@ -1,0 +1,168 @@
+#include "domain/services/version_summary_cache.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/filesystem/digest_cache.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/support/sha256.h"
+
+namespace kivo {
+namespace {
+
+// Layout: "KIVOVSUM", u32 format version, u32 entry count; per entry the
+// directory name, the record file's status (size, mtime, ctime as i64,
+// inode, device as u64), the i64 moment its reading began, the 32-byte
+// SHA-256 of the record file, then the summary: version, message,
+// created-at text, u8 note flag and note, goal ids and tags (u32 count,
+// texts), file count and total size (i64). A text is a u32 length and its
+// bytes.
+constexpr std::string_view kMagic = "KIVOVSUM";
+constexpr std::uint32_t kFormatVersion = 1;
+
+void putText(std::string& out, std::string_view text) {
+  putBinary(out, static_cast<std::uint32_t>(text.size()));
+  out.append(text);
+}
+
+void putTexts(std::string& out, const std::vector<std::string>& texts) {
+  putBinary(out, static_cast<std::uint32_t>(texts.size()));
+  for (const std::string& text : texts) putText(out, text);
+}
+
+// Reads the layout front to back; any read past the end throws.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+
+  template <class T>
+  T number() {
+    return getBinary<T>(take(sizeof(T)).data());
+  }
+  std::string text() { return std::string(take(number<std::uint32_t>())); }
+  std::vector<std::string> texts() {
+    const auto count = number<std::uint32_t>();
+    std::vector<std::string> list;
+    for (std::uint32_t i = 0; i < count; ++i) list.push_back(text());
+    return list;
+  }
+  std::string_view take(std::size_t size) {
+    if (bytes_.size() - at_ < size) throw std::out_of_range("version summary cache");
+    const std::string_view part = bytes_.substr(at_, size);
+    at_ += size;
+    return part;
+  }
+  bool atEnd() const { return at_ == bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+VersionSummaryCache VersionSummaryCache::load(const std::filesystem::path& file) {
+  VersionSummaryCache cache;
+  try {
+    const auto content = readWholeCacheFile(file);
+    if (!content) return cache;
+    const auto body = checkedCacheBody(std::string_view(content->first.get(), content->second));
+    if (!body) return cache;
+    Cursor in(*body);
+    if (in.take(kMagic.size()) != kMagic || in.number<std::uint32_t>() != kFormatVersion) return cache;
+    const auto count = in.number<std::uint32_t>();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::string name = in.text();
+      Entry entry;
+      entry.stat.sizeBytes = in.number<std::int64_t>();
+      entry.stat.mtimeNs = in.number<std::int64_t>();
+      entry.stat.ctimeNs = in.number<std::int64_t>();
+      entry.stat.inode = in.number<std::uint64_t>();
+      entry.stat.device = in.number<std::uint64_t>();
+      entry.madeAtNs = in.number<std::int64_t>();
+      std::memcpy(entry.recordDigest.data(), in.take(kRawDigestSize).data(), kRawDigestSize);
+      VersionModel& summary = entry.summary;
+      summary.version = in.text();
+      summary.message = in.text();
+      summary.createdAt = LocalDateTime::parse(in.text());
+      if (in.number<std::uint8_t>() != 0) summary.authorNote = in.text();
+      summary.completedGoalIds = in.texts();
+      summary.tags = in.texts();
+      summary.fileCount = in.number<std::int64_t>();
+      summary.totalSizeBytes = in.number<std::int64_t>();
+      cache.entries_.insert_or_assign(std::move(name), std::move(entry));
+    }
+    if (!in.atEnd()) cache.entries_.clear();
+  } catch (const std::exception&) {
+    cache.entries_.clear();  // damaged: every record is read again
+  }
+  return cache;
+}
+
+std::optional<std::filesystem::path> VersionSummaryCache::locationFor(std::string_view projectId) {
+  try {
+    return VaultPaths::getRecordCacheFile(projectId).replace_extension(".summaries.bin");
+  } catch (const std::exception&) {
+    return std::nullopt;  // no cache folder: every record is read
+  }
+}
+
+const VersionSummaryCache::Entry* VersionSummaryCache::find(const std::string& name,
+                                                            const RecordFile& recordFile) const {
+  const auto it = entries_.find(name);
+  if (it == entries_.end()) return nullptr;
+  const Entry& entry = it->second;
+  if (!DigestCache::sameStatus(entry.stat, recordFile.stat)) return nullptr;
+  if (DigestCache::trusted(entry.stat, entry.madeAtNs, recordFile.stat)) return &entry;
+  try {
+    const std::optional<RawDigest> read = digestBytes(sha256File(recordFile.path));
+    return read && *read == entry.recordDigest ? &entry : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;  // unreadable now: the listing reads it and reports why
+  }
+}
+
+void VersionSummaryCache::put(const std::string& name, Entry entry) {
+  entries_.insert_or_assign(name, std::move(entry));
+}
+
+bool VersionSummaryCache::sameEntriesAs(const VersionSummaryCache& other) const {
+  if (entries_.size() != other.entries_.size()) return false;
+  for (const auto& [name, entry] : entries_) {
+    const auto it = other.entries_.find(name);
+    if (it == other.entries_.end() || it->second.madeAtNs != entry.madeAtNs ||
+        it->second.recordDigest != entry.recordDigest || !DigestCache::sameStatus(it->second.stat, entry.stat)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void VersionSummaryCache::save(const std::filesystem::path& file) const {
+  std::string out(kMagic);
+  putBinary(out, kFormatVersion);
+  putBinary(out, static_cast<std::uint32_t>(entries_.size()));
+  for (const auto& [name, entry] : entries_) {
+    putText(out, name);
+    for (std::int64_t value : {entry.stat.sizeBytes, entry.stat.mtimeNs, entry.stat.ctimeNs}) putBinary(out, value);
+    putBinary(out, entry.stat.inode);
+    putBinary(out, entry.stat.device);
+    putBinary(out, entry.madeAtNs);
+    out.append(reinterpret_cast<const char*>(entry.recordDigest.data()), entry.recordDigest.size());
+    const VersionModel& summary = entry.summary;
+    putText(out, summary.version);
+    putText(out, summary.message);
+    putText(out, summary.createdAt.toIso());
+    putBinary(out, static_cast<std::uint8_t>(summary.authorNote ? 1 : 0));
+    if (summary.authorNote) putText(out, *summary.authorNote);
+    putTexts(out, summary.completedGoalIds);
+    putTexts(out, summary.tags);
+    putBinary(out, summary.fileCount);
+    putBinary(out, summary.totalSizeBytes);
+  }
+  replaceCacheFile(file, {out});
+}
+
+}  // namespace kivo
