@@ -12,6 +12,7 @@
 #include "cli/option_values.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
+#include "core/filesystem/space_used.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
@@ -289,20 +290,25 @@ int runRollback(const Invocation& call) {
   RollbackResult result;
   {
     const Progress progress(*call.terminal, "Restoring v" + target);
-    result = rollback(repository, versions, project, target, progress.control());
+    result = rollback(repository, versions, project, target, progress.control(), DiscardedRemoval::byCaller);
   }
   if (call.json) {
     Json json = result.project.toJson();
     json["backup"] = result.backup ? Json(backupId(*result.backup)) : Json(nullptr);
     json["changed_meanwhile"] = concurrentChangesJson(result.meanwhile);
     printJson(out, json);
-    return 0;
+  } else {
+    // "from": the version this command read as current, which the rollback
+    // checked was still current before discarding anything above the target.
+    out << result.entry.message << " from v" << project.currentVersion << "; "
+        << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
+    printBackupNotice(out, result.backup, project, result.meanwhile);
   }
-  // "from": the version this command read as current, which the rollback
-  // checked was still current before discarding anything above the target.
-  out << result.entry.message << " from v" << project.currentVersion << "; "
-      << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
-  printBackupNotice(out, result.backup, project, result.meanwhile);
+  // The result is shown before the discarded snapshots, already out of the
+  // catalogue under trash names, are removed; a run killed meanwhile leaves
+  // them to the next writer's recovery.
+  out.flush();
+  removeDiscardedVersions(result.discarded);
   return 0;
 }
 
@@ -376,8 +382,8 @@ int runDu(const Invocation& call) {
     if (vault) {
       // A vault nothing was written to yet uses nothing.
       if (const fs::path root = VaultPaths::getVaultRoot(); fs::exists(root)) {
-        const DirectoryUsageResult result = FileJobs::calculateDirectoryUsage(root);
-        usage = {result.bytes, result.files};
+        const SpaceUsed used = measureSpaceUsed(root);
+        usage = {used.bytes, used.files};
       }
     } else {
       usage = VersionCatalogue().calculateProjectUsage(findProject(makeRepository(), *call.argument(0)).id);

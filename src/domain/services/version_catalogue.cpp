@@ -6,6 +6,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/space_used.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
@@ -270,9 +271,8 @@ std::vector<std::string> VersionCatalogue::listVersionNames(const std::string& p
 }
 
 DiskUsage VersionCatalogue::calculateProjectUsage(const std::string& projectId) const {
-  const DirectoryUsageResult usage =
-      FileJobs::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId), *settings_.pool);
-  return {usage.bytes, usage.files, usage.bytesOnDisk};
+  const SpaceUsed used = measureSpaceUsed(VaultPaths::getProjectDir(projectId), *settings_.pool);
+  return {used.bytes, used.files};
 }
 
 }  // namespace kivo

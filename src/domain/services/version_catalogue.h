@@ -72,8 +72,8 @@ class VersionCatalogue {
   std::optional<VersionModel> highestVersion(const std::string& projectId,
                                              const VersionModel* known = nullptr) const;
 
-  // Files and bytes below the project's vault directory: snapshots, records,
-  // backups and leftovers alike; `bytesOnDisk` counts a file shared by
+  // The space the project's vault directory takes (measureSpaceUsed):
+  // snapshots, records, backups and leftovers alike, a file shared by
   // several snapshots once.
   DiskUsage calculateProjectUsage(const std::string& projectId) const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/filesystem/space_used.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
@@ -242,8 +243,9 @@ TEST_F(VersionCatalogueTest, ProjectUsageCountsEverythingInTheProjectDirectory) 
   write("b/c/two.txt", std::string(20, 'y'));
   snapshot("1.0.0");
   test::writeFile(projectDir() / "notes.md", "12345");
-  const auto metaSize = static_cast<std::int64_t>(fs::file_size(versionsDir() / "1.0.0" / "meta.json"));
-  EXPECT_EQ(catalogue.calculateProjectUsage(kProject), (DiskUsage{30 + 5 + metaSize, 4, 30 + 5 + metaSize}));
+  const DiskUsage usage = catalogue.calculateProjectUsage(kProject);
+  EXPECT_EQ(usage.files, 4);
+  EXPECT_EQ(usage.bytes, measureSpaceUsed(projectDir()).bytes);
 }
 
 }  // namespace
