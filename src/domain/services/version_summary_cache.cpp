@@ -1,7 +1,6 @@
 #include "domain/services/version_summary_cache.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -22,45 +21,6 @@ namespace {
 constexpr std::string_view kMagic = "KIVOVSUM";
 constexpr std::uint32_t kFormatVersion = 1;
 
-void putText(std::string& out, std::string_view text) {
-  putBinary(out, static_cast<std::uint32_t>(text.size()));
-  out.append(text);
-}
-
-void putTexts(std::string& out, const std::vector<std::string>& texts) {
-  putBinary(out, static_cast<std::uint32_t>(texts.size()));
-  for (const std::string& text : texts) putText(out, text);
-}
-
-// Reads the layout front to back; any read past the end throws.
-class Cursor {
- public:
-  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
-
-  template <class T>
-  T number() {
-    return getBinary<T>(take(sizeof(T)).data());
-  }
-  std::string text() { return std::string(take(number<std::uint32_t>())); }
-  std::vector<std::string> texts() {
-    const auto count = number<std::uint32_t>();
-    std::vector<std::string> list;
-    for (std::uint32_t i = 0; i < count; ++i) list.push_back(text());
-    return list;
-  }
-  std::string_view take(std::size_t size) {
-    if (bytes_.size() - at_ < size) throw std::out_of_range("version summary cache");
-    const std::string_view part = bytes_.substr(at_, size);
-    at_ += size;
-    return part;
-  }
-  bool atEnd() const { return at_ == bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
-};
-
 }  // namespace
 
 VersionSummaryCache VersionSummaryCache::load(const std::filesystem::path& file) {
@@ -70,11 +30,11 @@ VersionSummaryCache VersionSummaryCache::load(const std::filesystem::path& file)
     if (!content) return cache;
     const auto body = checkedCacheBody(std::string_view(content->first.get(), content->second));
     if (!body) return cache;
-    Cursor in(*body);
+    CacheCursor in(*body);
     if (in.take(kMagic.size()) != kMagic || in.number<std::uint32_t>() != kFormatVersion) return cache;
     const auto count = in.number<std::uint32_t>();
     for (std::uint32_t i = 0; i < count; ++i) {
-      std::string name = in.text();
+      std::string name(in.text());
       Entry entry;
       entry.stat.sizeBytes = in.number<std::int64_t>();
       entry.stat.mtimeNs = in.number<std::int64_t>();
@@ -87,7 +47,7 @@ VersionSummaryCache VersionSummaryCache::load(const std::filesystem::path& file)
       summary.version = in.text();
       summary.message = in.text();
       summary.createdAt = LocalDateTime::parse(in.text());
-      if (in.number<std::uint8_t>() != 0) summary.authorNote = in.text();
+      if (in.number<std::uint8_t>() != 0) summary.authorNote = std::string(in.text());
       summary.completedGoalIds = in.texts();
       summary.tags = in.texts();
       summary.fileCount = in.number<std::int64_t>();
@@ -145,20 +105,20 @@ void VersionSummaryCache::save(const std::filesystem::path& file) const {
   putBinary(out, kFormatVersion);
   putBinary(out, static_cast<std::uint32_t>(entries_.size()));
   for (const auto& [name, entry] : entries_) {
-    putText(out, name);
+    putCacheText(out, name);
     for (std::int64_t value : {entry.stat.sizeBytes, entry.stat.mtimeNs, entry.stat.ctimeNs}) putBinary(out, value);
     putBinary(out, entry.stat.inode);
     putBinary(out, entry.stat.device);
     putBinary(out, entry.madeAtNs);
     out.append(reinterpret_cast<const char*>(entry.recordDigest.data()), entry.recordDigest.size());
     const VersionModel& summary = entry.summary;
-    putText(out, summary.version);
-    putText(out, summary.message);
-    putText(out, summary.createdAt.toIso());
+    putCacheText(out, summary.version);
+    putCacheText(out, summary.message);
+    putCacheText(out, summary.createdAt.toIso());
     putBinary(out, static_cast<std::uint8_t>(summary.authorNote ? 1 : 0));
-    if (summary.authorNote) putText(out, *summary.authorNote);
-    putTexts(out, summary.completedGoalIds);
-    putTexts(out, summary.tags);
+    if (summary.authorNote) putCacheText(out, *summary.authorNote);
+    putCacheTexts(out, summary.completedGoalIds);
+    putCacheTexts(out, summary.tags);
     putBinary(out, summary.fileCount);
     putBinary(out, summary.totalSizeBytes);
   }
