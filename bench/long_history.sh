@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark harness (not a test) for the costs that grow with the history:
-# kivo-cli log (table, --json, --json --files, and with its summary cache
-# removed) against git log at 10, 100 and 300 versions of a 20,000-file tree,
+# kivo-cli log (table, right after a commit, --json, --json --files, and
+# with its summary cache removed) against git log at 10, 100 and 300 versions of a 20,000-file tree,
 # each version 10 edited files; and kivo-cli du against du -s of the same
 # folder. Prints medians with kivo-cli's peak memory (GNU time).
 #
@@ -64,9 +64,7 @@ row() {
 
 # logs VERSIONS: the log rows at this history length.
 logs() {
-  local n=$1 r cache
-  cache=$(ls "$vault/.cache/records/"*.summaries.bin 2>/dev/null || true)
-  "$kivo" log history >/dev/null  # the summary cache, as after the commit that made the version
+  local n=$1 r
   for ((r = 1; r <= runs; r++)); do
     measure "log$n" "$kivo" log history
     measure "gitlog$n" "${git[@]}" log
@@ -79,6 +77,7 @@ logs() {
   done
   for ((r = 1; r <= (runs + 1) / 2; r++)); do measure "fileslog$n" "$kivo" --json log history --files; done
   row "log, $n versions" "log$n" "gitlog$n"
+  row "  log right after a commit" "firstlog$n" "gitlog$n"
   row "  --json log" "jsonlog$n" "gitlog$n"
   row "  log, summary cache removed" "coldlog$n" "gitlog$n"
   row "  --json log --files (every digest)" "fileslog$n" "gitlog$n"
@@ -97,6 +96,9 @@ for ((v = 2; v <= 300; v++)); do
   "$kivo" commit history -m "version $v" >/dev/null
   "${git[@]}" add -A
   "${git[@]}" commit -qm "version $v"
+  for n in 10 100 300; do
+    if ((v > n - runs && v <= n)); then measure "firstlog$n" "$kivo" log history; fi
+  done
   case $v in 10 | 100 | 300) note "Listing $v versions"; logs "$v" ;; esac
 done
 

@@ -100,6 +100,25 @@ bool VersionSummaryCache::sameEntriesAs(const VersionSummaryCache& other) const 
   return true;
 }
 
+void VersionSummaryCache::remember(const std::string& projectId, const VersionModel& record, std::int64_t nowNs) {
+  try {
+    const std::optional<std::filesystem::path> file = locationFor(projectId);
+    if (!file) return;
+    const std::filesystem::path recordFile = VaultPaths::getVersionsDir(projectId) / record.version / "meta.json";
+    const std::optional<FileStat> stat = recordFileStat(recordFile);
+    const std::optional<RawDigest> digest = digestBytes(sha256File(recordFile));
+    if (!stat || !digest) return;
+    VersionSummaryCache cache = load(*file);
+    VersionModel summary{record.version,          record.message, record.createdAt,
+                         record.completedGoalIds, record.tags,    record.authorNote,
+                         record.fileCount,        record.totalSizeBytes, {}};
+    cache.put(record.version, Entry{*stat, nowNs, *digest, std::move(summary)});
+    cache.save(*file);
+  } catch (const std::exception&) {
+    // the next listing reads the record
+  }
+}
+
 void VersionSummaryCache::save(const std::filesystem::path& file) const {
   std::string out(kMagic);
   putBinary(out, kFormatVersion);

@@ -57,6 +57,12 @@ class VersionSummaryCache {
   // Replaces `file` with these entries. Failures are ignored.
   void save(const std::filesystem::path& file) const;
 
+  // Adds to project `projectId`'s cache the summary of `record`, the record
+  // just written to its version's "meta.json", with that file's status and
+  // the digest of its bytes read after `nowNs`, so that the next listing
+  // hashes the file at most. Failures are ignored.
+  static void remember(const std::string& projectId, const VersionModel& record, std::int64_t nowNs);
+
  private:
   std::unordered_map<std::string, Entry> entries_;
 };
