@@ -2,8 +2,9 @@
 # Benchmark harness (not a test) for the costs that grow with the history:
 # kivo-cli log (table, right after a commit, --json, --json --files, and
 # with its summary cache removed) against git log at 10, 100 and 300 versions of a 20,000-file tree,
-# each version 10 edited files; and kivo-cli du against du -s of the same
-# folder. Prints medians with kivo-cli's peak memory (GNU time).
+# each version 10 edited files; kivo-cli du against du -s of the same
+# folder; and rollback by one version, until it prints its result and until
+# it exits, against git reset --hard. Prints medians with kivo-cli's peak memory (GNU time).
 #
 # Usage: bench/long_history.sh [runs]    (runs per operation, default 5)
 #        KIVO_BASE_BUILD_DIR=DIR ...     also times the log of the kivo-cli
@@ -108,9 +109,39 @@ kivoBytes=$("$kivo" --json du history | sed -n 's/.*"bytes": *\([0-9]*\).*/\1/p'
 duBytes=$(du -sB1 "$project" | cut -f1)
 duApparent=$(du -sb "$project" | cut -f1)
 
+note "Rolling back by one version: until the result is printed, and until kivo-cli exits"
+# reported NAME COMMAND...: appends the microseconds until the command's first
+# line of output and until it exits to the series NAME.
+reported() {
+  local name=$1 start end
+  shift
+  start=$(date +%s%N)
+  "$@" | { read -r _ && date +%s%N >"$scratch/reported"; cat >/dev/null; }
+  end=$(date +%s%N)
+  echo "$((($(cat "$scratch/reported") - start) / 1000)) $(((end - start) / 1000))" >>"$scratch/m/$name"
+}
+previous() { "$kivo" --json log history | sed -n 's/^ *"version": "\(.*\)",$/\1/p' | sed -n 2p; }
+for ((r = 1; r <= runs; r++)); do
+  sync
+  reported rollback "$kivo" rollback history "$(previous)" --yes
+  [ -z "$baseKivo" ] || { sync; reported baserollback "$baseKivo" rollback history "$(previous)" --yes; }
+  measure gitreset "${git[@]}" reset -q --hard HEAD~1
+done
+# rowPair LABEL SERIES: the two columns of a series of reported().
+rowPair() {
+  local a b r
+  a=$(median "$2" 1) b=$(median "$2" 2) r=$(median gitreset 1)
+  rows+=("$(printf '%-40s %9s  %9s  %6s  (until it exits %.3f s, %.1f)' "$1" \
+    "$(awk -v a="$a" 'BEGIN {printf "%.3f s", a / 1e6}')" "$(awk -v b="$r" 'BEGIN {printf "%.3f s", b / 1e6}')" \
+    "$(awk -v a="$a" -v b="$r" 'BEGIN {printf "%.1f", a / b}')" "$(awk -v a="$b" 'BEGIN {print a / 1e6}')" \
+    "$(awk -v a="$b" -v b="$r" 'BEGIN {print a / b}')")")
+}
+rowPair "rollback by one version, until reported" rollback
+[ -z "$baseKivo" ] || rowPair "  base engine" baserollback
+
 echo
 echo "kivo-cli log against git log, 20,000 files, median of $runs runs, $(nproc) cores, $(date +%F)"
-printf '%-40s %9s  %9s  %6s  %10s\n' "operation" "kivo" "git log" "ratio" "kivo peak"
+printf '%-40s %9s  %9s  %6s  %10s\n' "operation" "kivo" "git" "ratio" "kivo peak"
 for line in "${rows[@]}"; do echo "$line"; done
 echo
 printf 'disk usage, 300 versions: kivo-cli du %s bytes, du -s %s bytes (%s of it), du -s --apparent-size %s bytes\n' \

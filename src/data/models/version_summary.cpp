@@ -13,7 +13,7 @@ VersionModel readVersionSummary(std::string_view text, std::string_view source) 
   // The first bad digest is kept and reported after the other fields, in
   // the order VersionModel::fromJson checks them.
   std::exception_ptr badDigest;
-  Json json = parseJsonSkippingMember(text, source, "file_hashes", [&](std::string_view path, const std::string* digest) {
+  const auto check = [&](std::string_view path, const std::string* digest) {
     if (badDigest) return;
     if (digest == nullptr) {
       badDigest = std::make_exception_ptr(
@@ -25,7 +25,8 @@ VersionModel readVersionSummary(std::string_view text, std::string_view source) 
         badDigest = std::current_exception();
       }
     }
-  });
+  };
+  Json json = parseJsonSkippingMember(text, source, "file_hashes", check);
   VersionModel summary = VersionModel::fromJson(std::move(json));
   if (badDigest) std::rethrow_exception(badDigest);
   return summary;

@@ -12,11 +12,10 @@
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
-#include "domain/services/file_jobs.h"
+#include "data/models/version_summary.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
 #include "domain/services/version_summary_cache.h"
-#include "data/models/version_summary.h"
 
 namespace fs = std::filesystem;
 
@@ -169,17 +168,16 @@ std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::stri
   VersionSummaryCache next;
   const std::int64_t startedAt = settings_.fileNow();
   std::vector<std::pair<SemanticVersion, VersionModel>> found;
+  // Only records the cache does not stand for are read, on the pool.
   OrderedPipeline<Summarised> records(
       *settings_.pool,
       [&](Summarised& listed) {
         const fs::path file = versionsDir / listed.name / "meta.json";
-        listed.stat = recordFileStat(file);
-        if (listed.stat && (listed.cached = cached.find(listed.name, {file, *listed.stat}))) return;
         const std::optional<std::string> text = readFileIfExists(file);
         if (!text) return;
         const std::optional<RawDigest> digest = digestBytes(sha256Text(*text));
-        listed.read = VersionSummaryCache::Entry{listed.stat.value_or(FileStat{}), startedAt, digest.value_or(RawDigest{}),
-                                                 readVersionSummary(*text, file.string())};
+        listed.read = VersionSummaryCache::Entry{listed.stat.value_or(FileStat{}), startedAt,
+                                                 digest.value_or(RawDigest{}), readVersionSummary(*text, file.string())};
       },
       [&](Summarised& listed) {
         const VersionSummaryCache::Entry* entry = listed.cached ? listed.cached : listed.read ? &*listed.read : nullptr;
@@ -188,7 +186,14 @@ std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::stri
         if (listed.stat) next.put(listed.name, listed.cached ? *listed.cached : std::move(*listed.read));
       });
   records.run([&] {
-    for (std::string& name : snapshotDirectories(versionsDir)) records.add(Summarised{std::move(name)}, true);
+    for (std::string& name : snapshotDirectories(versionsDir)) {
+      Summarised listed{std::move(name)};
+      const fs::path file = versionsDir / listed.name / "meta.json";
+      listed.stat = recordFileStat(file);
+      if (listed.stat) listed.cached = cached.find(listed.name, {file, *listed.stat});
+      const bool work = listed.cached == nullptr;
+      records.add(std::move(listed), work);
+    }
   });
   if (cacheFile && !next.sameEntriesAs(cached)) next.save(*cacheFile);
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

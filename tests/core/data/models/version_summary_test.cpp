@@ -50,7 +50,8 @@ TEST(VersionSummaryTest, ReadsWhatTheFullReaderReadsAndFailsAsItFails) {
   const std::string digests = R"({"a b/\u00e9.txt": ")" + kDigest + R"(", "z\\\"q.txt": ")" + kDigest + R"("})";
   const std::vector<std::string> texts = {
       record(digests),
-      record(digests, R"(, "author_note": "line\tone", "completed_goal_ids": ["g1", "g2"], "unknown": {"k": [1, 2.5]})"),
+      record(digests,
+             R"(, "author_note": "line\tone", "completed_goal_ids": ["g1", "g2"], "unknown": {"k": [1, 2.5]})"),
       record("{}"),
       record("null"),
       R"({"version": "1.0.0", "message": "", "created_at": "2024-01-01T00:00:00.000"})",  // optional keys missing
