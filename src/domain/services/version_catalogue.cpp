@@ -160,6 +160,7 @@ std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::stri
     std::string name;
     std::optional<FileStat> stat{};
     const VersionSummaryCache::Entry* cached = nullptr;
+    bool bytesChecked = false;  // `cached` was too young to trust unread, and the file still holds its bytes
     std::optional<VersionSummaryCache::Entry> read{};
   };
   const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
@@ -183,14 +184,23 @@ std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::stri
         const VersionSummaryCache::Entry* entry = listed.cached ? listed.cached : listed.read ? &*listed.read : nullptr;
         if (entry == nullptr) return;
         found.emplace_back(SemanticVersion::parse(entry->summary.version), entry->summary);
-        if (listed.stat) next.put(listed.name, listed.cached ? *listed.cached : std::move(*listed.read));
+        if (!listed.stat) return;
+        if (!listed.cached) {
+          next.put(listed.name, std::move(*listed.read));
+        } else {
+          // An entry confirmed by the file's bytes is recorded again as of
+          // this listing, so that it is trusted unread once old enough.
+          VersionSummaryCache::Entry kept = *listed.cached;
+          if (listed.bytesChecked) kept.madeAtNs = startedAt;
+          next.put(listed.name, std::move(kept));
+        }
       });
   records.run([&] {
     for (std::string& name : snapshotDirectories(versionsDir)) {
       Summarised listed{std::move(name)};
       const fs::path file = versionsDir / listed.name / "meta.json";
       listed.stat = recordFileStat(file);
-      if (listed.stat) listed.cached = cached.find(listed.name, {file, *listed.stat});
+      if (listed.stat) listed.cached = cached.find(listed.name, {file, *listed.stat}, listed.bytesChecked);
       const bool work = listed.cached == nullptr;
       records.add(std::move(listed), work);
     }

@@ -69,8 +69,9 @@ std::optional<std::filesystem::path> VersionSummaryCache::locationFor(std::strin
   }
 }
 
-const VersionSummaryCache::Entry* VersionSummaryCache::find(const std::string& name,
-                                                            const RecordFile& recordFile) const {
+const VersionSummaryCache::Entry* VersionSummaryCache::find(const std::string& name, const RecordFile& recordFile,
+                                                            bool& bytesChecked) const {
+  bytesChecked = false;
   const auto it = entries_.find(name);
   if (it == entries_.end()) return nullptr;
   const Entry& entry = it->second;
@@ -78,7 +79,8 @@ const VersionSummaryCache::Entry* VersionSummaryCache::find(const std::string& n
   if (DigestCache::trusted(entry.stat, entry.madeAtNs, recordFile.stat)) return &entry;
   try {
     const std::optional<RawDigest> read = digestBytes(sha256File(recordFile.path));
-    return read && *read == entry.recordDigest ? &entry : nullptr;
+    bytesChecked = read && *read == entry.recordDigest;
+    return bytesChecked ? &entry : nullptr;
   } catch (const std::exception&) {
     return nullptr;  // unreadable now: the listing reads it and reports why
   }

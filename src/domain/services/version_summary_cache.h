@@ -44,9 +44,12 @@ class VersionSummaryCache {
   // hold one. Never fails.
   static std::optional<std::filesystem::path> locationFor(std::string_view projectId);
 
-  // The entry of directory `name` when it stands for `recordFile`; nullopt
-  // otherwise. May hash the record file. Never fails.
-  const Entry* find(const std::string& name, const RecordFile& recordFile) const;
+  // The entry of directory `name` when it stands for `recordFile`; nullptr
+  // otherwise. An entry too young to be trusted by the file's status is
+  // checked by hashing the file; `bytesChecked` then says so, and the caller
+  // may record the entry again as of a moment before `recordFile.stat` was
+  // taken. Never fails.
+  const Entry* find(const std::string& name, const RecordFile& recordFile, bool& bytesChecked) const;
 
   // Puts `entry` in place of whatever `name` held.
   void put(const std::string& name, Entry entry);

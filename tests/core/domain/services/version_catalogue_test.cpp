@@ -119,6 +119,26 @@ TEST_F(VersionCatalogueTest, SummariesAreTheListingWithoutDigestsAndFollowChange
   EXPECT_EQ(catalogue.listVersionSummaries(kProject), changed);
 }
 
+// The entry a commit makes is younger than its record file's timestamps can
+// vouch for; the listing that checks it by the file's bytes records it
+// again, so that later listings trust it without reading the file.
+TEST_F(VersionCatalogueTest, ASummaryCheckedByItsBytesIsTrustedUnreadOnceOldEnough) {
+  write("a.txt", "a");
+  snapshot("1.0.0");
+  const fs::path file = versionsDir() / "1.0.0" / "meta.json";
+  const RecordFile record{file, *recordFileStat(file)};
+  const auto bytesChecked = [&] {
+    bool checked = false;
+    EXPECT_NE(VersionSummaryCache::load(*VersionSummaryCache::locationFor(kProject)).find("1.0.0", record, checked),
+              nullptr);
+    return checked;
+  };
+  EXPECT_TRUE(bytesChecked());
+  fileClockAheadNs = 3'000'000'000;  // this listing comes well after the record was written
+  catalogue.listVersionSummaries(kProject);
+  EXPECT_FALSE(bytesChecked());
+}
+
 // The names form of the listing: the same versions, and with a limit the
 // directories named as higher versions are not even read.
 TEST_F(VersionCatalogueTest, NamesListTheCatalogueAndLeaveHigherVersionsUnread) {
