@@ -5,6 +5,9 @@
 # peak memory (GNU time) and, for commits, the vault's disk growth next to that
 # of rsync --link-dest (du, hard links counted once).
 #
+# Without KIVO_BENCH_QUICK it ends with the rows of bench/long_history.sh
+# (log at 10, 100 and 300 versions, disk usage against du -s).
+#
 # Usage: bench/run.sh [runs]     (runs per operation, default 3)
 #        KIVO_BENCH_QUICK=1 bench/run.sh [runs]   only the rows of the 20,000-file
 #                                                 tree (no large files, no 100,000)
@@ -254,3 +257,6 @@ printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (rsync -a --link-dest)\n' "disk growth
 printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (without its %s KiB version record)\n' "  beyond the version record" \
   "$((growth - record))" "$rgrowth" "$(awk -v a="$((growth - record))" -v b="$rgrowth" 'BEGIN {printf "%.2f", a / b}')" \
   "1.2" "$record"
+# The rows that grow with the history: log at 10, 100 and 300 versions, and
+# disk usage against du -s.
+[ -n "$quick" ] || { echo; "$root/bench/long_history.sh" "$runs"; }

@@ -46,7 +46,10 @@ const std::vector<CommandSpec>& commandTable() {
         {"--complete", 0, "GOAL_ID", "mark this open goal completed", false, true}},
        "Commit the working folder's changes as the next version.", "Commit failed: ", runCommit,
        "nothing was committed"},
-      {"log", {"<project>", "[PATH]"}, {{"--unified", 'U', "N", "lines of context around each change (default 3)"}},
+      {"log",
+       {"<project>", "[PATH]"},
+       {{"--unified", 'U', "N", "lines of context around each change (default 3)"},
+        {"--files", 0, "", "with --json: each version's file digests too"}},
        "List the versions, newest first (* marks the current one); with PATH (after --), the versions that "
        "changed that file, each with its diff to the version before.",
        "", runLog},

@@ -13,6 +13,7 @@
 #include "cli/option_values.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
+#include "core/filesystem/space_used.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
@@ -39,9 +40,14 @@ namespace kivo::cli {
 
 namespace {
 
-Json versionList(const std::vector<VersionModel>& list) {
+// The records as JSON; without `withDigests`, each without its "file_hashes".
+Json versionList(const std::vector<VersionModel>& list, bool withDigests = true) {
   Json json = Json::array();
-  for (const auto& version : list) json.push_back(version.toJson());
+  for (const auto& version : list) {
+    Json record = version.toJson();
+    if (!withDigests) record.erase("file_hashes");
+    json.push_back(std::move(record));
+  }
   return json;
 }
 
@@ -250,11 +256,15 @@ int runLog(const Invocation& call) {
   if (call.argument(1)) return runFileLog(call);
   if (call.has("--unified")) throw UsageError("--unified needs a PATH");
   const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  std::vector<VersionModel> list = VersionCatalogue().listVersions(project.id);
+  // The digests of every record are read only when asked for: a list needs
+  // a few hundred bytes of each.
+  const bool withDigests = call.json && call.has("--files");
+  std::vector<VersionModel> list = withDigests ? VersionCatalogue().listVersions(project.id)
+                                               : VersionCatalogue().listVersionSummaries(project.id);
   std::reverse(list.begin(), list.end());
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJsonOutput(call, versionList(list), "versions");
+    printJsonOutput(call, versionList(list, withDigests), "versions");
     return 0;
   }
   if (list.empty()) call.terminal->info() << "No versions yet.\n";
@@ -286,20 +296,25 @@ int runRollback(const Invocation& call) {
   RollbackResult result;
   {
     const Progress progress(*call.terminal, "Restoring v" + target);
-    result = rollback(repository, versions, project, target, progress.control());
+    result = rollback(repository, versions, project, target, progress.control(), DiscardedRemoval::byCaller);
   }
   if (call.json) {
     Json json = result.project.toJson();
     json["backup"] = result.backup ? Json(backupId(*result.backup)) : Json(nullptr);
     json["changed_meanwhile"] = concurrentChangesJson(result.meanwhile);
     printJsonOutput(call, json);
-    return 0;
+  } else {
+    // "from": the version this command read as current, which the rollback
+    // checked was still current before discarding anything above the target.
+    call.terminal->info() << result.entry.message << " from v" << project.currentVersion << "; "
+                          << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
+    printBackupNotice(out, result.backup, project, result.meanwhile);
   }
-  // "from": the version this command read as current, which the rollback
-  // checked was still current before discarding anything above the target.
-  call.terminal->info() << result.entry.message << " from v" << project.currentVersion << "; "
-      << counted(static_cast<std::int64_t>(result.remaining.size()), "version") << " left.\n";
-  printBackupNotice(out, result.backup, project, result.meanwhile);
+  // The result is shown before the discarded snapshots, already out of the
+  // catalogue under trash names, are removed; a run killed meanwhile leaves
+  // them to the next writer's recovery.
+  out.flush();
+  removeDiscardedVersions(result.discarded);
   return 0;
 }
 
@@ -374,8 +389,8 @@ int runDu(const Invocation& call) {
     if (vault) {
       // A vault nothing was written to yet uses nothing.
       if (const fs::path root = VaultPaths::getVaultRoot(); fs::exists(root)) {
-        const DirectoryUsageResult result = FileJobs::calculateDirectoryUsage(root);
-        usage = {result.bytes, result.files};
+        const SpaceUsed used = measureSpaceUsed(root);
+        usage = {used.bytes, used.files};
       }
     } else {
       const std::string project = call.argument(0).value_or(std::string(kCurrentFolderProject));

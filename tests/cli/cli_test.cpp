@@ -50,6 +50,12 @@ TEST_F(CliTest, CreateStatusCommitLogAndDiff) {
   EXPECT_NE(log[0].find("v1.0.1"), std::string::npos);
   EXPECT_NE(log[0].find("Second"), std::string::npos);
   EXPECT_NE(log[1].find("Initial project snapshot"), std::string::npos);
+  // --json log is the records without their digests; --files adds them back.
+  Json records = okJson({"log", "Demo", "--files"});
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], committed);
+  for (Json& record : records) record.erase("file_hashes");
+  EXPECT_EQ(okJson({"log", "Demo"}), records);
 
   EXPECT_EQ(lines(ok({"diff", "Demo", "1.0.0", "v1.0.1"})),
             (std::vector<std::string>{"M a.txt", "A new.txt", "D src/b.txt"}));

@@ -322,5 +322,35 @@ TEST_F(CrashTorture, ALongRollbackKilledHalfWayIsFinishedByTheNextOperation) {
   std::cout << finishedByTheNext << " killed rollbacks finished by the next operation\n";
 }
 
+// A rollback reports as soon as the folder and the record are right, and
+// removes the snapshots it discarded after that: killed right after its
+// report, it has done what it reported, and the next writer removes what it
+// left under trash names.
+TEST_F(CrashTorture, ARollbackKilledRightAfterItsReportStandsAndItsTrashGoes) {
+  for (int i = 0; i < 300; ++i) writeRandom("many/f" + std::to_string(i) + ".txt", 2000);
+  ok({"commit", id_, "-m", "many"});
+  for (int i = 0; i < 60; ++i) {
+    writeRandom("many/f" + std::to_string(random_() % 300) + ".txt", 2000);
+    ok({"commit", id_, "-m", "step"});
+  }
+  const std::string target = versions().back();  // the lowest
+  CliProcess process(home_.path(), {"rollback", id_, target, "--yes"});
+  auto waited = std::chrono::microseconds(0);
+  while (process.out().find("Rolled back") == std::string::npos && process.runsAfter(waited)) {
+    waited += std::chrono::microseconds(100);
+  }
+  const bool killed = process.killAfter(waited);
+  ASSERT_NE(process.out().find("Rolled back to v" + target), std::string::npos) << process.describe();
+  std::cout << (killed ? "killed after its report\n" : "ended before the kill\n");
+
+  EXPECT_EQ(parseJson(ok({"--json", "show", id_})).value("current_version", ""), target) << "killed: " << killed;
+  ok({"goal-add", id_, "--title", "after"});  // a writer: recovery removes the trash
+  EXPECT_EQ(versions(), (std::vector<std::string>{target}));
+  for (const auto& entry : fs::directory_iterator(home_.path() / ".kivo/ProjectVault/projects" / id_ / "versions")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
+  }
+  for (const std::string& violation : vaultViolations()) ADD_FAILURE() << violation;
+}
+
 }  // namespace
 }  // namespace kivo::torture

@@ -2,14 +2,17 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kivo {
 
@@ -30,6 +33,47 @@ T getBinary(const char* at) {
   std::memcpy(&value, at, sizeof value);
   return value;
 }
+
+// A text as cache files hold it: a u32 length and its bytes; a list of texts
+// is a u32 count and the texts.
+inline void putCacheText(std::string& out, std::string_view text) {
+  putBinary(out, static_cast<std::uint32_t>(text.size()));
+  out.append(text);
+}
+inline void putCacheTexts(std::string& out, const std::vector<std::string>& texts) {
+  putBinary(out, static_cast<std::uint32_t>(texts.size()));
+  for (const std::string& text : texts) putCacheText(out, text);
+}
+
+// Reads a cache file's layout front to back; a read past the end throws
+// std::out_of_range.
+class CacheCursor {
+ public:
+  explicit CacheCursor(std::string_view bytes) : bytes_(bytes) {}
+
+  template <class T>
+  T number() {
+    return getBinary<T>(take(sizeof(T)).data());
+  }
+  std::string_view text() { return take(number<std::uint32_t>()); }
+  std::vector<std::string> texts() {
+    const auto count = number<std::uint32_t>();
+    std::vector<std::string> list;
+    for (std::uint32_t i = 0; i < count; ++i) list.emplace_back(text());
+    return list;
+  }
+  std::string_view take(std::size_t size) {
+    if (bytes_.size() - at_ < size) throw std::out_of_range("cache file");
+    const std::string_view part = bytes_.substr(at_, size);
+    at_ += size;
+    return part;
+  }
+  bool atEnd() const { return at_ == bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
 
 inline constexpr std::size_t kCacheChecksumSize = 64;
 inline constexpr std::size_t kRawDigestSize = 32;

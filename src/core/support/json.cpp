@@ -409,6 +409,101 @@ class FastReader {
   std::vector<Frame> frames_;
 };
 
+// An OrderedBuilder that does not build the value of one member of the
+// top-level object when that value is an object: the member decodes as an
+// empty object, and each of its members is handed to a visitor instead, with
+// the parser's own key and text buffers, so that skipping costs no
+// allocation per member. Nesting inside the skipped value counts towards
+// kMaxJsonDepth as it would if it were built.
+class SkippingBuilder {
+ public:
+  SkippingBuilder(Json& root, std::string_view key, const SkippedMemberVisitor& visit)
+      : builder_(root), key_(key), visit_(visit) {}
+
+  bool null() { return scalar([&] { return builder_.null(); }); }
+  bool boolean(bool value) { return scalar([&] { return builder_.boolean(value); }); }
+  bool number_integer(Json::number_integer_t value) { return scalar([&] { return builder_.number_integer(value); }); }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return scalar([&] { return builder_.number_unsigned(value); });
+  }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return scalar([&] { return builder_.number_float(value, text); });
+  }
+  bool binary(Json::binary_t& value) { return scalar([&] { return builder_.binary(value); }); }
+  bool string(Json::string_t& value) {
+    if (skipping_ == 1) {
+      visit_(memberKey_, &value);
+      return true;
+    }
+    return scalar([&] { return builder_.string(value); });
+  }
+
+  bool start_object(std::size_t size) { return open(true, size); }
+  bool start_array(std::size_t size) { return open(false, size); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(Json::string_t& name) {
+    if (skipping_ == 1) {
+      memberKey_.swap(name);  // the parser's buffer is cleared before its next token
+      return true;
+    }
+    if (skipping_ > 1) return true;
+    armed_ = depth_ == 1 && name == key_;
+    return builder_.key(name);
+  }
+
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
+    return builder_.parse_error(position, token, error);
+  }
+
+ private:
+  template <class Build>
+  bool scalar(Build build) {
+    armed_ = false;
+    if (skipping_ == 1) visit_(memberKey_, nullptr);
+    if (skipping_ > 0) return true;
+    return build();
+  }
+
+  bool open(bool isObject, std::size_t size) {
+    if (depth_ == kMaxJsonDepth) {
+      throw FormatError("arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    ++depth_;
+    if (skipping_ > 0) {
+      if (skipping_ == 1) visit_(memberKey_, nullptr);
+      ++skipping_;
+      return true;
+    }
+    if (armed_ && isObject) {
+      armed_ = false;
+      skipping_ = 1;
+      return builder_.start_object(0);
+    }
+    armed_ = false;
+    return isObject ? builder_.start_object(size) : builder_.start_array(size);
+  }
+
+  bool close() {
+    --depth_;
+    if (skipping_ > 1) {
+      --skipping_;
+      return true;
+    }
+    skipping_ = 0;
+    return builder_.end_object();  // the builder closes arrays and objects alike
+  }
+
+  OrderedBuilder builder_;
+  std::string_view key_;
+  const SkippedMemberVisitor& visit_;
+  std::size_t depth_ = 0;     // containers open, skipped ones included
+  std::size_t skipping_ = 0;  // 1 inside the skipped object, more inside containers within it
+  bool armed_ = false;        // the next value is that of the top-level member `key_`
+  std::string memberKey_;
+};
+
 }  // namespace
 
 Json parseJson(std::string_view text) {
@@ -422,6 +517,18 @@ Json parseJson(std::string_view text) {
 Json parseJson(std::string_view text, std::string_view source) {
   try {
     return parseJson(text);
+  } catch (const FormatError& error) {
+    throw FormatError(std::string(source) + ": " + error.message());
+  }
+}
+
+Json parseJsonSkippingMember(std::string_view text, std::string_view source, std::string_view key,
+                              const SkippedMemberVisitor& visit) {
+  try {
+    Json root;
+    SkippingBuilder builder(root, key, visit);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return root;
   } catch (const FormatError& error) {
     throw FormatError(std::string(source) + ": " + error.message());
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,20 @@ Json parseJson(std::string_view text);
 // As parseJson, with every FormatError message starting with `source` and
 // ": ", so that it names the file (or line) the text came from.
 Json parseJson(std::string_view text, std::string_view source);
+
+// Sees each member of a value parseJsonSkippingMember does not build: its
+// key, and its text, or nullptr when the value is not text. Both refer to
+// the parser's buffers and are valid during the call only.
+using SkippedMemberVisitor = std::function<void(std::string_view key, const std::string* text)>;
+
+// As parseJson(text, source), except that when the text is an object whose
+// member `key` holds an object, that object is not built: the member decodes
+// as an empty object, and `visit` sees each of its members in text order.
+// Fails as parseJson(text, source) does, nesting inside the skipped object
+// included. Reads at the library's pace, allocating nothing per skipped
+// member.
+Json parseJsonSkippingMember(std::string_view text, std::string_view source, std::string_view key,
+                              const SkippedMemberVisitor& visit);
 
 // Readers for record fields. Each fails with FormatError naming the key when
 // a required key is missing or null, or when a present value has the wrong type.

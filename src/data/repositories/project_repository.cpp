@@ -11,6 +11,7 @@
 #include "core/filesystem/folder_identity.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/space_used.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
@@ -324,13 +325,7 @@ void ProjectRepository::saveNotes(const std::string& id, const std::string& text
 }
 
 std::uintmax_t ProjectRepository::calculateVaultUsage() const {
-  std::uintmax_t total = 0;
-  // The iterator does not descend into linked directories; linked files are
-  // skipped by looking at the entry itself, not at what it points to.
-  for (const auto& entry : fs::recursive_directory_iterator(VaultPaths::getVaultRoot())) {
-    if (entry.symlink_status().type() == fs::file_type::regular) total += entry.file_size();
-  }
-  return total;
+  return static_cast<std::uintmax_t>(measureSpaceUsed(VaultPaths::getVaultRoot()).bytes);
 }
 
 void ProjectRepository::addToIndex(const std::string& id) const {

@@ -177,8 +177,9 @@ class ProjectRepository {
   // Replaces "notes.md" with `text` exactly.
   void saveNotes(const std::string& id, const std::string& text) const;
 
-  // Total size in bytes of every regular file below the vault root; links are
-  // neither followed nor counted. Fails when a file vanishes during the walk.
+  // The space the vault takes on disk, as `du -s` counts it
+  // (measureSpaceUsed): links are not followed, a file stored under several
+  // names counts once. Fails when a directory cannot be listed.
   std::uintmax_t calculateVaultUsage() const;
 
   // Appends `id` to the index (creating the index when missing) unless it is

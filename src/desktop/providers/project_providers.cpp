@@ -20,13 +20,6 @@ namespace {
 
 constexpr std::size_t kHistoryLimit = 200;
 
-// The version records without their per-file digests, which no list shows
-// (a snapshot can list thousands of files).
-std::vector<VersionModel> withoutFiles(std::vector<VersionModel> versions) {
-  for (VersionModel& version : versions) version.fileHashes = {};
-  return versions;
-}
-
 }  // namespace
 
 ProviderLoaders ProviderLoaders::fromVault() {
@@ -39,7 +32,7 @@ ProviderLoaders ProviderLoaders::fromVault() {
       .project = [repository](const std::string& id) { return toVariant(repository->loadProject(id)); },
       .versions =
           [versions](const std::string& id) {
-            return QVariant::fromValue(withoutFiles(VersionCatalogue(*versions).listVersions(id)));
+            return QVariant::fromValue(VersionCatalogue(*versions).listVersionSummaries(id));
           },
       .goals = [repository](const std::string& id) { return QVariant::fromValue(repository->loadGoals(id)); },
       .history =

@@ -4,9 +4,8 @@
 #include <string_view>
 
 namespace kivo {
-namespace {
 
-std::string readableBytes(std::int64_t bytes) {
+std::string DiskUsage::readable() const {
   constexpr std::array<std::string_view, 5> kUnits = {"B", "KB", "MB", "GB", "TB"};
   // Integer arithmetic on bytes / 1024^unit keeps the rounding exact: a double
   // scaled by ten could land just beside a half and round the wrong way.
@@ -23,16 +22,6 @@ std::string readableBytes(std::int64_t bytes) {
   std::string text = whole ? std::to_string(rounded)
                            : std::to_string(rounded / 10) + "." + std::to_string(rounded % 10);
   return text + " " + std::string(kUnits[unit]);
-}
-
-}  // namespace
-
-std::string DiskUsage::readable() const { return readableBytes(bytes); }
-
-std::string DiskUsage::readableWithDiskSpace() const {
-  const std::string total = readable();
-  const std::string onDisk = readableBytes(bytesOnDisk);
-  return onDisk == total ? total : total + ", " + onDisk + " on disk";
 }
 
 }  // namespace kivo

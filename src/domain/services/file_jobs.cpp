@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <map>
 #include <memory>
-#include <set>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -399,19 +398,6 @@ std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(
   });
   meter.finish();
   return damaged;
-}
-
-DirectoryUsageResult FileJobs::calculateDirectoryUsage(const fs::path& directory, ThreadPool& pool) {
-  DirectoryUsageResult usage;
-  std::set<std::pair<std::uint64_t, std::uint64_t>> linked;  // (device, inode) of files with several names
-  walkFiles(directory, [&](const WalkedFile& file) {
-    usage.files += 1;
-    usage.bytes += file.stat.sizeBytes;
-    if (file.stat.linkCount <= 1 || linked.insert({file.stat.device, file.stat.inode}).second) {
-      usage.bytesOnDisk += file.stat.sizeBytes;
-    }
-  }, nullptr, pool);
-  return usage;
 }
 
 std::string FileJobs::hashFile(const fs::path& file) { return sha256File(file); }

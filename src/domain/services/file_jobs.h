@@ -104,14 +104,6 @@ struct DamagedFile {
   bool operator==(const DamagedFile&) const = default;
 };
 
-struct DirectoryUsageResult {
-  std::int64_t bytes = 0;
-  std::int64_t files = 0;
-  std::int64_t bytesOnDisk = 0;  // `bytes` with every hard-linked file counted once
-
-  bool operator==(const DirectoryUsageResult&) const = default;
-};
-
 // The bulk file jobs of the engine. Each runs synchronously: the call
 // returns when the job is done (callers run it on a worker thread, never on a
 // worker of `pool`), spreading its reading, hashing and copying over `pool`
@@ -205,13 +197,6 @@ class FileJobs {
                                                                 const WorkControl& control = {},
                                                                 ThreadPool& pool = Vault::current().pool());
 
-  // The number and total size of the regular files below `directory`
-  // (directories are not counted), and the size with hard-linked files
-  // counted once. Fails with
-  // std::filesystem::filesystem_error when it does not exist or cannot be listed.
-  static DirectoryUsageResult calculateDirectoryUsage(const std::filesystem::path& directory,
-                                                      ThreadPool& pool = Vault::current().pool());
-
   // The SHA-256 digest of a file's bytes, streamed in chunks, as 64 lowercase
   // hexadecimal characters. Fails with std::filesystem::filesystem_error.
   static std::string hashFile(const std::filesystem::path& file);
@@ -225,13 +210,5 @@ struct std::hash<kivo::SnapshotCopyResult> {
     std::size_t seed = std::hash<kivo::FileHashes>{}(r.hashes);
     seed = seed * 31 + std::hash<std::int64_t>{}(r.fileCount);
     return seed * 31 + std::hash<std::int64_t>{}(r.totalSizeBytes);
-  }
-};
-
-template <>
-struct std::hash<kivo::DirectoryUsageResult> {
-  std::size_t operator()(const kivo::DirectoryUsageResult& r) const noexcept {
-    return (std::hash<std::int64_t>{}(r.bytes) * 31 + std::hash<std::int64_t>{}(r.files)) * 31 +
-           std::hash<std::int64_t>{}(r.bytesOnDisk);
   }
 };

@@ -15,6 +15,7 @@
 #include "domain/services/snapshot_writer.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
+#include "domain/services/version_summary_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -30,9 +31,12 @@ VersionModel SnapshotWriter::createSnapshot(const std::string& projectId, const 
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
-  return buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
-                       [&] { return VersionCatalogue(settings_).highestVersion(projectId, options.scannedBaseline); },
-                       versionRecordCopyLocation(projectId));
+  VersionModel record =
+      buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
+                    [&] { return VersionCatalogue(settings_).highestVersion(projectId, options.scannedBaseline); },
+                    versionRecordCopyLocation(projectId));
+  VersionSummaryCache::remember(projectId, record, settings_.fileNow());  // the next listing reads no record
+  return record;
 }
 
 VersionModel SnapshotWriter::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,

@@ -6,14 +6,16 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/path_rules.h"
+#include "core/filesystem/space_used.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
-#include "domain/services/file_jobs.h"
+#include "data/models/version_summary.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
+#include "domain/services/version_summary_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -153,6 +155,64 @@ std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& proj
   return versions;
 }
 
+std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::string& projectId) const {
+  struct Summarised {
+    std::string name;
+    std::optional<FileStat> stat{};
+    const VersionSummaryCache::Entry* cached = nullptr;
+    bool bytesChecked = false;  // `cached` was too young to trust unread, and the file still holds its bytes
+    std::optional<VersionSummaryCache::Entry> read{};
+  };
+  const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
+  const std::optional<fs::path> cacheFile = VersionSummaryCache::locationFor(projectId);
+  const VersionSummaryCache cached = cacheFile ? VersionSummaryCache::load(*cacheFile) : VersionSummaryCache();
+  VersionSummaryCache next;
+  const std::int64_t startedAt = settings_.fileNow();
+  std::vector<std::pair<SemanticVersion, VersionModel>> found;
+  // Only records the cache does not stand for are read, on the pool.
+  OrderedPipeline<Summarised> records(
+      *settings_.pool,
+      [&](Summarised& listed) {
+        const fs::path file = versionsDir / listed.name / "meta.json";
+        const std::optional<std::string> text = readFileIfExists(file);
+        if (!text) return;
+        const std::optional<RawDigest> digest = digestBytes(sha256Text(*text));
+        listed.read = VersionSummaryCache::Entry{listed.stat.value_or(FileStat{}), startedAt,
+                                                 digest.value_or(RawDigest{}), readVersionSummary(*text, file.string())};
+      },
+      [&](Summarised& listed) {
+        const VersionSummaryCache::Entry* entry = listed.cached ? listed.cached : listed.read ? &*listed.read : nullptr;
+        if (entry == nullptr) return;
+        found.emplace_back(SemanticVersion::parse(entry->summary.version), entry->summary);
+        if (!listed.stat) return;
+        if (!listed.cached) {
+          next.put(listed.name, std::move(*listed.read));
+        } else {
+          // An entry confirmed by the file's bytes is recorded again as of
+          // this listing, so that it is trusted unread once old enough.
+          VersionSummaryCache::Entry kept = *listed.cached;
+          if (listed.bytesChecked) kept.madeAtNs = startedAt;
+          next.put(listed.name, std::move(kept));
+        }
+      });
+  records.run([&] {
+    for (std::string& name : snapshotDirectories(versionsDir)) {
+      Summarised listed{std::move(name)};
+      const fs::path file = versionsDir / listed.name / "meta.json";
+      listed.stat = recordFileStat(file);
+      if (listed.stat) listed.cached = cached.find(listed.name, {file, *listed.stat}, listed.bytesChecked);
+      const bool work = listed.cached == nullptr;
+      records.add(std::move(listed), work);
+    }
+  });
+  if (cacheFile && !next.sameEntriesAs(cached)) next.save(*cacheFile);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<VersionModel> versions;
+  versions.reserve(found.size());
+  for (auto& [order, record] : found) versions.push_back(std::move(record));
+  return versions;
+}
+
 std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(
     const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const {
   const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
@@ -226,9 +286,8 @@ std::vector<std::string> VersionCatalogue::listVersionNames(const std::string& p
 }
 
 DiskUsage VersionCatalogue::calculateProjectUsage(const std::string& projectId) const {
-  const DirectoryUsageResult usage =
-      FileJobs::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId), *settings_.pool);
-  return {usage.bytes, usage.files, usage.bytesOnDisk};
+  const SpaceUsed used = measureSpaceUsed(VaultPaths::getProjectDir(projectId), *settings_.pool);
+  return {used.bytes, used.files};
 }
 
 }  // namespace kivo

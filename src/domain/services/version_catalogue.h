@@ -52,6 +52,13 @@ class VersionCatalogue {
   // whole listing with that error.
   std::vector<VersionModel> listVersions(const std::string& projectId) const;
 
+  // The records listVersions returns, without their digests (fileHashes
+  // empty; fileCount and totalSizeBytes kept), as lists of versions need
+  // them: from the project's summary cache (VersionSummaryCache) where it
+  // stands for the record file, otherwise read without building the digests
+  // (readVersionSummary) and remembered. Fails as listVersions does.
+  std::vector<VersionModel> listVersionSummaries(const std::string& projectId) const;
+
   // The versions listVersions returns, by version text, ascending; records
   // the project's record cache knows as valid and unchanged are not read
   // again. With `upTo` (a valid version), directories named as a higher
@@ -65,8 +72,8 @@ class VersionCatalogue {
   std::optional<VersionModel> highestVersion(const std::string& projectId,
                                              const VersionModel* known = nullptr) const;
 
-  // Files and bytes below the project's vault directory: snapshots, records,
-  // backups and leftovers alike; `bytesOnDisk` counts a file shared by
+  // The space the project's vault directory takes (measureSpaceUsed):
+  // snapshots, records, backups and leftovers alike, a file shared by
   // several snapshots once.
   DiskUsage calculateProjectUsage(const std::string& projectId) const;
 

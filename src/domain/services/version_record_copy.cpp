@@ -30,45 +30,6 @@ namespace {
 constexpr std::string_view kMagic = "KIVOVREC";
 constexpr std::uint32_t kFormatVersion = 2;
 
-void putText(std::string& out, std::string_view text) {
-  putBinary(out, static_cast<std::uint32_t>(text.size()));
-  out.append(text);
-}
-
-void putTexts(std::string& out, const std::vector<std::string>& texts) {
-  putBinary(out, static_cast<std::uint32_t>(texts.size()));
-  for (const std::string& text : texts) putText(out, text);
-}
-
-// Reads the layout front to back; any read past the end throws.
-class Cursor {
- public:
-  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
-
-  template <class T>
-  T number() {
-    return getBinary<T>(take(sizeof(T)).data());
-  }
-  std::string_view text() { return take(number<std::uint32_t>()); }
-  std::vector<std::string> texts() {
-    const auto count = number<std::uint32_t>();
-    std::vector<std::string> list;
-    for (std::uint32_t i = 0; i < count; ++i) list.emplace_back(text());
-    return list;
-  }
-  std::string_view take(std::size_t size) {
-    if (bytes_.size() - at_ < size) throw std::out_of_range("version record copy");
-    const std::string_view part = bytes_.substr(at_, size);
-    at_ += size;
-    return part;
-  }
-  bool atEnd() const { return at_ == bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
-};
-
 // Whether `file` holds bytes of SHA-256 `digest`.
 bool holdsBytes(const std::filesystem::path& file, std::string_view digest) {
   const std::optional<RawDigest> read = digestBytes(sha256File(file));
@@ -81,7 +42,7 @@ bool holdsBytes(const std::filesystem::path& file, std::string_view digest) {
 // damaged or the record file cannot be read.
 std::optional<std::pair<std::shared_ptr<const char[]>, std::string_view>> openCopy(
     const std::filesystem::path& copyFile, std::string_view version, const RecordFile& recordFile,
-    VersionModel& record, std::optional<Cursor>& in) {
+    VersionModel& record, std::optional<CacheCursor>& in) {
   auto content = readWholeCacheFile(copyFile);
   if (!content) return std::nullopt;
   const auto body = checkedCacheBody(std::string_view(content->first.get(), content->second));
@@ -121,7 +82,7 @@ struct CopiedDigest {
   std::string_view text{};
 };
 
-CopiedDigest nextDigest(Cursor& in) {
+CopiedDigest nextDigest(CacheCursor& in) {
   CopiedDigest digest{in.text()};
   requireSafeRelativePath(digest.path, "version record");
   if (in.number<std::uint8_t>() == 0) {
@@ -138,7 +99,7 @@ std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& c
                                                   const RecordFile& recordFile) {
   try {
     VersionModel record;
-    std::optional<Cursor> in;
+    std::optional<CacheCursor> in;
     const auto content = openCopy(copyFile, version, recordFile, record, in);
     if (!content) return std::nullopt;
     const auto count = in->number<std::uint64_t>();
@@ -162,7 +123,7 @@ std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::p
                                                         std::string_view version, const RecordFile& recordFile) {
   try {
     VersionModel head;
-    std::optional<Cursor> in;
+    std::optional<CacheCursor> in;
     auto content = openCopy(copyFile, version, recordFile, head, in);
     if (!content) return std::nullopt;
     const auto count = in->number<std::uint64_t>();
@@ -193,24 +154,24 @@ void writeVersionRecordCopy(const std::filesystem::path& copyFile, const Version
   putBinary(out, recordStat.device);
   putBinary(out, madeAtNs);
   out.append(reinterpret_cast<const char*>(recordDigest->data()), recordDigest->size());
-  putText(out, record.version);
-  putText(out, record.message);
-  putText(out, record.createdAt.toIso());
+  putCacheText(out, record.version);
+  putCacheText(out, record.message);
+  putCacheText(out, record.createdAt.toIso());
   putBinary(out, static_cast<std::uint8_t>(record.authorNote ? 1 : 0));
-  if (record.authorNote) putText(out, *record.authorNote);
-  putTexts(out, record.completedGoalIds);
-  putTexts(out, record.tags);
+  if (record.authorNote) putCacheText(out, *record.authorNote);
+  putCacheTexts(out, record.completedGoalIds);
+  putCacheTexts(out, record.tags);
   putBinary(out, record.fileCount);
   putBinary(out, record.totalSizeBytes);
   putBinary(out, static_cast<std::uint64_t>(record.fileHashes.size()));
   for (const auto& [path, digest] : record.fileHashes) {
-    putText(out, path);
+    putCacheText(out, path);
     if (const auto raw = digestBytes(digest)) {
       putBinary(out, std::uint8_t{0});
       out.append(reinterpret_cast<const char*>(raw->data()), raw->size());
     } else {
       putBinary(out, std::uint8_t{1});
-      putText(out, digest);
+      putCacheText(out, digest);
     }
   }
   replaceCacheFile(copyFile, {out});

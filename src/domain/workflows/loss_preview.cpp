@@ -33,7 +33,7 @@ PrunePreview previewByCount(const ProjectRepository& repository, const SnapshotS
                             const ProjectModel& shown, std::int64_t number, const Select& doomed) {
   requireCountAboveZero(number);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  return previewOf(doomed(project), VersionCatalogue(versions).listVersions(project.id).size(), project);
+  return previewOf(doomed(project), VersionCatalogue(versions).listVersionSummaries(project.id).size(), project);
 }
 
 // At most this many versions are named in a question; the rest are counted.
@@ -84,7 +84,7 @@ RollbackPreview previewRollback(const ProjectRepository& repository, const Snaps
   const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
   const SemanticVersion limit = SemanticVersion::parse(target);
   RollbackPreview preview{target};
-  for (const VersionModel& record : VersionCatalogue(versions).listVersions(project.id)) {
+  for (const VersionModel& record : VersionCatalogue(versions).listVersionSummaries(project.id)) {
     if (limit < SemanticVersion::parse(record.version)) preview.discarded.push_back(record);
   }
   std::reverse(preview.discarded.begin(), preview.discarded.end());
@@ -111,7 +111,7 @@ PrunePreview previewPruneOlderThan(const ProjectRepository& repository, const Sn
 PrunePreview previewPruneSelected(const ProjectRepository& repository, const SnapshotSettings& versions,
                                   const ProjectModel& shown, const std::vector<std::string>& selected) {
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  const std::vector<VersionModel> listed = VersionCatalogue(versions).listVersions(project.id);
+  const std::vector<VersionModel> listed = VersionCatalogue(versions).listVersionSummaries(project.id);
   checkPruneSelection(listed, selected, project.currentVersion);
   std::vector<VersionModel> deleted;
   for (const VersionModel& record : listed) {

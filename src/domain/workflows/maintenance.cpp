@@ -117,7 +117,7 @@ std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& reposi
                                                  const std::vector<std::string>& selected) {
   const VaultLock lock = lockProjectForWriting(shown.id);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  checkPruneSelection(VersionCatalogue(versions).listVersions(project.id), selected, project.currentVersion);
+  checkPruneSelection(VersionCatalogue(versions).listVersionSummaries(project.id), selected, project.currentVersion);
   for (const std::string& version : selected) VersionPruning(versions).deleteVersion(project.id, version);
 
   Json metadata = Json::object();

@@ -150,7 +150,7 @@ void ProjectActions::exportProject(const QString& projectId, const QUrl& destina
 void ProjectActions::listVersions(const QString& projectId, const QJSValue& callback) {
   runner_->run(
       [versions = versions_, id = text(projectId)] {
-        return QVariant(toVariantList(VersionCatalogue(*versions).listVersions(id)));
+        return QVariant(toVariantList(VersionCatalogue(*versions).listVersionSummaries(id)));
       },
       callback);
 }

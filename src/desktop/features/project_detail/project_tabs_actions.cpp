@@ -147,7 +147,7 @@ void ProjectTabsActions::listVersions(const QString& projectId, const QJSValue& 
   runner_->run(
       [versions = versions_, id = projectId.toStdString()] {
         QStringList texts;
-        for (const VersionModel& record : VersionCatalogue(*versions).listVersions(id)) {
+        for (const VersionModel& record : VersionCatalogue(*versions).listVersionSummaries(id)) {
           texts.append(toQString(record.version));
         }
         return QVariant(texts);

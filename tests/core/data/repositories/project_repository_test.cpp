@@ -373,13 +373,15 @@ TEST_F(ProjectRepositoryTest, NotesAreStoredExactly) {
   EXPECT_EQ(test::readText(projectDir("p") / "notes.md"), text);
 }
 
-TEST_F(ProjectRepositoryTest, VaultUsageCountsRegularFilesWithoutFollowingLinks) {
-  repo.loadAllProjects();  // leaves the 15-byte empty index
+TEST_F(ProjectRepositoryTest, VaultUsageDoesNotFollowLinks) {
+  repo.loadAllProjects();  // leaves the empty index
+  const std::uintmax_t alone = repo.calculateVaultUsage();
+  EXPECT_GT(alone, 0u);
   test::TempDir outside;
-  test::writeFile(outside / "big.bin", std::string(4096, 'x'));
+  test::writeFile(outside / "big.bin", std::string(1 << 20, 'x'));
   fs::create_symlink(outside / "big.bin", vaultRoot() / "linked.bin");
   fs::create_directory_symlink(outside.path(), vaultRoot() / "linked-dir");
-  EXPECT_EQ(repo.calculateVaultUsage(), 15u);
+  EXPECT_LT(repo.calculateVaultUsage(), alone + (1u << 20));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "domain/services/disk_usage.h"
 
-#include <tuple>
-
 #include <gtest/gtest.h>
 
 namespace kivo {
@@ -26,19 +24,6 @@ TEST(DiskUsageTest, ReadableForm) {
   };
   for (const auto& [bytes, readable] : cases) {
     EXPECT_EQ((DiskUsage{bytes, 0}.readable()), readable) << bytes;
-  }
-}
-
-TEST(DiskUsageTest, ReadableWithDiskSpaceAddsTheSpaceTakenWhereItShowsDifferently) {
-  constexpr std::int64_t MB = 1024 * 1024, GB = MB * 1024;
-  const std::tuple<std::int64_t, std::int64_t, const char*> cases[] = {
-      {1288490189, 380 * MB, "1.2 GB, 380 MB on disk"},
-      {5 * GB, 5 * GB, "5.0 GB"},
-      {5 * GB, 5 * GB - 1000, "5.0 GB"},  // shows the same
-      {100, 0, "100 B, 0.0 B on disk"},
-  };
-  for (const auto& [bytes, onDisk, text] : cases) {
-    EXPECT_EQ((DiskUsage{bytes, 1, onDisk}.readableWithDiskSpace()), text) << bytes << " " << onDisk;
   }
 }
 

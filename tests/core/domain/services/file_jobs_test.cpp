@@ -12,6 +12,7 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/ignore_rules.h"
+#include "core/filesystem/space_used.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
@@ -410,18 +411,6 @@ TEST_F(FileJobsTest, DamagedFilesNameTheStoredFileTheyShare) {
                          {{"fine.txt", true, 0, 0}, {"shared.txt", false, shared.device, shared.inode}}}));
 }
 
-TEST_F(FileJobsTest, UsageCountsFilesNotDirectories) {
-  write("one/ten.bin", std::string(10, '1'));
-  write("two/deeper/twenty.bin", std::string(20, '2'));
-  fs::create_directories(work_ / "empty/dir");
-  EXPECT_EQ(FileJobs::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{30, 2, 30}));
-  // A file under two more names counts three times, but takes its space once.
-  fs::create_hard_link(work_ / "one/ten.bin", work_ / "two/ten-again.bin");
-  fs::create_hard_link(work_ / "one/ten.bin", work_ / "ten-thrice.bin");
-  EXPECT_EQ(FileJobs::calculateDirectoryUsage(work_.path()), (DirectoryUsageResult{50, 4, 30}));
-  EXPECT_THROW(FileJobs::calculateDirectoryUsage(work_ / "missing"), fs::filesystem_error);
-}
-
 // Beyond PATH_MAX a file is reached through directory handles only.
 TEST_F(FileJobsTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
   const test::TempDir deep(test::largeTreeBase());
@@ -430,7 +419,7 @@ TEST_F(FileJobsTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
       {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults()});
   EXPECT_EQ(result.added, (Changes{added(bottom, 4)}));
   EXPECT_EQ(result.deleted, (Changes{deleted("gone.txt")}));
-  EXPECT_EQ(FileJobs::calculateDirectoryUsage(deep.path()), (DirectoryUsageResult{4, 1, 4}));
+  EXPECT_EQ(measureSpaceUsed(deep.path()).files, 1);
   EXPECT_EQ(FileJobs::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("deep")}}}), Problems{});
   EXPECT_EQ(FileJobs::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("other")}}}),
             Problems{"hash mismatch " + bottom});

@@ -94,9 +94,7 @@ TEST_F(SnapshotCreationTest, UnchangedFilesAreSharedWithThePreviousSnapshot) {
   EXPECT_EQ(inodeOf(filesDir("1.0.0") / "same.txt"), inodeOf(filesDir("1.1.0") / "same.txt"));
   EXPECT_NE(inodeOf(filesDir("1.0.0") / "dir/edited.txt"), inodeOf(filesDir("1.1.0") / "dir/edited.txt"));
 
-  const DiskUsage usage = catalogue.calculateProjectUsage(kProject);
-  EXPECT_EQ(usage.files, 6);  // two records and four stored names
-  EXPECT_EQ(usage.bytes - usage.bytesOnDisk, 4);  // same.txt once
+  EXPECT_EQ(catalogue.calculateProjectUsage(kProject).files, 5);  // two records, same.txt once, two edited.txt
 
   // A shared file outlives the version it was first stored in.
   pruning.deleteVersion(kProject, "1.0.0");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/filesystem/space_used.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/sha256.h"
@@ -7,6 +8,7 @@
 #include "domain/services/snapshot_restore.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_pruning.h"
+#include "domain/services/version_summary_cache.h"
 #include "version_test_support.h"
 
 namespace fs = std::filesystem;
@@ -74,13 +76,67 @@ TEST_F(VersionCatalogueTest, DamagedRecordsFailTheWholeListing) {
   snapshots({"1.0.0"});
   for (const auto& c : cases) {
     writeRecord("1.1.0", c.meta);
+    std::string full;
     try {
       catalogue.listVersions(kProject);
       ADD_FAILURE() << c.label << ": no error";
     } catch (const std::exception& error) {
-      EXPECT_TRUE(displayText(error).starts_with(c.displayStart)) << c.label << ": " << displayText(error);
+      full = displayText(error);
+      EXPECT_TRUE(full.starts_with(c.displayStart)) << c.label << ": " << full;
+    }
+    try {
+      catalogue.listVersionSummaries(kProject);
+      ADD_FAILURE() << c.label << ": no error from the summaries";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(displayText(error), full) << c.label;
     }
   }
+}
+
+// The summaries are the listing without its digests, kept in the summary
+// cache and read again from a record file that changed since.
+TEST_F(VersionCatalogueTest, SummariesAreTheListingWithoutDigestsAndFollowChangedRecords) {
+  write("a.txt", "a");
+  snapshots({"1.0.0", "1.1.0", "1.10.0"});
+  std::vector<VersionModel> expected = catalogue.listVersions(kProject);
+  for (VersionModel& record : expected) {
+    ASSERT_FALSE(record.fileHashes.empty());
+    record.fileHashes = {};
+  }
+  fileClockAheadNs = 3'000'000'000;  // old enough for the cache to be trusted unread
+  EXPECT_EQ(catalogue.listVersionSummaries(kProject), expected);
+  ASSERT_TRUE(fs::exists(*VersionSummaryCache::locationFor(kProject)));
+  EXPECT_EQ(catalogue.listVersionSummaries(kProject), expected);
+
+  writeRecord("1.1.0", R"({"version":"1.1.0","message":"rewritten","created_at":"2024-01-01"})");
+  fs::remove_all(versionsDir() / "1.10.0");
+  const std::vector<VersionModel> changed = catalogue.listVersionSummaries(kProject);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0], expected[0]);
+  EXPECT_EQ(changed[1].message, "rewritten");
+
+  test::writeFile(*VersionSummaryCache::locationFor(kProject), "damaged");
+  EXPECT_EQ(catalogue.listVersionSummaries(kProject), changed);
+}
+
+// The entry a commit makes is younger than its record file's timestamps can
+// vouch for; the listing that checks it by the file's bytes records it
+// again, so that later listings trust it without reading the file.
+TEST_F(VersionCatalogueTest, ASummaryCheckedByItsBytesIsTrustedUnreadOnceOldEnough) {
+  write("a.txt", "a");
+  snapshot("1.0.0");
+  const fs::path file = versionsDir() / "1.0.0" / "meta.json";
+  const RecordFile record{file, *recordFileStat(file)};
+  const auto bytesChecked = [&] {
+    bool checked = false;
+    EXPECT_NE(VersionSummaryCache::load(*VersionSummaryCache::locationFor(kProject)).find("1.0.0", record, checked),
+              nullptr);
+    return checked;
+  };
+  EXPECT_TRUE(bytesChecked());
+  fileClockAheadNs = 3'000'000'000;  // this listing comes well after the record was written
+  catalogue.listVersionSummaries(kProject);
+  EXPECT_FALSE(bytesChecked());
 }
 
 // The names form of the listing: the same versions, and with a limit the
@@ -173,6 +229,7 @@ TEST_F(VersionCatalogueTest, ARecordNamingAPathOutsideTheSnapshotIsRefusedByEver
   const std::function<void()> readers[] = {
       [&] { catalogue.loadVersion(kProject, "1.0.0"); },
       [&] { catalogue.listVersions(kProject); },
+      [&] { catalogue.listVersionSummaries(kProject); },
       [&] { integrity.verifyIntegrity(kProject); },
       [&] { restore.restoreSnapshot(kProject, "1.0.0", work.path()); },
       [&] { restore.cleanWorkingTree(kProject, "1.0.0", work.path()); },
@@ -206,8 +263,9 @@ TEST_F(VersionCatalogueTest, ProjectUsageCountsEverythingInTheProjectDirectory) 
   write("b/c/two.txt", std::string(20, 'y'));
   snapshot("1.0.0");
   test::writeFile(projectDir() / "notes.md", "12345");
-  const auto metaSize = static_cast<std::int64_t>(fs::file_size(versionsDir() / "1.0.0" / "meta.json"));
-  EXPECT_EQ(catalogue.calculateProjectUsage(kProject), (DiskUsage{30 + 5 + metaSize, 4, 30 + 5 + metaSize}));
+  const DiskUsage usage = catalogue.calculateProjectUsage(kProject);
+  EXPECT_EQ(usage.files, 4);
+  EXPECT_EQ(usage.bytes, measureSpaceUsed(projectDir()).bytes);
 }
 
 }  // namespace

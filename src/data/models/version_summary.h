@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "data/models/version_model.h"
+
+namespace kivo {
+
+// The record held by the version "meta.json" text `text`, without its
+// digests: every field VersionModel::fromJson(parseJson(text, source)) gives
+// but `fileHashes`, which stays empty. The digests are checked as that would
+// check them (each is text under a safe relative path) but never built, so a
+// listing of many records costs no allocation per stored file. Fails exactly
+// as that call fails.
+VersionModel readVersionSummary(std::string_view text, std::string_view source);
+
+}  // namespace kivo
