@@ -42,5 +42,8 @@ int runVerify(const Invocation& call);
 int runDu(const Invocation& call);
 int runPrune(const Invocation& call);
 int runGenerate(const Invocation& call);
+int runRemote(const Invocation& call);
+int runPush(const Invocation& call);
+int runPull(const Invocation& call);
 
 }  // namespace kivo::cli

@@ -177,8 +177,8 @@ fs::path findProjectRoot(const fs::path& staging) {
   throw GeneralError("The archive does not contain a valid Kivo project.");
 }
 
-// The whole record, so that a damaged one fails the import instead of
-// becoming a project that cannot be opened.
+}  // namespace
+
 ProjectModel readProjectRecord(const fs::path& meta) {
   const auto damaged = [](const FormatError& error) {
     return GeneralError("The archive's project record is damaged: " + error.message());
@@ -199,8 +199,6 @@ ProjectModel readProjectRecord(const fs::path& meta) {
     throw damaged(error);
   }
 }
-
-}  // namespace
 
 fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, const fs::path& destination,
                                                  const WorkControl& control) const {

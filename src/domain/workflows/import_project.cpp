@@ -86,7 +86,11 @@ FolderInUseError::FolderInUseError(fs::path folder)
 
 std::string importProject(const ProjectRepository& repository, const fs::path& archive,
                           const ImportOptions& options) {
-  StagedImport staged = ProjectToolsService().stageImport(archive, {}, options.control);
+  return importStagedProject(repository, ProjectToolsService().stageImport(archive, {}, options.control), options);
+}
+
+std::string importStagedProject(const ProjectRepository& repository, StagedImport staged,
+                                const ImportOptions& options) {
   verifyImportedSnapshots(staged.root, options.control);
   ProjectModel project = staged.record;
   // Before any question about the folder: no folder makes a duplicate
