@@ -1,0 +1,170 @@
+// Off-site copies through restic: push, pull, killed runs, refusals, and
+// the password kept out of every file Kivo writes.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "cli_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo::test {
+namespace {
+
+constexpr const char* kPassword = "correct horse 7f3a91";
+
+bool resticInstalled() { return ::access("/usr/bin/restic", X_OK) == 0; }
+
+// Every regular file below `root` by relative path, with its bytes.
+std::map<std::string, std::string> treeBytes(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = readText(entry.path());
+  }
+  return files;
+}
+
+class OffsiteTest : public CliTest {
+ protected:
+  void SetUp() override {
+    if (!resticInstalled()) GTEST_SKIP() << "restic is not installed (apt install restic)";
+    writeFile(secrets / "password", std::string(kPassword) + "\n");
+    writeFile(secrets / "wrong", "not the password\n");
+  }
+
+  std::vector<std::string> withPassword(std::vector<std::string> args, const std::string& file = "password") const {
+    args.insert(args.end(), {"--password-file", (secrets / file).string()});
+    return args;
+  }
+
+  // A project of `files` files in its own folder with three versions, a goal and notes.
+  std::string makeProject(const TempDir& folder, const std::string& name, int files = 3) const {
+    for (int i = 0; i < files; ++i) writeFile(folder / ("dir" + std::to_string(i % 7)) / ("f" + std::to_string(i)), name + std::to_string(i));
+    const std::string id = okJson({"create", folder.path().string(), "--name", name})["id"].get<std::string>();
+    for (int round = 1; round <= 2; ++round) {
+      writeFile(folder / "dir0" / "f0", name + " round " + std::to_string(round));
+      writeFile(folder / ("new" + std::to_string(round)), "added");
+      ok({"commit", id, "-m", "round " + std::to_string(round)});
+    }
+    ok({"goal-add", id, "--title", "ship " + name});
+    ok({"notes", id, "--set", "notes of " + name});
+    return id;
+  }
+
+  fs::path vault() const { return home / ".kivo/ProjectVault"; }
+
+  TempDir secrets;  // the user's password file, outside everything Kivo writes
+  TempDir remote;
+  TempDir a, b, c;
+};
+
+// Three projects pushed, the vault emptied, each pulled into a new vault:
+// every record and snapshot file is byte for byte the original, verify passes,
+// and no file Kivo (or restic) wrote holds the password.
+TEST_F(OffsiteTest, RoundTripBringsEveryVersionAndRecordBack) {
+  const fs::path repository = remote / "repo";
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  std::vector<std::string> ids{makeProject(a, "Alpha"), makeProject(b, "Beta"), makeProject(c, "Gamma", 40)};
+  const std::string sent = ok(withPassword({"push"}));
+  EXPECT_NE(sent.find("Alpha: 3 versions sent (1.0.0, 1.0.1, 1.0.2)"), std::string::npos) << sent;
+  EXPECT_NE(ok(withPassword({"push", "Beta"})).find("Beta: up to date"), std::string::npos);
+
+  const Json held = okJson(withPassword({"remote", "projects", "usb"}));
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0]["name"], "Alpha");
+  EXPECT_EQ(held[0]["versions"], Json({"1.0.0", "1.0.1", "1.0.2"}));
+
+  std::map<std::string, std::map<std::string, std::string>> before;
+  for (const std::string& id : ids) before[id] = treeBytes(projectDir(id));
+  const fs::path old = home / "old-kivo";
+  fs::rename(home / ".kivo", old);
+
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    // The folders are still there: a new machine would have none.
+    const std::string out = ok(withPassword({"pull", "usb", name, "--adopt-existing"}));
+    EXPECT_NE(out.find("with 3 versions"), std::string::npos) << out;
+  }
+  for (const std::string& id : ids) {
+    EXPECT_EQ(treeBytes(projectDir(id)), before[id]) << id;
+    EXPECT_EQ(cli({"verify", id}).status, 0);
+  }
+  // A second pull says it is done and changes nothing.
+  const CliResult again = cli(withPassword({"pull", "usb", "Alpha", "--adopt-existing"}));
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+
+  // The vault (its temporary and work folders included) and restic's cache
+  // live under this home.
+  for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(readText(entry.path()).find(kPassword), std::string::npos) << entry.path();
+    }
+  }
+}
+
+// Restic's refusals reach the user as what went wrong and what to do.
+TEST_F(OffsiteTest, WrongPasswordAndUnreachableRemotesAreNamed) {
+  ok(withPassword({"remote", "add", "usb", (remote / "repo").string()}));
+  makeProject(a, "Alpha");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::vector<Case> cases{
+      {withPassword({"push"}, "wrong"), "The password does not open the off-site repository"},
+      {withPassword({"remote", "projects", "usb"}, "wrong"), "The password does not open"},
+      {{"push"}, "No password was given"},
+      {withPassword({"remote", "add", "far", "sftp:nobody@127.0.0.1:1/none"}), "cannot be reached"},
+      {withPassword({"remote", "check", "nowhere"}), "No off-site copy is called nowhere."},
+      {withPassword({"pull", "usb", "Nothing"}), "usb holds no project Nothing."},
+  };
+  for (const Case& each : cases) {
+    const CliResult result = cli(each.args);
+    EXPECT_EQ(result.status, 1) << each.args.front() << ": " << result.err;
+    EXPECT_NE(result.err.find(each.says), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(okJson({"remote", "list"}).size(), 1u);
+}
+
+// A push or pull killed at any moment leaves the vault whole, and the next
+// one completes it: every version arrives and verify passes.
+TEST_F(OffsiteTest, KilledPushAndPullAreCompletedByTheNextOne) {
+  const fs::path repository = remote / "repo";
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  const std::string id = makeProject(a, "Alpha", 600);
+  for (int delay : {150, 400, 800}) {
+    RunningCli running = startCli(home.path(), home.path(), withPassword({"push"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    ::kill(running.pid(), SIGKILL);
+    running.finish();
+  }
+  EXPECT_NE(ok(withPassword({"push"})).find("Alpha"), std::string::npos);
+  EXPECT_EQ(okJson(withPassword({"remote", "projects", "usb"}))[0]["versions"].size(), 3u);
+
+  const auto original = treeBytes(projectDir(id));
+  fs::rename(home / ".kivo", home / "old-kivo");
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  for (int delay : {150, 500, 1000}) {
+    RunningCli running = startCli(home.path(), home.path(), withPassword({"pull", "usb", "Alpha", "--adopt-existing"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    ::kill(running.pid(), SIGKILL);
+    running.finish();
+  }
+  const CliResult last = cli(withPassword({"pull", "usb", "Alpha", "--adopt-existing"}));
+  // A kill after the project was published leaves it for recovery to list.
+  EXPECT_TRUE(last.status == 0 || last.err.find("already exists") != std::string::npos) << last.err;
+  EXPECT_EQ(treeBytes(projectDir(id)), original);
+  EXPECT_EQ(cli({"verify", id}).status, 0);
+  for (const auto& entry : fs::directory_iterator(vault() / "projects")) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".import_", 0), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace kivo::test
