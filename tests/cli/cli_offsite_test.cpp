@@ -132,6 +132,26 @@ TEST_F(OffsiteTest, WrongPasswordAndUnreachableRemotesAreNamed) {
   EXPECT_EQ(okJson({"remote", "list"}).size(), 1u);
 }
 
+// A copy is untrusted input: a link in a fetched version is refused before
+// anything is published, and the vault is left as it was.
+TEST_F(OffsiteTest, ALinkInAFetchedVersionIsRefused) {
+  const fs::path repository = remote / "repo";
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  const std::string id = makeProject(a, "Alpha");
+  fs::create_directory_symlink("/etc", projectDir(id) / "versions/1.0.0/files/escape");
+  ok(withPassword({"push"}));
+  fs::rename(home / ".kivo", home / "old-kivo");
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  const CliResult pulled = cli(withPassword({"pull", "usb", "Alpha", "--path", (b / "elsewhere").string()}));
+  EXPECT_EQ(pulled.status, 1);
+  EXPECT_NE(pulled.err.find("cannot be trusted: it holds files/escape, which is neither a folder nor a file"),
+            std::string::npos)
+      << pulled.err;
+  EXPECT_FALSE(fs::exists(projectDir(id)));
+  EXPECT_TRUE(okJson({"projects"}).empty());
+  EXPECT_TRUE(fs::is_empty(vault() / "projects"));
+}
+
 // A push or pull killed at any moment leaves the vault whole, and the next
 // one completes it: every version arrives and verify passes.
 TEST_F(OffsiteTest, KilledPushAndPullAreCompletedByTheNextOne) {

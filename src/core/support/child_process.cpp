@@ -2,9 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,14 +51,36 @@ void makePipe(Descriptor& read, Descriptor& write) {
   write.adopt(fds[1]);
 }
 
-// A socket pair stands in for the input pipe so that a write to a child that
-// is gone fails with EPIPE (MSG_NOSIGNAL) instead of raising SIGPIPE here.
-void makeInputPair(Descriptor& parent, Descriptor& child) {
-  int fds[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) throwErrno("socketpair");
-  parent.adopt(fds[0]);
-  child.adopt(fds[1]);
-}
+// Blocks SIGPIPE on this thread while it lives, so that writing to a child
+// that is gone fails with EPIPE instead of ending this process; a SIGPIPE
+// raised meanwhile is taken back before the mask is restored.
+class SigpipeBlock {
+ public:
+  SigpipeBlock() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+  }
+  ~SigpipeBlock() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SigpipeBlock(const SigpipeBlock&) = delete;
+  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t previous_;
+  bool wasPending_ = false;
+};
 
 std::string environmentValue(const std::vector<std::string>& environment, std::string_view name) {
   for (const std::string& entry : environment) {
@@ -144,7 +166,10 @@ ChildOutcome runChild(const ChildCommand& command, const std::function<void(cons
   std::vector<char*> envp = pointers(command.environment);
 
   Descriptor inputParent, inputChild, outRead, outWrite, errRead, errWrite, execRead, execWrite;
-  makeInputPair(inputParent, inputChild);
+  // A pipe, not a socket: the child may open it again as /dev/stdin.
+  makePipe(inputChild, inputParent);
+  if (::fcntl(inputParent.get(), F_SETFL, O_NONBLOCK) != 0) throwErrno("fcntl");
+  const SigpipeBlock sigpipe;
   makePipe(outRead, outWrite);
   makePipe(errRead, errWrite);
   makePipe(execRead, execWrite);
@@ -212,8 +237,7 @@ ChildOutcome runChild(const ChildCommand& command, const std::function<void(cons
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == inputParent.get()) {
-        const ssize_t sent = ::send(inputParent.get(), input.data() + inputSent, input.size() - inputSent,
-                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t sent = ::write(inputParent.get(), input.data() + inputSent, input.size() - inputSent);
         if (sent > 0) inputSent += static_cast<std::size_t>(sent);
         if ((sent < 0 && errno != EAGAIN && errno != EINTR) || inputSent == input.size()) inputParent.reset();
         continue;

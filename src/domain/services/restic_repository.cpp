@@ -235,11 +235,13 @@ ResticBackupSummary ResticRepository::backup(const std::vector<fs::path>& paths,
   std::vector<std::string> arguments{"backup", "--json", "--host", host};
   const std::vector<std::string> tagged = tagArguments(tags);
   arguments.insert(arguments.end(), tagged.begin(), tagged.end());
-  // Everything after "--" is a path, even a name that starts with "-".
-  arguments.push_back("--");
-  for (const fs::path& path : paths) arguments.push_back(path.string());
+  // The paths go through standard input, one after another each ended by a
+  // NUL: any name is read as it is, and no list is too long for a command line.
+  arguments.insert(arguments.end(), {"--files-from-raw", "/dev/stdin"});
+  std::string list;
+  for (const fs::path& path : paths) list += path.string() + '\0';
   BackupMessages messages(control, phase);
-  run(arguments, control, [&](const std::string& line) { messages.read(line); });
+  run(arguments, control, [&](const std::string& line) { messages.read(line); }, &list);
   return messages.summary();
 }
 

@@ -88,8 +88,8 @@ class ResticRepository {
   void init(const WorkControl& control = {}) const;
   // The snapshots carrying every tag of `tags` ("key=value").
   std::vector<ResticSnapshot> snapshots(const std::vector<std::string>& tags, const WorkControl& control = {}) const;
-  // Backs up the absolute `paths` as one snapshot with host `host` and
-  // `tags`, reporting restic's progress as `phase`.
+  // Backs up the absolute `paths` (folders or files) as one snapshot with
+  // host `host` and `tags`, reporting restic's progress as `phase`.
   ResticBackupSummary backup(const std::vector<std::filesystem::path>& paths, const std::string& host,
                              const std::vector<std::string>& tags, const std::string& phase,
                              const WorkControl& control = {}) const;

@@ -1,11 +1,15 @@
 #include "domain/workflows/offsite_copies.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "core/filesystem/file_io.h"
+#include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
@@ -114,6 +118,45 @@ std::map<std::string, ResticSnapshot> newestManifests(const std::vector<ResticSn
   return newest;
 }
 
+// What one version snapshot holds: the whole version folder, or, when most
+// of its stored files are the very files (hard links) of the version below,
+// its record and only the files it does not share with that base. restic
+// stores every file's link count and change time in its trees, and both
+// change for every shared file once a newer version links it: sending the
+// whole folder would store a new tree for every directory of the project.
+struct VersionUpload {
+  std::vector<fs::path> paths;
+  std::optional<std::string> base;
+};
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && S_ISREG(first.st_mode) &&
+         first.st_ino == second.st_ino && first.st_dev == second.st_dev;
+}
+
+VersionUpload planUpload(const fs::path& folder, const std::optional<std::string>& base, const std::string& projectId) {
+  if (!base) return {{folder}, std::nullopt};
+  const fs::path baseFiles = VersionCatalogue::versionDir(projectId, *base) / "files";
+  const fs::path files = folder / "files";
+  std::vector<fs::path> unshared;
+  std::size_t shared = 0;
+  if (fs::is_directory(files)) {
+    for (const auto& entry : fs::recursive_directory_iterator(files)) {
+      if (entry.symlink_status().type() == fs::file_type::directory) continue;
+      if (sameFile(entry.path(), baseFiles / entry.path().lexically_relative(files))) {
+        ++shared;
+      } else {
+        unshared.push_back(entry.path());
+      }
+    }
+  }
+  if (shared == 0 || unshared.size() > shared) return {{folder}, std::nullopt};
+  unshared.insert(unshared.begin(), folder / "meta.json");
+  return {std::move(unshared), base};
+}
+
 bool sameJson(const std::string& a, const std::string& b) {
   try {
     return parseJson(a) == parseJson(b);
@@ -128,14 +171,33 @@ std::string microsecondsNow() {
                             .count());
 }
 
-// The folder a restore of `snapshot` below `target` put its one path in.
-// The path is the remote's word, so it must be absolute and plain, and every
-// folder on the way must be a real folder that restic made.
-fs::path restoredFolder(const fs::path& target, const ResticSnapshot& snapshot, const std::string& projectId) {
-  if (snapshot.paths.size() != 1) untrusted(projectId, "a version snapshot holds more than one folder");
-  const fs::path recorded(snapshot.paths.front());
-  if (!recorded.is_absolute()) untrusted(projectId, "a version snapshot names a relative folder");
-  const std::string relative = recorded.relative_path().generic_string();
+// The version folder a snapshot holds, as the remote names it: its one path
+// when that is the folder `version`, else the folder `version` of the
+// record "<folder>/meta.json" every other path lies below.
+std::string snapshotFolder(const ResticSnapshot& snapshot, const std::string& version, const std::string& projectId) {
+  std::optional<std::string> folder;
+  for (const std::string& path : snapshot.paths) {
+    const fs::path each(path);
+    if (snapshot.paths.size() == 1 && each.filename() == version) folder = path;
+    if (each.filename() == "meta.json" && each.parent_path().filename() == version) {
+      folder = each.parent_path().string();
+    }
+  }
+  if (!folder) untrusted(projectId, "the snapshot of version " + version + " holds no version folder");
+  for (const std::string& path : snapshot.paths) {
+    if (path != *folder && path.rfind(*folder + "/", 0) != 0) {
+      untrusted(projectId, "the snapshot of version " + version + " holds more than its folder");
+    }
+  }
+  return *folder;
+}
+
+// Where a restore below `target` put the remote's absolute `recorded`
+// folder. The path is the remote's word, so it must be absolute and plain,
+// and every folder on the way must be a real folder that restic made.
+fs::path restoredFolder(const fs::path& target, const std::string& recorded, const std::string& projectId) {
+  if (!fs::path(recorded).is_absolute()) untrusted(projectId, "a version snapshot names a relative folder");
+  const std::string relative = fs::path(recorded).relative_path().generic_string();
   if (!isSafeRelativePath(relative)) untrusted(projectId, "a version snapshot names an unsafe folder");
   fs::path folder = target;
   for (const fs::path& part : fs::path(relative)) {
@@ -147,13 +209,30 @@ fs::path restoredFolder(const fs::path& target, const ResticSnapshot& snapshot, 
   return folder;
 }
 
+// Puts back into a version sent as the files it does not share with `base`
+// the ones it does: each recorded file the snapshot left out becomes a hard
+// link to the file at the same path in `base` (its digest is checked with
+// every other file's before the project is published).
+void linkSharedFiles(const fs::path& folder, const fs::path& base, const std::string& projectId) {
+  const VersionModel record = VersionModel::fromJson(readJsonFile(folder / "meta.json"));
+  for (const auto& [path, digest] : record.fileHashes) {
+    if (!isSafeRelativePath(path)) untrusted(projectId, "a version record names an unsafe path");
+    const fs::path target = folder / "files" / path;
+    const fs::path source = base / "files" / path;
+    if (fs::symlink_status(target).type() != fs::file_type::not_found) continue;
+    if (fs::symlink_status(source).type() != fs::file_type::regular) continue;  // verify names it missing
+    fs::create_directories(target.parent_path());
+    fs::create_hard_link(source, target);
+  }
+}
+
 // Refuses a fetched tree holding anything but folders and regular files:
 // links could lead a later restore out of the vault.
 void requirePlainTree(const fs::path& root, const std::string& projectId) {
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const fs::file_type type = it->symlink_status().type();
     if (type != fs::file_type::directory && type != fs::file_type::regular) {
-      untrusted(projectId, "it holds " + fs::relative(it->path(), root).generic_string() +
+      untrusted(projectId, "it holds " + it->path().lexically_relative(root).generic_string() +
                                ", which is neither a folder nor a file");
     }
   }
@@ -234,8 +313,10 @@ PushedProject pushProject(const ProjectRepository& repository, const std::string
 
   const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
   Manifest manifest{projectId, {}, {}};
+  std::optional<std::string> below;
   for (const std::string& version : VersionCatalogue().listVersionNames(projectId)) {
-    const fs::path folder = VersionCatalogue::versionDir(projectId, version);
+    const std::optional<std::string> base = std::exchange(below, version);
+    const fs::path folder = fs::absolute(VersionCatalogue::versionDir(projectId, version));
     const std::string digest = sha256File(folder / "meta.json");
     manifest.versions.push_back({version, digest});
     const bool there = std::any_of(held.begin(), held.end(), [&](const ResticSnapshot& s) {
@@ -245,10 +326,10 @@ PushedProject pushProject(const ProjectRepository& repository, const std::string
       ++pushed.versionsAlreadyThere;
       continue;
     }
-    const ResticBackupSummary sent =
-        restic.backup({fs::absolute(folder)}, kHost,
-                      {projectTag(projectId), "kivo-version=" + version, "kivo-record=" + digest},
-                      "Copying " + version + " off-site", control);
+    const VersionUpload upload = planUpload(folder, base, projectId);
+    std::vector<std::string> tags{projectTag(projectId), "kivo-version=" + version, "kivo-record=" + digest};
+    if (upload.base) tags.push_back("kivo-base=" + *upload.base);
+    const ResticBackupSummary sent = restic.backup(upload.paths, kHost, tags, "Copying " + version + " off-site", control);
     pushed.versionsSent.push_back(version);
     pushed.bytesAdded += sent.bytesAdded;
   }
@@ -323,11 +404,17 @@ std::string pullProject(const ProjectRepository& repository, const RemoteEntry& 
     const fs::path target = work.path() / (".fetch-" + std::to_string(fetched++));
     fs::create_directory(target);
     restic.restore(chosen->id, target, control);
-    const fs::path folder = restoredFolder(target, *chosen, projectId);
+    const fs::path folder = restoredFolder(target, snapshotFolder(*chosen, each.version, projectId), projectId);
     requirePlainTree(folder, projectId);
     if (!fs::is_regular_file(fs::symlink_status(folder / "meta.json")) ||
         sha256File(folder / "meta.json") != each.recordSha256) {
       untrusted(projectId, "version " + each.version + " does not hold the record the manifest names");
+    }
+    if (const std::string base = chosen->tag("kivo-base"); !base.empty()) {
+      if (!isPlainSegment(base) || !fs::is_directory(root / "versions" / base)) {
+        untrusted(projectId, "version " + each.version + " is sent against a version not fetched before it");
+      }
+      linkSharedFiles(folder, root / "versions" / base, projectId);
     }
     fs::rename(folder, root / "versions" / each.version);
     fs::remove_all(target);
