@@ -16,11 +16,14 @@ namespace kivo {
 //
 // What a remote holds for a project, every snapshot with host "kivo" and the
 // tag "kivo-project=<id>":
-// - one snapshot per version: the version's folder in the vault
-//   ("projects/<id>/versions/<version>", its absolute path), tagged
-//   "kivo-version=<version>" and "kivo-record=<SHA-256 of its meta.json>"
-//   (so a version made again after a rollback is told from the one it
-//   replaced); restic deduplicates the files versions share;
+// - one snapshot per version, tagged "kivo-version=<version>" and
+//   "kivo-record=<SHA-256 of its meta.json>" (so a version made again after
+//   a rollback is told from the one it replaced): the version's folder in
+//   the vault ("projects/<id>/versions/<version>", its absolute path), or,
+//   when most of its stored files are hard links to the version below it,
+//   that folder's meta.json and the files it does not share, tagged
+//   "kivo-base=<the version below>" (a pull links the others back from it);
+//   restic deduplicates the contents besides;
 // - after the versions, a manifest "/kivo-project.json" tagged "kivo-records":
 //   {"format": 1, "project_id", "records": {file name: base64 bytes} for
 //   meta.json, goals.json, notes.md and history.jsonl, "versions":
