@@ -2,9 +2,11 @@
 // the password kept out of every file Kivo writes.
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -184,6 +186,89 @@ TEST_F(OffsiteTest, KilledPushAndPullAreCompletedByTheNextOne) {
   for (const auto& entry : fs::directory_iterator(vault() / "projects")) {
     EXPECT_EQ(entry.path().filename().string().rfind(".import_", 0), std::string::npos) << entry.path();
   }
+}
+
+// An SSH server on loopback with a key and port of its own, and an `ssh`
+// first on PATH that uses them, so restic reaches "sftp:root@127.0.0.1:…".
+class SftpServer {
+ public:
+  explicit SftpServer(const fs::path& dir) : dir_(dir) {
+    port_ = 20000 + static_cast<int>(::getpid() % 20000);
+    if (!fs::exists("/usr/sbin/sshd") || !fs::exists("/usr/bin/ssh-keygen")) {
+      reason_ = "openssh-server is not installed";
+      return;
+    }
+    if (std::system(("ssh-keygen -q -t ed25519 -N '' -f " + (dir / "host_key").string() + " && ssh-keygen -q -t "
+                     "ed25519 -N '' -f " + (dir / "user_key").string()).c_str()) != 0) {
+      reason_ = "ssh-keygen failed";
+      return;
+    }
+    fs::copy_file(dir / "user_key.pub", dir / "authorized_keys");
+    const std::string d = dir.string();
+    writeFile(dir / "sshd_config", "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\nHostKey " + d +
+                                      "/host_key\nAuthorizedKeysFile " + d + "/authorized_keys\nPidFile " + d +
+                                      "/sshd.pid\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                                      "KbdInteractiveAuthentication no\nSubsystem sftp internal-sftp\n");
+    writeFile(dir / "ssh_config", "Host *\n  Port " + std::to_string(port_) + "\n  IdentityFile " + d +
+                                     "/user_key\n  IdentitiesOnly yes\n  StrictHostKeyChecking no\n"
+                                     "  UserKnownHostsFile /dev/null\n  LogLevel ERROR\n  BatchMode yes\n");
+    writeFile(dir / "bin/ssh", "#!/bin/sh\nexec /usr/bin/ssh -F " + d + "/ssh_config \"$@\"\n");
+    fs::permissions(dir / "bin/ssh", fs::perms::owner_all);
+    std::error_code ignored;
+    fs::create_directories("/run/sshd", ignored);  // sshd's privilege separation folder
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-E", (dir / "sshd.log").c_str(), "-f",
+              (dir / "sshd_config").c_str(), nullptr);
+      ::_exit(127);
+    }
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      if (std::system((dir / "bin/ssh").string().append(" root@127.0.0.1 true 2>/dev/null").c_str()) == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    reason_ = "sshd did not start on port " + std::to_string(port_) + " (not root?)";
+  }
+  ~SftpServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  SftpServer(const SftpServer&) = delete;
+  SftpServer& operator=(const SftpServer&) = delete;
+
+  // Why the server is not there, or empty.
+  const std::string& reason() const { return reason_; }
+  std::string path() const { return "PATH=" + (dir_ / "bin").string() + ":/usr/bin:/bin"; }
+
+ private:
+  fs::path dir_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+  std::string reason_;
+};
+
+// The round trip through an SFTP repository: push, empty the vault, pull,
+// the same bytes.
+TEST_F(OffsiteTest, RoundTripThroughSftp) {
+  TempDir server;
+  const SftpServer sftp(server.path());
+  if (!sftp.reason().empty()) GTEST_SKIP() << sftp.reason();
+  const auto run = [&](const std::vector<std::string>& args) {
+    const CliResult result = runCli(home.path(), home.path(), withPassword(args), "", std::nullopt, std::nullopt,
+                                    {sftp.path()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+  };
+  const std::string location = "sftp:root@127.0.0.1:" + (remote / "repo").string();
+  run({"remote", "add", "far", location});
+  const std::string id = makeProject(a, "Alpha", 20);
+  EXPECT_NE(run({"push"}).find("3 versions sent"), std::string::npos);
+  const auto original = treeBytes(projectDir(id));
+  fs::rename(home / ".kivo", home / "old-kivo");
+  run({"remote", "add", "far", location});
+  run({"pull", "far", "Alpha", "--adopt-existing"});
+  EXPECT_EQ(treeBytes(projectDir(id)), original);
+  EXPECT_EQ(cli({"verify", id}).status, 0);
 }
 
 }  // namespace
