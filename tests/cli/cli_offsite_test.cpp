@@ -134,6 +134,27 @@ TEST_F(OffsiteTest, WrongPasswordAndUnreachableRemotesAreNamed) {
   EXPECT_EQ(okJson({"remote", "list"}).size(), 1u);
 }
 
+// A stop signal during a push stops restic, says what stayed, and the next
+// push completes; a check then finds the repository whole (restic may leave
+// a stale lock when stopped right after taking it: check removes it).
+TEST_F(OffsiteTest, AStoppedPushStopsResticAndTheNextOneCompletes) {
+  const fs::path repository = remote / "repo";
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  makeProject(a, "Alpha", 3000);
+  RunningCli running = startCli(home.path(), home.path(), withPassword({"push"}));
+  // restic holds a lock file in the repository while it backs up.
+  while (!running.ended() && fs::is_empty(repository / "locks")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(running.pid(), SIGINT);
+  const CliResult stopped = running.finish();
+  EXPECT_EQ(stopped.status, 128 + SIGINT) << stopped.err;
+  EXPECT_NE(stopped.err.find("push again to finish"), std::string::npos) << stopped.err;
+  ok(withPassword({"push"}));
+  ok(withPassword({"remote", "check", "usb"}));
+  EXPECT_EQ(okJson(withPassword({"remote", "projects", "usb"}))[0]["versions"].size(), 3u);
+}
+
 // A copy is untrusted input: a link in a fetched version is refused before
 // anything is published, and the vault is left as it was.
 TEST_F(OffsiteTest, ALinkInAFetchedVersionIsRefused) {

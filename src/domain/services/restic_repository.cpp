@@ -266,6 +266,12 @@ void ResticRepository::restore(const std::string& snapshotId, const fs::path& ta
   run({"restore", "--verify", "--target", target.string(), "--", snapshotId}, control);
 }
 
-void ResticRepository::check(const WorkControl& control) const { run({"check"}, control); }
+void ResticRepository::check(const WorkControl& control) const {
+  // A restic stopped right after it took its lock can leave it behind, and
+  // check needs the repository to itself: `unlock` removes only locks whose
+  // process is gone (or that are older than restic's limit).
+  run({"unlock"}, control);
+  run({"check"}, control);
+}
 
 }  // namespace kivo

@@ -103,7 +103,8 @@ class ResticRepository {
   // absolute paths below itself), verifying what it wrote.
   void restore(const std::string& snapshotId, const std::filesystem::path& target,
                const WorkControl& control = {}) const;
-  // `restic check`: fails with restic's words when it finds errors.
+  // `restic unlock` (stale locks only), then `restic check`: fails with
+  // restic's words when it finds errors.
   void check(const WorkControl& control = {}) const;
 
  private:
