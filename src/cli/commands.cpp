@@ -105,9 +105,10 @@ const std::vector<CommandSpec>& commandTable() {
        "Add a project from an exported archive (a recorded folder that holds files needs an option).",
        "Import failed: ", runImport, "nothing was imported"},
       {"remote",
-       {"[list|add|remove|check|projects]", "[NAME]", "[LOCATION]"},
+       {"[list|add|remove|check|projects|status]", "[NAME]", "[LOCATION]"},
        {kPasswordFile, kPasswordCommand},
-       "List the off-site copies (restic repositories), add, remove or check one, or list what one holds.",
+       "List the off-site copies (restic repositories), add, remove or check one, list what one holds, or show "
+       "which projects it holds up to date.",
        "Remote failed: ", runRemote},
       {"push",
        {"[project]"},

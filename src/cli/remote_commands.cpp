@@ -109,6 +109,38 @@ std::string pushedText(const PushedProject& pushed) {
   return text + "; the repository grew by " + byteSizeText(pushed.bytesAdded) + " at most";
 }
 
+// Each project of the vault against what the remote holds.
+int listCopyStates(const Invocation& call, const RemoteEntry& remote) {
+  const RemotePassword password = passwordFrom(call);
+  Json list = Json::array();
+  std::vector<std::vector<std::string>> rows;
+  for (const ProjectModel& project : makeRepository().loadAllProjects()) {
+    const CopyState state = advised([&] {
+      const Progress progress(*call.terminal, "Reading " + remote.name);
+      return copyState(project.id, remote, password, progress.control());
+    });
+    std::string text = "Not copied yet";
+    if (state.upToDate()) {
+      text = "Copied " + state.copiedAt->substr(0, 19);
+    } else if (state.copiedAt) {
+      text = state.versionsNotCopied.empty() ? "Records changed since the last copy"
+                                             : std::to_string(state.versionsNotCopied.size()) + " versions not copied";
+    }
+    list.push_back(Json{{"id", project.id},
+                        {"name", project.name},
+                        {"copied_at", state.copiedAt ? Json(*state.copiedAt) : Json(nullptr)},
+                        {"versions_not_copied", state.versionsNotCopied},
+                        {"up_to_date", state.upToDate()}});
+    rows.push_back({shortId(project.id), project.name, text});
+  }
+  if (call.json) {
+    printJson(call.terminal->out(), list);
+  } else {
+    printTable(call.terminal->out(), rows);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runRemote(const Invocation& call) {
@@ -146,9 +178,10 @@ int runRemote(const Invocation& call) {
     }
     return 0;
   }
-  if (action == "check" || action == "projects") {
+  if (action == "check" || action == "projects" || action == "status") {
     const RemoteEntry remote = findRemote(needName(call, action));
     if (action == "projects") return listHeldProjects(call, remote);
+    if (action == "status") return listCopyStates(call, remote);
     advised([&] {
       const Progress progress(*call.terminal, "Checking " + remote.name);
       checkRemote(remote, passwordFrom(call), progress.control());
@@ -160,7 +193,7 @@ int runRemote(const Invocation& call) {
     }
     return 0;
   }
-  throw UsageError("unknown action '" + action + "' (list, add, remove, check or projects)");
+  throw UsageError("unknown action '" + action + "' (list, add, remove, check, projects or status)");
 }
 
 int runPush(const Invocation& call) {

@@ -72,9 +72,15 @@ TEST_F(OffsiteTest, RoundTripBringsEveryVersionAndRecordBack) {
   const fs::path repository = remote / "repo";
   ok(withPassword({"remote", "add", "usb", repository.string()}));
   std::vector<std::string> ids{makeProject(a, "Alpha"), makeProject(b, "Beta"), makeProject(c, "Gamma", 40)};
+  EXPECT_EQ(okJson(withPassword({"remote", "status", "usb"}))[0]["copied_at"], nullptr);
   const std::string sent = ok(withPassword({"push"}));
   EXPECT_NE(sent.find("Alpha: 3 versions sent (1.0.0, 1.0.1, 1.0.2)"), std::string::npos) << sent;
   EXPECT_NE(ok(withPassword({"push", "Beta"})).find("Beta: up to date"), std::string::npos);
+  ok({"goal-add", ids[0], "--title", "one more"});
+  const Json states = okJson(withPassword({"remote", "status", "usb"}));
+  ASSERT_EQ(states.size(), 3u);
+  for (const Json& state : states) EXPECT_EQ(state["up_to_date"], state["id"] != ids[0]) << state;
+  EXPECT_NE(ok(withPassword({"push", "Alpha"})).find("Alpha: records sent; 3 already there"), std::string::npos);
 
   const Json held = okJson(withPassword({"remote", "projects", "usb"}));
   ASSERT_EQ(held.size(), 3u);

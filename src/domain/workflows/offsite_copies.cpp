@@ -108,6 +108,35 @@ Manifest decodeManifest(const std::string& text, const std::string& projectId) {
   return manifest;
 }
 
+// The project as a manifest describes it: every version with its record's
+// digest, ascending, and the records as they are now. The caller holds the
+// project lock.
+Manifest localManifest(const std::string& projectId) {
+  Manifest manifest{projectId, {}, {}};
+  for (const std::string& version : VersionCatalogue().listVersionNames(projectId)) {
+    manifest.versions.push_back({version, sha256File(VersionCatalogue::versionDir(projectId, version) / "meta.json")});
+  }
+  for (const auto& [name, path] : recordFiles(projectId)) {
+    if (std::optional<std::string> bytes = readFileIfExists(path)) manifest.records[name] = std::move(*bytes);
+  }
+  return manifest;
+}
+
+bool holdsVersion(const std::vector<ResticSnapshot>& held, const ManifestVersion& version) {
+  return std::any_of(held.begin(), held.end(), [&](const ResticSnapshot& s) {
+    return s.tag("kivo-version") == version.version && s.tag("kivo-record") == version.recordSha256;
+  });
+}
+
+// The newest manifest snapshot among one project's snapshots.
+std::optional<ResticSnapshot> newestManifest(const std::vector<ResticSnapshot>& held) {
+  std::optional<ResticSnapshot> newest;
+  for (const ResticSnapshot& s : held) {  // ascending by time
+    if (std::find(s.tags.begin(), s.tags.end(), kManifestTag) != s.tags.end()) newest = s;
+  }
+  return newest;
+}
+
 // The newest manifest snapshot of each project, by project id.
 std::map<std::string, ResticSnapshot> newestManifests(const std::vector<ResticSnapshot>& snapshots) {
   std::map<std::string, ResticSnapshot> newest;
@@ -163,6 +192,13 @@ bool sameJson(const std::string& a, const std::string& b) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// True when the newest manifest among `held` says what `text` says.
+bool newestManifestHolds(const ResticRepository& restic, const std::vector<ResticSnapshot>& held,
+                         const std::string& text, const WorkControl& control) {
+  const std::optional<ResticSnapshot> newest = newestManifest(held);
+  return newest && sameJson(restic.dump(newest->id, std::string("/") + kManifestFile, control), text);
 }
 
 std::string microsecondsNow() {
@@ -312,43 +348,49 @@ PushedProject pushProject(const ProjectRepository& repository, const std::string
   PushedProject pushed{projectId, project->name, {}, 0, false, 0};
 
   const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
-  Manifest manifest{projectId, {}, {}};
+  const Manifest manifest = localManifest(projectId);
   std::optional<std::string> below;
-  for (const std::string& version : VersionCatalogue().listVersionNames(projectId)) {
-    const std::optional<std::string> base = std::exchange(below, version);
-    const fs::path folder = fs::absolute(VersionCatalogue::versionDir(projectId, version));
-    const std::string digest = sha256File(folder / "meta.json");
-    manifest.versions.push_back({version, digest});
-    const bool there = std::any_of(held.begin(), held.end(), [&](const ResticSnapshot& s) {
-      return s.tag("kivo-version") == version && s.tag("kivo-record") == digest;
-    });
-    if (there) {
+  for (const ManifestVersion& each : manifest.versions) {
+    const std::optional<std::string> base = std::exchange(below, each.version);
+    if (holdsVersion(held, each)) {
       ++pushed.versionsAlreadyThere;
       continue;
     }
+    const fs::path folder = fs::absolute(VersionCatalogue::versionDir(projectId, each.version));
     const VersionUpload upload = planUpload(folder, base, projectId);
-    std::vector<std::string> tags{projectTag(projectId), "kivo-version=" + version, "kivo-record=" + digest};
+    std::vector<std::string> tags{projectTag(projectId), "kivo-version=" + each.version,
+                                  "kivo-record=" + each.recordSha256};
     if (upload.base) tags.push_back("kivo-base=" + *upload.base);
-    const ResticBackupSummary sent = restic.backup(upload.paths, kHost, tags, "Copying " + version + " off-site", control);
-    pushed.versionsSent.push_back(version);
+    const ResticBackupSummary sent =
+        restic.backup(upload.paths, kHost, tags, "Copying " + each.version + " off-site", control);
+    pushed.versionsSent.push_back(each.version);
     pushed.bytesAdded += sent.bytesAdded;
   }
-  for (const auto& [name, path] : recordFiles(projectId)) {
-    if (std::optional<std::string> bytes = readFileIfExists(path)) manifest.records[name] = std::move(*bytes);
-  }
   const std::string text = encodeManifest(manifest);
-  std::vector<ResticSnapshot> manifests;
-  for (const ResticSnapshot& s : held) {
-    if (std::find(s.tags.begin(), s.tags.end(), kManifestTag) != s.tags.end()) manifests.push_back(s);
-  }
-  const bool unchanged = pushed.versionsSent.empty() && !manifests.empty() &&
-                         sameJson(restic.dump(manifests.back().id, std::string("/") + kManifestFile, control), text);
-  if (!unchanged) {
+  if (!pushed.versionsSent.empty() || !newestManifestHolds(restic, held, text, control)) {
     pushed.bytesAdded += restic.backupText(text, kManifestFile, kHost, {projectTag(projectId), kManifestTag}, control)
                              .bytesAdded;
     pushed.recordsSent = true;
   }
   return pushed;
+}
+
+CopyState copyState(const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,
+                    const WorkControl& control) {
+  Manifest manifest;
+  {
+    const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
+    manifest = localManifest(projectId);
+  }
+  const ResticRepository restic(remote.location, password);
+  const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
+  CopyState state;
+  if (const std::optional<ResticSnapshot> newest = newestManifest(held)) state.copiedAt = newest->time;
+  for (const ManifestVersion& each : manifest.versions) {
+    if (!holdsVersion(held, each)) state.versionsNotCopied.push_back(each.version);
+  }
+  state.recordsCopied = newestManifestHolds(restic, held, encodeManifest(manifest), control);
+  return state;
 }
 
 std::vector<RemoteProject> listRemoteProjects(const RemoteEntry& remote, const RemotePassword& password,
@@ -378,13 +420,10 @@ std::string pullProject(const ProjectRepository& repository, const RemoteEntry& 
   const WorkControl& control = options.control;
   const ResticRepository restic(remote.location, password);
   const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
-  std::vector<ResticSnapshot> manifests;
-  for (const ResticSnapshot& s : held) {
-    if (std::find(s.tags.begin(), s.tags.end(), kManifestTag) != s.tags.end()) manifests.push_back(s);
-  }
-  if (manifests.empty()) throw GeneralError("The off-site copy holds no project " + projectId + ".");
+  const std::optional<ResticSnapshot> newest = newestManifest(held);
+  if (!newest) throw GeneralError("The off-site copy holds no project " + projectId + ".");
   const Manifest manifest =
-      decodeManifest(restic.dump(manifests.back().id, std::string("/") + kManifestFile, control), projectId);
+      decodeManifest(restic.dump(newest->id, std::string("/") + kManifestFile, control), projectId);
 
   WorkFolder work = WorkFolder::create(".import_", "pull-" + microsecondsNow());
   const fs::path root = work.path() / projectId;

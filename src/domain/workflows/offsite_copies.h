@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,20 @@ struct PushedProject {
 // bytes.
 PushedProject pushProject(const ProjectRepository& repository, const std::string& projectId,
                           const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control = {});
+
+// Where a project stands on a remote ("Copied …" or "Not copied yet").
+struct CopyState {
+  std::optional<std::string> copiedAt{};         // the newest manifest's time; nothing when never copied
+  std::vector<std::string> versionsNotCopied{};  // local versions the remote does not hold, ascending
+  bool recordsCopied = false;                    // the newest manifest holds the records as they are now
+
+  bool upToDate() const { return copiedAt && versionsNotCopied.empty() && recordsCopied; }
+};
+
+// Compares the project (read under its shared lock, released before restic
+// runs) with what the remote holds, as a push would.
+CopyState copyState(const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,
+                    const WorkControl& control = {});
 
 // A project as the remote's newest manifest for it says.
 struct RemoteProject {
