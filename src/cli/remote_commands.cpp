@@ -234,10 +234,15 @@ int runPull(const Invocation& call) {
   if (auto folder = call.value("--path")) options.workingFolder = *folder;
   // The project as the remote names it: its id, a unique prefix of it, or its name.
   const std::vector<RemoteProject> held = advised([&] { return listRemoteProjects(remote, password); });
+  // An exact id wins over a name, a name over a prefix (as for the vault's own projects).
   std::vector<const RemoteProject*> matches;
   for (const RemoteProject& p : held) {
-    if (p.id == selector || p.name == selector) matches = {&p};
-    if (p.id == selector) break;
+    if (p.id == selector) matches = {&p};
+  }
+  for (const RemoteProject& p : held) {
+    if (matches.empty() || matches.front()->id != selector) {
+      if (p.name == selector) matches.push_back(&p);
+    }
   }
   if (matches.empty() && selector.size() >= 4) {
     for (const RemoteProject& p : held) {

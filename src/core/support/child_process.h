@@ -46,7 +46,9 @@ class ProgramMissingError : public GeneralError {
 // later and SIGKILL two seconds after that; the call then throws
 // OperationCancelled once it ended. Should this process die, the kernel
 // sends the child SIGINT (PR_SET_PDEATHSIG), so no copy keeps running
-// unowned. Throws ProgramMissingError, or std::system_error when the
+// unowned; the kernel sends it as well when the thread that called this
+// ends, so call it from a thread that outlives the child (every caller
+// waits for it anyway). Throws ProgramMissingError, or std::system_error when the
 // process cannot be made.
 ChildOutcome runChild(const ChildCommand& command, const std::function<void(const std::string&)>& onLine,
                       const WorkControl& control = {});
