@@ -31,14 +31,18 @@ std::string joined(const std::vector<std::string>& texts) {
   return result;
 }
 
+constexpr const char* kPasswordAdvice =
+    "Give the repository's password with --password-file FILE, --password-command CMD or RESTIC_PASSWORD_FILE.";
+
 // Restic's refusals with what to do about them.
 template <typename Run>
 auto advised(Run&& run) -> decltype(run()) {
   try {
     return run();
   } catch (const RemotePasswordError& error) {
-    throw AdvisedFailure(displayText(error), "Give the repository's password with --password-file FILE, "
-                                             "--password-command CMD or RESTIC_PASSWORD_FILE.");
+    throw AdvisedFailure(displayText(error), kPasswordAdvice);
+  } catch (const RemotePasswordMissingError& error) {
+    throw AdvisedFailure(displayText(error), kPasswordAdvice);
   } catch (const ResticMissingError& error) {
     throw AdvisedFailure(displayText(error), "Off-site copies are made by restic, found on PATH.");
   }

@@ -136,6 +136,9 @@ TEST_F(OffsiteTest, WrongPasswordAndUnreachableRemotesAreNamed) {
     const CliResult result = cli(each.args);
     EXPECT_EQ(result.status, 1) << each.args.front() << ": " << result.err;
     EXPECT_NE(result.err.find(each.says), std::string::npos) << result.err;
+    if (each.says.find("password") != std::string::npos) {
+      EXPECT_NE(result.err.find("Give the repository's password with --password-file FILE"), std::string::npos);
+    }
   }
   EXPECT_EQ(okJson({"remote", "list"}).size(), 1u);
 }

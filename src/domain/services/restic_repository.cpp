@@ -125,6 +125,9 @@ ResticMissingError::ResticMissingError()
 RemotePasswordError::RemotePasswordError(const std::string& location)
     : GeneralError("The password does not open the off-site repository at " + location + ".") {}
 
+RemotePasswordMissingError::RemotePasswordMissingError(const std::string& location)
+    : GeneralError("No password was given for the off-site repository at " + location + ".") {}
+
 RemoteUnreachableError::RemoteUnreachableError(const std::string& location, const std::string& reason)
     : GeneralError("The off-site repository at " + location + " cannot be reached: " + reason + ".") {}
 
@@ -177,16 +180,17 @@ ResticRepository::Output ResticRepository::run(const std::vector<std::string>& a
   if (saysNoRepository(errors)) throw RemoteUnreachableError(location_, "there is no restic repository there");
   if (saysUnreachable(errors)) throw RemoteUnreachableError(location_, reasonOf(errors));
   if (says(errors, "empty password") || says(errors, "reading repository password")) {
-    throw GeneralError("No password was given for the off-site repository at " + location_ + ".");
+    throw RemotePasswordMissingError(location_);
   }
   const std::string reason = reasonOf(errors);
-  throw GeneralError("restic " + arguments.front() + " failed: " +
+  const std::string& name = arguments.front() == "--no-lock" ? arguments[1] : arguments.front();
+  throw GeneralError("restic " + name + " failed: " +
                      (reason.empty() ? "exit status " + std::to_string(outcome.exitCode) : reason));
 }
 
 bool ResticRepository::exists(const WorkControl& control) const {
   try {
-    run({"cat", "config"}, control);
+    run({"--no-lock", "cat", "config"}, control);
     return true;
   } catch (const RemoteUnreachableError& error) {
     if (says(error.message(), "there is no restic repository there")) return false;
@@ -198,7 +202,10 @@ void ResticRepository::init(const WorkControl& control) const { run({"init"}, co
 
 std::vector<ResticSnapshot> ResticRepository::snapshots(const std::vector<std::string>& tags,
                                                         const WorkControl& control) const {
-  std::vector<std::string> arguments{"snapshots", "--json"};
+  // Listings and reads take no lock: Kivo never removes data from a
+  // repository, and a listing killed with its lock held would leave a stale
+  // one behind.
+  std::vector<std::string> arguments{"--no-lock", "snapshots", "--json"};
   const std::vector<std::string> filter = tagArguments(tags);
   arguments.insert(arguments.end(), filter.begin(), filter.end());
   const Output output = run(arguments, control);
@@ -258,7 +265,7 @@ ResticBackupSummary ResticRepository::backupText(const std::string& text, const 
 
 std::string ResticRepository::dump(const std::string& snapshotId, const std::string& path,
                                    const WorkControl& control) const {
-  return run({"dump", "--", snapshotId, path}, control).text;
+  return run({"--no-lock", "dump", "--", snapshotId, path}, control).text;
 }
 
 void ResticRepository::restore(const std::string& snapshotId, const fs::path& target,

@@ -39,6 +39,14 @@ class RemotePasswordError : public GeneralError {
   explicit RemotePasswordError(const std::string& location);
 };
 
+// No password reached restic (none given, and none of restic's variables
+// set). Displays "Exception: No password was given for the off-site
+// repository at <location>."
+class RemotePasswordMissingError : public GeneralError {
+ public:
+  explicit RemotePasswordMissingError(const std::string& location);
+};
+
 // The repository cannot be reached or is not there. Displays "Exception:
 // The off-site repository at <location> cannot be reached: <restic's words>."
 class RemoteUnreachableError : public GeneralError {
@@ -70,7 +78,8 @@ struct ResticBackupSummary {
 // RESTIC_REPOSITORY, the password as RemotePassword says, every other
 // RESTIC_ variable of this process dropped). Each method runs restic once
 // and waits; `control` cancels it (SIGINT, then SIGTERM: OperationCancelled).
-// Failures: ResticMissingError, RemotePasswordError, RemoteUnreachableError,
+// Failures: ResticMissingError, RemotePasswordError,
+// RemotePasswordMissingError, RemoteUnreachableError,
 // and GeneralError "restic <command> failed: <restic's last error line>".
 // Holds no state beyond its settings; thread-safe.
 class ResticRepository {
