@@ -7,6 +7,9 @@ namespace {
 const OptionSpec kYes{"--yes", 'y', "", "do not ask for confirmation"};
 const OptionSpec kDryRun{"--dry-run", 0, "", "show what would be discarded, change nothing"};
 const OptionSpec kExitCode{"--exit-code", 0, "", "exit with 1 when there are differences, 0 when none, 2 on failure"};
+const OptionSpec kPasswordFile{"--password-file", 0, "FILE", "read the repository's password from FILE"};
+const OptionSpec kPasswordCommand{"--password-command", 0, "CMD",
+                                  "your own command that prints the password (restic runs it)"};
 
 std::vector<OptionSpec> goalOptions(bool titleRequired) {
   return {
@@ -112,6 +115,25 @@ const std::vector<CommandSpec>& commandTable() {
         {"--adopt-existing", 0, "", "track the recorded folder even when it already holds files"}},
        "Add a project from an exported archive (a recorded folder that holds files needs an option).",
        "Import failed: ", runImport, "nothing was imported"},
+      {"remote",
+       {"[list|add|remove|check|projects|status]", "[NAME]", "[LOCATION]"},
+       {kPasswordFile, kPasswordCommand},
+       "List the off-site copies (restic repositories), add, remove or check one, list what one holds, or show "
+       "which projects it holds up to date.",
+       "Remote failed: ", runRemote},
+      {"push",
+       {"[project]"},
+       {{"--remote", 0, "NAME", "the off-site copy to use (default: the only one)"}, kPasswordFile, kPasswordCommand},
+       "Copy every version not yet copied, with the project's records, to an off-site copy (all projects by default).",
+       "Push failed: ", runPush, "the versions sent before the stop are kept off-site; push again to finish"},
+      {"pull",
+       {"<remote>", "<project>"},
+       {{"--path", 0, "DIR", "track DIR instead of the folder the project records"},
+        {"--adopt-existing", 0, "", "track the recorded folder even when it already holds files"},
+        kPasswordFile,
+        kPasswordCommand},
+       "Bring a project with all its versions and records from an off-site copy into this vault.",
+       "Pull failed: ", runPull, "nothing was pulled"},
       {"delete",
        {"<project>"},
        {{"--keep-backups", 0, "", "keep the project's backups of uncommitted work in the vault"},

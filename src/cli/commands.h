@@ -45,5 +45,8 @@ int runDu(const Invocation& call);
 int runPrune(const Invocation& call);
 int runGenerate(const Invocation& call);
 int runCheckpoint(const Invocation& call);
+int runRemote(const Invocation& call);
+int runPush(const Invocation& call);
+int runPull(const Invocation& call);
 
 }  // namespace kivo::cli

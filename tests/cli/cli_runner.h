@@ -62,7 +62,7 @@ class RunningCli {
 // With `user`, the tool runs as that user id (and its group id the same
 // number), which needs root. With `cpus`, it may run on that many
 // processors only (its file jobs start as many workers). `environment`
-// ("NAME=value") is added to its environment.
+// ("NAME=value") is added to its environment, replacing a default of that name.
 inline RunningCli startCli(const std::filesystem::path& home, const std::filesystem::path& directory,
                            const std::vector<std::string>& args, const std::string& input = "",
                            std::optional<uid_t> user = std::nullopt, std::optional<int> cpus = std::nullopt,
@@ -70,7 +70,11 @@ inline RunningCli startCli(const std::filesystem::path& home, const std::filesys
   auto io = std::make_unique<TempDir>();
   writeFile(*io / "in", input);
   std::vector<std::string> env{"HOME=" + home.string(), "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
-  env.insert(env.end(), environment.begin(), environment.end());
+  for (const std::string& entry : environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& given) { return given.rfind(name, 0) == 0; });
+    env.push_back(entry);
+  }
   std::vector<char*> argv{const_cast<char*>(KIVO_CLI_PATH)};
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

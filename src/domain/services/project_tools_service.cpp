@@ -189,7 +189,7 @@ fs::path findProjectRoot(const fs::path& staging) {
 // The whole record, so that a damaged one fails the import instead of
 // becoming a project that cannot be opened. `read` gives the record's JSON.
 template <class Read>
-ProjectModel readProjectRecord(Read read) {
+ProjectModel projectRecordFrom(Read read) {
   const auto damaged = [](const FormatError& error) {
     return GeneralError("The archive's project record is damaged: " + error.message());
   };
@@ -229,6 +229,10 @@ std::string archivedRecordName(const std::vector<ArchiveName>& names) {
 }
 
 }  // namespace
+
+ProjectModel readProjectRecord(const fs::path& meta) {
+  return projectRecordFrom([&] { return readJsonFile(meta); });
+}
 
 fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, const fs::path& destination,
                                                  const WorkControl& control) const {
@@ -277,14 +281,14 @@ StagedImport ProjectToolsService::stageImport(const fs::path& archive, const Unp
   WorkFolder work = WorkFolder::create(".import_", microsecondsNow());
   unpackArchive(archive, work.path(), limits, control);
   fs::path root = findProjectRoot(work.path());
-  ProjectModel record = readProjectRecord([&] { return readJsonFile(root / "meta.json"); });
+  ProjectModel record = readProjectRecord(root / "meta.json");
   return StagedImport{std::move(work), std::move(root), std::move(record)};
 }
 
 ProjectModel ProjectToolsService::readArchivedRecord(const fs::path& archive) const {
   requireZipName(archive);
   const std::string name = archivedRecordName(listArchiveNames(archive));
-  return readProjectRecord(
+  return projectRecordFrom(
       [&] { return parseJson(readArchiveEntry(archive, name, kMaxArchivedRecordBytes), archive.string() + ": " + name); });
 }
 

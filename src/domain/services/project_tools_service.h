@@ -20,6 +20,13 @@ struct StagedImport {
   ProjectModel record;         // the root's "meta.json", read in full
 };
 
+// The project record `meta` of an unpacked or fetched project, read in full
+// so that a damaged one fails the import instead of becoming a project that
+// cannot be opened: GeneralError "Project archive has no project id." unless
+// it carries a text "id" that is one plain path segment, "The archive's
+// project record is damaged: <reason>" for any other fault.
+ProjectModel readProjectRecord(const std::filesystem::path& meta);
+
 // Moves a project's vault data (record, goals, notes, history, every snapshot)
 // out of the vault as one zip archive and back in. The working folder never
 // travels. Holds no state; every method is thread-safe, but nothing locks a

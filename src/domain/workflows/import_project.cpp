@@ -103,7 +103,11 @@ std::string importProject(const ProjectRepository& repository, const fs::path& a
                           const ImportOptions& options) {
   const ProjectToolsService tools;
   requireImportableBeforeUnpacking(repository, tools.readArchivedRecord(archive), options);
-  StagedImport staged = tools.stageImport(archive, {}, options.control);
+  return importStagedProject(repository, tools.stageImport(archive, {}, options.control), options);
+}
+
+std::string importStagedProject(const ProjectRepository& repository, StagedImport staged,
+                                const ImportOptions& options) {
   verifyImportedSnapshots(staged.root, options.control);
   ProjectModel project = staged.record;
   // Before any question about the folder: no folder makes a duplicate

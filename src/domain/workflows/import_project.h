@@ -8,6 +8,7 @@
 #include "core/support/work_progress.h"
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
+#include "domain/services/project_tools_service.h"
 
 namespace kivo {
 
@@ -99,5 +100,11 @@ class AlreadyImportedError : public GeneralError {
 // errors. Thread-safe as the repository is.
 std::string importProject(const ProjectRepository& repository, const std::filesystem::path& archive,
                           const ImportOptions& options = {});
+
+// importProject's checks and publishing for a project already staged in a
+// work folder (an archive unpacked, or a project fetched from an off-site
+// copy): from verifyImportedSnapshots on, with the same failures.
+std::string importStagedProject(const ProjectRepository& repository, StagedImport staged,
+                                const ImportOptions& options = {});
 
 }  // namespace kivo

@@ -1,0 +1,468 @@
+#include "domain/workflows/offsite_copies.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "core/filesystem/file_io.h"
+#include "core/filesystem/json_file.h"
+#include "core/filesystem/path_rules.h"
+#include "core/filesystem/vault_lock.h"
+#include "core/filesystem/vault_paths.h"
+#include "core/filesystem/work_folder.h"
+#include "core/support/base64.h"
+#include "core/support/json.h"
+#include "core/support/sha256.h"
+#include "domain/services/project_tools_service.h"
+#include "domain/services/vault_recovery.h"
+#include "domain/services/version_catalogue.h"
+
+namespace fs = std::filesystem;
+
+namespace kivo {
+namespace {
+
+constexpr const char* kHost = "kivo";
+constexpr const char* kManifestFile = "kivo-project.json";
+constexpr const char* kManifestTag = "kivo-records";
+
+// The project files a manifest carries, by their names in the project folder.
+std::vector<std::pair<std::string, fs::path>> recordFiles(const std::string& projectId) {
+  return {{"meta.json", VaultPaths::getProjectMeta(projectId)},
+          {"goals.json", VaultPaths::getGoalsFile(projectId)},
+          {"notes.md", VaultPaths::getNotesFile(projectId)},
+          {"history.jsonl", VaultPaths::getHistoryFile(projectId)}};
+}
+
+std::string projectTag(const std::string& projectId) { return "kivo-project=" + projectId; }
+
+struct ManifestVersion {
+  std::string version;
+  std::string recordSha256;
+};
+
+struct Manifest {
+  std::string projectId;
+  std::map<std::string, std::string> records;  // file name → bytes
+  std::vector<ManifestVersion> versions;
+};
+
+std::string encodeManifest(const Manifest& manifest) {
+  Json records = Json::object();
+  for (const auto& [name, bytes] : manifest.records) records[name] = base64Encode(bytes);
+  Json versions = Json::array();
+  for (const ManifestVersion& each : manifest.versions) {
+    versions.push_back(Json{{"version", each.version}, {"record_sha256", each.recordSha256}});
+  }
+  return toPrettyJson(
+      Json{{"format", 1}, {"project_id", manifest.projectId}, {"records", records}, {"versions", versions}});
+}
+
+[[noreturn]] void untrusted(const std::string& projectId, const std::string& problem) {
+  throw GeneralError("The off-site copy of " + projectId + " cannot be trusted: " + problem + ". Nothing was pulled.");
+}
+
+bool isHexDigest(const std::string& text) {
+  return text.size() == 64 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A manifest as a remote gives it: untrusted, so every name and digest is
+// checked before it is joined onto a path.
+Manifest decodeManifest(const std::string& text, const std::string& projectId) {
+  Json json;
+  try {
+    json = parseJson(text);
+  } catch (const std::exception&) {
+    untrusted(projectId, "its manifest is not JSON");
+  }
+  if (!json.is_object() || json.value("format", 0) != 1 || json.value("project_id", "") != projectId ||
+      !json.contains("records") || !json["records"].is_object() || !json.contains("versions") ||
+      !json["versions"].is_array()) {
+    untrusted(projectId, "its manifest is not one of this project");
+  }
+  Manifest manifest;
+  manifest.projectId = projectId;
+  std::vector<std::string> known;
+  for (const auto& [name, path] : recordFiles(projectId)) known.push_back(name);
+  for (const auto& [name, value] : json["records"].items()) {
+    std::optional<std::string> bytes = value.is_string() ? base64Decode(value.get<std::string>()) : std::nullopt;
+    if (std::find(known.begin(), known.end(), name) == known.end() || !bytes) {
+      untrusted(projectId, "its manifest holds an unknown record " + name);
+    }
+    manifest.records[name] = std::move(*bytes);
+  }
+  if (!manifest.records.count("meta.json")) untrusted(projectId, "its manifest holds no project record");
+  for (const Json& item : json["versions"]) {
+    ManifestVersion each{item.is_object() ? item.value("version", "") : "",
+                         item.is_object() ? item.value("record_sha256", "") : ""};
+    if (!isPlainSegment(each.version) || each.version.find(',') != std::string::npos || !isHexDigest(each.recordSha256)) {
+      untrusted(projectId, "its manifest names a version badly");
+    }
+    manifest.versions.push_back(std::move(each));
+  }
+  return manifest;
+}
+
+// The project as a manifest describes it: every version with its record's
+// digest, ascending, and the records as they are now. The caller holds the
+// project lock.
+Manifest localManifest(const std::string& projectId) {
+  Manifest manifest{projectId, {}, {}};
+  for (const std::string& version : VersionCatalogue().listVersionNames(projectId)) {
+    manifest.versions.push_back({version, sha256File(VersionCatalogue::versionDir(projectId, version) / "meta.json")});
+  }
+  for (const auto& [name, path] : recordFiles(projectId)) {
+    if (std::optional<std::string> bytes = readFileIfExists(path)) manifest.records[name] = std::move(*bytes);
+  }
+  return manifest;
+}
+
+bool holdsVersion(const std::vector<ResticSnapshot>& held, const ManifestVersion& version) {
+  return std::any_of(held.begin(), held.end(), [&](const ResticSnapshot& s) {
+    return s.tag("kivo-version") == version.version && s.tag("kivo-record") == version.recordSha256;
+  });
+}
+
+// The newest manifest snapshot among one project's snapshots.
+std::optional<ResticSnapshot> newestManifest(const std::vector<ResticSnapshot>& held) {
+  std::optional<ResticSnapshot> newest;
+  for (const ResticSnapshot& s : held) {  // ascending by time
+    if (std::find(s.tags.begin(), s.tags.end(), kManifestTag) != s.tags.end()) newest = s;
+  }
+  return newest;
+}
+
+// The newest manifest snapshot of each project, by project id.
+std::map<std::string, ResticSnapshot> newestManifests(const std::vector<ResticSnapshot>& snapshots) {
+  std::map<std::string, ResticSnapshot> newest;
+  for (const ResticSnapshot& snapshot : snapshots) {  // ascending by time
+    const std::string id = snapshot.tag("kivo-project");
+    if (!id.empty()) newest[id] = snapshot;
+  }
+  return newest;
+}
+
+// What one version snapshot holds: the whole version folder, or, when most
+// of its stored files are the very files (hard links) of the version below,
+// its record and only the files it does not share with that base. restic
+// stores every file's link count and change time in its trees, and both
+// change for every shared file once a newer version links it: sending the
+// whole folder would store a new tree for every directory of the project.
+struct VersionUpload {
+  std::vector<fs::path> paths;
+  std::optional<std::string> base;
+};
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && S_ISREG(first.st_mode) &&
+         first.st_ino == second.st_ino && first.st_dev == second.st_dev;
+}
+
+VersionUpload planUpload(const fs::path& folder, const std::optional<std::string>& base, const std::string& projectId) {
+  if (!base) return {{folder}, std::nullopt};
+  const fs::path baseFiles = VersionCatalogue::versionDir(projectId, *base) / "files";
+  const fs::path files = folder / "files";
+  std::vector<fs::path> unshared;
+  std::size_t shared = 0;
+  if (fs::is_directory(files)) {
+    for (const auto& entry : fs::recursive_directory_iterator(files)) {
+      if (entry.symlink_status().type() == fs::file_type::directory) continue;
+      if (sameFile(entry.path(), baseFiles / entry.path().lexically_relative(files))) {
+        ++shared;
+      } else {
+        unshared.push_back(entry.path());
+      }
+    }
+  }
+  if (shared == 0 || unshared.size() > shared) return {{folder}, std::nullopt};
+  unshared.insert(unshared.begin(), folder / "meta.json");
+  return {std::move(unshared), base};
+}
+
+bool sameJson(const std::string& a, const std::string& b) {
+  try {
+    return parseJson(a) == parseJson(b);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// True when the newest manifest among `held` says what `text` says.
+bool newestManifestHolds(const ResticRepository& restic, const std::vector<ResticSnapshot>& held,
+                         const std::string& text, const WorkControl& control) {
+  const std::optional<ResticSnapshot> newest = newestManifest(held);
+  return newest && sameJson(restic.dump(newest->id, std::string("/") + kManifestFile, control), text);
+}
+
+std::string microsecondsNow() {
+  return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count());
+}
+
+// The version folder a snapshot holds, as the remote names it: its one path
+// when that is the folder `version`, else the folder `version` of the
+// record "<folder>/meta.json" every other path lies below.
+std::string snapshotFolder(const ResticSnapshot& snapshot, const std::string& version, const std::string& projectId) {
+  std::optional<std::string> folder;
+  for (const std::string& path : snapshot.paths) {
+    const fs::path each(path);
+    if (snapshot.paths.size() == 1 && each.filename() == version) folder = path;
+    if (each.filename() == "meta.json" && each.parent_path().filename() == version) {
+      folder = each.parent_path().string();
+    }
+  }
+  if (!folder) untrusted(projectId, "the snapshot of version " + version + " holds no version folder");
+  for (const std::string& path : snapshot.paths) {
+    if (path != *folder && path.rfind(*folder + "/", 0) != 0) {
+      untrusted(projectId, "the snapshot of version " + version + " holds more than its folder");
+    }
+  }
+  return *folder;
+}
+
+// Where a restore below `target` put the remote's absolute `recorded`
+// folder. The path is the remote's word, so it must be absolute and plain,
+// and every folder on the way must be a real folder that restic made.
+fs::path restoredFolder(const fs::path& target, const std::string& recorded, const std::string& projectId) {
+  if (!fs::path(recorded).is_absolute()) untrusted(projectId, "a version snapshot names a relative folder");
+  const std::string relative = fs::path(recorded).relative_path().generic_string();
+  if (!isSafeRelativePath(relative)) untrusted(projectId, "a version snapshot names an unsafe folder");
+  fs::path folder = target;
+  for (const fs::path& part : fs::path(relative)) {
+    folder /= part;
+    if (fs::symlink_status(folder).type() != fs::file_type::directory) {
+      untrusted(projectId, "a version snapshot's folder " + relative + " was not restored as a folder");
+    }
+  }
+  return folder;
+}
+
+// Puts back into a version sent as the files it does not share with `base`
+// the ones it does: each recorded file the snapshot left out becomes a hard
+// link to the file at the same path in `base` (its digest is checked with
+// every other file's before the project is published).
+void linkSharedFiles(const fs::path& folder, const fs::path& base, const std::string& projectId) {
+  const VersionModel record = VersionModel::fromJson(readJsonFile(folder / "meta.json"));
+  for (const auto& [path, digest] : record.fileHashes) {
+    if (!isSafeRelativePath(path)) untrusted(projectId, "a version record names an unsafe path");
+    const fs::path target = folder / "files" / path;
+    const fs::path source = base / "files" / path;
+    if (fs::symlink_status(target).type() != fs::file_type::not_found) continue;
+    if (fs::symlink_status(source).type() != fs::file_type::regular) continue;  // verify names it missing
+    fs::create_directories(target.parent_path());
+    fs::create_hard_link(source, target);
+  }
+}
+
+// Refuses a fetched tree holding anything but folders and regular files:
+// links could lead a later restore out of the vault.
+void requirePlainTree(const fs::path& root, const std::string& projectId) {
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::file_type type = it->symlink_status().type();
+    if (type != fs::file_type::directory && type != fs::file_type::regular) {
+      untrusted(projectId, "it holds " + it->path().lexically_relative(root).generic_string() +
+                               ", which is neither a folder nor a file");
+    }
+  }
+}
+
+}  // namespace
+
+RemoteEntry findRemote(const std::string& name) {
+  for (const RemoteEntry& remote : readRemotes()) {
+    if (remote.name == name) return remote;
+  }
+  throw GeneralError("No off-site copy is called " + name + ".");
+}
+
+RemoteEntry soleRemote() {
+  const std::vector<RemoteEntry> remotes = readRemotes();
+  if (remotes.empty()) throw GeneralError("No off-site copy is set up: kivo-cli remote add NAME LOCATION.");
+  if (remotes.size() > 1) {
+    std::string names;
+    for (const RemoteEntry& remote : remotes) names += (names.empty() ? "" : ", ") + remote.name;
+    throw GeneralError("Name the off-site copy to use: " + names + ".");
+  }
+  return remotes.front();
+}
+
+bool addRemote(const RemoteEntry& given, const RemotePassword& password, const WorkControl& control) {
+  requireRemoteName(given.name);
+  if (given.location.empty()) throw InputError("A remote needs a location.");
+  // A local folder is recorded absolute: the next command may run elsewhere.
+  const bool local = given.location.find(':') == std::string::npos;
+  const RemoteEntry remote{given.name, local ? fs::absolute(given.location).lexically_normal().string() : given.location};
+  for (const RemoteEntry& known : readRemotes()) {
+    if (known.name == remote.name) throw InputError("An off-site copy is already called " + remote.name + ".");
+  }
+  const ResticRepository repository(remote.location, password);
+  bool initialised = false;
+  if (!repository.exists(control)) {
+    // A local folder holding other files is not a repository someone forgot
+    // to create: initialising there would mix restic's files with them.
+    if (local && fs::is_directory(remote.location) && !fs::is_empty(remote.location)) {
+      throw GeneralError(remote.location + " holds files but no restic repository.");
+    }
+    repository.init(control);
+    initialised = true;
+  }
+  const VaultLock vault = lockVaultForWriting();
+  std::vector<RemoteEntry> remotes = readRemotes();
+  for (const RemoteEntry& known : remotes) {
+    if (known.name == remote.name) throw InputError("An off-site copy is already called " + remote.name + ".");
+  }
+  remotes.push_back(remote);
+  writeRemotes(remotes);
+  return initialised;
+}
+
+void removeRemote(const std::string& name) {
+  const VaultLock vault = lockVaultForWriting();
+  std::vector<RemoteEntry> remotes = readRemotes();
+  const auto gone = std::remove_if(remotes.begin(), remotes.end(), [&](const RemoteEntry& r) { return r.name == name; });
+  if (gone == remotes.end()) throw GeneralError("No off-site copy is called " + name + ".");
+  remotes.erase(gone, remotes.end());
+  writeRemotes(remotes);
+}
+
+void checkRemote(const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control) {
+  ResticRepository(remote.location, password).check(control);
+}
+
+PushedProject pushProject(const ProjectRepository& repository, const std::string& projectId,
+                          const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control) {
+  const ResticRepository restic(remote.location, password);
+  // Writers wait while the copy is made, so the records and versions sent
+  // are one state of the project.
+  const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
+  const std::optional<ProjectModel> project = repository.loadProject(projectId);
+  if (!project) throw GeneralError("Project not found: " + projectId);
+  PushedProject pushed{projectId, project->name, {}, 0, false, 0};
+
+  const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
+  const Manifest manifest = localManifest(projectId);
+  std::optional<std::string> below;
+  for (const ManifestVersion& each : manifest.versions) {
+    const std::optional<std::string> base = std::exchange(below, each.version);
+    if (holdsVersion(held, each)) {
+      ++pushed.versionsAlreadyThere;
+      continue;
+    }
+    const fs::path folder = fs::absolute(VersionCatalogue::versionDir(projectId, each.version));
+    const VersionUpload upload = planUpload(folder, base, projectId);
+    std::vector<std::string> tags{projectTag(projectId), "kivo-version=" + each.version,
+                                  "kivo-record=" + each.recordSha256};
+    if (upload.base) tags.push_back("kivo-base=" + *upload.base);
+    const ResticBackupSummary sent =
+        restic.backup(upload.paths, kHost, tags, "Copying " + each.version + " off-site", control);
+    pushed.versionsSent.push_back(each.version);
+    pushed.bytesAdded += sent.bytesAdded;
+  }
+  const std::string text = encodeManifest(manifest);
+  if (!pushed.versionsSent.empty() || !newestManifestHolds(restic, held, text, control)) {
+    pushed.bytesAdded += restic.backupText(text, kManifestFile, kHost, {projectTag(projectId), kManifestTag}, control)
+                             .bytesAdded;
+    pushed.recordsSent = true;
+  }
+  return pushed;
+}
+
+CopyState copyState(const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,
+                    const WorkControl& control) {
+  Manifest manifest;
+  {
+    const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
+    manifest = localManifest(projectId);
+  }
+  const ResticRepository restic(remote.location, password);
+  const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
+  CopyState state;
+  if (const std::optional<ResticSnapshot> newest = newestManifest(held)) state.copiedAt = newest->time;
+  for (const ManifestVersion& each : manifest.versions) {
+    if (!holdsVersion(held, each)) state.versionsNotCopied.push_back(each.version);
+  }
+  state.recordsCopied = newestManifestHolds(restic, held, encodeManifest(manifest), control);
+  return state;
+}
+
+std::vector<RemoteProject> listRemoteProjects(const RemoteEntry& remote, const RemotePassword& password,
+                                              const WorkControl& control) {
+  const ResticRepository restic(remote.location, password);
+  std::vector<RemoteProject> projects;
+  for (const auto& [id, snapshot] : newestManifests(restic.snapshots({kManifestTag}, control))) {
+    if (!isPlainSegment(id)) continue;
+    const Manifest manifest = decodeManifest(restic.dump(snapshot.id, std::string("/") + kManifestFile, control), id);
+    RemoteProject project{id, id, {}, snapshot.time};
+    try {
+      project.name = parseJson(manifest.records.at("meta.json")).value("name", id);
+    } catch (const std::exception&) {
+      // A record that does not read shows the project by its id; a pull refuses it.
+    }
+    for (const ManifestVersion& each : manifest.versions) project.versions.push_back(each.version);
+    projects.push_back(std::move(project));
+  }
+  std::sort(projects.begin(), projects.end(),
+            [](const RemoteProject& a, const RemoteProject& b) { return a.name < b.name; });
+  return projects;
+}
+
+std::string pullProject(const ProjectRepository& repository, const RemoteEntry& remote,
+                        const RemotePassword& password, const std::string& projectId, const ImportOptions& options) {
+  requirePlainSegment(projectId, "project id");
+  const WorkControl& control = options.control;
+  const ResticRepository restic(remote.location, password);
+  const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
+  const std::optional<ResticSnapshot> newest = newestManifest(held);
+  if (!newest) throw GeneralError("The off-site copy holds no project " + projectId + ".");
+  const Manifest manifest =
+      decodeManifest(restic.dump(newest->id, std::string("/") + kManifestFile, control), projectId);
+
+  WorkFolder work = WorkFolder::create(".import_", "pull-" + microsecondsNow());
+  const fs::path root = work.path() / projectId;
+  fs::create_directories(root / "versions");
+  for (const auto& [name, bytes] : manifest.records) atomicWrite(root / name, bytes, false);
+
+  ProgressMeter meter(control, "Fetching versions", static_cast<std::int64_t>(manifest.versions.size()), 0);
+  std::size_t fetched = 0;
+  for (const ManifestVersion& each : manifest.versions) {
+    // The newest snapshot of this very record (a version made again after a
+    // rollback has another one).
+    const ResticSnapshot* chosen = nullptr;
+    for (const ResticSnapshot& s : held) {
+      if (s.tag("kivo-version") == each.version && s.tag("kivo-record") == each.recordSha256) chosen = &s;
+    }
+    if (!chosen) untrusted(projectId, "version " + each.version + " the manifest names is missing");
+    const fs::path target = work.path() / (".fetch-" + std::to_string(fetched++));
+    fs::create_directory(target);
+    restic.restore(chosen->id, target, control);
+    const fs::path folder = restoredFolder(target, snapshotFolder(*chosen, each.version, projectId), projectId);
+    requirePlainTree(folder, projectId);
+    if (!fs::is_regular_file(fs::symlink_status(folder / "meta.json")) ||
+        sha256File(folder / "meta.json") != each.recordSha256) {
+      untrusted(projectId, "version " + each.version + " does not hold the record the manifest names");
+    }
+    if (const std::string base = chosen->tag("kivo-base"); !base.empty()) {
+      if (!isPlainSegment(base) || !fs::is_directory(root / "versions" / base)) {
+        untrusted(projectId, "version " + each.version + " is sent against a version not fetched before it");
+      }
+      linkSharedFiles(folder, root / "versions" / base, projectId);
+    }
+    fs::rename(folder, root / "versions" / each.version);
+    fs::remove_all(target);
+    meter.advance(1, 0);
+  }
+  meter.finish();
+  ProjectModel record = readProjectRecord(root / "meta.json");
+  if (record.id != projectId) untrusted(projectId, "its project record names another project");
+  return importStagedProject(repository, StagedImport{std::move(work), root, std::move(record)}, options);
+}
+
+}  // namespace kivo
