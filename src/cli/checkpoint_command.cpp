@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/lookup.h"
+#include "cli/json_output.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
 #include "core/support/errors.h"
@@ -46,7 +47,7 @@ int runCheckpoint(const Invocation& call) {
     }
     results.push_back(std::move(result));
   }
-  if (call.json) printJson(out, results);
+  if (call.json) printJsonOutput(call, results, "projects");
   return status;
 }
 

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
@@ -59,7 +60,7 @@ int listRemotes(const Invocation& call) {
   if (call.json) {
     Json list = Json::array();
     for (const RemoteEntry& remote : remotes) list.push_back(Json{{"name", remote.name}, {"location", remote.location}});
-    printJson(call.terminal->out(), list);
+    printJsonOutput(call, list, "remotes");
   } else if (remotes.empty()) {
     call.terminal->out() << "No off-site copies. ('kivo-cli remote add NAME LOCATION' sets one up.)\n";
   } else {
@@ -81,7 +82,7 @@ int listHeldProjects(const Invocation& call, const RemoteEntry& remote) {
     for (const RemoteProject& p : projects) {
       list.push_back(Json{{"id", p.id}, {"name", p.name}, {"versions", p.versions}, {"copied_at", p.copiedAt}});
     }
-    printJson(out, list);
+    printJsonOutput(call, list, "projects");
     return 0;
   }
   if (projects.empty()) out << remote.name << " holds no projects.\n";
@@ -138,7 +139,7 @@ int listCopyStates(const Invocation& call, const RemoteEntry& remote) {
     rows.push_back({shortId(project.id), project.name, text});
   }
   if (call.json) {
-    printJson(call.terminal->out(), list);
+    printJsonOutput(call, list, "projects");
   } else {
     printTable(call.terminal->out(), rows);
   }
@@ -165,7 +166,7 @@ int runRemote(const Invocation& call) {
       return addRemote({name, *location}, passwordFrom(call), progress.control());
     });
     if (call.json) {
-      printJson(out, Json{{"name", name}, {"location", *location}, {"initialised", initialised}});
+      printJsonOutput(call, Json{{"name", name}, {"location", *location}, {"initialised", initialised}});
     } else {
       out << "Added off-site copy " << name << " at " << *location
           << (initialised ? " (a new restic repository).\n" : ".\n");
@@ -176,7 +177,7 @@ int runRemote(const Invocation& call) {
     const std::string name = needName(call, action);
     removeRemote(name);
     if (call.json) {
-      printJson(out, Json{{"removed", name}});
+      printJsonOutput(call, Json{{"removed", name}});
     } else {
       out << "Removed off-site copy " << name << " (its repository is left as it is).\n";
     }
@@ -191,7 +192,7 @@ int runRemote(const Invocation& call) {
       checkRemote(remote, passwordFrom(call), progress.control());
     });
     if (call.json) {
-      printJson(out, Json{{"name", remote.name}, {"ok", true}});
+      printJsonOutput(call, Json{{"name", remote.name}, {"ok", true}});
     } else {
       out << "The repository of " << remote.name << " has no errors.\n";
     }
@@ -223,7 +224,7 @@ int runPush(const Invocation& call) {
       call.terminal->out() << pushedText(pushed) << "\n";
     }
   }
-  if (call.json) printJson(call.terminal->out(), Json{{"remote", remote.name}, {"projects", sent}});
+  if (call.json) printJsonOutput(call, Json{{"remote", remote.name}, {"projects", sent}});
   return 0;
 }
 
@@ -269,14 +270,14 @@ int runPull(const Invocation& call) {
                                              "--adopt-existing to track " + error.folder().string() + " as it is.");
   } catch (const AlreadyImportedError& done) {
     if (call.json) {
-      printJson(call.terminal->out(), Json{{"id", done.id()}, {"already_pulled", true}});
+      printJsonOutput(call, Json{{"id", done.id()}, {"already_pulled", true}});
     } else {
       call.terminal->out() << done.message() << "\n";
     }
     return 0;
   }
   if (call.json) {
-    printJson(call.terminal->out(), Json{{"id", id}, {"versions", matches.front()->versions}});
+    printJsonOutput(call, Json{{"id", id}, {"versions", matches.front()->versions}});
   } else {
     call.terminal->out() << "Pulled project " << matches.front()->name << " (" << id << ") with "
                          << matches.front()->versions.size() << " versions from " << remote.name << ".\n";
