@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -130,20 +131,23 @@ void storeGroup(const SnapshotCopyRequest& request, CopyGroup& group) {
 
 // ---- verification ----
 
+// What one distinct stored file (device, inode) held when it was read.
 struct StoredDigest {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool missing = false;
-  std::string digest{};
+  RawDigest digest{};
 };
 
 struct VerifyItem {
   std::size_t request = 0;
+  // The request its path and digest belong to, kept alive until the item is
+  // delivered, so that only the requests with files in flight are held.
+  std::shared_ptr<const SnapshotVerifyRequest> owner{};
   const std::string* path = nullptr;
   const std::string* expected = nullptr;
-  std::shared_ptr<StoredDigest> stored{};  // null: no regular file there
-  std::int64_t size = 0;                   // of the stored file, for progress
-  DirectoryHandles::Handle dir{};          // set when this item reads the file
+  StoredDigest* stored = nullptr;  // null: no regular file there
+  DirectoryHandles::Handle dir{};  // set when this item reads the file
   std::string name{};
 };
 
@@ -154,10 +158,19 @@ void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
     item.stored->missing = true;  // replaced since it was looked at
     return;
   }
-  item.stored->digest = stream(file->first.get(), path).digest;
+  const std::optional<RawDigest> digest = digestBytes(stream(file->first.get(), path).digest);
+  item.stored->digest = *digest;
 }
 
+struct DeviceInodeHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& key) const noexcept {
+    return std::hash<std::uint64_t>{}(key.first * 0x9e3779b97f4a7c15ULL ^ key.second);
+  }
+};
+
 }  // namespace
+
+std::string problemText(const DamagedFile& file) { return (file.missing ? "missing " : "hash mismatch ") + file.path; }
 
 int hardLink(int oldDir, const char* oldName, int newDir, const char* newName) {
   return ::linkat(oldDir, oldName, newDir, newName, 0) == 0 ? 0 : errno;
@@ -341,61 +354,75 @@ std::vector<std::vector<std::string>> FileJobs::verifySnapshots(
   problems.reserve(requests.size());
   for (const auto& damaged : findDamagedFiles(requests, control, pool)) {
     std::vector<std::string>& texts = problems.emplace_back();
-    for (const DamagedFile& file : damaged) texts.push_back((file.missing ? "missing " : "hash mismatch ") + file.path);
+    for (const DamagedFile& file : damaged) texts.push_back(problemText(file));
   }
   return problems;
 }
 
 std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(
     const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, ThreadPool& pool) {
-  std::int64_t files = 0, bytes = 0;
   for (const auto& request : requests) {
     for (const auto& [path, digest] : request.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
-    files += static_cast<std::int64_t>(request.expectedHashes.size());
-    bytes += request.recordedBytes;
   }
-  ProgressMeter meter(control, "Verifying snapshots", files, bytes);
-  std::vector<std::vector<DamagedFile>> damaged(requests.size());
+  const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
+    for (const auto& request : requests) add(request);
+  };
+  return findDamagedFiles(feed, static_cast<std::int64_t>(requests.size()), control, pool);
+}
+
+std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotVerifyFeed& feed,
+                                                                 std::int64_t snapshots, const WorkControl& control,
+                                                                 ThreadPool& pool) {
+  ProgressMeter meter(control, "Verifying snapshots", snapshots, 0);
+  std::vector<std::vector<DamagedFile>> damaged;
+  std::size_t checked = 0;  // requests whose every item was delivered
   // Every distinct stored file (device, inode) is read by the first item that
-  // meets it; the others take its result when their turn comes.
-  std::map<std::pair<dev_t, ino_t>, std::shared_ptr<StoredDigest>> distinct;
+  // meets it; the others take its result when their turn comes. Node-based:
+  // items point at their entry while the map grows.
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, StoredDigest, DeviceInodeHash> distinct;
 
   OrderedPipeline<VerifyItem> pipeline(
-      pool, [&](VerifyItem& item) { readStoredFile(requests[item.request].filesPath, item); },
+      pool, [&](VerifyItem& item) { readStoredFile(item.owner->filesPath, item); },
       [&](VerifyItem& item) {
-        meter.advance(1, item.size);
+        for (; checked < item.request; ++checked) meter.advance(1, 0);
+        meter.advance(0, 0);
+        const auto expected = item.stored && !item.stored->missing ? digestBytes(*item.expected) : std::nullopt;
         if (!item.stored || item.stored->missing) {
           damaged[item.request].push_back({*item.path, true});
-        } else if (item.stored->digest != *item.expected) {
+        } else if (expected != item.stored->digest) {
           damaged[item.request].push_back({*item.path, false, item.stored->device, item.stored->inode});
         }
+        item.owner.reset();
       });
   pipeline.run([&] {
-    for (std::size_t r = 0; r < requests.size(); ++r) {
-      DirectoryHandles stored(requests[r].filesPath, false);
-      for (const auto& [path, digest] : requests[r].expectedHashes) {
-        VerifyItem item{r, &path, &digest};
+    feed([&](SnapshotVerifyRequest next) {
+      const std::size_t r = damaged.size();
+      damaged.emplace_back();
+      for (const auto& [path, digest] : next.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
+      const auto request = std::make_shared<const SnapshotVerifyRequest>(std::move(next));
+      DirectoryHandles stored(request->filesPath, false);
+      for (const auto& [path, digest] : request->expectedHashes) {
+        VerifyItem item{r, request, &path, &digest};
         const auto [dir, name] = splitParent(path);
         DirectoryHandles::Handle handle = stored.open(dir);
-        const auto info = handle ? statIfThere(handle->get(), name.c_str(), requests[r].filesPath / path) : std::nullopt;
+        const auto info = handle ? statIfThere(handle->get(), name.c_str(), request->filesPath / path) : std::nullopt;
         if (!info || !S_ISREG(info->st_mode)) {
           pipeline.add(std::move(item), false);
           continue;
         }
-        item.size = info->st_size;
         auto [it, isNew] = distinct.try_emplace({info->st_dev, info->st_ino});
+        item.stored = &it->second;
         if (!isNew) {
-          item.stored = it->second;
           pipeline.add(std::move(item), false);
           continue;
         }
-        it->second = std::make_shared<StoredDigest>(StoredDigest{info->st_dev, info->st_ino});
-        item.stored = it->second;
+        it->second.device = info->st_dev;
+        it->second.inode = info->st_ino;
         item.dir = std::move(handle);
         item.name = name;
         pipeline.add(std::move(item), true);
       }
-    }
+    });
   });
   meter.finish();
   return damaged;

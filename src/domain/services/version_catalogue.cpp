@@ -153,8 +153,27 @@ std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& proj
   return versions;
 }
 
+void VersionCatalogue::forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
+                                      const std::function<void(VersionModel&)>& visit) const {
+  struct Read {
+    std::string name;
+    std::optional<VersionModel> record{};
+  };
+  OrderedPipeline<Read> records(
+      *settings_.pool, [&](Read& read) { read.record = readVersionFile(projectId, read.name); },
+      [&](Read& read) {
+        if (read.record) visit(*read.record);
+        read.record.reset();
+      },
+      2);
+  records.run([&] {
+    for (const std::string& name : versions) records.add(Read{name}, true);
+  });
+}
+
 std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(
-    const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const {
+    const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo,
+    bool keepRecords) const {
   const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
   std::optional<fs::path> cacheFile;
   try {
@@ -176,6 +195,10 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogu
           checked.record(listed.name, *listed.stat, listed.digest, startedAt);
         }
         SemanticVersion order = *listed.order;
+        if (!keepRecords && listed.record) {
+          listed.name = std::move(listed.record->version);  // the version it names, without its digests
+          listed.record.reset();
+        }
         found.emplace_back(std::move(order), std::move(listed));
       });
   records.run([&] {
@@ -221,7 +244,7 @@ std::vector<std::string> VersionCatalogue::listVersionNames(const std::string& p
   const std::optional<SemanticVersion> limit =
       upTo ? std::optional<SemanticVersion>(SemanticVersion::parse(*upTo)) : std::nullopt;
   std::vector<std::string> names;
-  for (auto& [version, record] : checkedCatalogue(projectId, nullptr, limit)) names.push_back(std::move(version));
+  for (auto& [version, record] : checkedCatalogue(projectId, nullptr, limit, false)) names.push_back(std::move(version));
   return names;
 }
 
