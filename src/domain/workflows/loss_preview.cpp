@@ -33,7 +33,7 @@ PrunePreview previewByCount(const ProjectRepository& repository, const SnapshotS
                             const ProjectModel& shown, std::int64_t number, const Select& doomed) {
   requireCountAboveZero(number);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  return previewOf(doomed(project), VersionCatalogue(versions).listVersions(project.id).size(), project);
+  return previewOf(doomed(project), VersionCatalogue(versions).listVersionNames(project.id).size(), project);
 }
 
 // At most this many versions are named in a question; the rest are counted.
@@ -84,9 +84,16 @@ RollbackPreview previewRollback(const ProjectRepository& repository, const Snaps
   const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
   const SemanticVersion limit = SemanticVersion::parse(target);
   RollbackPreview preview{target};
-  for (const VersionModel& record : VersionCatalogue(versions).listVersions(project.id)) {
-    if (limit < SemanticVersion::parse(record.version)) preview.discarded.push_back(record);
+  const VersionCatalogue catalogue(versions);
+  std::vector<std::string> discarded;
+  for (std::string& version : catalogue.listVersionNames(project.id)) {
+    if (limit < SemanticVersion::parse(version)) discarded.push_back(std::move(version));
   }
+  // One record at a time, kept without its digests.
+  catalogue.forEachVersion(project.id, discarded, [&](VersionModel& record) {
+    record.fileHashes = {};
+    preview.discarded.push_back(std::move(record));
+  });
   std::reverse(preview.discarded.begin(), preview.discarded.end());
   preview.workingFilesChanged = changesAgainst(versions, project, target);
   preview.uncommittedChanges = changesAgainst(versions, project, project.currentVersion);
