@@ -136,7 +136,8 @@ struct StoredDigest {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool missing = false;
-  RawDigest digest{};
+  bool known = false;  // read, and its result delivered
+  std::string digest{};
 };
 
 struct VerifyItem {
@@ -151,6 +152,54 @@ struct VerifyItem {
   std::string name{};
 };
 
+// What a stored file's status showed: a regular file's device and inode.
+struct StatusSeen {
+  bool regular = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+// Consecutive recorded files of one directory of a snapshot, whose status
+// one task of the pool takes.
+struct StatusChunk {
+  std::size_t request = 0;
+  std::shared_ptr<const SnapshotVerifyRequest> owner{};
+  DirectoryHandles::Handle dir{};  // null: the directory is not there
+  std::size_t begin = 0, end = 0;  // entries of the record
+  std::vector<StatusSeen> seen{};
+};
+
+constexpr std::size_t kStatusChunkFiles = 256;
+
+std::string_view fileName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view parentDir(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+void takeStatuses(StatusChunk& chunk) {
+  const auto& entries = chunk.owner->expectedHashes.entries();
+  chunk.seen.resize(chunk.end - chunk.begin);
+  if (!chunk.dir) return;
+  for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+    const std::string& path = entries[i].first;
+    const std::string_view name = fileName(path);
+    char buffer[256];
+    if (name.size() >= sizeof buffer) throwErrno("cannot read file status", chunk.owner->filesPath / path, ENAMETOOLONG);
+    name.copy(buffer, name.size());
+    buffer[name.size()] = '\0';
+    const auto info = statIfThere(chunk.dir->get(), buffer, chunk.owner->filesPath / path);
+    if (info && S_ISREG(info->st_mode)) {
+      chunk.seen[i - chunk.begin] = {true, static_cast<std::uint64_t>(info->st_dev),
+                                     static_cast<std::uint64_t>(info->st_ino)};
+    }
+  }
+}
+
 void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
   const fs::path path = filesPath / *item.path;
   const std::optional<OpenFile> file = openRegularIfThere(item.dir->get(), item.name.c_str(), path);
@@ -158,8 +207,7 @@ void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
     item.stored->missing = true;  // replaced since it was looked at
     return;
   }
-  const std::optional<RawDigest> digest = digestBytes(stream(file->first.get(), path).digest);
-  item.stored->digest = *digest;
+  item.stored->digest = stream(file->first.get(), path).digest;
 }
 
 struct DeviceInodeHash {
@@ -381,47 +429,70 @@ std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotV
   // items point at their entry while the map grows.
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, StoredDigest, DeviceInodeHash> distinct;
 
+  const auto check = [&](std::size_t request, const std::string& path, const std::string& expected,
+                         const StoredDigest* stored) {
+    for (; checked < request; ++checked) meter.advance(1, 0);
+    if (!stored || stored->missing) {
+      damaged[request].push_back({path, true});
+    } else if (stored->digest != expected) {
+      damaged[request].push_back({path, false, stored->device, stored->inode});
+    }
+  };
+  std::size_t waiting = 0;  // items added and not yet delivered
   OrderedPipeline<VerifyItem> pipeline(
       pool, [&](VerifyItem& item) { readStoredFile(item.owner->filesPath, item); },
       [&](VerifyItem& item) {
-        for (; checked < item.request; ++checked) meter.advance(1, 0);
+        --waiting;
         meter.advance(0, 0);
-        const auto expected = item.stored && !item.stored->missing ? digestBytes(*item.expected) : std::nullopt;
-        if (!item.stored || item.stored->missing) {
-          damaged[item.request].push_back({*item.path, true});
-        } else if (expected != item.stored->digest) {
-          damaged[item.request].push_back({*item.path, false, item.stored->device, item.stored->inode});
-        }
+        check(item.request, *item.path, *item.expected, item.stored);
+        if (item.stored) item.stored->known = true;
         item.owner.reset();
       });
-  pipeline.run([&] {
-    feed([&](SnapshotVerifyRequest next) {
-      const std::size_t r = damaged.size();
-      damaged.emplace_back();
-      for (const auto& [path, digest] : next.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
-      const auto request = std::make_shared<const SnapshotVerifyRequest>(std::move(next));
-      DirectoryHandles stored(request->filesPath, false);
-      for (const auto& [path, digest] : request->expectedHashes) {
-        VerifyItem item{r, request, &path, &digest};
-        const auto [dir, name] = splitParent(path);
-        DirectoryHandles::Handle handle = stored.open(dir);
-        const auto info = handle ? statIfThere(handle->get(), name.c_str(), request->filesPath / path) : std::nullopt;
-        if (!info || !S_ISREG(info->st_mode)) {
-          pipeline.add(std::move(item), false);
-          continue;
-        }
-        auto [it, isNew] = distinct.try_emplace({info->st_dev, info->st_ino});
-        item.stored = &it->second;
-        if (!isNew) {
-          pipeline.add(std::move(item), false);
-          continue;
-        }
-        it->second.device = info->st_dev;
-        it->second.inode = info->st_ino;
-        item.dir = std::move(handle);
-        item.name = name;
-        pipeline.add(std::move(item), true);
+  // The statuses are taken on the pool, a directory's files at a time; in
+  // record order, each distinct file then goes to be read by the first item
+  // that meets it.
+  OrderedPipeline<StatusChunk> statuses(pool, takeStatuses, [&](StatusChunk& chunk) {
+    const auto& entries = chunk.owner->expectedHashes.entries();
+    for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+      const StatusSeen& seen = chunk.seen[i - chunk.begin];
+      const auto [it, isNew] =
+          seen.regular ? distinct.try_emplace({seen.device, seen.inode}) : std::pair(distinct.end(), false);
+      StoredDigest* stored = seen.regular ? &it->second : nullptr;
+      // With nothing ahead of it, a file whose result is known (or that is
+      // missing) is checked at once; the rest wait their turn.
+      if (waiting == 0 && !isNew && (!stored || stored->known)) {
+        check(chunk.request, entries[i].first, entries[i].second, stored);
+        continue;
       }
+      VerifyItem item{chunk.request, chunk.owner, &entries[i].first, &entries[i].second, stored};
+      if (isNew) {
+        it->second.device = seen.device;
+        it->second.inode = seen.inode;
+        item.dir = chunk.dir;
+        item.name = fileName(entries[i].first);
+      }
+      ++waiting;
+      pipeline.add(std::move(item), isNew);
+    }
+    chunk.owner.reset();
+  });
+  pipeline.run([&] {
+    statuses.run([&] {
+      feed([&](SnapshotVerifyRequest next) {
+        const std::size_t r = damaged.size();
+        damaged.emplace_back();
+        for (const auto& [path, digest] : next.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
+        const auto request = std::make_shared<const SnapshotVerifyRequest>(std::move(next));
+        DirectoryHandles stored(request->filesPath, false);
+        const auto& entries = request->expectedHashes.entries();
+        for (std::size_t begin = 0; begin < entries.size();) {
+          const std::string_view dir = parentDir(entries[begin].first);
+          std::size_t end = begin + 1;
+          while (end < entries.size() && end - begin < kStatusChunkFiles && parentDir(entries[end].first) == dir) ++end;
+          statuses.add(StatusChunk{r, request, stored.open(dir), begin, end}, true);
+          begin = end;
+        }
+      });
     });
   });
   meter.finish();

@@ -1,5 +1,6 @@
 // VersionCatalogue: reading, listing and measuring snapshots.
 #include <algorithm>
+#include <future>
 #include <utility>
 
 #include "core/filesystem/digest_cache.h"
@@ -155,20 +156,21 @@ std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& proj
 
 void VersionCatalogue::forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
                                       const std::function<void(VersionModel&)>& visit) const {
-  struct Read {
-    std::string name;
-    std::optional<VersionModel> record{};
+  // The next record is decoded on a thread of its own while `visit` runs.
+  // One at a time: decoding holds the whole JSON document, several times the
+  // record. And by short-lived threads, each reusing the memory the one
+  // before freed, rather than by the pool, whose every worker would keep a
+  // record's worth.
+  const auto read = [&](const std::string& version) {
+    return std::async(std::launch::async, [this, &projectId, &version] { return readVersionFile(projectId, version); });
   };
-  OrderedPipeline<Read> records(
-      *settings_.pool, [&](Read& read) { read.record = readVersionFile(projectId, read.name); },
-      [&](Read& read) {
-        if (read.record) visit(*read.record);
-        read.record.reset();
-      },
-      2);
-  records.run([&] {
-    for (const std::string& name : versions) records.add(Read{name}, true);
-  });
+  std::future<std::optional<VersionModel>> next;
+  if (!versions.empty()) next = read(versions.front());
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    std::optional<VersionModel> record = next.get();
+    if (i + 1 < versions.size()) next = read(versions[i + 1]);
+    if (record) visit(*record);
+  }
 }
 
 std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(
