@@ -254,3 +254,9 @@ printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (rsync -a --link-dest)\n' "disk growth
 printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (without its %s KiB version record)\n' "  beyond the version record" \
   "$((growth - record))" "$rgrowth" "$(awk -v a="$((growth - record))" -v b="$rgrowth" 'BEGIN {printf "%.2f", a / b}')" \
   "1.2" "$record"
+
+# The rows that grow with the history and with file size, in runs of their own.
+if [ -z "$quick" ]; then
+  KIVO_BASE_BUILD_DIR="$baseBuild" "$root/bench/verify_history.sh" "$runs"
+  "$root/bench/large_file.sh" "$runs"
+fi
