@@ -7,7 +7,7 @@
 # after, synced); the floor is the 1 MiB changed.
 #
 # Usage: bench/large_file.sh [commits]   (commits per file system, default 3)
-# Needs about 10 GiB free below ${TMPDIR:-/tmp} (sparse images); removed at the end.
+# Needs about 11 GiB free below ${TMPDIR:-/tmp} (sparse images); removed at the end.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KIVO_BUILD_DIR:-$root/build}"
@@ -35,7 +35,7 @@ avail() { sync; df -B1 --output=avail "$mnt" | tail -n 1; }
 lines=()
 for fs in ext4 btrfs; do
   rm -f "$scratch/img"
-  truncate -s 10G "$scratch/img"
+  truncate -s 16G "$scratch/img"
   case $fs in
     ext4) mkfs.ext4 -q -F "$scratch/img" ;;
     btrfs) mkfs.btrfs -q -f "$scratch/img" >/dev/null ;;

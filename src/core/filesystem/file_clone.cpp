@@ -12,8 +12,12 @@ namespace kivo {
 namespace {
 
 // The errors of a file system, or a pair of files, that cannot share or
-// copy in the kernel: the next way is taken instead.
-bool cannotHere(int error) { return error == EXDEV || error == EOPNOTSUPP || error == ENOTTY || error == EINVAL || error == ENOSYS; }
+// copy in the kernel: the next way is taken instead. (ETXTBSY: an active
+// swap file, which may be read but never shared.)
+bool cannotHere(int error) {
+  return error == EXDEV || error == EOPNOTSUPP || error == ENOTTY || error == EINVAL || error == ENOSYS ||
+         error == ETXTBSY;
+}
 
 // Copies the rest of `source` in the kernel; false when the kernel cannot
 // for these files and nothing was copied.

@@ -13,8 +13,8 @@ namespace kivo {
 // Makes the empty file open for writing as `target` a clone of `source`,
 // sharing its blocks. False where that cannot be done: another file system
 // or mount (EXDEV), a file system without shared blocks (EOPNOTSUPP, ENOTTY),
-// or one that refuses these files (EINVAL); the caller copies the bytes
-// instead. Fails with filesystem_error on any other error.
+// or one that refuses these files (EINVAL, ETXTBSY); the caller copies the
+// bytes instead. Fails with filesystem_error on any other error.
 bool cloneInto(int source, int target, const std::filesystem::path& targetPath);
 
 // Fills the empty file open for writing as `target` with all of `source`:
