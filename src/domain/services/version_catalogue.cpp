@@ -1,6 +1,8 @@
 // VersionCatalogue: reading, listing and measuring snapshots.
 #include <algorithm>
+#include <deque>
 #include <future>
+#include <memory>
 #include <utility>
 
 #include "core/filesystem/digest_cache.h"
@@ -155,21 +157,58 @@ std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& proj
 }
 
 void VersionCatalogue::forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
-                                      const std::function<void(VersionModel&)>& visit) const {
-  // The next record is decoded on a thread of its own while `visit` runs.
-  // One at a time: decoding holds the whole JSON document, several times the
-  // record. And by short-lived threads, each reusing the memory the one
-  // before freed, rather than by the pool, whose every worker would keep a
-  // record's worth.
-  const auto read = [&](const std::string& version) {
-    return std::async(std::launch::async, [this, &projectId, &version] { return readVersionFile(projectId, version); });
+                                      const std::function<void(VersionModel&)>& visit,
+                                      std::size_t readAhead) const {
+  // Each record is decoded, and later freed, by a short-lived thread of its
+  // own while the ones before it are visited: a record freed by the thread
+  // that made it reuses that thread's memory without meeting the other
+  // readers' locks, and no worker of the pool keeps a record's worth.
+  struct Reading {
+    std::promise<void> visited;
+    std::future<std::optional<VersionModel>*> record;
+    std::future<void> finished;
   };
-  std::future<std::optional<VersionModel>> next;
-  if (!versions.empty()) next = read(versions.front());
-  for (std::size_t i = 0; i < versions.size(); ++i) {
-    std::optional<VersionModel> record = next.get();
-    if (i + 1 < versions.size()) next = read(versions[i + 1]);
-    if (record) visit(*record);
+  const auto read = [&](const std::string& version) {
+    auto reading = std::make_unique<Reading>();
+    auto decoded = std::make_shared<std::promise<std::optional<VersionModel>*>>();
+    reading->record = decoded->get_future();
+    reading->finished = std::async(std::launch::async, [this, &projectId, &version, decoded,
+                                                        visited = reading->visited.get_future()] {
+      std::optional<VersionModel> record;
+      try {
+        record = readVersionFile(projectId, version);
+      } catch (...) {
+        decoded->set_exception(std::current_exception());
+        return;
+      }
+      decoded->set_value(&record);
+      visited.wait();
+    });
+    return reading;
+  };
+  std::deque<std::unique_ptr<Reading>> ahead;
+  std::size_t next = 0;
+  const auto fill = [&] {
+    while (next < versions.size() && ahead.size() < 1 + std::max<std::size_t>(readAhead, 1)) {
+      ahead.push_back(read(versions[next++]));
+    }
+  };
+  // However this ends, every reader is let go before its record is.
+  const auto release = [&] {
+    for (auto& reading : ahead) reading->visited.set_value();
+  };
+  fill();
+  try {
+    while (!ahead.empty()) {
+      std::optional<VersionModel>* record = ahead.front()->record.get();
+      fill();
+      if (*record) visit(**record);
+      ahead.front()->visited.set_value();
+      ahead.pop_front();
+    }
+  } catch (...) {
+    release();
+    throw;
   }
 }
 

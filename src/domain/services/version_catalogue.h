@@ -54,12 +54,17 @@ class VersionCatalogue {
   std::vector<VersionModel> listVersions(const std::string& projectId) const;
 
   // The records of `versions` (as listVersionNames lists them), in that
-  // order, handed to `visit` one at a time: at most two are decoded at once
-  // (the next one is read while `visit` runs), so memory stays that of one
-  // record at any history length. A record removed since the listing is
-  // passed over. Fails as loadVersion, and with whatever `visit` throws.
+  // order, handed to `visit` one at a time while the next `readAhead` are
+  // decoded (decoding holds the record's whole JSON document, several times
+  // the record), so memory stays that of 1 + `readAhead` records at any
+  // history length. A record removed since the listing is passed over.
+  // Fails as loadVersion, and with whatever `visit` throws.
   void forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
-                      const std::function<void(VersionModel&)>& visit) const;
+                      const std::function<void(VersionModel&)>& visit, std::size_t readAhead = 1) const;
+
+  // Records forEachVersion decodes at once for a caller that does little
+  // with each: decoding is then most of the work.
+  static constexpr std::size_t kListingReadAhead = 4;
 
   // The versions listVersions returns, by version text, ascending; records
   // the project's record cache knows as valid and unchanged are not read

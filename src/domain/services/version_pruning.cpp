@@ -17,6 +17,8 @@ namespace {
 
 // A record's fields without its digests: what a list of versions to delete
 // needs, at a few hundred bytes whatever the snapshot holds.
+constexpr std::size_t kReadAhead = VersionCatalogue::kListingReadAhead;
+
 VersionModel withoutDigests(VersionModel& record) {
   record.fileHashes = {};
   return std::move(record);
@@ -101,7 +103,8 @@ std::vector<VersionModel> VersionPruning::versionsBeyondNewest(const std::string
     --toDelete;
   }
   std::vector<VersionModel> doomed;
-  catalogue.forEachVersion(projectId, names, [&](VersionModel& record) { doomed.push_back(withoutDigests(record)); });
+  catalogue.forEachVersion(
+      projectId, names, [&](VersionModel& record) { doomed.push_back(withoutDigests(record)); }, kReadAhead);
   return doomed;
 }
 
@@ -113,7 +116,7 @@ std::vector<VersionModel> VersionPruning::versionsOlderThan(const std::string& p
   std::vector<VersionModel> doomed;
   catalogue.forEachVersion(projectId, catalogue.listVersionNames(projectId), [&](VersionModel& record) {
     if (record.version != protectedVersion && record.createdAt < cutoff) doomed.push_back(withoutDigests(record));
-  });
+  }, kReadAhead);
   return doomed;
 }
 

@@ -93,7 +93,7 @@ RollbackPreview previewRollback(const ProjectRepository& repository, const Snaps
   catalogue.forEachVersion(project.id, discarded, [&](VersionModel& record) {
     record.fileHashes = {};
     preview.discarded.push_back(std::move(record));
-  });
+  }, VersionCatalogue::kListingReadAhead);
   std::reverse(preview.discarded.begin(), preview.discarded.end());
   preview.workingFilesChanged = changesAgainst(versions, project, target);
   preview.uncommittedChanges = changesAgainst(versions, project, project.currentVersion);

@@ -62,7 +62,7 @@ std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, co
       }
       seen.lastVersion = position;
     }
-  });
+  }, VersionCatalogue::kListingReadAhead);
   std::vector<PathHistory> histories;
   histories.reserve(found.size());
   for (auto& [path, seen] : found) histories.push_back(std::move(seen.history));
