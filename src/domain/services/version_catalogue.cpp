@@ -163,10 +163,18 @@ void VersionCatalogue::forEachVersion(const std::string& projectId, const std::v
   // own while the ones before it are visited: a record freed by the thread
   // that made it reuses that thread's memory without meeting the other
   // readers' locks, and no worker of the pool keeps a record's worth.
+  // A record's reader, let go (to free the record and end) once the record
+  // was visited, or when the reading is dropped however the visiting ends.
   struct Reading {
     std::promise<void> visited;
+    bool letGo = false;
     std::future<std::optional<VersionModel>*> record;
-    std::future<void> finished;
+    std::future<void> finished;  // declared last: waited for first, once let go
+
+    void release() {
+      if (!std::exchange(letGo, true)) visited.set_value();
+    }
+    ~Reading() { release(); }
   };
   const auto read = [&](const std::string& version) {
     auto reading = std::make_unique<Reading>();
@@ -193,22 +201,12 @@ void VersionCatalogue::forEachVersion(const std::string& projectId, const std::v
       ahead.push_back(read(versions[next++]));
     }
   };
-  // However this ends, every reader is let go before its record is.
-  const auto release = [&] {
-    for (auto& reading : ahead) reading->visited.set_value();
-  };
   fill();
-  try {
-    while (!ahead.empty()) {
-      std::optional<VersionModel>* record = ahead.front()->record.get();
-      fill();
-      if (*record) visit(**record);
-      ahead.front()->visited.set_value();
-      ahead.pop_front();
-    }
-  } catch (...) {
-    release();
-    throw;
+  while (!ahead.empty()) {
+    std::optional<VersionModel>* record = ahead.front()->record.get();
+    fill();
+    if (*record) visit(**record);
+    ahead.pop_front();
   }
 }
 
