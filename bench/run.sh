@@ -257,6 +257,13 @@ printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (rsync -a --link-dest)\n' "disk growth
 printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (without its %s KiB version record)\n' "  beyond the version record" \
   "$((growth - record))" "$rgrowth" "$(awk -v a="$((growth - record))" -v b="$rgrowth" 'BEGIN {printf "%.2f", a / b}')" \
   "1.2" "$record"
-# The rows that grow with the history: log at 10, 100 and 300 versions, and
-# disk usage against du -s.
-[ -n "$quick" ] || { echo; "$root/bench/long_history.sh" "$runs"; }
+
+# The rows that grow with the history and with file size, in runs of their
+# own: log at 10, 100 and 300 versions and disk usage against du -s; verify
+# at 10, 100 and 300 versions; a 1 MiB change of a 2 GiB file on ext4 and btrfs.
+if [ -z "$quick" ]; then
+  echo
+  "$root/bench/long_history.sh" "$runs"
+  KIVO_BASE_BUILD_DIR="$baseBuild" "$root/bench/verify_history.sh" "$runs"
+  "$root/bench/large_file.sh" "$runs"
+fi

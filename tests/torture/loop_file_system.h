@@ -26,28 +26,32 @@ inline int shell(const std::string& command, std::string* output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// An ext4 file system in an image file on a loop device, mounted at
-// "<dir>/mnt" for the life of the object (unmounted and detached however the
-// test ends). Its journal commits only when asked (an fsync, a sync), never
-// on a timer, so a copy of the image taken while no process writes holds one
-// moment of the device: what a power cut at that moment leaves.
+// A file system (ext4, or btrfs) in an image file on a loop device, mounted
+// at "<dir>/mnt" for the life of the object (unmounted and detached however
+// the test ends). Its journal commits only when asked (an fsync, a sync),
+// never on a timer, so a copy of the image taken while no process writes
+// holds one moment of the device: what a power cut at that moment leaves.
 class LoopFileSystem {
  public:
   // `options` are further mount options, each after a comma.
-  LoopFileSystem(const std::filesystem::path& dir, int megabytes, const std::string& options = {})
+  LoopFileSystem(const std::filesystem::path& dir, int megabytes, const std::string& options = {},
+                 const std::string& type = "ext4")
       : image_(dir / "fs.img"), mountPoint_(dir / "mnt") {
     std::string output;
     std::filesystem::create_directories(mountPoint_);
+    const std::string mkfs = type == "ext4" ? "mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 "
+                                            : "mkfs." + type + " -q -f ";
     if (::geteuid() != 0) {
       problem_ = "needs root (to attach a loop device and mount it)";
-    } else if (shell("truncate -s " + std::to_string(megabytes) + "M " + image_.string() +
-                     " && mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 " + image_.string(), &output) != 0) {
-      problem_ = "cannot make an ext4 image (mkfs.ext4 from e2fsprogs): " + output;
+    } else if (shell("truncate -s " + std::to_string(megabytes) + "M " + image_.string() + " && " + mkfs +
+                     image_.string(), &output) != 0) {
+      problem_ = "cannot make a " + type + " image (mkfs." + type + "): " + output;
     } else if (shell("losetup --find --show " + image_.string(), &output) != 0) {
       problem_ = "no loop device can be set up: " + output;
     } else {
       device_ = output.substr(0, output.find('\n'));
-      if (shell("mount -t ext4 -o commit=600" + options + " " + device_ + " " + mountPoint_.string(), &output) != 0) {
+      if (shell("mount -t " + type + " -o commit=600" + options + " " + device_ + " " + mountPoint_.string(),
+                &output) != 0) {
         problem_ = "cannot mount the loop device: " + output;
       } else {
         mounted_ = true;

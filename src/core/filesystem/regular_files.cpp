@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/filesystem/file_clone.h"
 #include "core/support/sha256.h"
 
 namespace fs = std::filesystem;
@@ -71,10 +72,15 @@ void rewind(const OpenFile& file, const fs::path& path) {
 Streamed writeCopy(const OpenFile& source, const fs::path& sourcePath, int dirFd, const std::string& name,
                    const fs::path& targetPath, mode_t mode, bool flush) {
   if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) throwErrno("cannot replace file", targetPath);
-  UniqueFd out(::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd out(::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out.ok()) throwErrno("cannot create file", targetPath);
   rewind(source, sourcePath);
-  Streamed copied = stream(source.first.get(), sourcePath, out.get(), targetPath);
+  // A clone shares the source's blocks; its digest is read from the clone,
+  // so that it is that of the bytes stored even when the source is written
+  // meanwhile.
+  Streamed copied = cloneInto(source.first.get(), out.get(), targetPath)
+                        ? stream(out.get(), targetPath)
+                        : stream(source.first.get(), sourcePath, out.get(), targetPath);
   if (::fchmod(out.get(), mode) != 0) throwErrno("cannot set file permissions", targetPath);
   const struct timespec times[2] = {source.second.st_atim, source.second.st_mtim};
   if (::futimens(out.get(), times) != 0) throwErrno("cannot set file times", targetPath);

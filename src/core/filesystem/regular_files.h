@@ -50,7 +50,8 @@ void rewind(const OpenFile& file, const std::filesystem::path& path);
 
 // Copies an open regular file, from its start, to a new file `name` in the
 // directory open as `dirFd` in one pass and returns the digest and length of
-// the bytes written. An entry already there is unlinked, never written
+// the bytes written. Where the file system can, the copy is a clone sharing
+// the source's blocks (see cloneInto) and the digest is read from it. An entry already there is unlinked, never written
 // into: it may be a stored file shared with other snapshots. The copy gets
 // `mode` and the source's modification time; with `flush` its bytes are on
 // the disk when this returns, without it their write-back has started (the

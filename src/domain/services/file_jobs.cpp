@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -129,22 +130,74 @@ void storeGroup(const SnapshotCopyRequest& request, CopyGroup& group) {
 
 // ---- verification ----
 
+// What one distinct stored file (device, inode) held when it was read.
 struct StoredDigest {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool missing = false;
+  bool known = false;  // read, and its result delivered
   std::string digest{};
 };
 
 struct VerifyItem {
   std::size_t request = 0;
+  // The request its path and digest belong to, kept alive until the item is
+  // delivered, so that only the requests with files in flight are held.
+  std::shared_ptr<const SnapshotVerifyRequest> owner{};
   const std::string* path = nullptr;
   const std::string* expected = nullptr;
-  std::shared_ptr<StoredDigest> stored{};  // null: no regular file there
-  std::int64_t size = 0;                   // of the stored file, for progress
-  DirectoryHandles::Handle dir{};          // set when this item reads the file
+  StoredDigest* stored = nullptr;  // null: no regular file there
+  DirectoryHandles::Handle dir{};  // set when this item reads the file
   std::string name{};
 };
+
+// What a stored file's status showed: a regular file's device and inode.
+struct StatusSeen {
+  bool regular = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+// Consecutive recorded files of one directory of a snapshot, whose status
+// one task of the pool takes.
+struct StatusChunk {
+  std::size_t request = 0;
+  std::shared_ptr<const SnapshotVerifyRequest> owner{};
+  DirectoryHandles::Handle dir{};  // null: the directory is not there
+  std::size_t begin = 0, end = 0;  // entries of the record
+  std::vector<StatusSeen> seen{};
+};
+
+constexpr std::size_t kStatusChunkFiles = 256;
+
+std::string_view fileName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view parentDir(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+void takeStatuses(StatusChunk& chunk) {
+  const auto& entries = chunk.owner->expectedHashes.entries();
+  chunk.seen.resize(chunk.end - chunk.begin);
+  if (!chunk.dir) return;
+  for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+    const std::string& path = entries[i].first;
+    const std::string_view name = fileName(path);
+    char buffer[256];
+    if (name.size() >= sizeof buffer) throwErrno("cannot read file status", chunk.owner->filesPath / path, ENAMETOOLONG);
+    name.copy(buffer, name.size());
+    buffer[name.size()] = '\0';
+    const auto info = statIfThere(chunk.dir->get(), buffer, chunk.owner->filesPath / path);
+    if (info && S_ISREG(info->st_mode)) {
+      chunk.seen[i - chunk.begin] = {true, static_cast<std::uint64_t>(info->st_dev),
+                                     static_cast<std::uint64_t>(info->st_ino)};
+    }
+  }
+}
 
 void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
   const fs::path path = filesPath / *item.path;
@@ -156,7 +209,15 @@ void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
   item.stored->digest = stream(file->first.get(), path).digest;
 }
 
+struct DeviceInodeHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& key) const noexcept {
+    return std::hash<std::uint64_t>{}(key.first * 0x9e3779b97f4a7c15ULL ^ key.second);
+  }
+};
+
 }  // namespace
+
+std::string problemText(const DamagedFile& file) { return (file.missing ? "missing " : "hash mismatch ") + file.path; }
 
 int hardLink(int oldDir, const char* oldName, int newDir, const char* newName) {
   return ::linkat(oldDir, oldName, newDir, newName, 0) == 0 ? 0 : errno;
@@ -340,61 +401,98 @@ std::vector<std::vector<std::string>> FileJobs::verifySnapshots(
   problems.reserve(requests.size());
   for (const auto& damaged : findDamagedFiles(requests, control, pool)) {
     std::vector<std::string>& texts = problems.emplace_back();
-    for (const DamagedFile& file : damaged) texts.push_back((file.missing ? "missing " : "hash mismatch ") + file.path);
+    for (const DamagedFile& file : damaged) texts.push_back(problemText(file));
   }
   return problems;
 }
 
 std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(
     const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, ThreadPool& pool) {
-  std::int64_t files = 0, bytes = 0;
   for (const auto& request : requests) {
     for (const auto& [path, digest] : request.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
-    files += static_cast<std::int64_t>(request.expectedHashes.size());
-    bytes += request.recordedBytes;
   }
-  ProgressMeter meter(control, "Verifying snapshots", files, bytes);
-  std::vector<std::vector<DamagedFile>> damaged(requests.size());
-  // Every distinct stored file (device, inode) is read by the first item that
-  // meets it; the others take its result when their turn comes.
-  std::map<std::pair<dev_t, ino_t>, std::shared_ptr<StoredDigest>> distinct;
+  const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
+    for (const auto& request : requests) add(request);
+  };
+  return findDamagedFiles(feed, static_cast<std::int64_t>(requests.size()), control, pool);
+}
 
+std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotVerifyFeed& feed,
+                                                                 std::int64_t snapshots, const WorkControl& control,
+                                                                 ThreadPool& pool) {
+  ProgressMeter meter(control, "Verifying snapshots", snapshots, 0);
+  std::vector<std::vector<DamagedFile>> damaged;
+  std::size_t checked = 0;  // requests whose every item was delivered
+  // Every distinct stored file (device, inode) is read by the first item that
+  // meets it; the others take its result when their turn comes. Node-based:
+  // items point at their entry while the map grows.
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, StoredDigest, DeviceInodeHash> distinct;
+
+  const auto check = [&](std::size_t request, const std::string& path, const std::string& expected,
+                         const StoredDigest* stored) {
+    for (; checked < request; ++checked) meter.advance(1, 0);
+    if (!stored || stored->missing) {
+      damaged[request].push_back({path, true});
+    } else if (stored->digest != expected) {
+      damaged[request].push_back({path, false, stored->device, stored->inode});
+    }
+  };
+  std::size_t waiting = 0;  // items added and not yet delivered
   OrderedPipeline<VerifyItem> pipeline(
-      pool, [&](VerifyItem& item) { readStoredFile(requests[item.request].filesPath, item); },
+      pool, [&](VerifyItem& item) { readStoredFile(item.owner->filesPath, item); },
       [&](VerifyItem& item) {
-        meter.advance(1, item.size);
-        if (!item.stored || item.stored->missing) {
-          damaged[item.request].push_back({*item.path, true});
-        } else if (item.stored->digest != *item.expected) {
-          damaged[item.request].push_back({*item.path, false, item.stored->device, item.stored->inode});
+        --waiting;
+        meter.advance(0, 0);
+        check(item.request, *item.path, *item.expected, item.stored);
+        if (item.stored) item.stored->known = true;
+        item.owner.reset();
+      });
+  // The statuses are taken on the pool, a directory's files at a time; in
+  // record order, each distinct file then goes to be read by the first item
+  // that meets it.
+  OrderedPipeline<StatusChunk> statuses(pool, takeStatuses, [&](StatusChunk& chunk) {
+    const auto& entries = chunk.owner->expectedHashes.entries();
+    for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+      const StatusSeen& seen = chunk.seen[i - chunk.begin];
+      const auto [it, isNew] =
+          seen.regular ? distinct.try_emplace({seen.device, seen.inode}) : std::pair(distinct.end(), false);
+      StoredDigest* stored = seen.regular ? &it->second : nullptr;
+      // With nothing ahead of it, a file whose result is known (or that is
+      // missing) is checked at once; the rest wait their turn.
+      if (waiting == 0 && !isNew && (!stored || stored->known)) {
+        check(chunk.request, entries[i].first, entries[i].second, stored);
+        continue;
+      }
+      VerifyItem item{chunk.request, chunk.owner, &entries[i].first, &entries[i].second, stored};
+      if (isNew) {
+        it->second.device = seen.device;
+        it->second.inode = seen.inode;
+        item.dir = chunk.dir;
+        item.name = fileName(entries[i].first);
+      }
+      ++waiting;
+      pipeline.add(std::move(item), isNew);
+    }
+    chunk.owner.reset();
+  });
+  pipeline.run([&] {
+    statuses.run([&] {
+      feed([&](SnapshotVerifyRequest next) {
+        const std::size_t r = damaged.size();
+        damaged.emplace_back();
+        for (const auto& [path, digest] : next.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
+        const auto request = std::make_shared<const SnapshotVerifyRequest>(std::move(next));
+        DirectoryHandles stored(request->filesPath, false);
+        const auto& entries = request->expectedHashes.entries();
+        for (std::size_t begin = 0; begin < entries.size();) {
+          const std::string_view dir = parentDir(entries[begin].first);
+          std::size_t end = begin + 1;
+          while (end < entries.size() && end - begin < kStatusChunkFiles && parentDir(entries[end].first) == dir) ++end;
+          statuses.add(StatusChunk{r, request, stored.open(dir), begin, end}, true);
+          begin = end;
         }
       });
-  pipeline.run([&] {
-    for (std::size_t r = 0; r < requests.size(); ++r) {
-      DirectoryHandles stored(requests[r].filesPath, false);
-      for (const auto& [path, digest] : requests[r].expectedHashes) {
-        VerifyItem item{r, &path, &digest};
-        const auto [dir, name] = splitParent(path);
-        DirectoryHandles::Handle handle = stored.open(dir);
-        const auto info = handle ? statIfThere(handle->get(), name.c_str(), requests[r].filesPath / path) : std::nullopt;
-        if (!info || !S_ISREG(info->st_mode)) {
-          pipeline.add(std::move(item), false);
-          continue;
-        }
-        item.size = info->st_size;
-        auto [it, isNew] = distinct.try_emplace({info->st_dev, info->st_ino});
-        if (!isNew) {
-          item.stored = it->second;
-          pipeline.add(std::move(item), false);
-          continue;
-        }
-        it->second = std::make_shared<StoredDigest>(StoredDigest{info->st_dev, info->st_ino});
-        item.stored = it->second;
-        item.dir = std::move(handle);
-        item.name = name;
-        pipeline.add(std::move(item), true);
-      }
-    }
+    });
   });
   meter.finish();
   return damaged;

@@ -104,6 +104,14 @@ struct DamagedFile {
   bool operator==(const DamagedFile&) const = default;
 };
 
+// How a verification reports a damaged file: "missing <path>" or "hash
+// mismatch <path>".
+std::string problemText(const DamagedFile& file);
+
+// Hands the snapshots to verify to a job one at a time: calls `add` for
+// each, in order, so that only the ones being checked are held.
+using SnapshotVerifyFeed = std::function<void(const std::function<void(SnapshotVerifyRequest)>& add)>;
+
 // The bulk file jobs of the engine. Each runs synchronously: the call
 // returns when the job is done (callers run it on a worker thread, never on a
 // worker of `pool`), spreading its reading, hashing and copying over `pool`
@@ -183,9 +191,8 @@ class FileJobs {
   // stored file (same device and inode) once: every recorded path of every
   // snapshot that shares a file gets that file's result. Returns one problem
   // list per request, in request order; fails as verifySnapshotFiles. Reports
-  // progress ("Verifying snapshots": recorded files, and bytes against the
-  // requests' recorded sizes) and stops with OperationCancelled when
-  // `control` asks.
+  // progress ("Verifying snapshots": snapshots checked) and stops with
+  // OperationCancelled when `control` asks.
   static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests,
                                                                const WorkControl& control = {},
                                                                ThreadPool& pool = Vault::current().pool());
@@ -194,6 +201,16 @@ class FileJobs {
   // order, every recorded file that is missing or whose digest differs, with
   // the stored file it found. Fails as verifySnapshotFiles.
   static std::vector<std::vector<DamagedFile>> findDamagedFiles(const std::vector<SnapshotVerifyRequest>& requests,
+                                                                const WorkControl& control = {},
+                                                                ThreadPool& pool = Vault::current().pool());
+
+  // findDamagedFiles on the `snapshots` requests `feed` hands over, each
+  // taken as it comes and let go once its files are checked: memory holds
+  // the request being read, the one being checked, and 40-odd bytes per
+  // distinct stored file. A request with an unsafe recorded path fails
+  // before any of its files is read.
+  static std::vector<std::vector<DamagedFile>> findDamagedFiles(const SnapshotVerifyFeed& feed,
+                                                                std::int64_t snapshots,
                                                                 const WorkControl& control = {},
                                                                 ThreadPool& pool = Vault::current().pool());
 

@@ -261,28 +261,31 @@ std::optional<std::string> recordedCurrentVersion(const std::string& projectId) 
 
 IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId, const WorkControl& control) const {
   const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
-  std::vector<VersionModel> versions = VersionCatalogue(settings_).listVersions(projectId);
+  const VersionCatalogue catalogue(settings_);
+  const std::vector<std::string> names = catalogue.listVersionNames(projectId);
+  // One run over every snapshot, one record at a time, so that a file shared
+  // by several is read once. A snapshot without "files" reports every
+  // recorded file missing; nothing is created to look at it.
+  std::vector<std::string> versions;
+  const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
+    catalogue.forEachVersion(projectId, names, [&](VersionModel& version) {
+      versions.push_back(version.version);
+      add({VersionCatalogue::versionDir(projectId, version.version) / "files", std::move(version.fileHashes),
+           version.totalSizeBytes});
+    });
+  };
+  const auto damaged =
+      FileJobs::findDamagedFiles(feed, static_cast<std::int64_t>(names.size()), control, *settings_.pool);
   IntegrityReport report{static_cast<std::int64_t>(versions.size()), {}};
-  // One run over every snapshot, so that a file shared by several is read
-  // once. A snapshot without "files" reports every recorded file missing;
-  // nothing is created to look at it.
-  std::vector<SnapshotVerifyRequest> requests;
-  requests.reserve(versions.size());
-  for (auto& version : versions) {
-    requests.push_back({VersionCatalogue::versionDir(projectId, version.version) / "files",
-                        std::move(version.fileHashes), version.totalSizeBytes});
-  }
-  const auto problems = FileJobs::verifySnapshots(requests, control, *settings_.pool);
   // The snapshot the record names as current must be among them: without it
   // the folder has no baseline and no commit can follow. (A project
   // registered without any snapshot yet has no baseline to miss.)
   if (const std::optional<std::string> current = versions.empty() ? std::nullopt : recordedCurrentVersion(projectId)) {
-    const bool listed = std::any_of(versions.begin(), versions.end(),
-                                    [&](const VersionModel& v) { return v.version == *current; });
+    const bool listed = std::find(versions.begin(), versions.end(), *current) != versions.end();
     if (!listed) report.problems.push_back(*current + ": the project's current version has no snapshot");
   }
   for (std::size_t i = 0; i < versions.size(); ++i) {
-    for (const auto& problem : problems[i]) report.problems.push_back(versions[i].version + ": " + problem);
+    for (const DamagedFile& file : damaged[i]) report.problems.push_back(versions[i] + ": " + problemText(file));
   }
   return report;
 }

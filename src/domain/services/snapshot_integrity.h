@@ -21,8 +21,9 @@ class SnapshotIntegrity {
   explicit SnapshotIntegrity(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
 
   // Checks every recorded file of every listed snapshot, in catalogue order,
-  // reading a stored file shared by several snapshots once (a damaged shared
-  // file is reported for every version that holds it). Missing files and
+  // one record at a time (memory does not grow with the history), reading a
+  // stored file shared by several snapshots once (a damaged shared file is
+  // reported for every version that holds it). Missing files and
   // digest mismatches are problems in the report, in catalogue and then
   // record order, not errors. Fails with the catalogue's errors or when a
   // stored file cannot be read; stops with OperationCancelled when

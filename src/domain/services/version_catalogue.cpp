@@ -1,5 +1,8 @@
 // VersionCatalogue: reading, listing and measuring snapshots.
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
 #include <utility>
 
 #include "core/filesystem/digest_cache.h"
@@ -213,8 +216,63 @@ std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::stri
   return versions;
 }
 
+void VersionCatalogue::forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
+                                      const std::function<void(VersionModel&)>& visit,
+                                      std::size_t readAhead) const {
+  // Each record is decoded, and later freed, by a short-lived thread of its
+  // own while the ones before it are visited: a record freed by the thread
+  // that made it reuses that thread's memory without meeting the other
+  // readers' locks, and no worker of the pool keeps a record's worth.
+  // A record's reader, let go (to free the record and end) once the record
+  // was visited, or when the reading is dropped however the visiting ends.
+  struct Reading {
+    std::promise<void> visited;
+    bool letGo = false;
+    std::future<std::optional<VersionModel>*> record;
+    std::future<void> finished;  // declared last: waited for first, once let go
+
+    void release() {
+      if (!std::exchange(letGo, true)) visited.set_value();
+    }
+    ~Reading() { release(); }
+  };
+  const auto read = [&](const std::string& version) {
+    auto reading = std::make_unique<Reading>();
+    auto decoded = std::make_shared<std::promise<std::optional<VersionModel>*>>();
+    reading->record = decoded->get_future();
+    reading->finished = std::async(std::launch::async, [this, &projectId, &version, decoded,
+                                                        visited = reading->visited.get_future()] {
+      std::optional<VersionModel> record;
+      try {
+        record = readVersionFile(projectId, version);
+      } catch (...) {
+        decoded->set_exception(std::current_exception());
+        return;
+      }
+      decoded->set_value(&record);
+      visited.wait();
+    });
+    return reading;
+  };
+  std::deque<std::unique_ptr<Reading>> ahead;
+  std::size_t next = 0;
+  const auto fill = [&] {
+    while (next < versions.size() && ahead.size() < 1 + std::max<std::size_t>(readAhead, 1)) {
+      ahead.push_back(read(versions[next++]));
+    }
+  };
+  fill();
+  while (!ahead.empty()) {
+    std::optional<VersionModel>* record = ahead.front()->record.get();
+    fill();
+    if (*record) visit(**record);
+    ahead.pop_front();
+  }
+}
+
 std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(
-    const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const {
+    const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo,
+    bool keepRecords) const {
   const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
   std::optional<fs::path> cacheFile;
   try {
@@ -236,6 +294,10 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogu
           checked.record(listed.name, *listed.stat, listed.digest, startedAt);
         }
         SemanticVersion order = *listed.order;
+        if (!keepRecords && listed.record) {
+          listed.name = std::move(listed.record->version);  // the version it names, without its digests
+          listed.record.reset();
+        }
         found.emplace_back(std::move(order), std::move(listed));
       });
   records.run([&] {
@@ -281,7 +343,7 @@ std::vector<std::string> VersionCatalogue::listVersionNames(const std::string& p
   const std::optional<SemanticVersion> limit =
       upTo ? std::optional<SemanticVersion>(SemanticVersion::parse(*upTo)) : std::nullopt;
   std::vector<std::string> names;
-  for (auto& [version, record] : checkedCatalogue(projectId, nullptr, limit)) names.push_back(std::move(version));
+  for (auto& [version, record] : checkedCatalogue(projectId, nullptr, limit, false)) names.push_back(std::move(version));
   return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -59,6 +60,19 @@ class VersionCatalogue {
   // (readVersionSummary) and remembered. Fails as listVersions does.
   std::vector<VersionModel> listVersionSummaries(const std::string& projectId) const;
 
+  // The records of `versions` (as listVersionNames lists them), in that
+  // order, handed to `visit` one at a time while the next `readAhead` are
+  // decoded (decoding holds the record's whole JSON document, several times
+  // the record), so memory stays that of 1 + `readAhead` records at any
+  // history length. A record removed since the listing is passed over.
+  // Fails as loadVersion, and with whatever `visit` throws.
+  void forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
+                      const std::function<void(VersionModel&)>& visit, std::size_t readAhead = 1) const;
+
+  // Records forEachVersion decodes at once for a caller that does little
+  // with each: decoding is then most of the work.
+  static constexpr std::size_t kListingReadAhead = 4;
+
   // The versions listVersions returns, by version text, ascending; records
   // the project's record cache knows as valid and unchanged are not read
   // again. With `upTo` (a valid version), directories named as a higher
@@ -79,10 +93,12 @@ class VersionCatalogue {
 
  private:
   // The catalogue, ascending, as each version with its record where it had
-  // to be read (`known` is not read again). With `upTo`, directories named
-  // as a higher version are left out unread.
+  // to be read (`known` is not read again), or without records when
+  // `keepRecords` is false. With `upTo`, directories named as a higher
+  // version are left out unread.
   std::vector<std::pair<std::string, std::optional<VersionModel>>> checkedCatalogue(
-      const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const;
+      const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo,
+      bool keepRecords = true) const;
 
   // loadVersion without the binary copy: always decodes the record file, so
   // that listings reading many records do not churn the copy.

@@ -1,5 +1,6 @@
 // Removing snapshots: one, all after a version, or old ones in bulk.
 #include <algorithm>
+#include <utility>
 
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/temp_names.h"
@@ -12,6 +13,18 @@
 namespace fs = std::filesystem;
 
 namespace kivo {
+namespace {
+
+// A record's fields without its digests: what a list of versions to delete
+// needs, at a few hundred bytes whatever the snapshot holds.
+constexpr std::size_t kReadAhead = VersionCatalogue::kListingReadAhead;
+
+VersionModel withoutDigests(VersionModel& record) {
+  record.fileHashes = {};
+  return std::move(record);
+}
+
+}  // namespace
 
 std::vector<VersionModel> VersionPruning::discardVersionsAfter(const std::string& projectId,
                                                                const std::string& version) const {
@@ -78,16 +91,20 @@ void VersionPruning::pruneVersionsOlderThan(const std::string& projectId, std::c
 
 std::vector<VersionModel> VersionPruning::versionsBeyondNewest(const std::string& projectId, int keep,
                                                                const std::string& protectedVersion) const {
-  std::vector<VersionModel> versions = VersionCatalogue(settings_).listVersions(projectId);
+  const VersionCatalogue catalogue(settings_);
+  const std::vector<std::string> versions = catalogue.listVersionNames(projectId);
   const auto count = static_cast<std::int64_t>(versions.size());
   std::int64_t toDelete = std::max<std::int64_t>(count - keep, 0);
-  std::vector<VersionModel> doomed;
-  for (auto& record : versions) {
+  std::vector<std::string> names;
+  for (const std::string& version : versions) {
     if (toDelete == 0) break;
-    if (record.version == protectedVersion) continue;
-    doomed.push_back(std::move(record));
+    if (version == protectedVersion) continue;
+    names.push_back(version);
     --toDelete;
   }
+  std::vector<VersionModel> doomed;
+  catalogue.forEachVersion(
+      projectId, names, [&](VersionModel& record) { doomed.push_back(withoutDigests(record)); }, kReadAhead);
   return doomed;
 }
 
@@ -95,10 +112,11 @@ std::vector<VersionModel> VersionPruning::versionsOlderThan(const std::string& p
                                                             std::chrono::microseconds maxAge,
                                                             const std::string& protectedVersion) const {
   const LocalDateTime cutoff = settings_.now() - maxAge;
+  const VersionCatalogue catalogue(settings_);
   std::vector<VersionModel> doomed;
-  for (auto& record : VersionCatalogue(settings_).listVersions(projectId)) {
-    if (record.version != protectedVersion && record.createdAt < cutoff) doomed.push_back(std::move(record));
-  }
+  catalogue.forEachVersion(projectId, catalogue.listVersionNames(projectId), [&](VersionModel& record) {
+    if (record.version != protectedVersion && record.createdAt < cutoff) doomed.push_back(withoutDigests(record));
+  }, kReadAhead);
   return doomed;
 }
 

@@ -49,12 +49,13 @@ class VersionPruning {
   void pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
                               const std::string& protectedVersion) const;
 
-  // The versions pruneVersions would delete now, ascending. Writes nothing.
+  // The versions pruneVersions would delete now, ascending, without their
+  // digests (records are read one at a time). Writes nothing.
   std::vector<VersionModel> versionsBeyondNewest(const std::string& projectId, int keep,
                                                  const std::string& protectedVersion) const;
 
-  // The versions pruneVersionsOlderThan would delete now, ascending. Writes
-  // nothing.
+  // The versions pruneVersionsOlderThan would delete now, ascending, without
+  // their digests. Writes nothing.
   std::vector<VersionModel> versionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
                                               const std::string& protectedVersion) const;
 

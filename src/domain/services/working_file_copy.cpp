@@ -1,7 +1,9 @@
 #include "domain/services/working_file_copy.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
 
+#include "core/filesystem/file_clone.h"
 #include "core/filesystem/stored_permissions.h"
 
 namespace fs = std::filesystem;
@@ -31,8 +33,12 @@ void makeRealParents(const fs::path& root, const std::string& relative) {
 void replaceWithStoredCopy(const fs::path& source, const fs::path& target) {
   const fs::file_status status = fs::symlink_status(target);
   if (fs::exists(status) && !fs::is_directory(status)) fs::remove(target);
-  fs::copy_file(source, target);
-  fs::permissions(target, fs::perms(restoredMode(static_cast<mode_t>(fs::status(source).permissions()))));
+  const OpenFile stored = openRegular(AT_FDCWD, source.c_str(), source);
+  UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!out.ok()) throwErrno("cannot create file", target);
+  copyContents(stored, source, out.get(), target);
+  if (::fchmod(out.get(), restoredMode(stored.second.st_mode)) != 0) throwErrno("cannot set file permissions", target);
+  out.close(target);
 }
 
 }  // namespace kivo

@@ -18,7 +18,9 @@ void makeRealParents(const std::filesystem::path& root, const std::string& relat
 // ones, with normal permissions (restoredMode: the owner may write it):
 // whatever entry holds the name (a file, a link, a hard link shared with a
 // file elsewhere) is unlinked first instead of being written through. A
-// directory in the way fails with the platform's error. The copy is a new
+// directory in the way fails with the platform's error. On the vault's file
+// system the copy is a clone sharing the stored copy's blocks where that file
+// system can (see copyContents). The copy is a new
 // file: its modification time is now, so build tools see it as changed.
 void replaceWithStoredCopy(const std::filesystem::path& source, const std::filesystem::path& target);
 

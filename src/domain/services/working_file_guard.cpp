@@ -8,6 +8,7 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/durability.h"
+#include "core/filesystem/file_clone.h"
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/regular_files.h"
 #include "core/filesystem/remove_tree.h"
@@ -54,7 +55,7 @@ fs::path temporaryCopy(const fs::path& source, const fs::path& target) {
   try {
     UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.ok()) throwErrno("cannot create file", temp);
-    stream(stored.first.get(), source, out.get(), temp);
+    copyContents(stored, source, out.get(), temp);
     if (::fchmod(out.get(), restoredMode(stored.second.st_mode)) != 0) throwErrno("cannot set file permissions", temp);
     out.close(temp);
   } catch (...) {

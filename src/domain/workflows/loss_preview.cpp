@@ -33,7 +33,7 @@ PrunePreview previewByCount(const ProjectRepository& repository, const SnapshotS
                             const ProjectModel& shown, std::int64_t number, const Select& doomed) {
   requireCountAboveZero(number);
   const ProjectModel project = storedProjectRecord(repository, shown.id);
-  return previewOf(doomed(project), VersionCatalogue(versions).listVersionSummaries(project.id).size(), project);
+  return previewOf(doomed(project), VersionCatalogue(versions).listVersionNames(project.id).size(), project);
 }
 
 // At most this many versions are named in a question; the rest are counted.
@@ -84,6 +84,7 @@ RollbackPreview previewRollback(const ProjectRepository& repository, const Snaps
   const ProjectModel project = checkRollbackTarget(repository, versions, shown.id, target);
   const SemanticVersion limit = SemanticVersion::parse(target);
   RollbackPreview preview{target};
+  // The summaries, without digests, from the project's summary cache.
   for (const VersionModel& record : VersionCatalogue(versions).listVersionSummaries(project.id)) {
     if (limit < SemanticVersion::parse(record.version)) preview.discarded.push_back(record);
   }

@@ -46,9 +46,11 @@ std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, co
     std::size_t lastVersion = 0;  // position in the catalogue of the version that extended the last run
   };
   std::map<std::string, Seen> found;
-  const std::vector<VersionModel> catalogue = VersionCatalogue(versions).listVersions(project.id);
-  for (std::size_t position = 0; position < catalogue.size(); ++position) {
-    const VersionModel& version = catalogue[position];
+  // One record at a time: what is kept is only what matched.
+  const VersionCatalogue catalogue(versions);
+  std::size_t position = 0;
+  catalogue.forEachVersion(project.id, catalogue.listVersionNames(project.id), [&](VersionModel& version) {
+    ++position;
     for (const auto& [path, digest] : version.fileHashes) {
       if (!matchesGlob(typed, path)) continue;
       Seen& seen = found.try_emplace(path, Seen{{path, {}}, 0}).first->second;
@@ -60,7 +62,7 @@ std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, co
       }
       seen.lastVersion = position;
     }
-  }
+  }, VersionCatalogue::kListingReadAhead);
   std::vector<PathHistory> histories;
   histories.reserve(found.size());
   for (auto& [path, seen] : found) histories.push_back(std::move(seen.history));

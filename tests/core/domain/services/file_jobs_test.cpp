@@ -411,6 +411,36 @@ TEST_F(FileJobsTest, DamagedFilesNameTheStoredFileTheyShare) {
                          {{"fine.txt", true, 0, 0}, {"shared.txt", false, shared.device, shared.inode}}}));
 }
 
+// Snapshots fed one at a time: a stored file shared with an earlier one takes
+// its result (read once), a file met first is read, and each snapshot's
+// damage comes in its record's order whichever way each file was settled.
+TEST_F(FileJobsTest, FedSnapshotsReportDamageInRecordOrder) {
+  test::writeFile(destination() / "fine.txt", "fine");
+  test::writeFile(destination() / "shared.txt", "edited");
+  FileHashes first{{"fine.txt", sha256Text("fine")}, {"shared.txt", sha256Text("original")}};
+  FileHashes later{{"own.txt", sha256Text("own")}, {"fine.txt", sha256Text("fine")},
+                   {"shared.txt", sha256Text("original")}, {"gone.txt", sha256Text("gone")}};
+  for (const std::string name : {"second", "third"}) {
+    test::writeFile(vault_ / name / "own.txt", "not own");
+    for (const std::string path : {"fine.txt", "shared.txt"}) {
+      fs::create_hard_link(destination() / path, vault_ / name / path);
+    }
+  }
+  const FileStat shared = statOf(destination() / "shared.txt");
+  const FileStat second = statOf(vault_ / "second/own.txt"), third = statOf(vault_ / "third/own.txt");
+  const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
+    add({destination(), first});
+    add({vault_ / "second", later});
+    add({vault_ / "third", later});
+  };
+  const DamagedFile sharedDamage{"shared.txt", false, shared.device, shared.inode};
+  EXPECT_EQ(FileJobs::findDamagedFiles(feed, 3),
+            (std::vector<std::vector<DamagedFile>>{
+                {sharedDamage},
+                {{"own.txt", false, second.device, second.inode}, sharedDamage, {"gone.txt", true}},
+                {{"own.txt", false, third.device, third.inode}, sharedDamage, {"gone.txt", true}}}));
+}
+
 // Beyond PATH_MAX a file is reached through directory handles only.
 TEST_F(FileJobsTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
   const test::TempDir deep(test::largeTreeBase());
