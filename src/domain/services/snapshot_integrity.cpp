@@ -276,7 +276,15 @@ IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId,
   };
   const auto damaged =
       FileJobs::findDamagedFiles(feed, static_cast<std::int64_t>(names.size()), control, *settings_.pool);
-  IntegrityReport report{static_cast<std::int64_t>(versions.size()), {}};
+  IntegrityReport report{static_cast<std::int64_t>(names.size()), {}};
+  // Under the shared lock no listed record can go: one the walk did not reach
+  // is not where its version says (a record naming another version than its
+  // folder's), and the check must not pass over it.
+  for (const std::string& name : names) {
+    if (std::find(versions.begin(), versions.end(), name) == versions.end()) {
+      report.problems.push_back(name + ": no snapshot folder holds the record of this version");
+    }
+  }
   // The snapshot the record names as current must be among them: without it
   // the folder has no baseline and no commit can follow. (A project
   // registered without any snapshot yet has no baseline to miss.)

@@ -216,6 +216,24 @@ TEST_F(VersionCatalogueTest, ASnapshotWithoutFilesDirectoryReportsEveryFileMissi
   EXPECT_FALSE(fs::exists(filesDir("1.0.0")));
 }
 
+// A record moved to another version's folder is listed by what it says, but
+// its snapshot is not where that version's is: verify must say so, not pass
+// over it.
+TEST_F(VersionCatalogueTest, ARecordInAnotherVersionsFolderFailsVerification) {
+  write("a.txt", "a");
+  snapshot("1.0.0");
+  write("a.txt", "b");
+  snapshot("1.0.1");
+  const fs::path record = versionsDir() / "1.0.1" / "meta.json";
+  fs::permissions(record, fs::perms::owner_write, fs::perm_options::add);
+  std::string text = test::readText(record);
+  text.replace(text.find("\"1.0.1\""), 7, "\"1.0.7\"");
+  test::writeFile(record, text);
+  const IntegrityReport report = integrity.verifyIntegrity(kProject);
+  EXPECT_EQ(report.versionsVerified, 2);
+  EXPECT_EQ(report.problems, Names{"1.0.7: no snapshot folder holds the record of this version"});
+}
+
 TEST_F(VersionCatalogueTest, ARecordNamingAPathOutsideTheSnapshotIsRefusedByEveryReader) {
   test::TempDir outside;
   test::writeFile(outside / "secret.txt", "keep me");
