@@ -17,9 +17,9 @@ namespace kivo {
 // it. Move-only; use on one thread.
 class WorkFolder {
  public:
-  // Creates "projects/<prefix><unique suffix>" with its lock. `prefix` must
-  // be hidden (".import_", ".create-").
-  static WorkFolder create(std::string_view prefix, std::string_view suffix);
+  // Creates "projects/<prefix><unique suffix>" in `vault` with its lock.
+  // `prefix` must be hidden (".import_", ".create-").
+  static WorkFolder create(const Vault& vault, std::string_view prefix, std::string_view suffix);
 
   ~WorkFolder();
   WorkFolder(WorkFolder&& other) noexcept
@@ -48,6 +48,6 @@ bool isWorkFolderName(std::string_view name);
 
 // Removes the lock files of work folders that no longer exist and whose
 // owner is gone. The caller holds the vault lock.
-void forgetAbandonedWorkLocks();
+void forgetAbandonedWorkLocks(const Vault& vault);
 
 }  // namespace kivo

@@ -18,8 +18,8 @@ namespace {
 // How many of the newest history entries are searched for a repeat.
 constexpr std::size_t kRecentEntries = 50;
 
-fs::path journalFile(const std::string& projectId) {
-  return VaultPaths::getProjectsDir() / projectId / ".commit-journal.json";
+fs::path journalFile(const VaultPaths& paths, const std::string& projectId) {
+  return paths.getProjectsDir() / projectId / ".commit-journal.json";
 }
 
 }  // namespace
@@ -41,13 +41,13 @@ CommitJournal CommitJournal::fromJson(const Json& json) {
           json_field::requiredDate(json, "completed_at"), HistoryEntry::fromJson(*entry)};
 }
 
-void writeCommitJournal(const std::string& projectId, const CommitJournal& journal) {
-  atomicWrite(journalFile(projectId), toPrettyJson(journal.toJson()), false);
+void writeCommitJournal(const VaultPaths& paths, const std::string& projectId, const CommitJournal& journal) {
+  atomicWrite(journalFile(paths, projectId), toPrettyJson(journal.toJson()), false);
 }
 
-std::optional<CommitJournal> readCommitJournal(const std::string& projectId) {
+std::optional<CommitJournal> readCommitJournal(const VaultPaths& paths, const std::string& projectId) {
   try {
-    const std::optional<Json> journal = readJsonFileIfExists(journalFile(projectId));
+    const std::optional<Json> journal = readJsonFileIfExists(journalFile(paths, projectId));
     if (!journal) return std::nullopt;
     return CommitJournal::fromJson(*journal);
   } catch (const std::exception&) {
@@ -55,9 +55,9 @@ std::optional<CommitJournal> readCommitJournal(const std::string& projectId) {
   }
 }
 
-void removeCommitJournal(const std::string& projectId) {
+void removeCommitJournal(const VaultPaths& paths, const std::string& projectId) {
   std::error_code ignored;
-  fs::remove(journalFile(projectId), ignored);
+  fs::remove(journalFile(paths, projectId), ignored);
 }
 
 std::vector<GoalModel> completeGoals(std::vector<GoalModel> goals, const CommitJournal& journal) {
@@ -83,7 +83,7 @@ std::vector<GoalModel> finishCommit(const ProjectRepository& repository, const s
     appended = std::any_of(recent.begin(), recent.end(), [&](const HistoryEntry& e) { return e.id == journal.entry.id; });
   }
   if (!appended) repository.appendHistory(projectId, journal.entry);
-  removeCommitJournal(projectId);
+  removeCommitJournal(repository.paths(), projectId);
   return goals;
 }
 

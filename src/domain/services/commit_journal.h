@@ -10,6 +10,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 // The proof of what a commit did. A commit builds its snapshot under a
 // hidden name, writes this journal, renames the snapshot into the catalogue,
 // then publishes the version by storing the project record with it as the
@@ -34,12 +36,12 @@ struct CommitJournal {
 
 // Writes the journal of project `projectId` (replacing any). Caller holds the
 // project lock. Fails with file-system errors.
-void writeCommitJournal(const std::string& projectId, const CommitJournal& journal);
+void writeCommitJournal(const VaultPaths& paths, const std::string& projectId, const CommitJournal& journal);
 
 // The journal left in the project's folder, if any; nothing when there is
 // none or it cannot be read (a journal is written whole by rename, so an
 // unreadable one was never part of a commit).
-std::optional<CommitJournal> readCommitJournal(const std::string& projectId);
+std::optional<CommitJournal> readCommitJournal(const VaultPaths& paths, const std::string& projectId);
 
 // Completes the journal's goals (those not yet linked to its version) and
 // appends its history entry, then removes the journal. With
@@ -56,6 +58,6 @@ std::vector<GoalModel> finishCommit(const ProjectRepository& repository, const s
 std::vector<GoalModel> completeGoals(std::vector<GoalModel> goals, const CommitJournal& journal);
 
 // Removes the journal of the project; nothing when there is none.
-void removeCommitJournal(const std::string& projectId);
+void removeCommitJournal(const VaultPaths& paths, const std::string& projectId);
 
 }  // namespace kivo

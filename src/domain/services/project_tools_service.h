@@ -10,6 +10,8 @@
 
 namespace kivo {
 
+class Vault;
+
 // A project archive unpacked into a hidden work folder of the projects
 // folder, not yet a project: the caller checks it and publishes it (see
 // ProjectRepository::publishProject), or drops it, which removes everything.
@@ -36,6 +38,9 @@ struct StagedImport {
 // are not archived.
 class ProjectToolsService {
  public:
+  // Works on `vault`, which must outlive it.
+  explicit ProjectToolsService(const Vault& vault) : vault_(&vault) {}
+
   // Writes the archive of project `projectId` to `destination`, replacing a
   // file there, and returns `destination`. Holds the project lock shared, so
   // the archive shows the project between two writes; snapshots and backups
@@ -77,6 +82,9 @@ class ProjectToolsService {
   // JSON); std::filesystem::filesystem_error for file-system failures.
   StagedImport stageImport(const std::filesystem::path& archive, const UnpackLimits& limits = {},
                            const WorkControl& control = {}) const;
+
+ private:
+  const Vault* vault_;
 };
 
 }  // namespace kivo

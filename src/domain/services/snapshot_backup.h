@@ -13,6 +13,8 @@
 
 namespace kivo {
 
+class Vault;
+
 struct ScannedFile;
 
 // Name of the directory in a project's vault directory (beside "versions",
@@ -53,7 +55,7 @@ std::string backupManifestText(const WorkingTreeBackup& backup);
 bool isWithinScope(std::string_view path, const std::vector<std::string>& scope);
 
 // Backs up what in `workingPath` differs from version `baseVersion` of the
-// project (only the paths within `scope` when it is given: see
+// project in `vault` (only the paths within `scope` when it is given: see
 // isWithinScope) (against a version without record every file counts as added) and
 // returns the backup, or nullopt when nothing differs or the folder does not
 // exist; then no directory is made. Non-ignored files are compared; a file the
@@ -68,7 +70,7 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
 // second fails. With `files`, it receives every file of the folder as the
 // comparison saw it (ChangeScanRequest::files), for a restore that follows
 // under the same lock.
-std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
+std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::string& projectId, const std::string& baseVersion,
                                                    const std::filesystem::path& workingPath, LocalDateTime now,
                                                    const std::vector<std::string>& scope = {},
                                                    std::vector<ScannedFile>* files = nullptr);

@@ -18,7 +18,7 @@ namespace kivo {
 // the project lock shared, repairSnapshots exclusively.
 class SnapshotIntegrity {
  public:
-  explicit SnapshotIntegrity(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+  explicit SnapshotIntegrity(SnapshotSettings settings) : settings_(std::move(settings)) {}
 
   // Checks every recorded file of every listed snapshot, in catalogue order,
   // reading a stored file shared by several snapshots once (a damaged shared

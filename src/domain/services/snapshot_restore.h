@@ -25,7 +25,7 @@ class WorkingFileGuard;
 // exclusively for its duration.
 class SnapshotRestore {
  public:
-  explicit SnapshotRestore(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+  explicit SnapshotRestore(SnapshotSettings settings) : settings_(std::move(settings)) {}
 
   // Makes `workingPath` equal to snapshot `version` for every file its
   // present ignore rules do not exclude. First checks that every recorded

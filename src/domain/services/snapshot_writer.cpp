@@ -24,15 +24,15 @@ VersionModel SnapshotWriter::createSnapshot(const std::string& projectId, const 
                                             const std::string& version, const std::string& message,
                                             const std::vector<std::string>& completedGoalIds,
                                             const SnapshotOptions& options) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
   SemanticVersion::parse(version);
-  const fs::path finalDir = VersionCatalogue::versionDir(projectId, version);
+  const fs::path finalDir = VersionCatalogue::versionDir(settings_.paths(), projectId, version);
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
   return buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
                        [&] { return VersionCatalogue(settings_).highestVersion(projectId, options.scannedBaseline); },
-                       versionRecordCopyLocation(projectId));
+                       versionRecordCopyLocation(settings_.paths(), projectId));
 }
 
 VersionModel SnapshotWriter::createFirstSnapshot(const fs::path& projectDir, const fs::path& workingPath,
@@ -64,7 +64,7 @@ VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::p
     const VersionModel* previous = highest ? &*highest : nullptr;
     SnapshotCopyRequest request{workingPath, staging / "files", IgnoreRules::forDirectory(workingPath),
                                 options.excludedPaths};
-    request.digestCache = DigestCache::locationFor(workingPath);
+    request.digestCache = DigestCache::locationFor(settings_.paths(), workingPath);
     request.control = options.control;
     request.scannedFiles = options.scannedFiles;
     if (previous != nullptr) {
@@ -74,7 +74,7 @@ VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::p
       request.linkSource = LinkSource{previousFiles, previous->fileHashes};
     }
 
-    SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *settings_.pool);
+    SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *settings_.vault);
     requireStorablePaths(finalDir, copied.hashes);
     if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
       throw StateError("There are no selected changes to commit.");

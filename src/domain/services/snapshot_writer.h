@@ -46,7 +46,7 @@ struct SnapshotOptions {
 // exclusively for its duration.
 class SnapshotWriter {
  public:
-  explicit SnapshotWriter(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+  explicit SnapshotWriter(SnapshotSettings settings) : settings_(std::move(settings)) {}
 
   // Stores `workingPath` as snapshot `version` (exactly as passed) and
   // returns the record written. Excluded paths keep their previous snapshot

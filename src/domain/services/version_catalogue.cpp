@@ -91,14 +91,14 @@ void checkListed(const fs::path& versionsDir, Listed& listed) {
 
 }  // namespace
 
-fs::path VersionCatalogue::versionDir(const std::string& projectId, const std::string& version) {
+fs::path VersionCatalogue::versionDir(const VaultPaths& paths, const std::string& projectId, const std::string& version) {
   requirePlainSegment(version, "version");
-  return VaultPaths::getVersionsDir(projectId) / fs::path(version);
+  return paths.getVersionsDir(projectId) / fs::path(version);
 }
 
 std::optional<VersionModel> VersionCatalogue::readVersionFile(const std::string& projectId,
                                                               const std::string& version) const {
-  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
+  const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
   const std::optional<std::string> text = readFileIfExists(recordFile);
   if (!text) return std::nullopt;
   return decodeRecord(*text, recordFile);
@@ -106,8 +106,8 @@ std::optional<VersionModel> VersionCatalogue::readVersionFile(const std::string&
 
 std::optional<VersionModel> VersionCatalogue::loadVersion(const std::string& projectId,
                                                           const std::string& version) const {
-  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
-  const std::optional<fs::path> copyFile = versionRecordCopyLocation(projectId);
+  const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
+  const std::optional<fs::path> copyFile = versionRecordCopyLocation(settings_.paths(), projectId);
   const std::int64_t readAt = settings_.fileNow();
   const std::optional<FileStat> recordStat = recordFileStat(recordFile);
   if (!copyFile || !recordStat) return readVersionFile(projectId, version);
@@ -121,8 +121,8 @@ std::optional<VersionModel> VersionCatalogue::loadVersion(const std::string& pro
 
 std::optional<BaselineDigests> VersionCatalogue::loadVersionDigests(const std::string& projectId,
                                                                  const std::string& version) const {
-  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
-  const std::optional<fs::path> copyFile = versionRecordCopyLocation(projectId);
+  const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
+  const std::optional<fs::path> copyFile = versionRecordCopyLocation(settings_.paths(), projectId);
   if (const std::optional<FileStat> recordStat = recordFileStat(recordFile); copyFile && recordStat) {
     if (auto digests = readVersionRecordDigests(*copyFile, version, {recordFile, *recordStat})) return digests;
   }
@@ -136,13 +136,13 @@ std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& proj
   // Records are read on a pool (each holds one digest per stored file) and
   // taken in listing order, so that the first damaged one is the one reported.
   OrderedPipeline<Listed> records(
-      *settings_.pool,
+      settings_.vault->pool(),
       [&](Listed& listed) { setRecord(listed, readVersionFile(projectId, listed.name)); },
       [&](Listed& listed) {
         if (listed.record) found.emplace_back(std::move(*listed.order), std::move(*listed.record));
       });
   records.run([&] {
-    for (std::string& name : snapshotDirectories(VaultPaths::getVersionsDir(projectId))) {
+    for (std::string& name : snapshotDirectories(settings_.paths().getVersionsDir(projectId))) {
       records.add(Listed{std::move(name)}, true);
     }
   });
@@ -155,10 +155,10 @@ std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& proj
 
 std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(
     const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo) const {
-  const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
+  const fs::path versionsDir = settings_.paths().getVersionsDir(projectId);
   std::optional<fs::path> cacheFile;
   try {
-    cacheFile = VaultPaths::getRecordCacheFile(projectId);
+    cacheFile = settings_.paths().getRecordCacheFile(projectId);
   } catch (const std::exception&) {
     // no cache: every record is read
   }
@@ -166,7 +166,7 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogu
   const std::int64_t startedAt = settings_.fileNow();
   std::vector<std::pair<SemanticVersion, Listed>> found;
   OrderedPipeline<Listed> records(
-      *settings_.pool, [&](Listed& listed) { checkListed(versionsDir, listed); },
+      settings_.vault->pool(), [&](Listed& listed) { checkListed(versionsDir, listed); },
       [&](Listed& listed) {
         if (listed.vouched && listed.digest.empty()) {
           checked.keep(listed.name, *listed.stat);
@@ -227,7 +227,7 @@ std::vector<std::string> VersionCatalogue::listVersionNames(const std::string& p
 
 DiskUsage VersionCatalogue::calculateProjectUsage(const std::string& projectId) const {
   const DirectoryUsageResult usage =
-      FileJobs::calculateDirectoryUsage(VaultPaths::getProjectDir(projectId), *settings_.pool);
+      FileJobs::calculateDirectoryUsage(settings_.paths().getProjectDir(projectId), *settings_.vault);
   return {usage.bytes, usage.files, usage.bytesOnDisk};
 }
 

@@ -49,7 +49,7 @@ CommitScan scanForCommit(const SnapshotSettings& versions, const ProjectModel& p
     throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
   }
   CommitScan scan{std::move(*current), {}, {}};
-  scan.changes = ChangeDetectionService().detectChanges(scan.current, project.path, &scan.files);
+  scan.changes = ChangeDetectionService(*versions.vault).detectChanges(scan.current, project.path, &scan.files);
   return scan;
 }
 
@@ -72,7 +72,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Sna
   std::optional<std::string> authorNote = trimmed(request.authorNote);
   if (authorNote->empty()) authorNote.reset();
 
-  const LocalDateTime now = Vault::current().now();
+  const LocalDateTime now = repository.vault().now();
   Json metadata = Json::object();
   metadata["version"] = version;
   metadata["completed_goals"] = request.goalsToComplete;
@@ -108,7 +108,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Sna
          .scannedFiles = &fresh.files,
          .scannedBaseline = &fresh.current,
          .beforePublish = [&] {
-           writeCommitJournal(project.id, journal);
+           writeCommitJournal(repository.paths(), project.id, journal);
            journalWritten = true;
          }});
     stored = repository.updateProject(project.copyWith(record));
@@ -125,8 +125,8 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Sna
     }
     if (!snapshot || !after || after->currentVersion != version) {
       try {
-        discardTree(VaultPaths::getVersionsDir(project.id) / version);
-        removeCommitJournal(project.id);
+        discardTree(repository.paths().getVersionsDir(project.id) / version);
+        removeCommitJournal(repository.paths(), project.id);
       } catch (const std::exception&) {
         // the journal stays: the next recovery discards the version by it
       }
@@ -145,9 +145,9 @@ CommitResult commitChanges(const ProjectRepository& repository, const SnapshotSe
                            const std::function<void(const ChangeSummary&)>& scanned,
                            const WorkControl& control) {
   checkCommitMessage(request);
-  const VaultLock lock = lockProjectForWriting(projectId);
+  const VaultLock lock = lockProjectForWriting(repository.vault(), projectId);
   const ProjectModel project = storedProjectRecord(repository, projectId);
-  requireNoInterruptedOperation(project);  // never a snapshot of a folder between two versions
+  requireNoInterruptedOperation(repository.paths(), project);  // never a snapshot of a folder between two versions
   const CommitScan fresh = scanForCommit(versions, project);
   if (scanned) scanned(fresh.changes);
   return commitScannedChanges(repository, versions, project, request, fresh, control);

@@ -51,7 +51,7 @@ GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>&
 GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
                         const GoalDraft& draft, const std::optional<GoalModel>& before, LocalDateTime now) {
   checkGoalTitle(draft.title);
-  const VaultLock lock = lockProjectForWriting(projectId);
+  const VaultLock lock = lockProjectForWriting(repository.vault(), projectId);
 
   std::vector<GoalModel> goals = repository.loadGoals(projectId);
   // An edit builds on the goal as stored now, so that what a commit did to it

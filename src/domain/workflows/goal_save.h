@@ -61,7 +61,11 @@ GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>&
 // which a goals file already written stays written. Thread-safe as the
 // repository is; nothing protects against a concurrent writer of the goals.
 GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
-                        const GoalDraft& draft, const std::optional<GoalModel>& before,
-                        LocalDateTime now = Vault::current().now());
+                        const GoalDraft& draft, const std::optional<GoalModel>& before, LocalDateTime now);
+// The same at the repository vault's time.
+inline GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
+                               const GoalDraft& draft, const std::optional<GoalModel>& before) {
+  return saveGoal(repository, projectId, draft, before, repository.vault().now());
+}
 
 }  // namespace kivo

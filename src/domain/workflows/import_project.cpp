@@ -60,7 +60,7 @@ void requireNewProject(const ProjectRepository& repository, const StagedImport& 
   try {
     repository.requireUnusedId(staged.record.id);
   } catch (const GeneralError&) {
-    const fs::path existing = VaultPaths::getProjectsDir() / staged.record.id;
+    const fs::path existing = repository.paths().getProjectsDir() / staged.record.id;
     if (listedBefore || !holdSameProject(existing, staged.root)) throw;
     const std::optional<ProjectModel> listed = repository.loadProject(staged.record.id);
     throw AlreadyImportedError(listed ? *listed : staged.record);
@@ -86,8 +86,8 @@ FolderInUseError::FolderInUseError(fs::path folder)
 
 std::string importProject(const ProjectRepository& repository, const fs::path& archive,
                           const ImportOptions& options) {
-  StagedImport staged = ProjectToolsService().stageImport(archive, {}, options.control);
-  verifyImportedSnapshots(staged.root, options.control);
+  StagedImport staged = ProjectToolsService(repository.vault()).stageImport(archive, {}, options.control);
+  verifyImportedSnapshots(repository.vault(), staged.root, options.control);
   ProjectModel project = staged.record;
   // Before any question about the folder: no folder makes a duplicate
   // importable. Checked, and published below, under one hold of the vault
@@ -95,10 +95,10 @@ std::string importProject(const ProjectRepository& repository, const fs::path& a
   // renamed in but not yet listed, say), so the answer matches what the next
   // listing shows.
   const bool listedBefore = isListed(repository, staged.record.id);
-  const VaultLock vault = lockVaultForWriting();
+  const VaultLock vault = lockVaultForWriting(repository.vault());
   requireNewProject(repository, staged, listedBefore);
   project.path = settleWorkingFolder(project.path, options);
-  VaultPaths::requireOutsideVault(project.path);
+  repository.paths().requireOutsideVault(project.path);
   requireSeparateFolder(repository, project.path);
   // An identity the archive brings names a folder of the machine it came from.
   project.folderIdentity = folderIdentityOf(project.path);

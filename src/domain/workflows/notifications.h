@@ -74,8 +74,11 @@ void sortNotifications(std::vector<AppNotification>& notifications);
 // and newest history entry), sorted. Fails with the first error of any read
 // (a corrupt index or goals file fails the whole list; unreadable history
 // lines are skipped by the history reader). Thread-safe as the repository is.
-std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository,
-                                                 LocalDateTime now = Vault::current().now());
+std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository, LocalDateTime now);
+// The same at the repository vault's time.
+inline std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository) {
+  return deriveNotifications(repository, repository.vault().now());
+}
 
 }  // namespace kivo
 

@@ -108,7 +108,7 @@ ProjectModel checkRollbackTarget(const ProjectRepository& repository, const Snap
 RollbackResult rollback(const ProjectRepository& repository, const SnapshotSettings& versions,
                         const ProjectModel& shown, const std::string& target, const WorkControl& control,
                         DiscardedRemoval removal) {
-  const VaultLock lock = lockProjectForWriting(shown.id);
+  const VaultLock lock = lockProjectForWriting(repository.vault(), shown.id);
   CheckedTarget checked = checkTarget(repository, versions, shown.id, target);
   requireRegisteredFolder(repository, checked.project);
   const ProjectModel& project = checked.project;
@@ -116,7 +116,7 @@ RollbackResult rollback(const ProjectRepository& repository, const SnapshotSetti
     throw InputError("The project changed since this rollback was chosen; it is now at v" + project.currentVersion +
                      ". Review it and try again.");
   }
-  requireWritableDirectory(VaultPaths::getProjectDir(project.id));
+  requireWritableDirectory(repository.paths().getProjectDir(project.id));
   // The restore below throws away uncommitted work; keep it first, as
   // cleaning the working tree does (no backup, no restore), and restore the
   // folder as the backup's scan saw it. The target's record is read
@@ -126,8 +126,8 @@ RollbackResult rollback(const ProjectRepository& repository, const SnapshotSetti
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, Vault::current().now(), {}, &files);
-  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
+      backupWorkingTree(repository.vault(), project.id, project.currentVersion, project.path, repository.vault().now(), {}, &files);
+  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom, backup);
   const std::optional<VersionModel> record = targetRecord.get();
 
   // The plan is on disk before the first working file changes: a kill from
@@ -140,14 +140,14 @@ RollbackResult rollback(const ProjectRepository& repository, const SnapshotSetti
                                .restoredVersion = target,
                                .movesRecord = true,
                                .backupId = backup ? std::optional(backupId(*backup)) : std::nullopt,
-                               .entry = {uuidV4(), HistoryEventType::rollback, Vault::current().now(),
+                               .entry = {uuidV4(), HistoryEventType::rollback, repository.vault().now(),
                                          "Rolled back to v" + target, std::move(metadata)}};
-  writeWorkingFolderJournal(project.id, journal);
+  writeWorkingFolderJournal(repository.paths(), project.id, journal);
   try {
     SnapshotRestore(versions).restoreSnapshot(project.id, target, project.path, control, &files,
                                               record ? &*record : nullptr, &guard);
   } catch (const OperationCancelled&) {
-    removeWorkingFolderJournal(project.id);  // cancelled while checking: no working file changed
+    removeWorkingFolderJournal(repository.paths(), project.id);  // cancelled while checking: no working file changed
     throw;
   }
 

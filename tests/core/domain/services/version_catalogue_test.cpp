@@ -111,7 +111,7 @@ TEST_F(VersionCatalogueTest, AYoungRecordCacheEntryVouchesOnlyForTheSameBytes) {
   for (const auto& [bytes, vouched] : {std::pair{damaged, true}, std::pair{damaged + " ", false}}) {
     DigestCache entry;
     entry.record("1.1.0", stat, sha256Text(bytes), young);
-    entry.save(VaultPaths::getRecordCacheFile(kProject));
+    entry.save(vault().paths().getRecordCacheFile(kProject));
     if (vouched) {
       EXPECT_EQ(catalogue.listVersionNames(kProject), (Names{"1.0.0", "1.1.0"}));
     } else {

@@ -46,7 +46,7 @@ class ImportProjectTest : public test::WorkflowTest {
 TEST_F(ImportProjectTest, ImportsAndListsOnceAndRefusesTheSecondTime) {
   const ProjectModel project = createProject();
   const auto archive = outside / "work.kivo.zip";
-  ProjectToolsService().exportVaultProject(project.id, archive);
+  ProjectToolsService(vault()).exportVaultProject(project.id, archive);
   repo.deleteProject(project.id);
   ASSERT_TRUE(repo.loadAllProjects().empty());
 
@@ -157,7 +157,7 @@ TEST_F(ImportProjectTest, AKilledImportIsClearedByTheNextWriter) {
   const pid_t child = ::fork();
   if (child == 0) {
     // Staged and killed before publishing: no destructor runs.
-    const StagedImport staged = ProjectToolsService().stageImport(archive);
+    const StagedImport staged = ProjectToolsService(vault()).stageImport(archive);
     ::_exit(fs::exists(staged.root / "meta.json") ? 0 : 1);
   }
   int status = 0;
@@ -269,7 +269,7 @@ TEST_F(ImportProjectTest, TheRetryOfAnImportKilledBeforeItsIndexEntrySaysTheFirs
   write("a.txt", "alpha");
   const ProjectModel project = createProject();
   const fs::path archive = outside / "demo.kivo.zip";
-  ProjectToolsService().exportVaultProject(project.id, archive);
+  ProjectToolsService(vault()).exportVaultProject(project.id, archive);
   repo.deleteProject(project.id);
   ASSERT_EQ(importProject(repo, archive, {.adoptExistingFolder = true}), project.id);
   repo.removeFromIndex(project.id);
