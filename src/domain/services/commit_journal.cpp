@@ -1,5 +1,7 @@
 #include "domain/services/commit_journal.h"
 
+#include "domain/services/project_session.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -73,10 +75,14 @@ std::vector<GoalModel> completeGoals(std::vector<GoalModel> goals, const CommitJ
   return goals;
 }
 
-std::vector<GoalModel> finishCommit(const ProjectRepository& repository, const std::string& projectId,
-                                    const CommitJournal& journal, bool entryMayExist) {
-  std::vector<GoalModel> goals = completeGoals(repository.loadGoals(projectId), journal);
-  if (!journal.completedGoalIds.empty()) repository.saveGoals(projectId, goals);
+std::vector<GoalModel> finishCommit(ProjectSession& session, const CommitJournal& journal, bool entryMayExist) {
+  const ProjectRepository& repository = session.repository();
+  const std::string& projectId = session.projectId();
+  std::vector<GoalModel> goals = completeGoals(session.goals(), journal);
+  if (!journal.completedGoalIds.empty()) {
+    repository.saveGoals(projectId, goals);
+    session.setGoals(goals);
+  }
   bool appended = false;
   if (entryMayExist) {
     const auto recent = repository.loadHistory(projectId, kRecentEntries);

@@ -10,6 +10,8 @@
 
 namespace kivo {
 
+class ProjectSession;
+
 class VaultPaths;
 
 // The proof of what a commit did. A commit builds its snapshot under a
@@ -47,9 +49,9 @@ std::optional<CommitJournal> readCommitJournal(const VaultPaths& paths, const st
 // appends its history entry, then removes the journal. With
 // `entryMayExist`, the entry is appended only when the newest entries of the
 // log do not hold it already (a repeat after a crash). Caller holds the
-// project lock. Returns the goals as saved.
-std::vector<GoalModel> finishCommit(const ProjectRepository& repository, const std::string& projectId,
-                                    const CommitJournal& journal, bool entryMayExist);
+// project lock: `session`, whose goals are read (once) and handed the goals
+// as saved. Returns them.
+std::vector<GoalModel> finishCommit(ProjectSession& session, const CommitJournal& journal, bool entryMayExist);
 
 // The goals with the journal's goals completed by its version: each goal
 // named in it that does not yet link the version is marked completed at

@@ -12,6 +12,7 @@
 #include "data/models/version_record_text.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_writer.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
@@ -25,13 +26,29 @@ VersionModel SnapshotWriter::createSnapshot(const std::string& projectId, const 
                                             const std::vector<std::string>& completedGoalIds,
                                             const SnapshotOptions& options) const {
   const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
+  return createLocked(projectId, workingPath, version, message, completedGoalIds, options, nullptr);
+}
+
+VersionModel SnapshotWriter::createSnapshot(ProjectSession& session, const std::string& version,
+                                            const std::string& message,
+                                            const std::vector<std::string>& completedGoalIds,
+                                            const SnapshotOptions& options) const {
+  const std::optional<VersionModel>& current = session.currentVersionRecord();
+  return createLocked(session.projectId(), session.project().path, version, message, completedGoalIds, options,
+                      current ? &*current : nullptr);
+}
+
+VersionModel SnapshotWriter::createLocked(const std::string& projectId, const fs::path& workingPath,
+                                          const std::string& version, const std::string& message,
+                                          const std::vector<std::string>& completedGoalIds,
+                                          const SnapshotOptions& options, const VersionModel* current) const {
   SemanticVersion::parse(version);
   const fs::path finalDir = VersionCatalogue::versionDir(settings_.paths(), projectId, version);
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
   return buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
-                       [&] { return VersionCatalogue(settings_).highestVersion(projectId, options.scannedBaseline); },
+                       [&] { return VersionCatalogue(settings_).highestVersion(projectId, current); },
                        versionRecordCopyLocation(settings_.paths(), projectId));
 }
 

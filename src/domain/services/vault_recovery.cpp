@@ -23,6 +23,7 @@
 #include "data/models/semantic_version.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/commit_journal.h"
+#include "domain/services/project_session.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/working_folder_journal.h"
 
@@ -124,12 +125,13 @@ void finishLostPublication(Vault& vault, const std::string& projectId, const Pro
 // A commit journal whose version the record does not name proves that the
 // commit never reached its record: its version, if the rename was made, was
 // never acknowledged.
-void settleCommitJournal(const ProjectRepository& repository, const std::string& projectId,
-                         const std::optional<ProjectModel>& record) {
+void settleCommitJournal(const ProjectRepository& repository, const SnapshotSettings& versions,
+                         const std::string& projectId, const std::optional<ProjectModel>& record) {
   const std::optional<CommitJournal> journal = readCommitJournal(repository.paths(), projectId);
   if (!journal || !record) return;  // with a damaged record nothing can be known: the journal waits
   if (record->currentVersion == journal->version) {
-    finishCommit(repository, projectId, *journal, true);
+    ProjectSession session(repository, versions, projectId, LockMode::exclusive);  // held already
+    finishCommit(session, *journal, true);
     return;
   }
   if (versionNamed(journal->version)) {
@@ -225,7 +227,7 @@ void recoverProject(Vault& vault, const std::string& projectId) {
   removeHiddenEntries(projectDir / "versions");
   removeHiddenEntries(projectDir / "backups");
   removeAbandonedCacheTemps(vault.root());
-  settleCommitJournal(repository, projectId, record);
+  settleCommitJournal(repository, versions, projectId, record);
   if (!record) return;  // a damaged record is shown as damaged; nothing is removed by guesswork
   try {
     if (auto notice = finishInterruptedOperation(repository, versions, *record)) {
