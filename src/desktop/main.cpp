@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "desktop/app/actions.h"
+#include "desktop/app/app_vault.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "desktop/app/theme/app_preferences_state.h"
 #include "desktop/window/desktop_window.h"
@@ -100,10 +101,11 @@ int main(int argc, char* argv[]) {
   // One vault for the whole run, open before anything reads it; it waits for
   // another writer as long as the command-line tool does by default.
   vault = kivo::Vault::open(kivo::VaultOptions::at(options.value(vaultOption).toStdString()));
+  kivo::setAppVault(vault.get());
 
   // The preferences are loaded (creating the vault root) and seeded before
   // the root is built, so the very first frame uses the user's theme.
-  kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
+  kivo::AppPreferences preferences = kivo::AppPreferencesStore::load(*vault);
   preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 
@@ -118,8 +120,8 @@ int main(int argc, char* argv[]) {
   // another process are left to their next writer. The project lists reload
   // afterwards, since a finished commit or deletion changes them.
   kivo::Actions::of(&engine)->run(
-      [] {
-        kivo::recoverEverythingIdle();
+      [&vault] {
+        kivo::recoverEverythingIdle(*vault);
         return QVariant();
       },
       nullptr, {}, kivo::ChangeScope::projectList);

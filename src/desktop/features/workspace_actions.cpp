@@ -9,6 +9,8 @@
 #include "domain/services/snapshot_settings.h"
 #include "domain/workflows/create_project.h"
 #include "domain/workflows/import_project.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -47,7 +49,7 @@ QString WorkspaceActions::localPath(const QUrl& url) const { return url.isLocalF
 void WorkspaceActions::createProject(const QVariantMap& form, WorkTask* task, const QJSValue& callback) {
   actions_->run(
       [form = formFrom(form), run = WorkTask::start(task)] {
-        const ProjectModel project = kivo::createProject(ProjectRepository(), SnapshotSettings(), form, run->control());
+        const ProjectModel project = kivo::createProject(ProjectRepository(appVault()), SnapshotSettings(appVault()), form, run->control());
         return QVariant(toQString(project.id));
       },
       callback, ChangeScope::projectList);
@@ -63,13 +65,13 @@ void WorkspaceActions::importProject(const QString& archivePath, const QVariantM
       [archive = std::filesystem::path(archivePath.toStdString()), chosen, run = WorkTask::start(task)]() mutable {
         chosen.control = run->control();
         try {
-          const ProjectRepository repository;
+          const ProjectRepository repository{appVault()};
           const std::string id = kivo::importProject(repository, archive, chosen);
           const std::optional<ProjectModel> project = repository.loadProject(id);
           return QVariant(QVariantMap{{"id", toQString(id)}, {"name", toQString(project ? project->name : id)}});
         } catch (const AlreadyImportedError& done) {
           // An interrupted import of this archive completed: the project is listed now.
-          const std::optional<ProjectModel> project = ProjectRepository().loadProject(done.id());
+          const std::optional<ProjectModel> project = ProjectRepository(appVault()).loadProject(done.id());
           return QVariant(
               QVariantMap{{"id", toQString(done.id())}, {"name", toQString(project ? project->name : done.id())}});
         } catch (const FolderChoiceNeededError& refusal) {
@@ -84,7 +86,7 @@ void WorkspaceActions::importProject(const QString& archivePath, const QVariantM
 void WorkspaceActions::measureVaultUsage(const QJSValue& callback) {
   actions_->run(
       [] {
-        const DiskUsage usage{.bytes = static_cast<std::int64_t>(ProjectRepository().calculateVaultUsage())};
+        const DiskUsage usage{.bytes = static_cast<std::int64_t>(ProjectRepository(appVault()).calculateVaultUsage())};
         return QVariant(toQString(usage.readable()));
       },
       callback);

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include "core/filesystem/vault_paths.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -14,7 +16,7 @@ namespace {
 // creation), the vault, its index, the projects folder, and in each project
 // its folder and activity log. Creates nothing.
 QSet<QString> watchedPaths() {
-  const QString vault = QString::fromStdString(VaultPaths::getVaultRoot().string());
+  const QString vault = QString::fromStdString(appVault().root().string());
   const QDir projects(vault + "/projects");
   QSet<QString> paths{QFileInfo(vault).path(), vault, vault + "/index.json", projects.path()};
   for (const QString& id : projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

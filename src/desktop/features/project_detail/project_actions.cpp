@@ -29,6 +29,8 @@
 #include "domain/workflows/rollback.h"
 #include "input_error_text.h"
 #include "project_screen_texts.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -52,8 +54,8 @@ constexpr ChangeScope kProject = ChangeScope::project;
 ProjectActions::ProjectActions(Actions* runner, QObject* parent)
     : QObject(parent),
       runner_(runner),
-      repository_(std::make_shared<const ProjectRepository>()),
-      versions_(std::make_shared<const SnapshotSettings>()) {}
+      repository_(std::make_shared<const ProjectRepository>(appVault())),
+      versions_(std::make_shared<const SnapshotSettings>(appVault())) {}
 
 ProjectActions::~ProjectActions() = default;
 
@@ -91,7 +93,7 @@ ConfirmationValue ProjectActions::cleanConfirmation() const {
 void ProjectActions::deleteConfirmation(const QString& projectId, const QJSValue& callback) const {
   runner_->run(
       [id = text(projectId)] {
-        const std::size_t backups = countBackups(id);
+        const std::size_t backups = countBackups(appVault(), id);
         return QVariant::fromValue(
             ConfirmationValue::of(deleteProjectConfirmation(backups), toQString(deleteBackupsChoice(backups))));
       },
@@ -227,7 +229,7 @@ void ProjectActions::listBackups(const QString& projectId, const QJSValue& callb
   runner_->run(
       [id = text(projectId)] {
         QVariantList rows;
-        for (const BackupSummary& backup : kivo::listBackups(id)) {
+        for (const BackupSummary& backup : kivo::listBackups(appVault(), id)) {
           rows.append(QVariantMap{{"id", toQString(backup.id)},
                                   {"createdAt", dateOrNull(backup.createdAt)},
                                   {"baseVersion", toQString(backup.baseVersion)},
@@ -254,7 +256,7 @@ void ProjectActions::restoreBackup(const QString& projectId, const QString& back
 void ProjectActions::deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback) {
   runner_->run(
       [id = text(projectId), backup = text(backupId)] {
-        kivo::deleteBackup(id, backup);
+        kivo::deleteBackup(appVault(), id, backup);
         return QVariant();
       },
       callback);
@@ -265,7 +267,7 @@ void ProjectActions::exportProject(const QString& projectId, const QUrl& destina
   const QString path = destination.isLocalFile() ? destination.toLocalFile() : destination.toString();
   runner_->run(
       [id = text(projectId), path, run = WorkTask::start(task)] {
-        ProjectToolsService().exportVaultProject(id, std::filesystem::path(text(path)), run->control());
+        ProjectToolsService(appVault()).exportVaultProject(id, std::filesystem::path(text(path)), run->control());
         return QVariant(path);
       },
       callback);

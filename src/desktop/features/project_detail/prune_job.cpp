@@ -8,6 +8,8 @@
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
 #include "domain/services/snapshot_settings.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -45,8 +47,8 @@ void PruneJob::start() {
   Actions::of(qmlEngine(this))
       ->run(
           [question, project = projectNamed(projectId_), request = request_] {
-            const ProjectRepository repository;
-            const SnapshotSettings versions;
+            const ProjectRepository repository{appVault()};
+            const SnapshotSettings versions{appVault()};
             *question = pruneQuestion(request, previewPrune(repository, versions, project, request));
             return QVariant();
           },
@@ -72,7 +74,7 @@ void PruneJob::run() {
   Actions::of(qmlEngine(this))
       ->run(
           [project = projectNamed(projectId_), request = request_] {
-            prune(ProjectRepository(), SnapshotSettings(), project, request);
+            prune(ProjectRepository(appVault()), SnapshotSettings(appVault()), project, request);
             return QVariant();
           },
           this,
