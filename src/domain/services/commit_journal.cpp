@@ -1,7 +1,5 @@
 #include "domain/services/commit_journal.h"
 
-#include "domain/services/project_session.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -11,6 +9,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "domain/services/project_session.h"
 
 namespace fs = std::filesystem;
 

@@ -19,6 +19,7 @@
 #include "core/support/uuid.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_jobs.h"
+#include "domain/services/project_session.h"
 #include "domain/services/version_catalogue.h"
 
 namespace fs = std::filesystem;
@@ -114,14 +115,16 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
   });
 }
 
-std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::string& projectId, const std::string& baseVersion,
-                                                   const fs::path& workingPath, LocalDateTime now,
-                                                   const std::vector<std::string>& scope,
-                                                   std::vector<ScannedFile>* files) {
+namespace {
+
+// backupWorkingTree against `base`, the record of `baseVersion` read under
+// the project lock the caller holds.
+std::optional<WorkingTreeBackup> backupAgainst(Vault& vault, const std::string& projectId,
+                                               const std::string& baseVersion, const std::optional<VersionModel>& base,
+                                               const fs::path& workingPath, LocalDateTime now,
+                                               const std::vector<std::string>& scope,
+                                               std::vector<ScannedFile>* files) {
   std::error_code ignored;
-  if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
-  const VaultLock lock = VaultLock::project(vault, projectId, LockMode::exclusive);
-  const std::optional<VersionModel> base = VersionCatalogue(SnapshotSettings(vault)).loadVersion(projectId, baseVersion);
   ChangeSummary changes = ChangeDetectionService(vault).detectChanges(base, workingPath, files);
   // New files outside the scope stay out of the copy like unchanged ones.
   std::vector<std::string> outOfScope;
@@ -155,6 +158,29 @@ std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::stri
     throw;
   }
   return backup;
+}
+
+}  // namespace
+
+std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::string& projectId,
+                                                   const std::string& baseVersion, const fs::path& workingPath,
+                                                   LocalDateTime now, const std::vector<std::string>& scope,
+                                                   std::vector<ScannedFile>* files) {
+  std::error_code ignored;
+  if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
+  const VaultLock lock = VaultLock::project(vault, projectId, LockMode::exclusive);
+  const std::optional<VersionModel> base = VersionCatalogue(SnapshotSettings(vault)).loadVersion(projectId, baseVersion);
+  return backupAgainst(vault, projectId, baseVersion, base, workingPath, now, scope, files);
+}
+
+std::optional<WorkingTreeBackup> backupWorkingTree(ProjectSession& session, LocalDateTime now,
+                                                   const std::vector<std::string>& scope,
+                                                   std::vector<ScannedFile>* files) {
+  const ProjectModel& project = session.project();
+  std::error_code ignored;
+  if (!fs::is_directory(project.path, ignored)) return std::nullopt;
+  return backupAgainst(session.vault(), project.id, project.currentVersion, session.currentVersionRecord(),
+                       project.path, now, scope, files);
 }
 
 }  // namespace kivo

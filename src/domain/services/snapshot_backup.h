@@ -14,6 +14,7 @@
 namespace kivo {
 
 class Vault;
+class ProjectSession;
 
 struct ScannedFile;
 
@@ -70,8 +71,14 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
 // second fails. With `files`, it receives every file of the folder as the
 // comparison saw it (ChangeScanRequest::files), for a restore that follows
 // under the same lock.
-std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::string& projectId, const std::string& baseVersion,
+std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::string& projectId,
+                                                   const std::string& baseVersion,
                                                    const std::filesystem::path& workingPath, LocalDateTime now,
+                                                   const std::vector<std::string>& scope = {},
+                                                   std::vector<ScannedFile>* files = nullptr);
+// The same for the session's project: its working folder against its
+// current version, whose record the session read, under the session's lock.
+std::optional<WorkingTreeBackup> backupWorkingTree(ProjectSession& session, LocalDateTime now,
                                                    const std::vector<std::string>& scope = {},
                                                    std::vector<ScannedFile>* files = nullptr);
 

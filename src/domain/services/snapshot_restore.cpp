@@ -17,6 +17,7 @@
 #include "core/support/ordered_pipeline.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_restore.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/working_file_copy.h"
@@ -92,14 +93,24 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, const Dire
 }  // namespace
 
 void SnapshotRestore::restoreSnapshot(const std::string& projectId, const std::string& version,
-                                      const fs::path& workingPath, const WorkControl& control,
-                                      const std::vector<ScannedFile>* scannedFiles,
-                                      const VersionModel* given, WorkingFileGuard* guard) const {
+                                      const fs::path& workingPath, const WorkControl& control) const {
   const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
-  const std::optional<VersionModel> read =
-      given ? std::nullopt : VersionCatalogue(settings_).loadVersion(projectId, version);
-  const VersionModel* record = given ? given : read ? &*read : nullptr;
-  if (record == nullptr) throw GeneralError("Version metadata not found for " + version);
+  const std::optional<VersionModel> record = VersionCatalogue(settings_).loadVersion(projectId, version);
+  if (!record) throw GeneralError("Version metadata not found for " + version);
+  restoreLocked(projectId, version, *record, workingPath, control, nullptr, nullptr);
+}
+
+void SnapshotRestore::restoreFromScan(ProjectSession& session, const std::string& version, const VersionModel& record,
+                                      const std::vector<ScannedFile>& scanned, WorkingFileGuard& guard,
+                                      const WorkControl& control) const {
+  restoreLocked(session.projectId(), version, record, session.project().path, control, &scanned, &guard);
+}
+
+void SnapshotRestore::restoreLocked(const std::string& projectId, const std::string& version,
+                                    const VersionModel& given, const fs::path& workingPath,
+                                    const WorkControl& control, const std::vector<ScannedFile>* scannedFiles,
+                                    WorkingFileGuard* guard) const {
+  const VersionModel* record = &given;
   const fs::path filesDir = VersionCatalogue::versionDir(settings_.paths(), projectId, version) / "files";
   fs::create_directories(workingPath);
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
@@ -225,16 +236,37 @@ std::optional<WorkingTreeBackup> SnapshotRestore::cleanWorkingTree(const std::st
                                                                    const BeforeRestore& beforeRestore,
                                                                    ConcurrentChanges* meanwhile) const {
   const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
+  return cleanLocked(projectId, version, VersionCatalogue(settings_).loadVersion(projectId, version), workingPath,
+                     [&](std::vector<ScannedFile>& files) {
+                       return backupWorkingTree(*settings_.vault, projectId, version, workingPath, settings_.now(),
+                                                {}, &files);
+                     },
+                     beforeRestore, meanwhile);
+}
+
+std::optional<WorkingTreeBackup> SnapshotRestore::cleanWorkingTree(ProjectSession& session,
+                                                                   const BeforeRestore& beforeRestore,
+                                                                   ConcurrentChanges* meanwhile) const {
+  const ProjectModel& project = session.project();
+  return cleanLocked(project.id, project.currentVersion, session.currentVersionRecord(), project.path,
+                     [&](std::vector<ScannedFile>& files) {
+                       return backupWorkingTree(session, settings_.now(), {}, &files);
+                     },
+                     beforeRestore, meanwhile);
+}
+
+std::optional<WorkingTreeBackup> SnapshotRestore::cleanLocked(
+    const std::string& projectId, const std::string& version, const std::optional<VersionModel>& record,
+    const fs::path& workingPath, const std::function<std::optional<WorkingTreeBackup>(std::vector<ScannedFile>&)>& backUp,
+    const BeforeRestore& beforeRestore, ConcurrentChanges* meanwhile) const {
   // Without a record nothing could be restored; fail before backing up.
-  const std::optional<VersionModel> record = VersionCatalogue(settings_).loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
-  std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(*settings_.vault, projectId, version, workingPath, settings_.now(), {}, &files);
+  std::optional<WorkingTreeBackup> backup = backUp(files);
   WorkingFileGuard guard(*settings_.vault, projectId, version, workingPath, files, scannedFrom, backup);
   if (beforeRestore) beforeRestore(backup);
-  restoreSnapshot(projectId, version, workingPath, {}, &files, &*record, &guard);
+  restoreLocked(projectId, version, *record, workingPath, {}, &files, &guard);
   ConcurrentChanges changes = guard.finish();
   if (meanwhile) *meanwhile = std::move(changes);
   return backup;

@@ -21,6 +21,7 @@
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
@@ -223,9 +224,11 @@ std::size_t countBackups(const Vault& vault, const std::string& projectId) {
 
 BackupRestoreResult restoreBackup(const ProjectRepository& repository, const ProjectModel& shown,
                                   const std::string& id) {
-  const VaultLock lock = lockProjectForWriting(repository.vault(), shown.id);
-  ProjectModel project = storedProjectRecord(repository, shown.id);
+  const SnapshotSettings versions(repository.vault());
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  ProjectModel project = session.project();
   requireRegisteredFolder(repository, project);
+  session.setProject(project);
   const fs::path dir = requireBackup(repository.paths(), project.id, id);
   const Manifest manifest = checkedManifest(id, dir);
   requireWritableDirectory(repository.paths().getProjectDir(project.id));
@@ -239,9 +242,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   requireNoInterruptedOperation(repository.paths(), project);
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
-  result.backup =
-      backupWorkingTree(repository.vault(), project.id, project.currentVersion, project.path, repository.vault().now(),
-                        touched, &files);
+  result.backup = backupWorkingTree(session, repository.vault().now(), touched, &files);
   WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom,
                          result.backup);
 
@@ -272,7 +273,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
                    entryFor(result.removed)};
   result.entry = journal.entry;
   result.meanwhile = guard.finish();
-  finishWorkingFolderOperation(repository, SnapshotSettings(repository.vault()), project, std::move(journal), false);
+  finishWorkingFolderOperation(repository, versions, project, std::move(journal), false);
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_restore.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/version_catalogue.h"
@@ -88,9 +89,10 @@ Confirmation cleanWorkingTreeConfirmation() {
 
 CleanResult cleanWorkingTree(const ProjectRepository& repository, const SnapshotSettings& versions,
                              const ProjectModel& shown) {
-  const VaultLock lock = lockProjectForWriting(repository.vault(), shown.id);
-  ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  ProjectModel project = session.project();
   requireRegisteredFolder(repository, project);
+  session.setProject(project);
   Json metadata = Json::object();
   metadata["version"] = project.currentVersion;
   metadata["backup"] = true;
@@ -103,7 +105,7 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const Snapshot
   // written: the next writer finishes a clean killed half way.
   ConcurrentChanges meanwhile;
   std::optional<WorkingTreeBackup> backup = SnapshotRestore(versions).cleanWorkingTree(
-      project.id, project.currentVersion, project.path, [&](const std::optional<WorkingTreeBackup>& made) {
+      session, [&](const std::optional<WorkingTreeBackup>& made) {
         if (made) journal.backupId = backupId(*made);
         writeWorkingFolderJournal(repository.paths(), project.id, journal);
       },

@@ -15,6 +15,7 @@
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
@@ -104,10 +105,14 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Snaps
       return restoreElsewhere(versions, shown, version, selection, *destination);
     }
   }
-  const VaultLock lock = lockProjectForWriting(repository.vault(), shown.id);
-  ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  ProjectModel project = session.project();
   requireRegisteredFolder(repository, project);
-  const VersionModel record = storedVersionRecord(versions, project.id, version);
+  session.setProject(project);
+  // The current version's record is read once, for the files and the backup.
+  const bool current = version == project.currentVersion && session.currentVersionRecord();
+  const VersionModel record =
+      current ? *session.currentVersionRecord() : storedVersionRecord(versions, project.id, version);
   const std::vector<std::string> paths = selectVersionFiles(record, selection);
   const fs::path filesDir = repository.paths().getVersionsDir(project.id) / version / "files";
   verifySelected(*versions.vault, record, filesDir, paths);
@@ -117,9 +122,9 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Snaps
 
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
-  std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(repository.vault(), project.id, project.currentVersion, project.path, repository.vault().now(), paths, &files);
-  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom, backup);
+  std::optional<WorkingTreeBackup> backup = backupWorkingTree(session, repository.vault().now(), paths, &files);
+  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom,
+                         backup);
   Json metadata = Json::object();
   metadata["version"] = version;
   metadata["files"] = paths;
