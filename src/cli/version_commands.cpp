@@ -16,6 +16,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/snapshot_integrity.h"

@@ -18,6 +18,7 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_counts.h"
 #include "domain/services/working_folder_scan.h"
 
@@ -77,6 +78,10 @@ ProjectRepository::ProjectRepository(Vault& vault)
 
 ProjectRepository::ProjectRepository(Vault& vault, UncommittedDetector detectUncommitted, Clock now)
     : vault_(&vault), detectUncommitted_(std::move(detectUncommitted)), now_(std::move(now)) {}
+
+const VaultPaths& ProjectRepository::paths() const { return vault_->paths(); }
+
+LocalDateTime ProjectRepository::now() const { return now_ ? now_() : vault_->now(); }
 
 std::optional<bool> ProjectRepository::detectAgainstCurrentVersion(Vault& vault, const ProjectModel& project) {
   try {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "core/support/local_time.h"
-#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 
 namespace kivo {
 
+class Vault;
+class VaultPaths;
 class WorkFolder;
 
 // The one reader and writer of the project-level records in the vault: the
@@ -78,7 +79,7 @@ class ProjectRepository {
 
   // The vault it works on, and its locations.
   Vault& vault() const { return *vault_; }
-  const VaultPaths& paths() const { return vault_->paths(); }
+  const VaultPaths& paths() const;
 
   // Registers `path` (made absolute against the current directory, not
   // otherwise normalised) as a new project with a fresh UUID, writes its
@@ -194,7 +195,7 @@ class ProjectRepository {
   void removeFromIndex(const std::string& id) const;
 
  private:
-  LocalDateTime now() const { return now_ ? now_() : vault_->now(); }
+  LocalDateTime now() const;
 
   Vault* vault_;
   UncommittedDetector detectUncommitted_;

@@ -17,6 +17,7 @@
 #include "core/support/hash.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/project_session.h"

@@ -15,6 +15,7 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
+#include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
 #include "domain/services/project_session.h"

@@ -6,9 +6,11 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/support/local_time.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
+
+class Vault;
+class VaultPaths;
 
 // What the snapshot services share: their vault, its worker pool and their clocks.
 // Every service of a project's snapshots (VersionCatalogue, SnapshotWriter,
@@ -27,11 +29,11 @@ struct SnapshotSettings {
   using FileClock = std::function<std::int64_t()>;
 
   // The vault's clock and the real file clock.
-  explicit SnapshotSettings(Vault& vault) : SnapshotSettings(vault, vault.clock()) {}
+  explicit SnapshotSettings(Vault& vault);
   SnapshotSettings(Vault& vault, Clock now, FileClock fileNow = &DigestCache::nowNs)
       : vault(&vault), now(std::move(now)), fileNow(std::move(fileNow)) {}
 
-  const VaultPaths& paths() const { return vault->paths(); }
+  const VaultPaths& paths() const;
 
   Vault* vault;
   Clock now;

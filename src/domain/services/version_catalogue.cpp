@@ -11,6 +11,7 @@
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
+#include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/support/local_time.h"
-#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/repositories/project_repository.h"
@@ -63,9 +62,7 @@ GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>&
 GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
                         const GoalDraft& draft, const std::optional<GoalModel>& before, LocalDateTime now);
 // The same at the repository vault's time.
-inline GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
-                               const GoalDraft& draft, const std::optional<GoalModel>& before) {
-  return saveGoal(repository, projectId, draft, before, repository.vault().now());
-}
+GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
+                        const GoalDraft& draft, const std::optional<GoalModel>& before);
 
 }  // namespace kivo

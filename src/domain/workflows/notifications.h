@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/support/local_time.h"
-#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
@@ -76,9 +75,7 @@ void sortNotifications(std::vector<AppNotification>& notifications);
 // lines are skipped by the history reader). Thread-safe as the repository is.
 std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository, LocalDateTime now);
 // The same at the repository vault's time.
-inline std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository) {
-  return deriveNotifications(repository, repository.vault().now());
-}
+std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository);
 
 }  // namespace kivo
 
