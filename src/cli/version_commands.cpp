@@ -372,7 +372,8 @@ int runDu(const Invocation& call) {
         usage = {result.bytes, result.files};
       }
     } else {
-      usage = VersionCatalogue(SnapshotSettings(*call.vault)).calculateProjectUsage(findProject(makeRepository(call), *call.argument(0)).id);
+      const ProjectModel project = findProject(makeRepository(call), *call.argument(0));
+      usage = VersionCatalogue(SnapshotSettings(*call.vault)).calculateProjectUsage(project.id);
     }
   }
   std::ostream& out = call.terminal->out();

@@ -74,7 +74,9 @@ std::optional<HistoryEntry> tryReadEntry(std::string_view line) {
 }  // namespace
 
 ProjectRepository::ProjectRepository(Vault& vault)
-    : ProjectRepository(vault, [&vault](const ProjectModel& project) { return detectAgainstCurrentVersion(vault, project); }) {}
+    : ProjectRepository(vault, [&vault](const ProjectModel& project) {
+        return detectAgainstCurrentVersion(vault, project);
+      }) {}
 
 ProjectRepository::ProjectRepository(Vault& vault, UncommittedDetector detectUncommitted, Clock now)
     : vault_(&vault), detectUncommitted_(std::move(detectUncommitted)), now_(std::move(now)) {}
@@ -162,7 +164,9 @@ bool ProjectRepository::tracksFolder(const std::string& absolutePath) const {
   return false;
 }
 
-std::vector<std::string> ProjectRepository::readIndexIds() const { return readIndex(paths()).value_or(std::vector<std::string>{}); }
+std::vector<std::string> ProjectRepository::readIndexIds() const {
+  return readIndex(paths()).value_or(std::vector<std::string>{});
+}
 
 ProjectListing ProjectRepository::loadProjectListing() const {
   ProjectListing listing;

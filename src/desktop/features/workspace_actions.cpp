@@ -49,7 +49,8 @@ QString WorkspaceActions::localPath(const QUrl& url) const { return url.isLocalF
 void WorkspaceActions::createProject(const QVariantMap& form, WorkTask* task, const QJSValue& callback) {
   actions_->run(
       [form = formFrom(form), run = WorkTask::start(task)] {
-        const ProjectModel project = kivo::createProject(ProjectRepository(appVault()), SnapshotSettings(appVault()), form, run->control());
+        const ProjectModel project =
+            kivo::createProject(ProjectRepository(appVault()), SnapshotSettings(appVault()), form, run->control());
         return QVariant(toQString(project.id));
       },
       callback, ChangeScope::projectList);

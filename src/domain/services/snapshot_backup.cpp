@@ -170,7 +170,8 @@ std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::stri
   std::error_code ignored;
   if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
   const VaultLock lock = VaultLock::project(vault, projectId, LockMode::exclusive);
-  const std::optional<VersionModel> base = VersionCatalogue(SnapshotSettings(vault)).loadVersion(projectId, baseVersion);
+  const std::optional<VersionModel> base =
+      VersionCatalogue(SnapshotSettings(vault)).loadVersion(projectId, baseVersion);
   return backupAgainst(vault, projectId, baseVersion, base, workingPath, now, scope, files);
 }
 

@@ -276,7 +276,8 @@ IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId,
   // The snapshot the record names as current must be among them: without it
   // the folder has no baseline and no commit can follow. (A project
   // registered without any snapshot yet has no baseline to miss.)
-  if (const std::optional<std::string> current = versions.empty() ? std::nullopt : recordedCurrentVersion(settings_.paths(), projectId)) {
+  if (const std::optional<std::string> current =
+          versions.empty() ? std::nullopt : recordedCurrentVersion(settings_.paths(), projectId)) {
     const bool listed = std::any_of(versions.begin(), versions.end(),
                                     [&](const VersionModel& v) { return v.version == *current; });
     if (!listed) report.problems.push_back(*current + ": the project's current version has no snapshot");

@@ -258,7 +258,8 @@ std::optional<WorkingTreeBackup> SnapshotRestore::cleanWorkingTree(ProjectSessio
 
 std::optional<WorkingTreeBackup> SnapshotRestore::cleanLocked(
     const std::string& projectId, const std::string& version, const std::optional<VersionModel>& record,
-    const fs::path& workingPath, const std::function<std::optional<WorkingTreeBackup>(std::vector<ScannedFile>&)>& backUp,
+    const fs::path& workingPath,
+    const std::function<std::optional<WorkingTreeBackup>(std::vector<ScannedFile>&)>& backUp,
     const BeforeRestore& beforeRestore, ConcurrentChanges* meanwhile) const {
   // Without a record nothing could be restored; fail before backing up.
   if (!record) throw GeneralError("Version metadata not found for " + version);

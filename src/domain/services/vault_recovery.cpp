@@ -170,8 +170,8 @@ void keepVersionsAboveCurrent(const ProjectRepository& repository, const Snapsho
   Json metadata = Json::object();
   metadata["version"] = found;
   metadata["recorded_version"] = record.currentVersion;
-  repository.appendHistory(record.id,
-                           {uuidV4(), HistoryEventType::integrityCheck, repository.vault().now(), message, std::move(metadata)});
+  repository.appendHistory(record.id, {uuidV4(), HistoryEventType::integrityCheck, repository.vault().now(), message,
+                                      std::move(metadata)});
   repository.vault().addRecoveryNotice("The record of " + record.name + " named v" + record.currentVersion +
                                        ", but v" + found +
                                        " and the versions below it are complete in the vault; none was removed and v" +

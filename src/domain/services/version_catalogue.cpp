@@ -92,7 +92,8 @@ void checkListed(const fs::path& versionsDir, Listed& listed) {
 
 }  // namespace
 
-fs::path VersionCatalogue::versionDir(const VaultPaths& paths, const std::string& projectId, const std::string& version) {
+fs::path VersionCatalogue::versionDir(const VaultPaths& paths, const std::string& projectId,
+                                      const std::string& version) {
   requirePlainSegment(version, "version");
   return paths.getVersionsDir(projectId) / fs::path(version);
 }

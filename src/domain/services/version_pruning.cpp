@@ -55,7 +55,9 @@ std::vector<fs::path> VersionPruning::trashVersionsAbove(const std::string& proj
   }
   std::vector<fs::path> trashed;
   for (const std::string& name : doomed) {
-    if (auto trash = moveToTrash(VersionCatalogue::versionDir(settings_.paths(), projectId, name))) trashed.push_back(std::move(*trash));
+    if (auto trash = moveToTrash(VersionCatalogue::versionDir(settings_.paths(), projectId, name))) {
+      trashed.push_back(std::move(*trash));
+    }
   }
   return trashed;
 }

@@ -101,7 +101,8 @@ WorkingFolderJournal WorkingFolderJournal::fromJson(const Json& json) {
   return journal;
 }
 
-void writeWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId, const WorkingFolderJournal& journal) {
+void writeWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId,
+                               const WorkingFolderJournal& journal) {
   atomicWrite(journalFile(paths, projectId), toPrettyJson(journal.toJson()), false);
 }
 
@@ -126,7 +127,9 @@ void removeWorkingFolderJournal(const VaultPaths& paths, const std::string& proj
 }
 
 void requireNoInterruptedOperation(const VaultPaths& paths, const ProjectModel& record) {
-  if (const auto journal = readWorkingFolderJournal(paths, record.id)) throw StateError(betweenText(record, *journal, ""));
+  if (const auto journal = readWorkingFolderJournal(paths, record.id)) {
+    throw StateError(betweenText(record, *journal, ""));
+  }
 }
 
 void writeStoredCopies(const fs::path& sourceDir, const fs::path& destination, const std::vector<std::string>& paths,

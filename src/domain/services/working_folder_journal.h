@@ -53,7 +53,8 @@ struct WorkingFolderJournal {
 
 // Writes the journal of project `projectId` (replacing any). Caller holds the
 // project lock.
-void writeWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId, const WorkingFolderJournal& journal);
+void writeWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId,
+                               const WorkingFolderJournal& journal);
 
 // The journal left in the project's folder, if any (one that cannot be read
 // was never written whole, since it is replaced by rename: none).

@@ -106,7 +106,8 @@ StateComparison compareStates(const SnapshotSettings& versions, const ProjectMod
   if (fromRecord && toRecord) {
     statuses = compareRecords(fromRecord->fileHashes, toRecord->fileHashes);
   } else {
-    statuses = compareWithWorking(*versions.vault, fromRecord ? fromRecord : toRecord, project, !fromRecord && toRecord);
+    statuses =
+        compareWithWorking(*versions.vault, fromRecord ? fromRecord : toRecord, project, !fromRecord && toRecord);
   }
 
   StateComparison comparison{from, to, {}, 0, 0, 0, 0};
@@ -144,8 +145,8 @@ FileDiff diffCopies(std::string path, const std::optional<BoundedContent>& from,
   return diff;
 }
 
-std::optional<BoundedContent> readStateCopy(const VaultPaths& paths, const ProjectModel& project, const ComparedState& state,
-                                            std::string_view relativePath) {
+std::optional<BoundedContent> readStateCopy(const VaultPaths& paths, const ProjectModel& project,
+                                            const ComparedState& state, std::string_view relativePath) {
   if (state.version) return readSnapshotCopy(paths, project.id, *state.version, relativePath);
   requireSafeRelativePath(relativePath, "comparison");
   const std::string path(relativePath);

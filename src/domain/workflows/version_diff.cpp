@@ -55,8 +55,8 @@ std::string makeDiff(const std::vector<std::string>& first, const std::vector<st
   return text;
 }
 
-std::optional<BoundedContent> readSnapshotCopy(const VaultPaths& paths, std::string_view projectId, std::string_view version,
-                                               std::string_view relativePath) {
+std::optional<BoundedContent> readSnapshotCopy(const VaultPaths& paths, std::string_view projectId,
+                                               std::string_view version, std::string_view relativePath) {
   requireSafeRelativePath(relativePath, "version comparison");
   return readBounded(snapshotFilesDir(paths, projectId, version) / std::filesystem::path(relativePath));
 }

@@ -48,8 +48,8 @@ std::string makeDiff(const std::vector<std::string>& first, const std::vector<st
 // nothing. Fails with GeneralError for an unsafe relative path or an invalid
 // project id or version, and with std::filesystem::filesystem_error when the
 // copy cannot be read. Thread-safe.
-std::optional<BoundedContent> readSnapshotCopy(const VaultPaths& paths, std::string_view projectId, std::string_view version,
-                                               std::string_view relativePath);
+std::optional<BoundedContent> readSnapshotCopy(const VaultPaths& paths, std::string_view projectId,
+                                               std::string_view version, std::string_view relativePath);
 
 // The comparison text of `relativePath` between two versions of a project:
 // makeDiff over the diffLines of both stored copies. Fails as readSnapshotCopy.

@@ -50,7 +50,9 @@ ProjectWatchController::ProjectWatchController(QObject* parent) : ProjectWatchCo
 
 ProjectWatchController::ProjectWatchController(Scanner scanner, Actions* runner, QObject* parent)
     : QObject(parent),
-      scanner_(scanner ? std::move(scanner) : Scanner([](const ProjectModel& project) { return scanAgainstCurrentVersion(appVault(), project); })),
+      scanner_(scanner ? std::move(scanner) : Scanner([](const ProjectModel& project) {
+        return scanAgainstCurrentVersion(appVault(), project);
+      })),
       runner_(runner),
       shared_(std::make_shared<Shared>()),
       watcher_(std::make_shared<FileWatcherService>()) {
@@ -167,7 +169,8 @@ void ProjectWatchController::requestScan(std::function<void()> afterwards) {
   const QPointer<QObject> self(this);
   runQuietly([self, id, generation, shared = shared_, scanner = scanner_, afterwards = std::move(afterwards)] {
     try {
-      const auto scan = shared->current(generation) ? scanProject(ProjectRepository(appVault()), id, scanner) : std::nullopt;
+      const auto scan =
+          shared->current(generation) ? scanProject(ProjectRepository(appVault()), id, scanner) : std::nullopt;
       if (scan) {
         postTo(self, [self, generation, scan = *scan] {
           static_cast<ProjectWatchController*>(self.data())->applyScan(generation, scan);
