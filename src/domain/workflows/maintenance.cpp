@@ -117,8 +117,8 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const Snapshot
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,
                                                  const SnapshotSettings& versions, const ProjectModel& shown,
                                                  const std::vector<std::string>& selected) {
-  const VaultLock lock = lockProjectForWriting(repository.vault(), shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  const ProjectModel& project = session.project();
   checkPruneSelection(VersionCatalogue(versions).listVersions(project.id), selected, project.currentVersion);
   for (const std::string& version : selected) VersionPruning(versions).deleteVersion(project.id, version);
 
@@ -133,8 +133,8 @@ std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& reposi
 std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const SnapshotSettings& versions,
                                              const ProjectModel& shown, std::int64_t keep) {
   requireCountAboveZero(keep);
-  const VaultLock lock = lockProjectForWriting(repository.vault(), shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  const ProjectModel& project = session.project();
   VersionPruning(versions).pruneVersions(project.id, keptCount(keep), project.currentVersion);
 
   Json metadata = Json::object();
@@ -149,8 +149,8 @@ std::vector<VersionModel> pruneVersionsOlderThan(const ProjectRepository& reposi
                                                  const SnapshotSettings& versions, const ProjectModel& shown,
                                                  std::int64_t days) {
   requireCountAboveZero(days);
-  const VaultLock lock = lockProjectForWriting(repository.vault(), shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  const ProjectModel& project = session.project();
   VersionPruning(versions).pruneVersionsOlderThan(project.id, pruneAge(days), project.currentVersion);
 
   Json metadata = Json::object();
