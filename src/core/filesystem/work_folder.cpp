@@ -45,6 +45,10 @@ void WorkFolder::publish(const fs::path& from, const fs::path& target) {
   publishTree(from, target);
   done_ = true;
   if (from != path_) removeAbandonedTree(path_);
+  // Gone for good before the caller records the project (the index): a
+  // power cut after that record must not bring the lock file back, since the
+  // repeated command is then refused before any vault writer could clear it.
+  lock_.releaseAndForget();
 }
 
 bool isWorkFolderName(std::string_view name) {

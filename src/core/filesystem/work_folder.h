@@ -31,7 +31,9 @@ class WorkFolder {
 
   // Publishes `from` (the folder itself or a folder inside it) as `target`,
   // which must not exist, by publishTree (contents durable, rename, projects
-  // folder synced), then removes what is left of the work folder.
+  // folder synced), then removes what is left of the work folder and its
+  // lock (the caller holds the vault lock, so recovery cannot take the
+  // published folder for an abandoned one).
   // Fails with filesystem_error; the work folder is then still removed by
   // the destructor.
   void publish(const std::filesystem::path& from, const std::filesystem::path& target);
