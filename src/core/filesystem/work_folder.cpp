@@ -5,6 +5,7 @@
 
 #include "core/filesystem/durability.h"
 #include "core/filesystem/temp_names.h"
+#include "core/filesystem/vault_paths.h"
 #include "core/vault/vault.h"
 
 namespace fs = std::filesystem;

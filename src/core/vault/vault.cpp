@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "core/filesystem/vault_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace kivo {
@@ -19,7 +21,8 @@ std::unique_ptr<Vault> Vault::open(VaultOptions options) {
 }
 
 Vault::Vault(VaultOptions options)
-    : paths_(options.root.empty() ? defaultRoot() : fs::absolute(options.root)),
+    : paths_(std::make_unique<const VaultPaths>(options.root.empty() ? defaultRoot()
+                                                                     : fs::absolute(options.root))),
       lockWait_(std::move(options.lockWait)),
       clock_(options.clock ? std::move(options.clock) : &LocalDateTime::now),
       pool_(std::move(options.pool)),
@@ -30,6 +33,8 @@ Vault::~Vault() {
   // them would wait forever, so the pool is left as it is.
   if (pool_ && poolOwner_ != ::getpid()) new std::shared_ptr<ThreadPool>(std::move(pool_));
 }
+
+const fs::path& Vault::root() const { return paths_->getVaultRoot(); }
 
 fs::path Vault::homeDir() {
   if (const char* profile = std::getenv("USERPROFILE")) return fs::path(profile);

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "core/filesystem/vault_lock.h"
-#include "core/filesystem/vault_paths.h"
 #include "core/support/local_time.h"
 #include "core/support/thread_pool.h"
 
 namespace kivo {
+
+class VaultPaths;
 
 // What a vault is opened with. Every field has a default, so `Vault::open({})`
 // opens the vault the desktop app and kivo-cli use when told nothing else.
@@ -63,8 +64,8 @@ class Vault {
   // "<homeDir()>/.kivo/ProjectVault".
   static std::filesystem::path defaultRoot();
 
-  const std::filesystem::path& root() const { return paths_.getVaultRoot(); }
-  const VaultPaths& paths() const { return paths_; }
+  const std::filesystem::path& root() const;
+  const VaultPaths& paths() const { return *paths_; }
   const LockWaitPolicy& lockWait() const { return lockWait_; }
   LocalDateTime now() const { return clock_(); }
   const std::function<LocalDateTime()>& clock() const { return clock_; }
@@ -83,7 +84,7 @@ class Vault {
  private:
   explicit Vault(VaultOptions options);
 
-  VaultPaths paths_;
+  std::unique_ptr<const VaultPaths> paths_;
   LockWaitPolicy lockWait_;
   std::function<LocalDateTime()> clock_;
   std::mutex mutex_;           // guards what follows
