@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
   try {
     const std::unique_ptr<kivo::Vault> vault = kivo::Vault::open();  // the default one, of $HOME
-    const kivo::SnapshotSettings service;
+    const kivo::SnapshotSettings service(*vault);
     const std::string project = "bench";
 
     auto start = std::chrono::steady_clock::now();
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     const double verifySeconds = secondsSince(start);
 
     start = std::chrono::steady_clock::now();
-    const kivo::ChangeSummary changes = kivo::ChangeDetectionService().detectChanges(record, argv[1]);
+    const kivo::ChangeSummary changes = kivo::ChangeDetectionService(*vault).detectChanges(record, argv[1]);
     const double scanSeconds = secondsSince(start);
 
     const double mebibytes = static_cast<double>(record.totalSizeBytes) / (1024.0 * 1024.0);

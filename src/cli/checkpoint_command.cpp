@@ -17,7 +17,7 @@
 namespace kivo::cli {
 
 int runCheckpoint(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   std::vector<ProjectModel> projects;
   if (const auto selector = call.argument(0)) {
     projects.push_back(findProject(repository, *selector));
@@ -30,7 +30,7 @@ int runCheckpoint(const Invocation& call) {
   for (const ProjectModel& project : projects) {
     Json result{{"project", project.id}, {"checkpoint", nullptr}, {"pruned", Json::array()}, {"error", nullptr}};
     try {
-      const CheckpointRun run = takeCheckpoint(repository, project.id, Vault::current().now());
+      const CheckpointRun run = takeCheckpoint(repository, project.id, call.vault->now());
       if (run.taken) result["checkpoint"] = backupId(*run.taken);
       result["pruned"] = run.pruned;
       if (!call.json) {

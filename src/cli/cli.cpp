@@ -67,6 +67,7 @@ int runCommand(Invocation& call, const std::vector<std::string>& args, const std
                         },
                         stopFlag()};
     vault = Vault::open(std::move(options));
+    call.vault = vault.get();
     return call.command->run(call);
   } catch (const UsageError& error) {
     terminal.err() << kProgram << error.what() << "\n" << helpHint(args, commands) << "\n";

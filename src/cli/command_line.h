@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+namespace kivo {
+class Vault;
+}  // namespace kivo
+
 namespace kivo::cli {
 
 class Terminal;
@@ -74,6 +78,7 @@ struct Invocation {
   std::optional<std::string> waitSeconds;  // --wait as typed
   std::optional<std::string> vaultDir;     // --vault as typed
   const Terminal* terminal = nullptr;
+  Vault* vault = nullptr;  // the vault the command works on, opened before it runs
 
   bool has(std::string_view option) const { return options.count(option) != 0; }
   // The value of a single-valued option, or nothing when it was not given.

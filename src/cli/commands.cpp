@@ -24,7 +24,7 @@ std::vector<OptionSpec> goalOptions(bool titleRequired) {
 
 }  // namespace
 
-ProjectRepository makeRepository() { return ProjectRepository(); }
+ProjectRepository makeRepository(const Invocation& call) { return ProjectRepository(*call.vault); }
 
 const std::vector<CommandSpec>& commandTable() {
   static const std::vector<CommandSpec> commands{

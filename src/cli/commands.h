@@ -10,8 +10,8 @@ namespace kivo::cli {
 // Every command of the tool, in the order the help lists them.
 const std::vector<CommandSpec>& commandTable();
 
-// The repository the commands read and write through.
-ProjectRepository makeRepository();
+// The repository the command `call` reads and writes through.
+ProjectRepository makeRepository(const Invocation& call);
 
 // The commands, grouped by what they work on (project_commands.cpp,
 // goal_commands.cpp, version_commands.cpp, compare_commands.cpp,

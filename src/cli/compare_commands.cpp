@@ -136,8 +136,8 @@ std::size_t contextLines(const Invocation& call) {
 }  // namespace
 
 int runDiff(const Invocation& call) {
-  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  const SnapshotSettings versions;
+  const ProjectModel project = findProject(makeRepository(call), call.arguments[0]);
+  const SnapshotSettings versions(*call.vault);
   const ComparedState from = parseComparedState(call.arguments[1]);
   const ComparedState to = parseComparedState(call.arguments[2]);
   std::ostream& out = call.terminal->out();
@@ -178,8 +178,8 @@ int runDiff(const Invocation& call) {
 }
 
 int runFileLog(const Invocation& call) {
-  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  const SnapshotSettings versions;
+  const ProjectModel project = findProject(makeRepository(call), call.arguments[0]);
+  const SnapshotSettings versions(*call.vault);
   const std::string path = typedRelativePath(*call.argument(1));
   const std::size_t context = contextLines(call);
   const std::vector<FileVersionChange> history = fileHistory(versions, project, path);
@@ -215,8 +215,8 @@ int runFileLog(const Invocation& call) {
 }
 
 int runFind(const Invocation& call) {
-  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
-  const std::vector<PathHistory> found = findAcrossVersions(SnapshotSettings(), project, call.arguments[1]);
+  const ProjectModel project = findProject(makeRepository(call), call.arguments[0]);
+  const std::vector<PathHistory> found = findAcrossVersions(SnapshotSettings(*call.vault), project, call.arguments[1]);
   std::ostream& out = call.terminal->out();
   if (call.json) {
     Json list = Json::array();

@@ -40,7 +40,7 @@ int printSaved(const Invocation& call, const GoalSaveResult& saved) {
 }  // namespace
 
 int runGoals(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const std::vector<GoalModel> goals = repository.loadGoals(project.id);
   std::ostream& out = call.terminal->out();
@@ -67,13 +67,13 @@ int runGoals(const Invocation& call) {
 
 int runGoalAdd(const Invocation& call) {
   const GoalDraft draft = applyGoalOptions(call, GoalDraft{});
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   return printSaved(call, saveGoal(repository, project.id, draft, std::nullopt));
 }
 
 int runGoalEdit(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const GoalModel goal = findGoal(repository.loadGoals(project.id), call.arguments[1]);
   return printSaved(call, saveGoal(repository, project.id, applyGoalOptions(call, GoalDraft::of(goal)), goal));

@@ -20,7 +20,7 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 FoundProject findAnyProject(const ProjectRepository& repository, std::string_view selector) {
   // Listing without change detection: only ids and names matter here.
-  const ProjectListing listing = ProjectRepository(nullptr).loadProjectListing();
+  const ProjectListing listing = ProjectRepository(repository.vault(), nullptr).loadProjectListing();
   std::vector<FoundProject> all;
   for (const ProjectModel& project : listing.projects) all.push_back({project.id, project.name, project, std::nullopt});
   for (const DamagedProject& damaged : listing.damaged) all.push_back({damaged.id, damaged.name, std::nullopt, damaged});

@@ -52,7 +52,7 @@ int runProjects(const Invocation& call) {
   ProjectListing listing;
   {
     const Progress progress(*call.terminal, "Scanning working folders");
-    listing = makeRepository().loadProjectListing();
+    listing = makeRepository(call).loadProjectListing();
   }
   if (call.json) {
     Json list = Json::array();
@@ -82,7 +82,7 @@ int runProjects(const Invocation& call) {
 }
 
 int runShow(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const FoundProject found = findAnyProject(repository, call.arguments[0]);
   std::ostream& out = call.terminal->out();
   if (found.damage) {
@@ -117,7 +117,7 @@ int runShow(const Invocation& call) {
 
 int runNotes(const Invocation& call) {
   if (call.has("--set") && call.has("--file")) throw UsageError("give either --set or --file, not both");
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   std::ostream& out = call.terminal->out();
   if (auto text = call.value("--set")) {
@@ -136,7 +136,7 @@ int runHistory(const Invocation& call) {
   const auto limit = call.value("--limit");
   const std::size_t count =
       limit ? static_cast<std::size_t>(parsePositiveNumber(*limit, "--limit")) : kDefaultHistoryLimit;
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const std::vector<HistoryEntry> entries = repository.loadHistory(project.id, count);
   std::ostream& out = call.terminal->out();
@@ -159,7 +159,7 @@ int runNotifications(const Invocation& call) {
   std::vector<AppNotification> notifications;
   {
     const Progress progress(*call.terminal, "Scanning working folders");
-    notifications = deriveNotifications(makeRepository());
+    notifications = deriveNotifications(makeRepository(call));
   }
   std::ostream& out = call.terminal->out();
   if (call.json) {
@@ -182,14 +182,14 @@ int runNotifications(const Invocation& call) {
 }
 
 int runExport(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   fs::path destination = call.arguments[1];
   // A folder as destination gets the proposed file name inside it.
   if (fs::is_directory(destination)) destination /= proposedExportFileName(project.name);
   {
     const Progress progress(*call.terminal, "Writing archive");
-    ProjectToolsService().exportVaultProject(project.id, destination, progress.control());
+    ProjectToolsService(*call.vault).exportVaultProject(project.id, destination, progress.control());
   }
   if (call.json) {
     printJsonOutput(call, Json{{"path", destination.string()}});
@@ -209,7 +209,7 @@ int runImport(const Invocation& call) {
   try {
     const Progress progress(*call.terminal, "Unpacking archive");
     options.control = progress.control();
-    id = importProject(makeRepository(), call.arguments[0], options);
+    id = importProject(makeRepository(call), call.arguments[0], options);
   } catch (const FolderInUseError& error) {
     throw AdvisedFailure(displayText(error), "Run again with --path DIR to track another folder, or with "
                                              "--adopt-existing to track " + error.folder().string() + " as it is.");
@@ -231,7 +231,7 @@ int runImport(const Invocation& call) {
 }
 
 int runDelete(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const FoundProject project = findAnyProject(repository, call.arguments[0]);
   if (call.has("--keep-backups") && call.has("--delete-backups")) {
     throw UsageError("give at most one of --keep-backups and --delete-backups");
@@ -240,7 +240,7 @@ int runDelete(const Invocation& call) {
     throw InputError("Cancelled; nothing was deleted.");
   }
   // Backups hold work no version has: never delete them without being told.
-  const std::size_t backups = countBackups(project.id);
+  const std::size_t backups = countBackups(*call.vault, project.id);
   BackupsOnDelete choice = BackupsOnDelete::remove;
   if (call.has("--keep-backups")) {
     choice = BackupsOnDelete::keep;

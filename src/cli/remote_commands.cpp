@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "core/vault/vault.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
@@ -56,7 +57,7 @@ std::string needName(const Invocation& call, const std::string& action) {
 }
 
 int listRemotes(const Invocation& call) {
-  const std::vector<RemoteEntry> remotes = readRemotes();
+  const std::vector<RemoteEntry> remotes = readRemotes(call.vault->paths());
   if (call.json) {
     Json list = Json::array();
     for (const RemoteEntry& remote : remotes) list.push_back(Json{{"name", remote.name}, {"location", remote.location}});
@@ -119,10 +120,10 @@ int listCopyStates(const Invocation& call, const RemoteEntry& remote) {
   const RemotePassword password = passwordFrom(call);
   Json list = Json::array();
   std::vector<std::vector<std::string>> rows;
-  for (const ProjectModel& project : makeRepository().loadAllProjects()) {
+  for (const ProjectModel& project : makeRepository(call).loadAllProjects()) {
     const CopyState state = advised([&] {
       const Progress progress(*call.terminal, "Reading " + remote.name);
-      return copyState(project.id, remote, password, progress.control());
+      return copyState(*call.vault, project.id, remote, password, progress.control());
     });
     std::string text = "Not copied yet";
     if (state.upToDate()) {
@@ -163,7 +164,7 @@ int runRemote(const Invocation& call) {
     if (!location) throw UsageError("remote add needs the repository's LOCATION");
     const bool initialised = advised([&] {
       const Progress progress(*call.terminal, "Opening " + *location);
-      return addRemote({name, *location}, passwordFrom(call), progress.control());
+      return addRemote(*call.vault, {name, *location}, passwordFrom(call), progress.control());
     });
     if (call.json) {
       printJsonOutput(call, Json{{"name", name}, {"location", *location}, {"initialised", initialised}});
@@ -175,7 +176,7 @@ int runRemote(const Invocation& call) {
   }
   if (action == "remove") {
     const std::string name = needName(call, action);
-    removeRemote(name);
+    removeRemote(*call.vault, name);
     if (call.json) {
       printJsonOutput(call, Json{{"removed", name}});
     } else {
@@ -184,7 +185,7 @@ int runRemote(const Invocation& call) {
     return 0;
   }
   if (action == "check" || action == "projects" || action == "status") {
-    const RemoteEntry remote = findRemote(needName(call, action));
+    const RemoteEntry remote = findRemote(*call.vault, needName(call, action));
     if (action == "projects") return listHeldProjects(call, remote);
     if (action == "status") return listCopyStates(call, remote);
     advised([&] {
@@ -202,9 +203,9 @@ int runRemote(const Invocation& call) {
 }
 
 int runPush(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const std::optional<std::string> remoteName = call.value("--remote");
-  const RemoteEntry remote = remoteName ? findRemote(*remoteName) : soleRemote();
+  const RemoteEntry remote = remoteName ? findRemote(*call.vault, *remoteName) : soleRemote(*call.vault);
   std::vector<std::string> ids;
   if (const std::optional<std::string> selector = call.argument(0)) {
     ids.push_back(findProject(repository, *selector).id);
@@ -229,7 +230,7 @@ int runPush(const Invocation& call) {
 }
 
 int runPull(const Invocation& call) {
-  const RemoteEntry remote = findRemote(call.arguments[0]);
+  const RemoteEntry remote = findRemote(*call.vault, call.arguments[0]);
   const std::string& selector = call.arguments[1];
   const RemotePassword password = passwordFrom(call);
   ImportOptions options{.adoptExistingFolder = call.has("--adopt-existing")};
@@ -263,7 +264,7 @@ int runPull(const Invocation& call) {
     id = advised([&] {
       const Progress progress(*call.terminal, "Fetching from " + remote.name);
       options.control = progress.control();
-      return pullProject(makeRepository(), remote, password, matches.front()->id, options);
+      return pullProject(makeRepository(call), remote, password, matches.front()->id, options);
     });
   } catch (const FolderInUseError& error) {
     throw AdvisedFailure(displayText(error), "Run again with --path DIR to track another folder, or with "

@@ -43,7 +43,7 @@ std::string backupRow(const BackupSummary& backup) {
 }
 
 int listProjectBackups(const Invocation& call, const ProjectModel& project) {
-  const std::vector<BackupSummary> backups = listBackups(project.id);
+  const std::vector<BackupSummary> backups = listBackups(*call.vault, project.id);
   std::ostream& out = call.terminal->out();
   if (call.json) {
     Json list = Json::array();
@@ -67,7 +67,7 @@ int listProjectBackups(const Invocation& call, const ProjectModel& project) {
 }  // namespace
 
 int runRestore(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const std::string version = typedVersion(call.arguments[1]);
   const std::vector<std::string> selection(call.arguments.begin() + 2, call.arguments.end());
@@ -75,7 +75,7 @@ int runRestore(const Invocation& call) {
   if (const auto to = call.value("--to")) destination = fs::absolute(*to);
 
   const RestoreFilesResult result =
-      restoreFiles(repository, SnapshotSettings(), project, version, selection, destination);
+      restoreFiles(repository, SnapshotSettings(*call.vault), project, version, selection, destination);
   std::ostream& out = call.terminal->out();
   if (call.json) {
     printJsonOutput(call, Json{{"version", result.version},
@@ -92,7 +92,7 @@ int runRestore(const Invocation& call) {
 }
 
 int runBackups(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const std::string action = call.argument(1).value_or("list");
   const std::optional<std::string> id = call.argument(2);
@@ -110,7 +110,7 @@ int runBackups(const Invocation& call) {
                                 call.has("--yes"))) {
       throw InputError("Cancelled; nothing was deleted.");
     }
-    deleteBackup(project.id, *id);
+    deleteBackup(*call.vault, project.id, *id);
     if (call.json) {
       printJsonOutput(call, Json{{"deleted", *id}});
     } else {

@@ -18,6 +18,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/snapshot_integrity.h"
@@ -171,7 +172,7 @@ int runCreate(const Invocation& call) {
   ProjectModel project;
   {
     const Progress progress(*call.terminal, "Taking the first snapshot");
-    project = createProject(makeRepository(), SnapshotSettings(), form, progress.control());
+    project = createProject(makeRepository(call), SnapshotSettings(*call.vault), form, progress.control());
   }
   if (call.json) {
     printJsonOutput(call, project.toJson());
@@ -183,14 +184,14 @@ int runCreate(const Invocation& call) {
 }
 
 int runStatus(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   ProjectScan scan{.project = findProject(repository, call.arguments[0]), .changes = {}};
-  if (recoverBeforeReading(scan.project.id, scan.project.currentVersion)) {
+  if (recoverBeforeReading(*call.vault, scan.project.id, scan.project.currentVersion)) {
     scan.project = findProject(repository, scan.project.id);  // as recovery left it
   }
   {
     const Progress progress(*call.terminal, "Scanning the working folder");
-    scan.changes = scanAgainstCurrentVersion(scan.project);
+    scan.changes = scanAgainstCurrentVersion(*call.vault, scan.project);
   }
   try {
     // The project list shows the flag; keep it as true as the desktop app does.
@@ -215,8 +216,8 @@ int runStatus(const Invocation& call) {
 }
 
 int runCommit(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
-  const SnapshotSettings versions;
+  const ProjectRepository repository = makeRepository(call);
+  const SnapshotSettings versions(*call.vault);
   const ProjectModel project = findProject(repository, call.arguments[0]);
 
   CommitRequest request{.message = *call.value("--message"),
@@ -255,12 +256,13 @@ int runCommit(const Invocation& call) {
 int runLog(const Invocation& call) {
   if (call.argument(1)) return runFileLog(call);
   if (call.has("--unified")) throw UsageError("--unified needs a PATH");
-  const ProjectModel project = findProject(makeRepository(), call.arguments[0]);
+  const ProjectModel project = findProject(makeRepository(call), call.arguments[0]);
   // The digests of every record are read only when asked for: a list needs
   // a few hundred bytes of each.
   const bool withDigests = call.json && call.has("--files");
-  std::vector<VersionModel> list = withDigests ? VersionCatalogue().listVersions(project.id)
-                                               : VersionCatalogue().listVersionSummaries(project.id);
+  const VersionCatalogue catalogue{SnapshotSettings(*call.vault)};
+  std::vector<VersionModel> list =
+      withDigests ? catalogue.listVersions(project.id) : catalogue.listVersionSummaries(project.id);
   std::reverse(list.begin(), list.end());
   std::ostream& out = call.terminal->out();
   if (call.json) {
@@ -279,8 +281,8 @@ int runLog(const Invocation& call) {
 }
 
 int runRollback(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
-  const SnapshotSettings versions;
+  const ProjectRepository repository = makeRepository(call);
+  const SnapshotSettings versions(*call.vault);
   const ProjectModel found = findProject(repository, call.arguments[0]);
   const std::string target = typedVersion(call.arguments[1]);
   std::ostream& out = call.terminal->out();
@@ -319,7 +321,7 @@ int runRollback(const Invocation& call) {
 }
 
 int runClean(const Invocation& call) {
-  const ProjectRepository repository = makeRepository();
+  const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   if (!call.terminal->confirm(cleanWorkingTreeConfirmation(), call.has("--yes"))) {
     throw InputError("Cancelled; nothing was changed.");
@@ -327,7 +329,7 @@ int runClean(const Invocation& call) {
   CleanResult result;
   {
     const Progress progress(*call.terminal, "Restoring v" + project.currentVersion);
-    result = cleanWorkingTree(repository, SnapshotSettings(), project);
+    result = cleanWorkingTree(repository, SnapshotSettings(*call.vault), project);
   }
   std::ostream& out = call.terminal->out();
   if (call.json) {
@@ -343,14 +345,14 @@ int runClean(const Invocation& call) {
 }
 
 int runVerify(const Invocation& call) {
-  const FoundProject project = findAnyProject(makeRepository(), call.arguments[0]);
+  const FoundProject project = findAnyProject(makeRepository(call), call.arguments[0]);
   // A check that may repair holds the write lock once for both.
   std::optional<VaultLock> repairing;
-  if (call.has("--repair")) repairing.emplace(lockProjectForWriting(project.id));
+  if (call.has("--repair")) repairing.emplace(lockProjectForWriting(*call.vault, project.id));
   IntegrityReport report;
   {
     const Progress progress(*call.terminal, "Verifying snapshots");
-    report = SnapshotIntegrity().verifyIntegrity(project.id, progress.control());
+    report = SnapshotIntegrity(SnapshotSettings(*call.vault)).verifyIntegrity(project.id, progress.control());
   }
   std::ostream& out = call.terminal->out();
   Json json{{"versions_verified", report.versionsVerified}, {"problems", report.problems}};
@@ -360,7 +362,7 @@ int runVerify(const Invocation& call) {
     RepairResult repair;
     {
       const Progress progress(*call.terminal, "Repairing snapshots");
-      repair = repairProject(makeRepository(), SnapshotSettings(), project.id);
+      repair = repairProject(makeRepository(call), SnapshotSettings(*call.vault), project.id);
     }
     report = repair.after;
     json["repaired"] = repairsJson(repair.report.repaired);
@@ -388,13 +390,14 @@ int runDu(const Invocation& call) {
     const Progress progress(*call.terminal, "Measuring");
     if (vault) {
       // A vault nothing was written to yet uses nothing.
-      if (const fs::path root = VaultPaths::getVaultRoot(); fs::exists(root)) {
-        const SpaceUsed used = measureSpaceUsed(root);
+      if (const fs::path root = call.vault->root(); fs::exists(root)) {
+        const SpaceUsed used = measureSpaceUsed(root, call.vault->pool());
         usage = {used.bytes, used.files};
       }
     } else {
       const std::string project = call.argument(0).value_or(std::string(kCurrentFolderProject));
-      usage = VersionCatalogue().calculateProjectUsage(findProject(makeRepository(), project).id);
+      usage = VersionCatalogue(SnapshotSettings(*call.vault)).calculateProjectUsage(
+          findProject(makeRepository(call), project).id);
     }
   }
   std::ostream& out = call.terminal->out();
@@ -411,8 +414,8 @@ int runDu(const Invocation& call) {
 int runPrune(const Invocation& call) {
   const int modes = call.has("--keep") + call.has("--older-than") + call.has("--versions");
   if (modes != 1) throw UsageError("give exactly one of --keep, --older-than and --versions");
-  const ProjectRepository repository = makeRepository();
-  const SnapshotSettings versions;
+  const ProjectRepository repository = makeRepository(call);
+  const SnapshotSettings versions(*call.vault);
   const ProjectModel project = findProject(repository, call.arguments[0]);
   const bool yes = call.has("--yes");
   const bool dryRun = call.has("--dry-run");

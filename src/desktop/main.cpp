@@ -18,6 +18,7 @@
 #include "desktop/app/desktop_notifier.h"
 #include "desktop/app/folder_requests.h"
 #include "desktop/app/single_instance.h"
+#include "desktop/app/app_vault.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "desktop/app/theme/app_preferences_state.h"
 #include "desktop/window/desktop_window.h"
@@ -121,6 +122,7 @@ int main(int argc, char* argv[]) {
   // One vault for the whole run, open before anything reads it; it waits for
   // another writer as long as the command-line tool does by default.
   vault = kivo::Vault::open(kivo::VaultOptions::at(options.value(vaultOption).toStdString()));
+  kivo::setAppVault(vault.get());
 
   // A second start on the same vault hands its folders to the first and
   // ends; the first comes to the front.
@@ -132,7 +134,7 @@ int main(int argc, char* argv[]) {
 
   // The preferences are loaded (creating the vault root) and seeded before
   // the root is built, so the very first frame uses the user's theme.
-  kivo::AppPreferences preferences = kivo::AppPreferencesStore::load();
+  kivo::AppPreferences preferences = kivo::AppPreferencesStore::load(*vault);
   preferences = preferences.copyWith(lookOverride);
   kivo::AppPreferencesState::instance()->seed(preferences);
 
@@ -150,8 +152,8 @@ int main(int argc, char* argv[]) {
   // another process are left to their next writer. The project lists reload
   // afterwards, since a finished commit or deletion changes them.
   kivo::Actions::of(&engine)->run(
-      [] {
-        kivo::recoverEverythingIdle();
+      [&vault] {
+        kivo::recoverEverythingIdle(*vault);
         return QVariant();
       },
       nullptr, {}, kivo::ChangeScope::projectList);

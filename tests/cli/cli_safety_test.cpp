@@ -29,7 +29,7 @@ class CliSafetyTest : public test::HomeCliTest {
 TEST_F(CliSafetyTest, ASecondWriterWaitsThenGivesUpClearly) {
   const std::string id = create("busy");
   {
-    const VaultLock held = VaultLock::project(id, LockMode::exclusive);
+    const VaultLock held = VaultLock::project(*vault, id, LockMode::exclusive);
     const CliResult blocked = cli({"--wait", "1", "goal-add", id, "--title", "late"});
     EXPECT_EQ(blocked.status, 1);
     EXPECT_EQ(blocked.err,

@@ -318,7 +318,7 @@ TEST_F(CliSignalTest, AWaitForAnotherOperationsLockEndsAtOnce) {
   write("a.txt", "one");
   const std::string id = createDemo();
   const auto vault = Vault::open(VaultOptions::at(home / ".kivo/ProjectVault"));
-  const VaultLock held = VaultLock::project(id, LockMode::exclusive);
+  const VaultLock held = VaultLock::project(*vault, id, LockMode::exclusive);
   RunningCli waiting = test::startCli(home.path(), home.path(), {"--wait", "60", "goal-add", id, "--title", "late"});
   ASSERT_TRUE(waitUntil(waiting, [&] { return watchesStopSignals(waiting.pid()); }));
   const auto sent = std::chrono::steady_clock::now();

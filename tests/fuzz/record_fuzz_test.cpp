@@ -204,7 +204,7 @@ TEST_F(ProjectRecordFuzzTest, NoRecordMakesAnyReaderOrRecoveryRemoveACompleteVer
   const std::string history = test::readText(dir / "history.jsonl");
 
   std::size_t removed = 0;
-  const ProjectRepository detecting;
+  const ProjectRepository detecting{vault()};
   const std::size_t runs = fuzz(seeds, [&](const std::string& text) {
     test::writeFile(dir / "meta.json", text);
     test::writeFile(dir / "history.jsonl", history);  // repairs append to it; keep it small
@@ -217,12 +217,12 @@ TEST_F(ProjectRecordFuzzTest, NoRecordMakesAnyReaderOrRecoveryRemoveACompleteVer
     attempt([&] { detecting.loadProjectListing(); });
     attempt([&] {  // what `status` does
       ProjectScan scan{*repo.loadProject(project.id), {}};
-      scan.changes = scanAgainstCurrentVersion(scan.project);
+      scan.changes = scanAgainstCurrentVersion(vault(), scan.project);
       storeScannedFlag(repo, scan);
     });
     attempt([&] { SnapshotIntegrity(versions).verifyIntegrity(project.id); });
-    attempt([&] { const VaultLock lock = lockProjectForWriting(project.id); });
-    takeRecoveryNotices();
+    attempt([&] { const VaultLock lock = lockProjectForWriting(vault(), project.id); });
+    vault().takeRecoveryNotices();
     for (const auto& [file, content] : complete) {
       if (!fs::exists(file) || test::readText(file) != content) {
         ++removed;
@@ -258,7 +258,7 @@ TEST_F(ArchiveFuzzTest, ImportRefusesDamagedArchivesWithoutCrashingOrLeavingAnyt
                           {"p/versions/1.0.0/meta.json", kVersion},
                           {"p/versions/1.0.0/files/a/b.txt", "abc"}});
   const std::string seed = test::readText(seedFile);
-  const ProjectRepository repository(nullptr);
+  const ProjectRepository repository(vault(), nullptr);
   const fs::path archive = scratch / "mutated.zip";
   const std::size_t runs = fuzz({seed}, [&](const std::string& bytes) {
     test::writeFile(archive, bytes);

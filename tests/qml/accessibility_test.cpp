@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "test_projects.h"
 
@@ -96,6 +97,7 @@ class AccessibilityTest : public QObject {
     qputenv("HOME", home_.path().toUtf8());
     qunsetenv("USERPROFILE");
     vault_ = kivo::Vault::open();
+    kivo::setAppVault(vault_.get());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kivo::installAppFonts();
     projects_ = std::make_unique<kivo::test::TestProjects>();

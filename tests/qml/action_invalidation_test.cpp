@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/app/app_vault.h"
 #include "core/vault/vault.h"
 #include "desktop/app/actions.h"
 #include "desktop/providers/project_providers.h"
@@ -77,6 +78,7 @@ class ActionInvalidationTest : public QObject {
   void initTestCase() {
     QVERIFY(home_.isValid());
     vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
+    kivo::setAppVault(vault_.get());
   }
 
   void eachWorkflowReloadsTheCellsOfItsScope() {
@@ -128,7 +130,7 @@ class ActionInvalidationTest : public QObject {
 
     for (const Case& c : cases) {
       QDir(home_.path()).mkpath(c.name);
-      const kivo::ProjectModel project = kivo::ProjectRepository().createProject(
+      const kivo::ProjectModel project = kivo::ProjectRepository(kivo::appVault()).createProject(
           c.name, home_.filePath(c.name).toStdString(), "", "1.0.0");
       const QString id = QString::fromStdString(project.id);
       const QString other = QStringLiteral("another-project");

@@ -31,12 +31,12 @@ class CheckpointTimerTest : public QObject {
  private slots:
   void projectsWithUncommittedWorkGetACheckpoint() {
     const auto vault = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath("vault").toStdString()));
-    const kivo::ProjectRepository repository;
+    const kivo::ProjectRepository repository(*vault);
     std::vector<kivo::ProjectModel> projects;
     for (const char* name : {"edited", "clean"}) {
       QDir().mkpath(home_.filePath(name));
       write(home_.filePath(name) + "/notes.txt", "committed");
-      projects.push_back(kivo::createProject(repository, kivo::SnapshotSettings(),
+      projects.push_back(kivo::createProject(repository, kivo::SnapshotSettings(*vault),
                                              {.name = name, .location = home_.filePath(name).toStdString()}));
     }
     write(home_.filePath("edited") + "/notes.txt", "edited");
@@ -48,9 +48,9 @@ class CheckpointTimerTest : public QObject {
     timer.checkpointAll();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.takeFirst().first().toInt(), 1);
-    QCOMPARE(kivo::listBackups(projects[0].id).size(), std::size_t{1});
-    QVERIFY(kivo::listBackups(projects[0].id).front().checkpoint);
-    QVERIFY(kivo::listBackups(projects[1].id).empty());
+    QCOMPARE(kivo::listBackups(*vault, projects[0].id).size(), std::size_t{1});
+    QVERIFY(kivo::listBackups(*vault, projects[0].id).front().checkpoint);
+    QVERIFY(kivo::listBackups(*vault, projects[1].id).empty());
 
     // Nothing new since: the next round keeps nothing more.
     timer.checkpointAll();

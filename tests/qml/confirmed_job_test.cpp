@@ -17,6 +17,7 @@
 #include "core/vault/vault.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
+#include "desktop/app/app_vault.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/workflows/create_project.h"
 #include "domain/workflows/maintenance.h"
@@ -64,7 +65,7 @@ class ConfirmedJobTest : public QObject {
     QDir().mkpath(folder);
     write(folder, "a.txt", "stored");
     const kivo::ProjectModel project = kivo::createProject(
-        kivo::ProjectRepository(), kivo::SnapshotSettings(), {.name = "Demo", .location = folder.toStdString()});
+        kivo::ProjectRepository(*vault_), kivo::SnapshotSettings(*vault_), {.name = "Demo", .location = folder.toStdString()});
     write(folder, "a.txt", "work");
     return project;
   }
@@ -73,6 +74,7 @@ class ConfirmedJobTest : public QObject {
   void initTestCase() {
     QVERIFY(home_.isValid());
     vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath("vault").toStdString()));
+    kivo::setAppVault(vault_.get());
   }
 
   void eachJobAsksThenRunsOnlyOnContinue() {
@@ -144,7 +146,7 @@ class ConfirmedJobTest : public QObject {
     kivo::Actions runner(nullptr);
     for (const bool tick : {false, true}) {
       const kivo::ProjectModel project = changedProject();
-      QVERIFY(kivo::cleanWorkingTree(kivo::ProjectRepository(), kivo::SnapshotSettings(), project).backup);
+      QVERIFY(kivo::cleanWorkingTree(kivo::ProjectRepository(*vault_), kivo::SnapshotSettings(*vault_), project).backup);
       kivo::DeleteProjectJob job;
       QStringList said;
       listen(&job, said);

@@ -77,8 +77,8 @@ class DesktopNotifierTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("plan");
     file.close();
-    const kivo::ProjectRepository repository;
-    const kivo::ProjectModel project = kivo::createProject(repository, kivo::SnapshotSettings(),
+    const kivo::ProjectRepository repository(*vault_);
+    const kivo::ProjectModel project = kivo::createProject(repository, kivo::SnapshotSettings(*vault_),
                                                            {.name = "Thesis", .location = work.toStdString()});
     const auto goal = [&](const char* id, const char* title, kivo::LocalDateTime deadline, kivo::GoalStatus status) {
       kivo::GoalModel made;

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "desktop/app/app_vault.h"
 #include "core/vault/vault.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
@@ -51,6 +52,7 @@ class FileListModelTest : public QObject {
   void init() {
     QVERIFY(home_.isValid());
     vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
+    kivo::setAppVault(vault_.get());
     QDir(work()).removeRecursively();
     QDir(home_.filePath(".kivo")).removeRecursively();
     QDir().mkpath(work());
@@ -59,7 +61,7 @@ class FileListModelTest : public QObject {
   void listsWorkingFolderAndVersionAndSwitchesBetweenThem() {
     for (const char* file : {"b.txt", "B.txt", "src/main.c", "build/out.o"}) write(file);
     const kivo::ProjectModel project = kivo::createProject(
-        kivo::ProjectRepository(), kivo::SnapshotSettings(), {.name = "Demo", .location = work().toStdString()});
+        kivo::ProjectRepository(kivo::appVault()), kivo::SnapshotSettings(kivo::appVault()), {.name = "Demo", .location = work().toStdString()});
     write("later.txt");
 
     FileListModel model(&runner_);

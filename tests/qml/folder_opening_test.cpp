@@ -17,6 +17,7 @@
 #include "core/vault/vault.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
+#include "desktop/app/app_vault.h"
 #include "desktop/app/folder_requests.h"
 #include "desktop/app/single_instance.h"
 #include "domain/services/snapshot_settings.h"
@@ -34,9 +35,13 @@ class FolderOpeningTest : public QObject {
     runtime_ = home_.filePath("runtime");
     QDir().mkpath(runtime_);
     vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath("vault").toStdString()));
+    kivo::setAppVault(vault_.get());
   }
 
-  void cleanup() { vault_.reset(); }
+  void cleanup() {
+    kivo::setAppVault(nullptr);
+    vault_.reset();
+  }
 
   void aLaterStartHandsItsFoldersToTheFirst() {
     kivo::SingleInstance first(home_.filePath("vault"), runtime_);
@@ -92,7 +97,7 @@ class FolderOpeningTest : public QObject {
     readme.write("hello");
     readme.close();
     const kivo::ProjectModel project = kivo::createProject(
-        kivo::ProjectRepository(), kivo::SnapshotSettings(), {.name = "Demo", .location = work.toStdString()});
+        kivo::ProjectRepository(*vault_), kivo::SnapshotSettings(*vault_), {.name = "Demo", .location = work.toStdString()});
 
     kivo::Actions actions(nullptr);
     kivo::FolderRequests requests(&actions);

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "desktop/app/app_vault.h"
 #include "desktop/app/actions.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
@@ -33,12 +34,13 @@ class ProjectProvidersTest : public QObject {
  private:
   QTemporaryDir home_;
   std::unique_ptr<kivo::Vault> vault_;
-  ProjectRepository repository_;
   kivo::Actions runner_{nullptr};
+
+  ProjectRepository repository() const { return ProjectRepository(*vault_); }
 
   ProjectModel createProject(const QString& folder) {
     QDir(home_.path()).mkpath(folder);
-    return repository_.createProject(folder.toStdString(), home_.filePath(folder).toStdString(), "about",
+    return repository().createProject(folder.toStdString(), home_.filePath(folder).toStdString(), "about",
                                      "1.0.0");
   }
 
@@ -52,12 +54,13 @@ class ProjectProvidersTest : public QObject {
   void init() {
     QVERIFY(home_.isValid());
     vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
+    kivo::setAppVault(vault_.get());
     QDir(home_.filePath(".kivo")).removeRecursively();
   }
 
   void valuesUseTheRecordsFieldNames() {
     const ProjectModel alpha = createProject("alpha");
-    repository_.appendHistory(alpha.id, {"h1", kivo::HistoryEventType::rollback,
+    repository().appendHistory(alpha.id, {"h1", kivo::HistoryEventType::rollback,
                                          kivo::LocalDateTime::fromParts(2024, 3, 5, 14, 7, 9, 120000), "back",
                                          kivo::Json::object()});
     Providers providers(kivo::ProviderLoaders::fromVault(), &runner_);
@@ -76,7 +79,7 @@ class ProjectProvidersTest : public QObject {
     QVERIFY(!history.empty());
     QCOMPARE(history.front().id, std::string("h1"));  // newest first, as recorded
     QCOMPARE(settledValue(providers.notes(project.value("id").toString())).toString(),
-             QString::fromStdString(repository_.loadNotes(alpha.id)));
+             QString::fromStdString(repository().loadNotes(alpha.id)));
   }
 
   void familiesKeepOneCellPerId() {
@@ -125,8 +128,8 @@ class ProjectProvidersTest : public QObject {
     const QVariant notesBefore = settledValue(notes);
     settledValue(providers.projects());
 
-    repository_.updateProject(project.copyWith({.currentVersion = "1.1.0"}));
-    repository_.saveNotes(project.id, "changed");
+    repository().updateProject(project.copyWith({.currentVersion = "1.1.0"}));
+    repository().saveNotes(project.id, "changed");
     providers.invalidate(kivo::ChangeScope::project, id);
     QVERIFY(record->reloading());
     QVERIFY(providers.projects()->reloading());
@@ -152,7 +155,7 @@ class ProjectProvidersTest : public QObject {
 
     // kivo-cli changes the vault while another window is active.
     providers.onApplicationStateChanged(Qt::ApplicationInactive);
-    repository_.updateProject(project.copyWith({.currentVersion = "1.1.0"}));
+    repository().updateProject(project.copyWith({.currentVersion = "1.1.0"}));
     providers.onApplicationStateChanged(Qt::ApplicationActive);
     QVERIFY(record->reloading());
     QTRY_COMPARE(record->value().toMap().value("currentVersion").toString(), QStringLiteral("1.1.0"));
@@ -168,12 +171,12 @@ class ProjectProvidersTest : public QObject {
     kivo::VaultWatcher watcher;
     QSignalSpy changed(&watcher, &kivo::VaultWatcher::changed);
 
-    repository_.updateProject(first.copyWith({.currentVersion = "1.1.0"}));
+    repository().updateProject(first.copyWith({.currentVersion = "1.1.0"}));
     QVERIFY(changed.wait(3000));
     QTest::qWait(600);
     QCOMPARE(changed.count(), 1);
 
-    QFile log(QString::fromStdString(kivo::VaultPaths::getHistoryFile(first.id).string()));
+    QFile log(QString::fromStdString(kivo::appVault().paths().getHistoryFile(first.id).string()));
     QVERIFY(log.open(QIODevice::Append));
     log.write("\n");
     log.close();
@@ -181,19 +184,19 @@ class ProjectProvidersTest : public QObject {
 
     const ProjectModel second = createProject("second");
     QVERIFY(changed.wait(3000));
-    repository_.updateProject(second.copyWith({.currentVersion = "2.0.0"}));  // its folder is watched now
+    repository().updateProject(second.copyWith({.currentVersion = "2.0.0"}));  // its folder is watched now
     QVERIFY(changed.wait(3000));
 
     // This app's own write, seen when it ends, is not announced; another
     // writer's right after it is.
     changed.clear();
-    repository_.updateProject(second.copyWith({.currentVersion = "2.0.1"}));
+    repository().updateProject(second.copyWith({.currentVersion = "2.0.1"}));
     watcher.ownWriteEnded();
     QTest::qWait(1000);
     QCOMPARE(changed.count(), 0);
-    repository_.updateProject(second.copyWith({.currentVersion = "2.0.1"}));
+    repository().updateProject(second.copyWith({.currentVersion = "2.0.1"}));
     watcher.ownWriteEnded();
-    repository_.updateProject(second.copyWith({.currentVersion = "2.0.2"}));
+    repository().updateProject(second.copyWith({.currentVersion = "2.0.2"}));
     QVERIFY(changed.wait(3000));
   }
 };

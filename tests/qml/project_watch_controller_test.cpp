@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+#include "desktop/app/app_vault.h"
 #include "core/filesystem/directory_watcher.h"
 #include "core/vault/vault.h"
 #include "data/repositories/project_repository.h"
@@ -50,8 +51,9 @@ class ProjectWatchControllerTest : public QObject {
  private:
   QTemporaryDir home_;
   std::unique_ptr<kivo::Vault> vault_;
-  ProjectRepository repository_;
   kivo::Actions runner_{nullptr};
+
+  ProjectRepository repository() const { return ProjectRepository(*vault_); }
 
   QString workPath(const QString& name) const { return home_.filePath("work/" + name); }
 
@@ -64,7 +66,7 @@ class ProjectWatchControllerTest : public QObject {
   ProjectModel createProject(const QString& name) {
     QDir().mkpath(workPath(name));
     write(workPath(name) + "/readme.txt", "hello");
-    return kivo::createProject(repository_, kivo::SnapshotSettings(),
+    return kivo::createProject(repository(), kivo::SnapshotSettings(kivo::appVault()),
                                {.name = name.toStdString(), .location = workPath(name).toStdString()});
   }
 
@@ -86,6 +88,7 @@ class ProjectWatchControllerTest : public QObject {
   void init() {
     QVERIFY(home_.isValid());
     vault_ = kivo::Vault::open(kivo::VaultOptions::at(home_.filePath(".kivo/ProjectVault").toStdString()));
+    kivo::setAppVault(vault_.get());
   }
 
   void burstOfSavesGivesOneRescanAfterTheLast() {
@@ -111,7 +114,7 @@ class ProjectWatchControllerTest : public QObject {
     QCOMPARE(requests.size(), 1);
 
     // The scan found changes the record did not know of: the flag is stored.
-    QTRY_VERIFY(repository_.loadProject(project.id)->hasUncommittedChanges);
+    QTRY_VERIFY(repository().loadProject(project.id)->hasUncommittedChanges);
   }
 
   void laterRescanWinsEvenWhenTheEarlierFinishesLast() {
@@ -146,18 +149,18 @@ class ProjectWatchControllerTest : public QObject {
     QSignalSpy updates(controller.get(), &ProjectWatchController::recordUpdated);
 
     // Agrees with the record: nothing is written.
-    const auto before = repository_.loadProject(project.id)->lastModifiedAt;
+    const auto before = repository().loadProject(project.id)->lastModifiedAt;
     controller->rescan();
     QTRY_VERIFY(controller->hasSummary());
     QTest::qWait(200);
     QCOMPARE(updates.size(), 0);
-    QVERIFY(repository_.loadProject(project.id)->lastModifiedAt == before);
+    QVERIFY(repository().loadProject(project.id)->lastModifiedAt == before);
 
     // Disagrees: the flag is stored and the record's readers are told.
     *changed = 3;
     controller->rescan();
     QTRY_COMPARE(updates.size(), 1);
-    QVERIFY(repository_.loadProject(project.id)->hasUncommittedChanges);
+    QVERIFY(repository().loadProject(project.id)->hasUncommittedChanges);
 
     // A version change since the scan (a commit elsewhere) wins: nothing written.
     *changed = 0;
@@ -171,12 +174,12 @@ class ProjectWatchControllerTest : public QObject {
     QSignalSpy racingUpdates(racing.get(), &ProjectWatchController::recordUpdated);
     racing->rescan();
     QTRY_VERIFY(scanned->available() == 1);
-    repository_.updateProject(repository_.loadProject(project.id)->copyWith({.currentVersion = "1.0.1"}));
+    repository().updateProject(repository().loadProject(project.id)->copyWith({.currentVersion = "1.0.1"}));
     mayFinish->release();
     QTRY_VERIFY(racing->hasSummary());
     QTest::qWait(200);
     QCOMPARE(racingUpdates.size(), 0);
-    QVERIFY(repository_.loadProject(project.id)->hasUncommittedChanges);
+    QVERIFY(repository().loadProject(project.id)->hasUncommittedChanges);
   }
 
   void returningToTheForegroundRescans() {
@@ -278,7 +281,7 @@ class ProjectWatchControllerTest : public QObject {
     mayFinish->release();
     QTest::qWait(300);
     // The record was not rewritten by the orphaned scan.
-    QVERIFY(!repository_.loadProject(project.id)->hasUncommittedChanges);
+    QVERIFY(!repository().loadProject(project.id)->hasUncommittedChanges);
   }
 };
 

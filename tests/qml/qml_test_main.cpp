@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/app/app_vault.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "core/support/errors.h"
 #include "core/vault/vault.h"
@@ -100,6 +101,7 @@ class Setup : public QObject {
     qputenv("HOME", givenHome.isEmpty() ? home_.path().toUtf8() : givenHome);
     qunsetenv("USERPROFILE");
     vault_ = kivo::Vault::open();  // the default vault of that home, as the app opens it
+    kivo::setAppVault(vault_.get());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kivo::installAppFonts();
     qmlRegisterSingletonType<TestVault>("KivoTest", 1, 0, "TestVault",

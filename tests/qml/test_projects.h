@@ -29,6 +29,7 @@
 #include "domain/services/snapshot_integrity.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/workflows/commit.h"
+#include "desktop/app/app_vault.h"
 #include "domain/workflows/create_project.h"
 
 namespace kivo::test {
@@ -39,8 +40,8 @@ class TestProjects : public QObject {
  public:
   // Empties the vault's project list and every working folder.
   Q_INVOKABLE void reset() const {
-    QDir(QString::fromStdString(VaultPaths::getProjectsDir().string())).removeRecursively();
-    QFile::remove(QString::fromStdString(VaultPaths::getIndexFile().string()));
+    QDir(QString::fromStdString(kivo::appVault().paths().getProjectsDir().string())).removeRecursively();
+    QFile::remove(QString::fromStdString(kivo::appVault().paths().getIndexFile().string()));
     QDir(workRoot()).removeRecursively();
   }
 
@@ -157,7 +158,7 @@ class TestProjects : public QObject {
   // file is damaged with it.
   Q_INVOKABLE void damageStoredFile(const QString& id, const QString& version, const QString& relativePath) const {
     QFile file(QString::fromStdString(
-        VaultPaths::getVersionFilesDir(id.toStdString(), version.toStdString()).string()) + "/" + relativePath);
+        kivo::appVault().paths().getVersionFilesDir(id.toStdString(), version.toStdString()).string()) + "/" + relativePath);
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
     if (!file.open(QIODevice::Append)) qFatal("cannot damage %s", qPrintable(file.fileName()));
     file.write("!");
@@ -174,7 +175,7 @@ class TestProjects : public QObject {
 
   // Writes the export archive of project `id` to `archivePath`.
   Q_INVOKABLE void exportProject(const QString& id, const QString& archivePath) const {
-    ProjectToolsService().exportVaultProject(id.toStdString(), archivePath.toStdString());
+    ProjectToolsService(kivo::appVault()).exportVaultProject(id.toStdString(), archivePath.toStdString());
   }
 
   // The stored record, or null.
@@ -216,8 +217,8 @@ class TestProjects : public QObject {
     return list;
   }
 
-  ProjectRepository repository_;
-  SnapshotSettings versions_;
+  ProjectRepository repository_{kivo::appVault()};
+  SnapshotSettings versions_{kivo::appVault()};
 };
 
 }  // namespace kivo::test

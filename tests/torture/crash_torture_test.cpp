@@ -257,7 +257,7 @@ TEST_F(CrashTorture, EveryKillLeavesAWholeVault) {
     CliProcess process(home_.path(), command);
     if (process.killAfter(delay)) ++kills[name];
     followUp(operation);
-    for (const std::string& violation : vaultViolations()) {
+    for (const std::string& violation : vaultViolations(*vault_)) {
       ADD_FAILURE() << "after killing '" << name << "' at " << delay.count() << " us: " << violation;
     }
     if (HasFailure()) break;
@@ -315,7 +315,7 @@ TEST_F(CrashTorture, ALongRollbackKilledHalfWayIsFinishedByTheNextOperation) {
                              << " (killed: " << killed << " at " << delay.count() << " us)";
     }
     ok({"goal-add", id_, "--title", "after"});  // a writer: what a kill during the trash removal left goes
-    for (const std::string& violation : vaultViolations()) ADD_FAILURE() << "after killing a rollback: " << violation;
+    for (const std::string& violation : vaultViolations(*vault_)) ADD_FAILURE() << "after killing a rollback: " << violation;
     if (HasFailure()) break;
     fs::remove(work_ / "uncommitted.txt");
   }
@@ -349,7 +349,7 @@ TEST_F(CrashTorture, ARollbackKilledRightAfterItsReportStandsAndItsTrashGoes) {
   for (const auto& entry : fs::directory_iterator(home_.path() / ".kivo/ProjectVault/projects" / id_ / "versions")) {
     EXPECT_FALSE(entry.path().filename().string().starts_with('.')) << entry.path();
   }
-  for (const std::string& violation : vaultViolations()) ADD_FAILURE() << violation;
+  for (const std::string& violation : vaultViolations(*vault_)) ADD_FAILURE() << violation;
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ const std::vector<std::string> kKinds{"missing", "damaged", "stuck", "lost"};
 // Each line is "<kind>\t<text>", the kind one of kKinds.
 // `retry` is the command cut when running it again is what a user does next
 // (a create, an import): it must go through or say that it went through.
-std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
+std::vector<std::string> checkCopy(Vault& vault, const fs::path& home, const State& expected,
                                    const std::vector<std::pair<fs::path, Files>>& uncommitted,
                                    const std::vector<std::string>& retry) {
   std::vector<std::string> found;
@@ -156,15 +156,15 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
                       err.find("already exists") != std::string::npos;
     if (!done) report("stuck", retry.front() + " run again fails: " + err);
   }
-  const ProjectRepository repository(nullptr);
-  const SnapshotSettings versions;
+  const ProjectRepository repository(vault, nullptr);
+  const SnapshotSettings versions{vault};
   const ProjectListing listing = repository.loadProjectListing();
   const auto listed = [&](const std::string& id) -> const ProjectModel* {
     const auto it = std::find_if(listing.projects.begin(), listing.projects.end(), [&](const ProjectModel& p) { return p.id == id; });
     return it == listing.projects.end() ? nullptr : &*it;
   };
   const auto storedCopy = [&](const std::string& id, const std::string& version, const std::string& path) {
-    const fs::path file = VaultPaths::getVersionFilesDir(id, version) / path;
+    const fs::path file = vault.paths().getVersionFilesDir(id, version) / path;
     return fs::is_regular_file(file) ? std::optional(test::readText(file)) : std::nullopt;
   };
 
@@ -247,7 +247,7 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
     std::vector<fs::path> places{folder};
     std::vector<std::string> versionNames;
     if (owner != listing.projects.end()) {
-      for (const BackupSummary& backup : listBackups(owner->id)) places.push_back(backup.directory / "files");
+      for (const BackupSummary& backup : listBackups(vault, owner->id)) places.push_back(backup.directory / "files");
       for (const VersionModel& version : VersionCatalogue(versions).listVersions(owner->id)) {
         versionNames.push_back(version.version);
       }
@@ -275,7 +275,7 @@ std::vector<std::string> checkCopy(const fs::path& home, const State& expected,
       report("stuck", project.name + ": the next commit fails: " + err);
     }
   }
-  for (const std::string& violation : vaultViolations()) report("damaged", violation);
+  for (const std::string& violation : vaultViolations(vault)) report("damaged", violation);
   return found;
 }
 
@@ -514,7 +514,7 @@ class PowerCut : public ::testing::Test {
   // records what it found.
   void check(const fs::path& copy, const State& expected, const std::vector<std::pair<fs::path, Files>>& uncommitted,
              const std::vector<std::string>& retry, const std::string& operation, const std::string& where) {
-    const auto lines = disk_.inspect(copy, [&] { return checkCopy(home_, expected, uncommitted, retry); });
+    const auto lines = disk_.inspect(copy, [&] { return checkCopy(*vault_, home_, expected, uncommitted, retry); });
     fs::remove(copy);
     Tally& tally = tallies_[operation];
     ++tally.cuts;

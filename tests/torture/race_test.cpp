@@ -93,7 +93,7 @@ class RaceTest : public ::testing::Test {
   }
 
   void expectWholeVault(const std::string& pair) {
-    for (const std::string& violation : vaultViolations()) ADD_FAILURE() << pair << ": " << violation;
+    for (const std::string& violation : vaultViolations(*vault_)) ADD_FAILURE() << pair << ": " << violation;
   }
 
   test::TempDir home_;

@@ -195,6 +195,11 @@ class SyncOrder : public ::testing::Test {
     for (const auto& [lockFile, count] : lockAcquisitions(trace)) {
       EXPECT_EQ(count, 1) << name << "takes " << lockFile << " " << count << " times";
     }
+    // Under its lock a commit reads the goals once (its session's), for the
+    // record's counts and the goals it completes.
+    if (args.front() == "commit") {
+      EXPECT_EQ(goalReadsUnderProjectLock(trace), 1) << name;
+    }
     fs::remove(trace);
     return process.out();
   }
@@ -206,6 +211,18 @@ class SyncOrder : public ::testing::Test {
       if (line.starts_with("flock\t")) ++counts[line.substr(6)];
     }
     return counts;
+  }
+
+  // The reads of a goals file after the first project lock was taken.
+  static int goalReadsUnderProjectLock(const fs::path& traceFile) {
+    std::ifstream in(traceFile);
+    bool locked = false;
+    int reads = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("flock\t") && line.find("/project-") != std::string::npos) locked = true;
+      if (locked && line.starts_with("openr\t") && line.ends_with("/goals.json")) ++reads;
+    }
+    return reads;
   }
 
   std::string plain(const std::vector<std::string>& args) {

@@ -22,12 +22,12 @@ namespace kivo::torture {
 // it, every backup's manifest reads and its copies hold their digests, and
 // nothing temporary is left (temporary files, snapshots or backups being
 // built, trash, work folders, commit and operation journals). Returns the
-// violations, each as one line. Checks the open vault.
-inline std::vector<std::string> vaultViolations() {
+// violations, each as one line.
+inline std::vector<std::string> vaultViolations(Vault& vault) {
   namespace fs = std::filesystem;
   std::vector<std::string> violations;
-  const ProjectRepository repository(nullptr);
-  const SnapshotSettings versions;
+  const ProjectRepository repository(vault, nullptr);
+  const SnapshotSettings versions{vault};
   ProjectListing listing;
   try {
     listing = repository.loadProjectListing();
@@ -44,8 +44,8 @@ inline std::vector<std::string> vaultViolations() {
       if (std::none_of(listed.begin(), listed.end(), [&](const VersionModel& v) { return v.version == project.currentVersion; })) {
         violations.push_back(label + ": current version " + project.currentVersion + " is not listed");
       }
-      for (const BackupSummary& backup : listBackups(project.id)) {
-        const auto problem = backup.problem ? backup.problem : backupProblem(project.id, backup.id);
+      for (const BackupSummary& backup : listBackups(vault, project.id)) {
+        const auto problem = backup.problem ? backup.problem : backupProblem(vault, project.id, backup.id);
         if (problem) violations.push_back(label + ": backup " + backup.id + ": " + *problem);
       }
       const auto report = SnapshotIntegrity(versions).verifyIntegrity(project.id);
@@ -72,7 +72,7 @@ inline std::vector<std::string> vaultViolations() {
     }
   }
   // Leftovers anywhere in the vault (the lock files stay by design).
-  const fs::path root = VaultPaths::getVaultRoot();
+  const fs::path root = vault.paths().getVaultRoot();
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const std::string name = it->path().filename().string();
     const bool leftover = isTempName(name) || isTrashName(name) || name.starts_with(".import_") ||

@@ -109,9 +109,9 @@ DigestCache DigestCache::load(const fs::path& file) {
   return cache;
 }
 
-std::optional<fs::path> DigestCache::locationFor(const fs::path& workingFolder) {
+std::optional<fs::path> DigestCache::locationFor(const VaultPaths& paths, const fs::path& workingFolder) {
   try {
-    return VaultPaths::getDigestCacheFile(workingFolder);
+    return paths.getDigestCacheFile(workingFolder);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -14,6 +14,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 // The digests of a working folder's files, remembered with the file status
 // they were computed for, so that a file whose status has not changed is not
 // read again.
@@ -46,10 +48,11 @@ class DigestCache {
   // fails.
   static DigestCache load(const std::filesystem::path& file);
 
-  // Where the vault keeps the cache of `workingFolder` (see
+  // Where the vault of `paths` keeps the cache of `workingFolder` (see
   // VaultPaths::getDigestCacheFile), or nullopt when the vault cannot hold one
   // (then jobs run without a cache). Never fails.
-  static std::optional<std::filesystem::path> locationFor(const std::filesystem::path& workingFolder);
+  static std::optional<std::filesystem::path> locationFor(const VaultPaths& paths,
+                                                         const std::filesystem::path& workingFolder);
 
   // The current real time in nanoseconds since the epoch, from the clock that
   // file timestamps come from. A job takes it once before its walk and records

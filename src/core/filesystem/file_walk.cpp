@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/filesystem/ignore_rules.h"
-#include "core/filesystem/vault_paths.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/thread_pool.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -76,9 +76,9 @@ constexpr std::size_t kBatchSize = 64;
 constexpr std::size_t kOpenLevels = 32;
 
 // The device and inode of the vault's root directory, when it exists.
-std::optional<std::pair<dev_t, ino_t>> vaultIdentity() {
+std::optional<std::pair<dev_t, ino_t>> vaultIdentity(const Vault& vault) {
   struct stat info {};
-  if (::stat(VaultPaths::getVaultRoot().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  if (::stat(vault.root().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   return std::pair{info.st_dev, info.st_ino};
 }
 
@@ -112,9 +112,9 @@ struct Level {
 class Walker {
  public:
   Walker(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,
-         ThreadPool& pool)
-      : root_(root), visit_(visit), rules_(rules), vault_(vaultIdentity()),
-        batches_(pool, [this](FileBatch& batch) { readStatus(batch); },
+         Vault& vault)
+      : root_(root), visit_(visit), rules_(rules), vault_(vaultIdentity(vault)),
+        batches_(vault.pool(), [this](FileBatch& batch) { readStatus(batch); },
                  [this](FileBatch& batch) { deliver(batch); }) {}
 
   void run() {
@@ -377,8 +377,8 @@ FileStat fileStatOf(const struct stat& info) {
 }
 
 void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,
-               ThreadPool& pool) {
-  Walker(root, visit, rules, pool).run();
+               Vault& vault) {
+  Walker(root, visit, rules, vault).run();
 }
 
 }  // namespace kivo

@@ -6,14 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/support/thread_pool.h"
-#include "core/vault/vault.h"
 
 struct stat;
 
 namespace kivo {
 
 class IgnoreRules;
+class Vault;
 
 // What a walk reports about a regular file, from its lstat: enough to notice a
 // change without reading the file.
@@ -44,7 +43,7 @@ struct WalkedFile {
 // followed (below the root) and never reported; directories, links and special
 // files are skipped. With `rules`, ignored files are not reported and wholly
 // ignored directories (IgnoreRules::isDirectoryIgnoredWholly) are not entered.
-// The vault's root directory is never entered, whatever the rules say.
+// The root directory of `vault` is never entered, whatever the rules say.
 // Entries that vanish while being walked are skipped. Fails with
 // std::filesystem::filesystem_error when the root or a directory below it
 // cannot be listed; an exception thrown by `visit` ends the walk and
@@ -55,8 +54,8 @@ struct WalkedFile {
 // holds a bounded number of directory handles (a few dozen, and one for each
 // batch of status reads in flight) by closing the far ancestors of a deep
 // directory and opening them again on the way back up. The status reads run
-// on `pool`; the walk itself and `visit` run on the calling thread.
+// on the vault's pool; the walk itself and `visit` run on the calling thread.
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
-               const IgnoreRules* rules = nullptr, ThreadPool& pool = Vault::current().pool());
+               const IgnoreRules* rules, Vault& vault);
 
 }  // namespace kivo

@@ -5,10 +5,10 @@
 
 namespace kivo {
 
-std::filesystem::path snapshotFilesDir(std::string_view projectId, std::string_view version) {
+std::filesystem::path snapshotFilesDir(const VaultPaths& paths, std::string_view projectId, std::string_view version) {
   requirePlainSegment(projectId, "project id");
   requirePlainSegment(version, "version");
-  return VaultPaths::getProjectsDir() / std::filesystem::path(projectId) / "versions" /
+  return paths.getProjectsDir() / std::filesystem::path(projectId) / "versions" /
          std::filesystem::path(version) / "files";
 }
 

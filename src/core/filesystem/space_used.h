@@ -26,6 +26,6 @@ struct SpaceUsed {
 // cannot be opened or listed, or an entry's status cannot be read. Any depth
 // is walked: a directory is opened from its parent's handle, which is closed
 // once its last subdirectory is opened. The directories are listed on `pool`.
-SpaceUsed measureSpaceUsed(const std::filesystem::path& root, ThreadPool& pool = Vault::current().pool());
+SpaceUsed measureSpaceUsed(const std::filesystem::path& root, ThreadPool& pool);
 
 }  // namespace kivo

@@ -12,7 +12,6 @@
 #include "core/filesystem/durability.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/posix_file.h"
-#include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/vault/vault.h"
 
@@ -35,8 +34,8 @@ constexpr std::string_view kVaultSubject = "the vault";
 // The lock file `name`. The first lock of a vault makes its root, durably,
 // since every record written under the lock lies inside it; the lock folder
 // itself need not survive a power cut.
-fs::path lockFile(std::string_view name) {
-  const fs::path root = VaultPaths::getVaultRoot();
+fs::path lockFile(const Vault& vault, std::string_view name) {
+  const fs::path& root = vault.root();
   createDirectoriesDurably(root);
   return root / ".locks" / (std::string(name) + ".lock");
 }
@@ -73,10 +72,11 @@ bool tryFlock(int fd, LockMode mode) {
 
 }  // namespace
 
-std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode, std::string_view subject, bool wait) {
+std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode, std::string_view subject,
+                                           const LockWaitPolicy* waiting) {
   std::string key = file.string();
   if (auto it = heldLocks.find(key); it != heldLocks.end()) {
-    if (!wait) return std::nullopt;  // a try asks whether anyone holds it, this thread included
+    if (waiting == nullptr) return std::nullopt;  // a try asks whether anyone holds it, this thread included
     if (it->second.mode == LockMode::shared && mode == LockMode::exclusive) {
       throw std::logic_error("a shared vault lock cannot be taken again exclusively: " + key);
     }
@@ -85,25 +85,24 @@ std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode,
   }
   const int fd = openLockFile(file, mode);
   if (fd >= 0 && !tryFlock(fd, mode)) {
-    if (!wait) {
+    if (waiting == nullptr) {
       ::close(fd);
       return std::nullopt;
     }
-    const LockWaitPolicy& waiting = Vault::current().lockWait();
-    if (waiting.onWaiting) waiting.onWaiting(std::string(subject));
+    if (waiting->onWaiting) waiting->onWaiting(std::string(subject));
     const auto start = std::chrono::steady_clock::now();
     auto pause = std::chrono::milliseconds(5);
     for (;;) {
       const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      if (waited >= waiting.timeout) {
+      if (waited >= waiting->timeout) {
         ::close(fd);
-        timedOut(subject, waiting.timeout);
+        timedOut(subject, waiting->timeout);
       }
-      if (waiting.cancellation && waiting.cancellation->cancelled()) {
+      if (waiting->cancellation && waiting->cancellation->cancelled()) {
         ::close(fd);
         throw OperationCancelled();
       }
-      std::this_thread::sleep_for(std::min(pause, waiting.timeout - waited));
+      std::this_thread::sleep_for(std::min(pause, waiting->timeout - waited));
       pause = std::min(pause * 2, std::chrono::milliseconds(100));
       try {
         if (tryFlock(fd, mode)) break;
@@ -117,30 +116,34 @@ std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode,
   return VaultLock(std::move(key), true);
 }
 
-VaultLock VaultLock::vault(LockMode mode) { return *acquire(lockFile("vault"), mode, kVaultSubject, true); }
+VaultLock VaultLock::vault(const Vault& vault, LockMode mode) {
+  return *acquire(lockFile(vault, "vault"), mode, kVaultSubject, &vault.lockWait());
+}
 
-VaultLock VaultLock::project(std::string_view projectId, LockMode mode, std::string_view name) {
+VaultLock VaultLock::project(const Vault& vault, std::string_view projectId, LockMode mode, std::string_view name) {
   requirePlainSegment(projectId, "project id");
-  return *acquire(lockFile("project-" + std::string(projectId)), mode, name.empty() ? projectId : name, true);
+  return *acquire(lockFile(vault, "project-" + std::string(projectId)), mode, name.empty() ? projectId : name,
+                  &vault.lockWait());
 }
 
-VaultLock VaultLock::work(std::string_view workName) {
+VaultLock VaultLock::work(const Vault& vault, std::string_view workName) {
   requirePlainSegment(workName, "work folder");
-  return *acquire(lockFile("work-" + std::string(workName)), LockMode::exclusive, kVaultSubject, true);
+  return *acquire(lockFile(vault, "work-" + std::string(workName)), LockMode::exclusive, kVaultSubject,
+                  &vault.lockWait());
 }
 
-std::optional<VaultLock> VaultLock::tryVault(LockMode mode) {
-  return acquire(lockFile("vault"), mode, kVaultSubject, false);
+std::optional<VaultLock> VaultLock::tryVault(const Vault& vault, LockMode mode) {
+  return acquire(lockFile(vault, "vault"), mode, kVaultSubject, nullptr);
 }
 
-std::optional<VaultLock> VaultLock::tryProject(std::string_view projectId, LockMode mode) {
+std::optional<VaultLock> VaultLock::tryProject(const Vault& vault, std::string_view projectId, LockMode mode) {
   requirePlainSegment(projectId, "project id");
-  return acquire(lockFile("project-" + std::string(projectId)), mode, projectId, false);
+  return acquire(lockFile(vault, "project-" + std::string(projectId)), mode, projectId, nullptr);
 }
 
-std::optional<VaultLock> VaultLock::tryWork(std::string_view workName) {
+std::optional<VaultLock> VaultLock::tryWork(const Vault& vault, std::string_view workName) {
   requirePlainSegment(workName, "work folder");
-  return acquire(lockFile("work-" + std::string(workName)), LockMode::exclusive, kVaultSubject, false);
+  return acquire(lockFile(vault, "work-" + std::string(workName)), LockMode::exclusive, kVaultSubject, nullptr);
 }
 
 VaultLock::VaultLock(VaultLock&& other) noexcept

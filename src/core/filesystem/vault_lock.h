@@ -11,6 +11,8 @@
 
 namespace kivo {
 
+class Vault;
+
 enum class LockMode { shared, exclusive };
 
 // How a blocked acquisition waits: `onWaiting` is called once, with the
@@ -43,19 +45,19 @@ struct LockWaitPolicy {
 // one fails with the platform's error.
 class VaultLock {
  public:
-  // The vault-wide lock.
-  static VaultLock vault(LockMode mode);
+  // The vault-wide lock of `vault`, waiting as its lock policy says.
+  static VaultLock vault(const Vault& vault, LockMode mode);
   // The lock of one project; `name` is what waiting callers are told.
-  static VaultLock project(std::string_view projectId, LockMode mode, std::string_view name = {});
+  static VaultLock project(const Vault& vault, std::string_view projectId, LockMode mode, std::string_view name = {});
   // The lock owned by whoever builds the hidden work folder `workName` in
   // the projects folder (an import or a creation in progress).
-  static VaultLock work(std::string_view workName);
+  static VaultLock work(const Vault& vault, std::string_view workName);
 
   // Non-blocking forms: nothing when anyone holds the lock, this thread
   // included (they are not re-entrant).
-  static std::optional<VaultLock> tryVault(LockMode mode);
-  static std::optional<VaultLock> tryProject(std::string_view projectId, LockMode mode);
-  static std::optional<VaultLock> tryWork(std::string_view workName);
+  static std::optional<VaultLock> tryVault(const Vault& vault, LockMode mode);
+  static std::optional<VaultLock> tryProject(const Vault& vault, std::string_view projectId, LockMode mode);
+  static std::optional<VaultLock> tryWork(const Vault& vault, std::string_view workName);
 
   ~VaultLock();
   VaultLock(VaultLock&& other) noexcept;
@@ -73,8 +75,9 @@ class VaultLock {
 
  private:
   VaultLock(std::string key, bool outermost) : key_(std::move(key)), outermost_(outermost) {}
+  // Without `waiting`, gives up at once when another holds the lock.
   static std::optional<VaultLock> acquire(const std::filesystem::path& file, LockMode mode, std::string_view subject,
-                                          bool wait);
+                                          const LockWaitPolicy* waiting);
 
   std::string key_;  // empty once moved from
   bool outermost_ = false;

@@ -6,6 +6,7 @@
 #include "core/filesystem/durability.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -18,14 +19,14 @@ constexpr std::string_view kLockSuffix = ".lock";
 
 }  // namespace
 
-WorkFolder WorkFolder::create(std::string_view prefix, std::string_view suffix) {
-  const fs::path projectsDir = VaultPaths::getProjectsDir();
+WorkFolder WorkFolder::create(const Vault& vault, std::string_view prefix, std::string_view suffix) {
+  const fs::path projectsDir = vault.paths().getProjectsDir();
   createDirectoriesDurably(projectsDir);
   std::string retrySuffix;
   for (;;) {
     const std::string name = std::string(prefix) + std::string(suffix);
     // The lock comes first: recovery never sees the folder without it.
-    VaultLock lock = VaultLock::work(name);
+    VaultLock lock = VaultLock::work(vault, name);
     const fs::path path = projectsDir / name;
     if (fs::create_directory(path)) return WorkFolder(path, std::move(lock));
     // A folder of that name exists (an import in the same microsecond): the
@@ -45,6 +46,10 @@ void WorkFolder::publish(const fs::path& from, const fs::path& target) {
   publishTree(from, target);
   done_ = true;
   if (from != path_) removeAbandonedTree(path_);
+  // Gone for good before the caller records the project (the index): a
+  // power cut after that record must not bring the lock file back, since the
+  // repeated command is then refused before any vault writer could clear it.
+  lock_.releaseAndForget();
 }
 
 bool isWorkFolderName(std::string_view name) {
@@ -54,16 +59,16 @@ bool isWorkFolderName(std::string_view name) {
   return false;
 }
 
-void forgetAbandonedWorkLocks() {
-  const fs::path locksDir = VaultPaths::getVaultRoot() / ".locks";
-  const fs::path projectsDir = VaultPaths::getProjectsDir();
+void forgetAbandonedWorkLocks(const Vault& vault) {
+  const fs::path locksDir = vault.root() / ".locks";
+  const fs::path projectsDir = vault.paths().getProjectsDir();
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(locksDir, error)) {
     std::string name = entry.path().filename().string();
     if (!name.starts_with(kWorkLockPrefix) || !name.ends_with(kLockSuffix)) continue;
     name = name.substr(kWorkLockPrefix.size(), name.size() - kWorkLockPrefix.size() - kLockSuffix.size());
     if (fs::exists(fs::symlink_status(projectsDir / name))) continue;
-    if (auto owner = VaultLock::tryWork(name)) owner->releaseAndForget();
+    if (auto owner = VaultLock::tryWork(vault, name)) owner->releaseAndForget();
   }
 }
 

@@ -17,9 +17,9 @@ namespace kivo {
 // it. Move-only; use on one thread.
 class WorkFolder {
  public:
-  // Creates "projects/<prefix><unique suffix>" with its lock. `prefix` must
-  // be hidden (".import_", ".create-").
-  static WorkFolder create(std::string_view prefix, std::string_view suffix);
+  // Creates "projects/<prefix><unique suffix>" in `vault` with its lock.
+  // `prefix` must be hidden (".import_", ".create-").
+  static WorkFolder create(const Vault& vault, std::string_view prefix, std::string_view suffix);
 
   ~WorkFolder();
   WorkFolder(WorkFolder&& other) noexcept
@@ -31,7 +31,9 @@ class WorkFolder {
 
   // Publishes `from` (the folder itself or a folder inside it) as `target`,
   // which must not exist, by publishTree (contents durable, rename, projects
-  // folder synced), then removes what is left of the work folder.
+  // folder synced), then removes what is left of the work folder and its
+  // lock (the caller holds the vault lock, so recovery cannot take the
+  // published folder for an abandoned one).
   // Fails with filesystem_error; the work folder is then still removed by
   // the destructor.
   void publish(const std::filesystem::path& from, const std::filesystem::path& target);
@@ -48,6 +50,6 @@ bool isWorkFolderName(std::string_view name);
 
 // Removes the lock files of work folders that no longer exist and whose
 // owner is gone. The caller holds the vault lock.
-void forgetAbandonedWorkLocks();
+void forgetAbandonedWorkLocks(const Vault& vault);
 
 }  // namespace kivo

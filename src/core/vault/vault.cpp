@@ -1,11 +1,11 @@
 #include "core/vault/vault.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
 #include <unistd.h>
+
+#include "core/filesystem/vault_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -14,36 +14,27 @@ namespace {
 
 constexpr std::size_t kKeptNotices = 20;
 
-std::atomic<Vault*> openVault{nullptr};
-
 }  // namespace
 
 std::unique_ptr<Vault> Vault::open(VaultOptions options) {
-  std::unique_ptr<Vault> vault(new Vault(std::move(options)));
-  vault->previous_ = openVault.exchange(vault.get(), std::memory_order_acq_rel);
-  return vault;
+  return std::unique_ptr<Vault>(new Vault(std::move(options)));
 }
 
 Vault::Vault(VaultOptions options)
-    : root_(options.root.empty() ? defaultRoot() : fs::absolute(options.root)),
+    : paths_(std::make_unique<const VaultPaths>(options.root.empty() ? defaultRoot()
+                                                                     : fs::absolute(options.root))),
       lockWait_(std::move(options.lockWait)),
       clock_(options.clock ? std::move(options.clock) : &LocalDateTime::now),
       pool_(std::move(options.pool)),
       poolOwner_(pool_ ? ::getpid() : 0) {}
 
 Vault::~Vault() {
-  // Closed out of order: the vault opened after this one falls back to the
-  // one before it.
-  Vault* newest = this;
-  if (!openVault.compare_exchange_strong(newest, previous_, std::memory_order_acq_rel)) {
-    for (Vault* later = newest; later != nullptr; later = later->previous_) {
-      if (later->previous_ == this) later->previous_ = previous_;
-    }
-  }
   // In a child made by fork() the parent's workers do not exist: joining
   // them would wait forever, so the pool is left as it is.
   if (pool_ && poolOwner_ != ::getpid()) new std::shared_ptr<ThreadPool>(std::move(pool_));
 }
+
+const fs::path& Vault::root() const { return paths_->getVaultRoot(); }
 
 fs::path Vault::homeDir() {
   if (const char* profile = std::getenv("USERPROFILE")) return fs::path(profile);
@@ -52,12 +43,6 @@ fs::path Vault::homeDir() {
 }
 
 fs::path Vault::defaultRoot() { return homeDir() / ".kivo" / "ProjectVault"; }
-
-Vault& Vault::current() {
-  Vault* vault = openVault.load(std::memory_order_acquire);
-  if (vault == nullptr) throw std::logic_error("no Kivo vault is open");
-  return *vault;
-}
 
 ThreadPool& Vault::pool() {
   const std::lock_guard guard(mutex_);

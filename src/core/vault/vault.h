@@ -15,6 +15,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 // What a vault is opened with. Every field has a default, so `Vault::open({})`
 // opens the vault the desktop app and kivo-cli use when told nothing else.
 struct VaultOptions {
@@ -43,11 +45,12 @@ struct VaultOptions {
 // clock and the notices of what recovery repaired in it. Opening touches
 // nothing on disk; the writers create the folders they write into.
 //
-// The engine's operations work on Vault::current(): the vault opened last
-// that is still open (the handle restores the one before it when it goes).
-// kivo-cli and the desktop app open one at start; tests open one on a
-// temporary folder. Not copyable. The accessors are thread-safe; opening and
-// closing are not safe against operations running at the same time.
+// The engine keeps no vault of its own: every operation is handed the one it
+// works on (through the repository, the snapshot settings or the project
+// session made from it), so several vaults may be open at once. kivo-cli and
+// the desktop app open one at start; tests open one on a temporary folder.
+// Not copyable; it must outlive everything made from it. The accessors are
+// thread-safe.
 class Vault {
  public:
   static std::unique_ptr<Vault> open(VaultOptions options = {});
@@ -61,10 +64,8 @@ class Vault {
   // "<homeDir()>/.kivo/ProjectVault".
   static std::filesystem::path defaultRoot();
 
-  // The open vault. Fails with std::logic_error when none is open.
-  static Vault& current();
-
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const;
+  const VaultPaths& paths() const { return *paths_; }
   const LockWaitPolicy& lockWait() const { return lockWait_; }
   LocalDateTime now() const { return clock_(); }
   const std::function<LocalDateTime()>& clock() const { return clock_; }
@@ -83,10 +84,9 @@ class Vault {
  private:
   explicit Vault(VaultOptions options);
 
-  std::filesystem::path root_;
+  std::unique_ptr<const VaultPaths> paths_;
   LockWaitPolicy lockWait_;
   std::function<LocalDateTime()> clock_;
-  Vault* previous_ = nullptr;  // the vault current before this one opened
   std::mutex mutex_;           // guards what follows
   std::shared_ptr<ThreadPool> pool_;
   pid_t poolOwner_ = 0;

@@ -6,14 +6,15 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
-AppPreferences AppPreferencesStore::load() {
+AppPreferences AppPreferencesStore::load(const Vault& vault) {
   try {
     // The vault exists from the app's first start on (its watcher watches it).
-    createDirectoriesDurably(VaultPaths::getVaultRoot());
-    const std::optional<Json> json = readJsonFileIfExists(VaultPaths::getSettingsFile());
+    createDirectoriesDurably(vault.root());
+    const std::optional<Json> json = readJsonFileIfExists(vault.paths().getSettingsFile());
     if (!json || !json->is_object()) return kDefaultAppPreferences;
     return AppPreferences::fromJson(*json);
   } catch (...) {
@@ -22,9 +23,9 @@ AppPreferences AppPreferencesStore::load() {
   }
 }
 
-void AppPreferencesStore::save(const AppPreferences& preferences) {
-  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
-  atomicWrite(VaultPaths::getSettingsFile(), toPrettyJson(preferences.toJson()), /*createParent=*/false);
+void AppPreferencesStore::save(const Vault& vault, const AppPreferences& preferences) {
+  const VaultLock lock = VaultLock::vault(vault, LockMode::exclusive);
+  atomicWrite(vault.paths().getSettingsFile(), toPrettyJson(preferences.toJson()), /*createParent=*/false);
 }
 
 }  // namespace kivo

@@ -19,6 +19,7 @@
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "data/models/goal_counts.h"
 #include "domain/services/working_folder_scan.h"
 
@@ -31,26 +32,26 @@ namespace {
 constexpr std::string_view kInitialNotes = "# Project Notes\n\n";
 
 // The ids of the index, or nullopt when "index.json" does not exist.
-std::optional<std::vector<std::string>> readIndex() {
-  const std::optional<Json> index = readJsonFileIfExists(VaultPaths::getIndexFile());
+std::optional<std::vector<std::string>> readIndex(const VaultPaths& paths) {
+  const std::optional<Json> index = readJsonFileIfExists(paths.getIndexFile());
   if (!index) return std::nullopt;
   json_field::requireObject(*index, "Project index");
   return json_field::optionalStringList(*index, "projects");
 }
 
 // Callers hold the vault lock.
-void writeIndex(const std::vector<std::string>& ids) {
+void writeIndex(const VaultPaths& paths, const std::vector<std::string>& ids) {
   Json index = Json::object();
   index["projects"] = ids;
-  atomicWrite(VaultPaths::getIndexFile(), toCompactJson(index));
+  atomicWrite(paths.getIndexFile(), toCompactJson(index));
 }
 
 // The "name" of a project record that cannot be read whole, when the file
 // is at least a JSON object with a text name; else empty text.
-std::string readableName(const std::string& id) {
+std::string readableName(const VaultPaths& paths, const std::string& id) {
   if (!isPlainSegment(id)) return {};
   try {
-    const std::optional<Json> record = readJsonFileIfExists(VaultPaths::getProjectsDir() / id / "meta.json");
+    const std::optional<Json> record = readJsonFileIfExists(paths.getProjectsDir() / id / "meta.json");
     if (!record || !record->is_object()) return {};
     const auto name = record->find("name");
     return name != record->end() && name->is_string() ? name->get<std::string>() : std::string();
@@ -73,12 +74,21 @@ std::optional<HistoryEntry> tryReadEntry(std::string_view line) {
 
 }  // namespace
 
-ProjectRepository::ProjectRepository(UncommittedDetector detectUncommitted, Clock now)
-    : detectUncommitted_(std::move(detectUncommitted)), now_(std::move(now)) {}
+ProjectRepository::ProjectRepository(Vault& vault)
+    : ProjectRepository(vault, [&vault](const ProjectModel& project) {
+        return detectAgainstCurrentVersion(vault, project);
+      }) {}
 
-std::optional<bool> ProjectRepository::detectAgainstCurrentVersion(const ProjectModel& project) {
+ProjectRepository::ProjectRepository(Vault& vault, UncommittedDetector detectUncommitted, Clock now)
+    : vault_(&vault), detectUncommitted_(std::move(detectUncommitted)), now_(std::move(now)) {}
+
+const VaultPaths& ProjectRepository::paths() const { return vault_->paths(); }
+
+LocalDateTime ProjectRepository::now() const { return now_ ? now_() : vault_->now(); }
+
+std::optional<bool> ProjectRepository::detectAgainstCurrentVersion(Vault& vault, const ProjectModel& project) {
   try {
-    return scanAgainstCurrentVersion(project).hasChanges();
+    return scanAgainstCurrentVersion(vault, project).hasChanges();
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -87,7 +97,7 @@ std::optional<bool> ProjectRepository::detectAgainstCurrentVersion(const Project
 ProjectModel ProjectRepository::createProject(const std::string& name, const std::string& path,
                                               const std::string& description, const std::string& version) const {
   ProjectModel project = newProjectRecord(name, path, description, version);
-  WorkFolder work = WorkFolder::create(".create-", project.id);
+  WorkFolder work = WorkFolder::create(*vault_, ".create-", project.id);
   writeProjectFiles(work.path(), project, {});
   publishProject(work, work.path(), project);
   return project;
@@ -123,17 +133,17 @@ void ProjectRepository::writeProjectFiles(const fs::path& projectDir, const Proj
 }
 
 void ProjectRepository::publishProject(WorkFolder& work, const fs::path& projectDir, const ProjectModel& project) const {
-  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
+  const VaultLock vault = VaultLock::vault(*vault_, LockMode::exclusive);
   // Checked again under the lock: another creation may have won meanwhile.
   requireUnusedId(project.id);
   requireUntrackedFolder(project.path);
-  work.publish(projectDir, VaultPaths::getProjectsDir() / project.id);
+  work.publish(projectDir, paths().getProjectsDir() / project.id);
   addToIndex(project.id);
 }
 
 void ProjectRepository::requireUnusedId(const std::string& id) const {
   requirePlainSegment(id, "project id");
-  if (fs::exists(fs::symlink_status(VaultPaths::getProjectsDir() / id))) {
+  if (fs::exists(fs::symlink_status(paths().getProjectsDir() / id))) {
     throw GeneralError("A project with this id already exists.");
   }
 }
@@ -159,18 +169,20 @@ bool ProjectRepository::tracksFolder(const std::string& absolutePath) const {
   return false;
 }
 
-std::vector<std::string> ProjectRepository::readIndexIds() const { return readIndex().value_or(std::vector<std::string>{}); }
+std::vector<std::string> ProjectRepository::readIndexIds() const {
+  return readIndex(paths()).value_or(std::vector<std::string>{});
+}
 
 ProjectListing ProjectRepository::loadProjectListing() const {
   ProjectListing listing;
   std::optional<std::vector<std::string>> ids;
   try {
-    ids = readIndex();
+    ids = readIndex(paths());
     if (!ids) {
-      const VaultLock vault = VaultLock::vault(LockMode::exclusive);
-      ids = readIndex();  // another process may have made it meanwhile
+      const VaultLock vault = VaultLock::vault(*vault_, LockMode::exclusive);
+      ids = readIndex(paths());  // another process may have made it meanwhile
       if (!ids) {
-        writeIndex({});
+        writeIndex(paths(), {});
         return listing;
       }
     }
@@ -178,15 +190,15 @@ ProjectListing ProjectRepository::loadProjectListing() const {
     throw GeneralError("Project index is corrupted: " + displayText(error));
   }
   for (const auto& id : *ids) {
-    fs::path file = VaultPaths::getIndexFile();
+    fs::path file = paths().getIndexFile();
     try {
       requirePlainSegment(id, "project id");
-      file = VaultPaths::getProjectsDir() / id / "meta.json";
+      file = paths().getProjectsDir() / id / "meta.json";
       const auto project = loadProject(id);
       if (!project) continue;
-      file = VaultPaths::getProjectsDir() / id / "goals.json";
+      file = paths().getProjectsDir() / id / "goals.json";
       loadGoals(id);
-      file = VaultPaths::getProjectsDir() / id / "versions";
+      file = paths().getProjectsDir() / id / "versions";
       listing.projects.push_back(refreshDerivedState(*project));
     } catch (const std::exception& error) {
       // The file is named apart: the reason does not repeat its path.
@@ -194,7 +206,7 @@ ProjectListing ProjectRepository::loadProjectListing() const {
       if (const std::size_t at = reason.find(file.string() + ": "); at != std::string::npos) {
         reason.erase(at, file.string().size() + 2);
       }
-      listing.damaged.push_back({id, readableName(id), file, std::move(reason)});
+      listing.damaged.push_back({id, readableName(paths(), id), file, std::move(reason)});
     }
   }
   std::stable_sort(listing.projects.begin(), listing.projects.end(),
@@ -205,34 +217,34 @@ ProjectListing ProjectRepository::loadProjectListing() const {
 std::vector<ProjectModel> ProjectRepository::loadAllProjects() const { return loadProjectListing().projects; }
 
 std::optional<ProjectModel> ProjectRepository::loadProject(const std::string& id) const {
-  const std::optional<Json> record = readJsonFileIfExists(VaultPaths::getProjectMeta(id));
+  const std::optional<Json> record = readJsonFileIfExists(paths().getProjectMeta(id));
   if (!record) return std::nullopt;
   return ProjectModel::fromJson(*record);
 }
 
 ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const {
-  const VaultLock lock = VaultLock::project(project.id, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*vault_, project.id, LockMode::exclusive);
   ProjectModel written = project.copyWith({.lastModifiedAt = now()});
   // A record that does not know its folder yet (an older record, a folder
   // created after registration) learns it now.
   if (!written.folderIdentity && folderEntryAt(written.path) == FolderEntry::directory) {
     written.folderIdentity = folderIdentityOf(written.path);
   }
-  atomicWrite(VaultPaths::getProjectMeta(written.id), toPrettyJson(written.toJson()));
+  atomicWrite(paths().getProjectMeta(written.id), toPrettyJson(written.toJson()));
   return written;
 }
 
 void ProjectRepository::deleteProject(const std::string& id) const {
-  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
-  const VaultLock project = VaultLock::project(id, LockMode::exclusive);
+  const VaultLock vault = VaultLock::vault(*vault_, LockMode::exclusive);
+  const VaultLock project = VaultLock::project(*vault_, id, LockMode::exclusive);
   // The caches of its records and of its working folder's digests go too
   // (they list the folder's file names); a record that cannot be read leaves
   // the latter, unused.
   try {
-    fs::remove(VaultPaths::getRecordCacheFile(id));
-    fs::remove(VaultPaths::getVersionRecordCopyFile(id));
+    fs::remove(paths().getRecordCacheFile(id));
+    fs::remove(paths().getVersionRecordCopyFile(id));
     if (const auto record = loadProject(id)) {
-      if (const auto cacheFile = DigestCache::locationFor(record->path)) fs::remove(*cacheFile);
+      if (const auto cacheFile = DigestCache::locationFor(paths(), record->path)) fs::remove(*cacheFile);
     }
   } catch (const std::exception&) {
   }
@@ -240,7 +252,7 @@ void ProjectRepository::deleteProject(const std::string& id) const {
   // in between leaves trash and an index entry without a folder, both of
   // which recovery clears.
   requirePlainSegment(id, "project id");
-  const std::optional<fs::path> trash = moveToTrash(VaultPaths::getProjectsDir() / id);
+  const std::optional<fs::path> trash = moveToTrash(paths().getProjectsDir() / id);
   removeFromIndex(id);
   if (trash) removeAbandonedTree(*trash);
 }
@@ -251,7 +263,7 @@ ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project)
   // Hidden folders are snapshots still being built or removed, not versions.
   std::int64_t versionCount = 0;
   // An index entry whose folder is gone (or has no versions yet) counts none.
-  const fs::path versionsDir = VaultPaths::getVersionsDir(project.id);
+  const fs::path versionsDir = paths().getVersionsDir(project.id);
   for (const auto& entry : fs::exists(versionsDir) ? fs::directory_iterator(versionsDir) : fs::directory_iterator()) {
     if (entry.is_directory() && !entry.path().filename().string().starts_with('.')) ++versionCount;
   }
@@ -275,7 +287,7 @@ ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project)
 }
 
 std::vector<GoalModel> ProjectRepository::loadGoals(const std::string& id) const {
-  const std::optional<Json> list = readJsonFileIfExists(VaultPaths::getGoalsFile(id));
+  const std::optional<Json> list = readJsonFileIfExists(paths().getGoalsFile(id));
   if (!list) return {};
   if (!list->is_array()) throw FormatError("Goals file must be a JSON array");
   std::vector<GoalModel> goals;
@@ -285,22 +297,22 @@ std::vector<GoalModel> ProjectRepository::loadGoals(const std::string& id) const
 }
 
 void ProjectRepository::saveGoals(const std::string& id, const std::vector<GoalModel>& goals) const {
-  const VaultLock lock = VaultLock::project(id, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*vault_, id, LockMode::exclusive);
   Json list = Json::array();
   for (const auto& goal : goals) list.push_back(goal.toJson());
-  atomicWrite(VaultPaths::getGoalsFile(id), toPrettyJson(list));
+  atomicWrite(paths().getGoalsFile(id), toPrettyJson(list));
 }
 
 void ProjectRepository::appendHistory(const std::string& id, const HistoryEntry& entry) const {
-  const VaultLock lock = VaultLock::project(id, LockMode::exclusive);
-  const fs::path file = VaultPaths::getHistoryFile(id);
+  const VaultLock lock = VaultLock::project(*vault_, id, LockMode::exclusive);
+  const fs::path file = paths().getHistoryFile(id);
   createDirectoriesDurably(file.parent_path());  // the first entry may come before the project's other files
   appendAndSync(file, toCompactJson(entry.toJson()) + "\n");
 }
 
 std::vector<HistoryEntry> ProjectRepository::loadHistory(const std::string& id, std::size_t limit) const {
   std::vector<HistoryEntry> entries;
-  const auto text = readFileIfExists(VaultPaths::getHistoryFile(id));
+  const auto text = readFileIfExists(paths().getHistoryFile(id));
   if (!text) return entries;
   // Walk the lines from the last to the first; a trailing "\r" is white space
   // to both the blank test and the JSON reader.
@@ -316,32 +328,32 @@ std::vector<HistoryEntry> ProjectRepository::loadHistory(const std::string& id, 
 }
 
 std::string ProjectRepository::loadNotes(const std::string& id) const {
-  return readFileIfExists(VaultPaths::getNotesFile(id)).value_or("");
+  return readFileIfExists(paths().getNotesFile(id)).value_or("");
 }
 
 void ProjectRepository::saveNotes(const std::string& id, const std::string& text) const {
-  const VaultLock lock = VaultLock::project(id, LockMode::exclusive);
-  atomicWrite(VaultPaths::getNotesFile(id), text);
+  const VaultLock lock = VaultLock::project(*vault_, id, LockMode::exclusive);
+  atomicWrite(paths().getNotesFile(id), text);
 }
 
 std::uintmax_t ProjectRepository::calculateVaultUsage() const {
-  return static_cast<std::uintmax_t>(measureSpaceUsed(VaultPaths::getVaultRoot()).bytes);
+  return static_cast<std::uintmax_t>(measureSpaceUsed(paths().getVaultRoot(), vault().pool()).bytes);
 }
 
 void ProjectRepository::addToIndex(const std::string& id) const {
-  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
-  std::vector<std::string> ids = readIndex().value_or(std::vector<std::string>{});
+  const VaultLock vault = VaultLock::vault(*vault_, LockMode::exclusive);
+  std::vector<std::string> ids = readIndex(paths()).value_or(std::vector<std::string>{});
   if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
   ids.push_back(id);
-  writeIndex(ids);
+  writeIndex(paths(), ids);
 }
 
 void ProjectRepository::removeFromIndex(const std::string& id) const {
-  const VaultLock vault = VaultLock::vault(LockMode::exclusive);
-  auto ids = readIndex();
+  const VaultLock vault = VaultLock::vault(*vault_, LockMode::exclusive);
+  auto ids = readIndex(paths());
   if (!ids) return;
   if (auto it = std::find(ids->begin(), ids->end(), id); it != ids->end()) ids->erase(it);
-  writeIndex(*ids);
+  writeIndex(paths(), *ids);
 }
 
 }  // namespace kivo

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "core/support/local_time.h"
-#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 
 namespace kivo {
 
+class Vault;
+class VaultPaths;
 class WorkFolder;
 
 // The one reader and writer of the project-level records in the vault: the
@@ -29,7 +30,7 @@ class WorkFolder;
 // as GeneralError (before anything is touched). Nothing is rolled back after a
 // failure part-way through an operation.
 //
-// Thread-safety: the object holds only its two hooks; operations may run
+// Thread-safety: the object holds only its vault and its two hooks; operations may run
 // concurrently from any threads and processes as long as the hooks may.
 // Every write holds the vault lock (index) or the project's lock (its
 // records) for its own duration (see VaultLock); a read-modify-write of
@@ -61,17 +62,24 @@ class ProjectRepository {
   using UncommittedDetector = std::function<std::optional<bool>(const ProjectModel&)>;
   using Clock = std::function<LocalDateTime()>;
 
+  // The records of `vault`, which must outlive the repository, with the
+  // default detector and the vault's clock.
+  explicit ProjectRepository(Vault& vault);
   // `detectUncommitted` is used by refreshDerivedState; when empty, the stored
   // `hasUncommittedChanges` is kept. `now` supplies the current local
   // date-time for new records, record updates and the goal counts; when
-  // empty, the open vault's clock at the time of each call.
-  explicit ProjectRepository(UncommittedDetector detectUncommitted = &detectAgainstCurrentVersion, Clock now = {});
+  // empty, the vault's clock at the time of each call.
+  ProjectRepository(Vault& vault, UncommittedDetector detectUncommitted, Clock now = {});
 
   // The default detector: whether scanAgainstCurrentVersion (see
   // domain/services/working_folder_scan.h) finds any change, or nullopt when
   // the record or the folder cannot be read (the folder is gone, the record
   // is damaged, …). Never throws. Thread-safe.
-  static std::optional<bool> detectAgainstCurrentVersion(const ProjectModel& project);
+  static std::optional<bool> detectAgainstCurrentVersion(Vault& vault, const ProjectModel& project);
+
+  // The vault it works on, and its locations.
+  Vault& vault() const { return *vault_; }
+  const VaultPaths& paths() const;
 
   // Registers `path` (made absolute against the current directory, not
   // otherwise normalised) as a new project with a fresh UUID, writes its
@@ -191,8 +199,9 @@ class ProjectRepository {
   void removeFromIndex(const std::string& id) const;
 
  private:
-  LocalDateTime now() const { return now_ ? now_() : Vault::current().now(); }
+  LocalDateTime now() const;
 
+  Vault* vault_;
   UncommittedDetector detectUncommitted_;
   Clock now_;
 };

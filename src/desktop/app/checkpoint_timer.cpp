@@ -9,7 +9,7 @@
 
 namespace kivo {
 
-CheckpointTimer::CheckpointTimer(Actions* actions, const Vault& vault, QObject* parent)
+CheckpointTimer::CheckpointTimer(Actions* actions, Vault& vault, QObject* parent)
     : QObject(parent), actions_(actions), vault_(vault) {
   connect(&timer_, &QTimer::timeout, this, &CheckpointTimer::checkpointAll);
 }
@@ -27,10 +27,10 @@ void CheckpointTimer::setInterval(int minutes) {
 void CheckpointTimer::checkpointAll() {
   if (running_) return;
   running_ = true;
-  const Vault& vault = vault_;
+  Vault& vault = vault_;
   actions_->run(
       [&vault] {
-        const ProjectRepository repository;
+        const ProjectRepository repository(vault);
         int taken = 0;
         for (const ProjectModel& project : repository.loadAllProjects()) {
           if (!project.hasUncommittedChanges) continue;

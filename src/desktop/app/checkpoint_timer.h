@@ -19,7 +19,7 @@ class CheckpointTimer : public QObject {
 
  public:
   // Both must outlive this object. Starts stopped.
-  CheckpointTimer(Actions* actions, const Vault& vault, QObject* parent = nullptr);
+  CheckpointTimer(Actions* actions, Vault& vault, QObject* parent = nullptr);
 
   void setInterval(int minutes);
   // Runs one round now (for the timer, and for tests).
@@ -31,7 +31,7 @@ class CheckpointTimer : public QObject {
 
  private:
   Actions* actions_;
-  const Vault& vault_;
+  Vault& vault_;
   QTimer timer_;
   bool running_ = false;  // a round is on a worker: the next tick waits for it
 };

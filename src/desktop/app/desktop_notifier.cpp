@@ -19,7 +19,7 @@ constexpr std::chrono::minutes kInterval{5};
 
 }  // namespace
 
-DesktopNotifier::DesktopNotifier(Actions* actions, const Vault& vault, QDBusConnection bus, QObject* parent)
+DesktopNotifier::DesktopNotifier(Actions* actions, Vault& vault, QDBusConnection bus, QObject* parent)
     : QObject(parent), actions_(actions), vault_(vault), bus_(std::move(bus)) {
   timer_.setInterval(kInterval);
   connect(&timer_, &QTimer::timeout, this, &DesktopNotifier::check);
@@ -37,12 +37,12 @@ void DesktopNotifier::setEnabled(bool enabled) {
 
 void DesktopNotifier::check() {
   if (!timer_.isActive()) return;
-  const Vault& vault = vault_;
+  Vault& vault = vault_;
   actions_->run(
       [&vault] {
         const LocalDateTime now = vault.now();
         QVariantList alerts;
-        for (const AppNotification& alert : deadlineAlerts(deriveNotifications(ProjectRepository(), now), now)) {
+        for (const AppNotification& alert : deadlineAlerts(deriveNotifications(ProjectRepository(vault), now), now)) {
           alerts.append(QVariantMap{
               {"key", toQString(alert.projectId + "\n" + alert.title + "\n" + std::string(name(alert.kind)) + "\n" +
                                 alert.date.toIso())},

@@ -25,7 +25,7 @@ class DesktopNotifier : public QObject {
  public:
   // `actions` derives the notifications on a worker; `vault` gives the time.
   // Both must outlive this object. Starts disabled.
-  DesktopNotifier(Actions* actions, const Vault& vault, QDBusConnection bus = QDBusConnection::sessionBus(),
+  DesktopNotifier(Actions* actions, Vault& vault, QDBusConnection bus = QDBusConnection::sessionBus(),
                   QObject* parent = nullptr);
 
   void setEnabled(bool enabled);
@@ -41,7 +41,7 @@ class DesktopNotifier : public QObject {
   void send(const QString& summary, const QString& body, bool urgent) const;
 
   Actions* actions_;
-  const Vault& vault_;
+  Vault& vault_;
   QDBusConnection bus_;
   QTimer timer_;
   QSet<QString> sent_;  // what was sent in this run, by goal, kind and day

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 
+#include "desktop/app/app_vault.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
@@ -24,7 +25,7 @@ void FolderRequests::open(const QString& path) {
   const QString folder = QFileInfo(path).absoluteFilePath();
   actions_->run(
       [folder] {
-        const auto project = projectTrackingFolder(ProjectRepository(), folder.toStdString());
+        const auto project = projectTrackingFolder(ProjectRepository(appVault()), folder.toStdString());
         return project ? QVariant(toQString(project->id)) : QVariant();
       },
       this, [this, folder](const QString& error, const QVariant& projectId) {

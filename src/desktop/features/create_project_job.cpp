@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "desktop/app/app_vault.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
@@ -15,7 +16,7 @@ void CreateProjectJob::start() {
   Actions::of(qmlEngine(this))
       ->run(
           [form = form_, run = WorkTask::start(task_)] {
-            const ProjectModel project = createProject(ProjectRepository(), SnapshotSettings(), form, run->control());
+            const ProjectModel project = createProject(ProjectRepository(appVault()), SnapshotSettings(appVault()), form, run->control());
             return QVariant(toQString(project.id));
           },
           this,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "desktop/app/app_vault.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
@@ -32,7 +33,7 @@ void ImportJob::start() {
           [archive = std::filesystem::path(archivePath_.toStdString()), chosen,
            run = WorkTask::start(task_)]() mutable -> QVariant {
             chosen.control = run->control();
-            const ProjectRepository repository;
+            const ProjectRepository repository{appVault()};
             try {
               return imported(repository, importProject(repository, archive, chosen));
             } catch (const AlreadyImportedError& done) {

@@ -7,6 +7,9 @@
 #include "desktop/providers/model_variants.h"
 #include "domain/services/disk_usage.h"
 #include "domain/workflows/create_project.h"
+#include "domain/workflows/import_project.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -45,7 +48,7 @@ QString WorkspaceActions::localPath(const QUrl& url) const { return url.isLocalF
 void WorkspaceActions::measureVaultUsage(const QJSValue& callback) {
   actions_->run(
       [] {
-        const DiskUsage usage{.bytes = static_cast<std::int64_t>(ProjectRepository().calculateVaultUsage())};
+        const DiskUsage usage{.bytes = static_cast<std::int64_t>(ProjectRepository(appVault()).calculateVaultUsage())};
         return QVariant(toQString(usage.readable()));
       },
       callback);

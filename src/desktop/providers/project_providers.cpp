@@ -14,6 +14,8 @@
 #include "desktop/providers/vault_watcher.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/workflows/notifications.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -25,8 +27,8 @@ constexpr std::size_t kHistoryLimit = 200;
 ProviderLoaders ProviderLoaders::fromVault() {
   // The repository keeps no data between calls and may be used from several
   // threads at once, so all loaders share one.
-  auto repository = std::make_shared<const ProjectRepository>();
-  auto versions = std::make_shared<const SnapshotSettings>();
+  auto repository = std::make_shared<const ProjectRepository>(appVault());
+  auto versions = std::make_shared<const SnapshotSettings>(appVault());
   return {
       .projects = [repository] { return QVariant(toVariantList(repository->loadAllProjects())); },
       .project = [repository](const std::string& id) { return toVariant(repository->loadProject(id)); },
@@ -43,7 +45,7 @@ ProviderLoaders ProviderLoaders::fromVault() {
       .notifications = [repository] { return QVariant::fromValue(deriveNotifications(*repository)); },
       // Without change detection: damage shows in the records, not the folders.
       .damagedProjects =
-          [] { return QVariant(toVariantList(ProjectRepository(nullptr).loadProjectListing().damaged)); },
+          [] { return QVariant(toVariantList(ProjectRepository(appVault(), nullptr).loadProjectListing().damaged)); },
   };
 }
 

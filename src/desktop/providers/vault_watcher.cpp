@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include "core/filesystem/vault_paths.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -18,7 +20,7 @@ namespace {
 // (the activity log is appended to; any record may be rewritten in place by
 // hand or by another tool). Creates nothing.
 QSet<QString> watchedPaths() {
-  const QString vault = QString::fromStdString(VaultPaths::getVaultRoot().string());
+  const QString vault = QString::fromStdString(appVault().root().string());
   const QDir projects(vault + "/projects");
   QString above = QFileInfo(vault).path();
   while (!QFileInfo::exists(above) && QFileInfo(above).path() != above) above = QFileInfo(above).path();

@@ -2,6 +2,7 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/ignore_rules.h"
+#include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 
 namespace kivo {
@@ -16,7 +17,8 @@ ChangeSummary ChangeDetectionService::detectChanges(const BaselineDigests& basel
                                                     const std::filesystem::path& workingPath,
                                                     std::vector<ScannedFile>* files) const {
   return FileJobs::scanChanges({workingPath, baseline, IgnoreRules::forDirectory(workingPath),
-                                           DigestCache::locationFor(workingPath), files});
+                                DigestCache::locationFor(vault_->paths(), workingPath), files},
+                               *vault_);
 }
 
 }  // namespace kivo

@@ -16,10 +16,14 @@
 namespace kivo {
 
 struct ScannedFile;
+class Vault;
 
-// Compares a working folder with a version record. Holds nothing; thread-safe.
+// Compares a working folder with a version record, with the digest cache and
+// the workers of `vault`. Holds only the vault; thread-safe.
 class ChangeDetectionService {
  public:
+  explicit ChangeDetectionService(Vault& vault) : vault_(&vault) {}
+
   // Loads the working folder's ignore rules and scans it against the digests
   // of `baseline` (every non-ignored file counts as added when there is no
   // baseline). Lists keep the scan's order. Fails with GeneralError "Working
@@ -33,6 +37,9 @@ class ChangeDetectionService {
   // The same against the digests of a record (empty for none).
   ChangeSummary detectChanges(const BaselineDigests& baseline, const std::filesystem::path& workingPath,
                               std::vector<ScannedFile>* files = nullptr) const;
+
+ private:
+  Vault* vault_;
 };
 
 }  // namespace kivo

@@ -9,6 +9,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "domain/services/project_session.h"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +19,8 @@ namespace {
 // How many of the newest history entries are searched for a repeat.
 constexpr std::size_t kRecentEntries = 50;
 
-fs::path journalFile(const std::string& projectId) {
-  return VaultPaths::getProjectsDir() / projectId / ".commit-journal.json";
+fs::path journalFile(const VaultPaths& paths, const std::string& projectId) {
+  return paths.getProjectsDir() / projectId / ".commit-journal.json";
 }
 
 }  // namespace
@@ -41,13 +42,13 @@ CommitJournal CommitJournal::fromJson(const Json& json) {
           json_field::requiredDate(json, "completed_at"), HistoryEntry::fromJson(*entry)};
 }
 
-void writeCommitJournal(const std::string& projectId, const CommitJournal& journal) {
-  atomicWrite(journalFile(projectId), toPrettyJson(journal.toJson()), false);
+void writeCommitJournal(const VaultPaths& paths, const std::string& projectId, const CommitJournal& journal) {
+  atomicWrite(journalFile(paths, projectId), toPrettyJson(journal.toJson()), false);
 }
 
-std::optional<CommitJournal> readCommitJournal(const std::string& projectId) {
+std::optional<CommitJournal> readCommitJournal(const VaultPaths& paths, const std::string& projectId) {
   try {
-    const std::optional<Json> journal = readJsonFileIfExists(journalFile(projectId));
+    const std::optional<Json> journal = readJsonFileIfExists(journalFile(paths, projectId));
     if (!journal) return std::nullopt;
     return CommitJournal::fromJson(*journal);
   } catch (const std::exception&) {
@@ -55,9 +56,9 @@ std::optional<CommitJournal> readCommitJournal(const std::string& projectId) {
   }
 }
 
-void removeCommitJournal(const std::string& projectId) {
+void removeCommitJournal(const VaultPaths& paths, const std::string& projectId) {
   std::error_code ignored;
-  fs::remove(journalFile(projectId), ignored);
+  fs::remove(journalFile(paths, projectId), ignored);
 }
 
 std::vector<GoalModel> completeGoals(std::vector<GoalModel> goals, const CommitJournal& journal) {
@@ -73,17 +74,21 @@ std::vector<GoalModel> completeGoals(std::vector<GoalModel> goals, const CommitJ
   return goals;
 }
 
-std::vector<GoalModel> finishCommit(const ProjectRepository& repository, const std::string& projectId,
-                                    const CommitJournal& journal, bool entryMayExist) {
-  std::vector<GoalModel> goals = completeGoals(repository.loadGoals(projectId), journal);
-  if (!journal.completedGoalIds.empty()) repository.saveGoals(projectId, goals);
+std::vector<GoalModel> finishCommit(ProjectSession& session, const CommitJournal& journal, bool entryMayExist) {
+  const ProjectRepository& repository = session.repository();
+  const std::string& projectId = session.projectId();
+  std::vector<GoalModel> goals = completeGoals(session.goals(), journal);
+  if (!journal.completedGoalIds.empty()) {
+    repository.saveGoals(projectId, goals);
+    session.setGoals(goals);
+  }
   bool appended = false;
   if (entryMayExist) {
     const auto recent = repository.loadHistory(projectId, kRecentEntries);
     appended = std::any_of(recent.begin(), recent.end(), [&](const HistoryEntry& e) { return e.id == journal.entry.id; });
   }
   if (!appended) repository.appendHistory(projectId, journal.entry);
-  removeCommitJournal(projectId);
+  removeCommitJournal(repository.paths(), projectId);
   return goals;
 }
 

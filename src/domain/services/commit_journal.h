@@ -10,6 +10,10 @@
 
 namespace kivo {
 
+class ProjectSession;
+
+class VaultPaths;
+
 // The proof of what a commit did. A commit builds its snapshot under a
 // hidden name, writes this journal, renames the snapshot into the catalogue,
 // then publishes the version by storing the project record with it as the
@@ -34,20 +38,20 @@ struct CommitJournal {
 
 // Writes the journal of project `projectId` (replacing any). Caller holds the
 // project lock. Fails with file-system errors.
-void writeCommitJournal(const std::string& projectId, const CommitJournal& journal);
+void writeCommitJournal(const VaultPaths& paths, const std::string& projectId, const CommitJournal& journal);
 
 // The journal left in the project's folder, if any; nothing when there is
 // none or it cannot be read (a journal is written whole by rename, so an
 // unreadable one was never part of a commit).
-std::optional<CommitJournal> readCommitJournal(const std::string& projectId);
+std::optional<CommitJournal> readCommitJournal(const VaultPaths& paths, const std::string& projectId);
 
 // Completes the journal's goals (those not yet linked to its version) and
 // appends its history entry, then removes the journal. With
 // `entryMayExist`, the entry is appended only when the newest entries of the
 // log do not hold it already (a repeat after a crash). Caller holds the
-// project lock. Returns the goals as saved.
-std::vector<GoalModel> finishCommit(const ProjectRepository& repository, const std::string& projectId,
-                                    const CommitJournal& journal, bool entryMayExist);
+// project lock: `session`, whose goals are read (once) and handed the goals
+// as saved. Returns them.
+std::vector<GoalModel> finishCommit(ProjectSession& session, const CommitJournal& journal, bool entryMayExist);
 
 // The goals with the journal's goals completed by its version: each goal
 // named in it that does not yet link the version is marked completed at
@@ -56,6 +60,6 @@ std::vector<GoalModel> finishCommit(const ProjectRepository& repository, const s
 std::vector<GoalModel> completeGoals(std::vector<GoalModel> goals, const CommitJournal& journal);
 
 // Removes the journal of the project; nothing when there is none.
-void removeCommitJournal(const std::string& projectId);
+void removeCommitJournal(const VaultPaths& paths, const std::string& projectId);
 
 }  // namespace kivo

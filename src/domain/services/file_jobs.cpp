@@ -27,6 +27,7 @@
 #include "core/support/sha256.h"
 #include "core/support/thread_pool.h"
 #include "core/support/utf8_text.h"
+#include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
 
@@ -223,7 +224,7 @@ int hardLink(int oldDir, const char* oldName, int newDir, const char* newName) {
   return ::linkat(oldDir, oldName, newDir, newName, 0) == 0 ? 0 : errno;
 }
 
-ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, ThreadPool& pool) {
+ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, Vault& vault) {
   std::error_code ignored;
   if (!fs::is_directory(request.workingPath, ignored)) {
     throw GeneralError("Working directory does not exist: " + request.workingPath.string());
@@ -236,7 +237,7 @@ ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, ThreadPool
   ChangeSummary result;
 
   OrderedPipeline<ScanItem> pipeline(
-      pool,
+      vault.pool(),
       [&](ScanItem& item) {
         item.digest = hashFile(request.workingPath / item.path);
         item.fresh = true;
@@ -265,7 +266,7 @@ ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, ThreadPool
       item.cached = cache.findRaw(item.path, item.stat);
       const bool read = !item.cached;
       pipeline.add(std::move(item), read);
-    }, &rules, pool);
+    }, &rules, vault);
   });
 
   for (std::size_t i = 0; i < baseline.size(); ++i) {
@@ -275,7 +276,7 @@ ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, ThreadPool
   return result;
 }
 
-SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& request, ThreadPool& pool) {
+SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& request, Vault& vault) {
   const IgnoreRules& rules = request.ignoreRules;
   std::unordered_set<std::string> excluded;
   std::vector<std::string> excludedInOrder;
@@ -323,7 +324,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
     walkFiles(request.workingPath, [&](const WalkedFile& file) {
       request.control.throwIfCancelled();
       walked.push_back({file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or("")});
-    }, &rules, pool);
+    }, &rules, vault);
   }
   const std::vector<ScannedFile>& files = request.scannedFiles ? *request.scannedFiles : walked;
   std::int64_t storedFiles = 0, storedBytes = 0;
@@ -336,7 +337,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   if (request.linkSource) previous.emplace(request.linkSource->filesPath, false);
   std::size_t nextPrevious = 0;
   OrderedPipeline<CopyGroup> pipeline(
-      pool, [&](CopyGroup& group) { storeGroup(request, group); },
+      vault.pool(), [&](CopyGroup& group) { storeGroup(request, group); },
       [&](CopyGroup& group) {
         for (CopyItem& item : group.items) {
           if (item.fresh) {
@@ -390,16 +391,15 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   return result;
 }
 
-std::vector<std::string> FileJobs::verifySnapshotFiles(const SnapshotVerifyRequest& request,
-                                                                  ThreadPool& pool) {
-  return std::move(verifySnapshots({request}, {}, pool).front());
+std::vector<std::string> FileJobs::verifySnapshotFiles(const SnapshotVerifyRequest& request, Vault& vault) {
+  return std::move(verifySnapshots({request}, {}, vault).front());
 }
 
 std::vector<std::vector<std::string>> FileJobs::verifySnapshots(
-    const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, ThreadPool& pool) {
+    const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, Vault& vault) {
   std::vector<std::vector<std::string>> problems;
   problems.reserve(requests.size());
-  for (const auto& damaged : findDamagedFiles(requests, control, pool)) {
+  for (const auto& damaged : findDamagedFiles(requests, control, vault)) {
     std::vector<std::string>& texts = problems.emplace_back();
     for (const DamagedFile& file : damaged) texts.push_back(problemText(file));
   }
@@ -407,19 +407,20 @@ std::vector<std::vector<std::string>> FileJobs::verifySnapshots(
 }
 
 std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(
-    const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, ThreadPool& pool) {
+    const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, Vault& vault) {
   for (const auto& request : requests) {
     for (const auto& [path, digest] : request.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
   }
   const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
     for (const auto& request : requests) add(request);
   };
-  return findDamagedFiles(feed, static_cast<std::int64_t>(requests.size()), control, pool);
+  return findDamagedFiles(feed, static_cast<std::int64_t>(requests.size()), control, vault);
 }
 
 std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotVerifyFeed& feed,
                                                                  std::int64_t snapshots, const WorkControl& control,
-                                                                 ThreadPool& pool) {
+                                                                 Vault& vault) {
+  ThreadPool& pool = vault.pool();
   ProgressMeter meter(control, "Verifying snapshots", snapshots, 0);
   std::vector<std::vector<DamagedFile>> damaged;
   std::size_t checked = 0;  // requests whose every item was delivered

@@ -13,11 +13,11 @@
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/support/work_progress.h"
-#include "core/support/thread_pool.h"
 #include "domain/services/file_change.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
+
+class Vault;
 
 // Makes `newName` in the directory open as `newDir` a hard link to `oldName`
 // in the directory open as `oldDir`, as linkat without flags (a symbolic link
@@ -114,8 +114,8 @@ using SnapshotVerifyFeed = std::function<void(const std::function<void(SnapshotV
 
 // The bulk file jobs of the engine. Each runs synchronously: the call
 // returns when the job is done (callers run it on a worker thread, never on a
-// worker of `pool`), spreading its reading, hashing and copying over `pool`
-// (the engine's shared pool unless another is given). A job keeps no state,
+// worker of the vault's pool), spreading its reading, hashing and copying
+// over the pool of `vault`, whose folder it never walks into. A job keeps no state,
 // closes every handle it opened however it ends, and may run concurrently
 // with any other. Results are
 // exactly those of handling the files one by one in walk order, failures
@@ -139,7 +139,7 @@ class FileJobs {
   // are reported as they are. Fails with GeneralError "Working directory does
   // not exist: <path>" when the working folder is not a directory, or with
   // std::filesystem::filesystem_error when a directory or file cannot be read.
-  static ChangeSummary scanChanges(const ChangeScanRequest& request, ThreadPool& pool = Vault::current().pool());
+  static ChangeSummary scanChanges(const ChangeScanRequest& request, Vault& vault);
 
   // Fills `destinationPath` with the snapshot's files and returns their digests.
   // First, when `previousFilesPath` is given and `excludedPaths` is not empty,
@@ -174,7 +174,7 @@ class FileJobs {
   // or not a safe relative path, since no record could hold it; fails with
   // std::filesystem::filesystem_error when anything cannot be read or written.
   static SnapshotCopyResult copySnapshotFiles(const SnapshotCopyRequest& request,
-                                              ThreadPool& pool = Vault::current().pool());
+                                              Vault& vault);
 
   // Checks every recorded file, in record order: "missing <path>" when there is
   // no regular file at the path (a symbolic link anywhere on the way counts as
@@ -185,7 +185,7 @@ class FileJobs {
   // path is not a safe relative path, and with
   // std::filesystem::filesystem_error when an existing file cannot be read.
   static std::vector<std::string> verifySnapshotFiles(const SnapshotVerifyRequest& request,
-                                                      ThreadPool& pool = Vault::current().pool());
+                                                      Vault& vault);
 
   // verifySnapshotFiles on each request, in one run that reads every distinct
   // stored file (same device and inode) once: every recorded path of every
@@ -194,15 +194,15 @@ class FileJobs {
   // progress ("Verifying snapshots": snapshots checked) and stops with
   // OperationCancelled when `control` asks.
   static std::vector<std::vector<std::string>> verifySnapshots(const std::vector<SnapshotVerifyRequest>& requests,
-                                                               const WorkControl& control = {},
-                                                               ThreadPool& pool = Vault::current().pool());
+                                                               const WorkControl& control,
+                                                               Vault& vault);
 
   // The same check with the findings as records: per request, in record
   // order, every recorded file that is missing or whose digest differs, with
   // the stored file it found. Fails as verifySnapshotFiles.
   static std::vector<std::vector<DamagedFile>> findDamagedFiles(const std::vector<SnapshotVerifyRequest>& requests,
-                                                                const WorkControl& control = {},
-                                                                ThreadPool& pool = Vault::current().pool());
+                                                                const WorkControl& control,
+                                                                Vault& vault);
 
   // findDamagedFiles on the `snapshots` requests `feed` hands over, each
   // taken as it comes and let go once its files are checked: memory holds
@@ -211,8 +211,7 @@ class FileJobs {
   // before any of its files is read.
   static std::vector<std::vector<DamagedFile>> findDamagedFiles(const SnapshotVerifyFeed& feed,
                                                                 std::int64_t snapshots,
-                                                                const WorkControl& control = {},
-                                                                ThreadPool& pool = Vault::current().pool());
+                                                                const WorkControl& control, Vault& vault);
 
   // The SHA-256 digest of a file's bytes, streamed in chunks, as 64 lowercase
   // hexadecimal characters. Fails with std::filesystem::filesystem_error.

@@ -93,14 +93,14 @@ Json recordWithoutFolder(const fs::path& file) {
 
 }  // namespace
 
-void verifyImportedSnapshots(const fs::path& root, const WorkControl& control) {
+void verifyImportedSnapshots(Vault& vault, const fs::path& root, const WorkControl& control) {
   const std::vector<StagedSnapshot> snapshots = readSnapshotRecords(root / "versions");
   std::vector<SnapshotVerifyRequest> requests;
   requests.reserve(snapshots.size());
   for (const StagedSnapshot& snapshot : snapshots) {
     requests.push_back({snapshot.filesDir, snapshot.record.fileHashes, snapshot.record.totalSizeBytes});
   }
-  const std::vector<std::vector<std::string>> problems = FileJobs::verifySnapshots(requests, control);
+  const std::vector<std::vector<std::string>> problems = FileJobs::verifySnapshots(requests, control, vault);
   for (std::size_t i = 0; i < snapshots.size(); ++i) {
     if (!problems[i].empty()) refuseSnapshot(snapshots[i].name, problems[i].front());
   }

@@ -6,6 +6,8 @@
 
 namespace kivo {
 
+class Vault;
+
 // The checks an unpacked project archive passes before it is published.
 
 // Fails with GeneralError "The archive's snapshot <name> cannot be trusted:
@@ -18,7 +20,7 @@ namespace kivo {
 // (storedMode: read-only), as a commit stores it. Reports progress and may be
 // cancelled through `control`; fails with std::filesystem::filesystem_error
 // when a file cannot be read.
-void verifyImportedSnapshots(const std::filesystem::path& root, const WorkControl& control = {});
+void verifyImportedSnapshots(Vault& vault, const std::filesystem::path& root, const WorkControl& control = {});
 
 // True when the project directories `a` and `b` hold the same project: the
 // same entries of the same kinds and sizes, the same bytes in every file

@@ -22,6 +22,7 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/vault/vault.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "domain/services/snapshot_backup.h"
@@ -236,9 +237,9 @@ ProjectModel readProjectRecord(const fs::path& meta) {
 
 fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, const fs::path& destination,
                                                  const WorkControl& control) const {
-  const fs::path projectDir = VaultPaths::getProjectDir(projectId);
+  const fs::path projectDir = vault_->paths().getProjectDir(projectId);
   // Writers wait until the archive is written, so it holds one state of the project.
-  const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
+  const VaultLock lock = VaultLock::project(*vault_, projectId, LockMode::shared);
   const std::vector<ExportEntry> entries = listProjectEntries(projectDir);
   control.throwIfCancelled();
   if (entries.empty()) {
@@ -278,7 +279,7 @@ fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, con
 StagedImport ProjectToolsService::stageImport(const fs::path& archive, const UnpackLimits& limits,
                                               const WorkControl& control) const {
   requireZipName(archive);
-  WorkFolder work = WorkFolder::create(".import_", microsecondsNow());
+  WorkFolder work = WorkFolder::create(*vault_, ".import_", microsecondsNow());
   unpackArchive(archive, work.path(), limits, control);
   fs::path root = findProjectRoot(work.path());
   ProjectModel record = readProjectRecord(root / "meta.json");

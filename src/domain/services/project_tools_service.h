@@ -10,6 +10,8 @@
 
 namespace kivo {
 
+class Vault;
+
 // A project archive unpacked into a hidden work folder of the projects
 // folder, not yet a project: the caller checks it and publishes it (see
 // ProjectRepository::publishProject), or drops it, which removes everything.
@@ -43,6 +45,9 @@ ProjectModel readProjectRecord(const std::filesystem::path& meta);
 // are not archived.
 class ProjectToolsService {
  public:
+  // Works on `vault`, which must outlive it.
+  explicit ProjectToolsService(const Vault& vault) : vault_(&vault) {}
+
   // Writes the archive of project `projectId` to `destination`, replacing a
   // file there, and returns `destination`. Holds the project lock shared, so
   // the archive shows the project between two writes; snapshots and backups
@@ -90,6 +95,9 @@ class ProjectToolsService {
   // before it unpacks. Fails as stageImport does for the name, the layout and
   // the record, and with GeneralError when the record is larger than 1 MiB.
   ProjectModel readArchivedRecord(const std::filesystem::path& archive) const;
+
+ private:
+  const Vault* vault_;
 };
 
 }  // namespace kivo

@@ -10,10 +10,10 @@ namespace fs = std::filesystem;
 
 namespace kivo {
 
-fs::path remotesFile() { return VaultPaths::getVaultRoot() / "remotes.json"; }
+fs::path remotesFile(const VaultPaths& paths) { return paths.getVaultRoot() / "remotes.json"; }
 
-std::vector<RemoteEntry> readRemotes() {
-  const fs::path file = remotesFile();
+std::vector<RemoteEntry> readRemotes(const VaultPaths& paths) {
+  const fs::path file = remotesFile(paths);
   if (!fs::exists(fs::symlink_status(file))) return {};
   const Json record = readJsonFile(file);
   const auto list = record.is_object() ? record.find("remotes") : record.end();
@@ -29,10 +29,10 @@ std::vector<RemoteEntry> readRemotes() {
   return remotes;
 }
 
-void writeRemotes(const std::vector<RemoteEntry>& remotes) {
+void writeRemotes(const VaultPaths& paths, const std::vector<RemoteEntry>& remotes) {
   Json list = Json::array();
   for (const RemoteEntry& remote : remotes) list.push_back(Json{{"name", remote.name}, {"location", remote.location}});
-  atomicWrite(remotesFile(), toPrettyJson(Json{{"remotes", list}}));
+  atomicWrite(remotesFile(paths), toPrettyJson(Json{{"remotes", list}}));
 }
 
 void requireRemoteName(const std::string& name) {

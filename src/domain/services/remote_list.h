@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/filesystem/vault_paths.h"
+
 namespace kivo {
 
 // One off-site copy the vault knows: a name the user chose and a restic
@@ -19,14 +21,14 @@ struct RemoteEntry {
 
 // The record of the vault's remotes: "remotes.json" at the vault root,
 // {"remotes": [{"name", "location"}, …]} in the order they were added.
-std::filesystem::path remotesFile();
+std::filesystem::path remotesFile(const VaultPaths& paths);
 
 // The recorded remotes; none when the record does not exist. FormatError for
 // a damaged record.
-std::vector<RemoteEntry> readRemotes();
+std::vector<RemoteEntry> readRemotes(const VaultPaths& paths);
 
 // Replaces the record by atomicWrite. The caller holds the vault lock.
-void writeRemotes(const std::vector<RemoteEntry>& remotes);
+void writeRemotes(const VaultPaths& paths, const std::vector<RemoteEntry>& remotes);
 
 // Fails with InputError unless `name` is 1 to 64 letters, digits, '.', '_'
 // or '-' and starts with a letter or digit.

@@ -17,8 +17,10 @@
 #include "core/support/hash.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_jobs.h"
+#include "domain/services/project_session.h"
 #include "domain/services/version_catalogue.h"
 
 namespace fs = std::filesystem;
@@ -77,12 +79,12 @@ BackupPlan planBackup(const FileHashes& baseHashes, const ChangeSummary& changes
 // Fills the "files" directory of a backup and its added and modified lists.
 // Backup files are stored files (read-only, see storedMode): a backup is the
 // only copy of the work a clean or a rollback replaced.
-void copyChangedFiles(const FileHashes& baseHashes, const BackupPlan& plan, const fs::path& workingPath,
-                      const fs::path& filesDir, WorkingTreeBackup& backup) {
+void copyChangedFiles(Vault& vault, const FileHashes& baseHashes, const BackupPlan& plan,
+                      const fs::path& workingPath, const fs::path& filesDir, WorkingTreeBackup& backup) {
   // The copy job stores every non-ignored file but the unchanged ones, as they
   // are now, and refuses names that no manifest could hold.
   const SnapshotCopyResult copied = FileJobs::copySnapshotFiles(
-      {workingPath, filesDir, IgnoreRules::forDirectory(workingPath), plan.unchanged, std::nullopt});
+      {workingPath, filesDir, IgnoreRules::forDirectory(workingPath), plan.unchanged, std::nullopt}, vault);
   for (const auto& [path, digest] : copied.hashes) {
     (baseHashes.contains(path) ? backup.modified : backup.added).push_back(path);
     backup.digests.insertOrAssign(path, digest);
@@ -115,15 +117,17 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
   });
 }
 
-std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
-                                                   const fs::path& workingPath, LocalDateTime now,
-                                                   const std::vector<std::string>& scope,
-                                                   std::vector<ScannedFile>* files, bool checkpoint) {
+namespace {
+
+// backupWorkingTree against `base`, the record of `baseVersion` read under
+// the project lock the caller holds.
+std::optional<WorkingTreeBackup> backupAgainst(Vault& vault, const std::string& projectId,
+                                               const std::string& baseVersion, const std::optional<VersionModel>& base,
+                                               const fs::path& workingPath, LocalDateTime now,
+                                               const std::vector<std::string>& scope,
+                                               std::vector<ScannedFile>* files, bool checkpoint) {
   std::error_code ignored;
-  if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  const std::optional<VersionModel> base = VersionCatalogue().loadVersion(projectId, baseVersion);
-  ChangeSummary changes = ChangeDetectionService().detectChanges(base, workingPath, files);
+  ChangeSummary changes = ChangeDetectionService(vault).detectChanges(base, workingPath, files);
   // New files outside the scope stay out of the copy like unchanged ones.
   std::vector<std::string> outOfScope;
   for (const auto& change : changes.added) {
@@ -138,13 +142,13 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
   plan.unchanged.insert(plan.unchanged.end(), outOfScope.begin(), outOfScope.end());
   if (plan.empty(changes)) return std::nullopt;
 
-  const fs::path backupsDir = VaultPaths::getProjectDir(projectId) / kBackupsDirName;
+  const fs::path backupsDir = vault.paths().getProjectDir(projectId) / kBackupsDirName;
   const std::string name = backupName(now);
   const fs::path staging = backupsDir / ("." + name + "." + uuidV4() + ".tmp");
   WorkingTreeBackup backup{backupsDir / name, baseVersion, now, {}, {}, plan.deleted, {}, checkpoint};
   try {
     fs::create_directories(staging / "files");
-    copyChangedFiles(baseHashes, plan, workingPath, staging / "files", backup);
+    copyChangedFiles(vault, baseHashes, plan, workingPath, staging / "files", backup);
     if (backup.added.empty() && backup.modified.empty() && backup.deleted.empty()) {
       removeTree(staging);  // the changes were undone while the backup ran
       return std::nullopt;
@@ -156,6 +160,30 @@ std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId,
     throw;
   }
   return backup;
+}
+
+}  // namespace
+
+std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::string& projectId,
+                                                   const std::string& baseVersion, const fs::path& workingPath,
+                                                   LocalDateTime now, const std::vector<std::string>& scope,
+                                                   std::vector<ScannedFile>* files, bool checkpoint) {
+  std::error_code ignored;
+  if (!fs::is_directory(workingPath, ignored)) return std::nullopt;
+  const VaultLock lock = VaultLock::project(vault, projectId, LockMode::exclusive);
+  const std::optional<VersionModel> base =
+      VersionCatalogue(SnapshotSettings(vault)).loadVersion(projectId, baseVersion);
+  return backupAgainst(vault, projectId, baseVersion, base, workingPath, now, scope, files, checkpoint);
+}
+
+std::optional<WorkingTreeBackup> backupWorkingTree(ProjectSession& session, LocalDateTime now,
+                                                   const std::vector<std::string>& scope,
+                                                   std::vector<ScannedFile>* files) {
+  const ProjectModel& project = session.project();
+  std::error_code ignored;
+  if (!fs::is_directory(project.path, ignored)) return std::nullopt;
+  return backupAgainst(session.vault(), project.id, project.currentVersion, session.currentVersionRecord(),
+                       project.path, now, scope, files, false);
 }
 
 }  // namespace kivo

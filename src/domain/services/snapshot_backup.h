@@ -13,6 +13,9 @@
 
 namespace kivo {
 
+class Vault;
+class ProjectSession;
+
 struct ScannedFile;
 
 // Name of the directory in a project's vault directory (beside "versions",
@@ -56,7 +59,7 @@ std::string backupManifestText(const WorkingTreeBackup& backup);
 bool isWithinScope(std::string_view path, const std::vector<std::string>& scope);
 
 // Backs up what in `workingPath` differs from version `baseVersion` of the
-// project (only the paths within `scope` when it is given: see
+// project in `vault` (only the paths within `scope` when it is given: see
 // isWithinScope) (against a version without record every file counts as added) and
 // returns the backup, or nullopt when nothing differs or the folder does not
 // exist; then no directory is made. Non-ignored files are compared; a file the
@@ -71,10 +74,16 @@ bool isWithinScope(std::string_view path, const std::vector<std::string>& scope)
 // second fails. With `files`, it receives every file of the folder as the
 // comparison saw it (ChangeScanRequest::files), for a restore that follows
 // under the same lock. With `checkpoint`, the backup is marked as one.
-std::optional<WorkingTreeBackup> backupWorkingTree(const std::string& projectId, const std::string& baseVersion,
+std::optional<WorkingTreeBackup> backupWorkingTree(Vault& vault, const std::string& projectId,
+                                                   const std::string& baseVersion,
                                                    const std::filesystem::path& workingPath, LocalDateTime now,
                                                    const std::vector<std::string>& scope = {},
                                                    std::vector<ScannedFile>* files = nullptr, bool checkpoint = false);
+// The same for the session's project: its working folder against its
+// current version, whose record the session read, under the session's lock.
+std::optional<WorkingTreeBackup> backupWorkingTree(ProjectSession& session, LocalDateTime now,
+                                                   const std::vector<std::string>& scope = {},
+                                                   std::vector<ScannedFile>* files = nullptr);
 
 }  // namespace kivo
 

@@ -69,10 +69,10 @@ struct Candidate {
 };
 
 // Backups of the project, newest first.
-std::vector<std::string> backupNames(const std::string& projectId) {
+std::vector<std::string> backupNames(const VaultPaths& paths, const std::string& projectId) {
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VaultPaths::getProjectDir(projectId) / kBackupsDirName, error)) {
+  for (const auto& entry : fs::directory_iterator(paths.getProjectDir(projectId) / kBackupsDirName, error)) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with('.') && entry.is_directory() && !entry.is_symlink()) names.push_back(name);
   }
@@ -86,12 +86,12 @@ std::vector<std::string> backupNames(const std::string& projectId) {
 // first. Each is checked by its digest before and after it is copied.
 class Sources {
  public:
-  Sources(const std::string& projectId, const std::vector<VersionModel>& versions,
+  Sources(const VaultPaths& paths, const std::string& projectId, const std::vector<VersionModel>& versions,
           const std::vector<std::vector<DamagedFile>>& damaged, const std::vector<DamagedGroup>& groups,
           const std::function<fs::path(const std::string&)>& filesDir,
           const std::optional<fs::path>& workingPath)
-      : versions_(versions), filesDir_(filesDir), workingPath_(workingPath), backups_(backupNames(projectId)),
-        backupsDir_(VaultPaths::getProjectDir(projectId) / kBackupsDirName) {
+      : versions_(versions), filesDir_(filesDir), workingPath_(workingPath), backups_(backupNames(paths, projectId)),
+        backupsDir_(paths.getProjectDir(projectId) / kBackupsDirName) {
     for (const DamagedGroup& group : groups) healthy_.try_emplace(group.digest);
     for (std::size_t v = 0; v < versions.size(); ++v) {
       std::set<std::string_view> broken;
@@ -248,9 +248,9 @@ std::optional<RepairSource> repairGroup(const DamagedGroup& group, const std::ve
 }
 
 // The current version the project record names, when it can be read.
-std::optional<std::string> recordedCurrentVersion(const std::string& projectId) {
+std::optional<std::string> recordedCurrentVersion(const VaultPaths& paths, const std::string& projectId) {
   try {
-    const std::optional<Json> record = readJsonFileIfExists(VaultPaths::getProjectMeta(projectId));
+    const std::optional<Json> record = readJsonFileIfExists(paths.getProjectMeta(projectId));
     if (record) return ProjectModel::fromJson(*record).currentVersion;
   } catch (const std::exception&) {
   }
@@ -260,7 +260,7 @@ std::optional<std::string> recordedCurrentVersion(const std::string& projectId) 
 }  // namespace
 
 IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId, const WorkControl& control) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::shared);
   const VersionCatalogue catalogue(settings_);
   const std::vector<std::string> names = catalogue.listVersionNames(projectId);
   // One run over every snapshot, one record at a time, so that a file shared
@@ -270,12 +270,12 @@ IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId,
   const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
     catalogue.forEachVersion(projectId, names, [&](VersionModel& version) {
       versions.push_back(version.version);
-      add({VersionCatalogue::versionDir(projectId, version.version) / "files", std::move(version.fileHashes),
+      add({VersionCatalogue::versionDir(settings_.paths(), projectId, version.version) / "files", std::move(version.fileHashes),
            version.totalSizeBytes});
     });
   };
   const auto damaged =
-      FileJobs::findDamagedFiles(feed, static_cast<std::int64_t>(names.size()), control, *settings_.pool);
+      FileJobs::findDamagedFiles(feed, static_cast<std::int64_t>(names.size()), control, *settings_.vault);
   IntegrityReport report{static_cast<std::int64_t>(names.size()), {}};
   // Under the shared lock no listed record can go: one the walk did not reach
   // is not where its version says (a record naming another version than its
@@ -288,7 +288,7 @@ IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId,
   // The snapshot the record names as current must be among them: without it
   // the folder has no baseline and no commit can follow. (A project
   // registered without any snapshot yet has no baseline to miss.)
-  if (const std::optional<std::string> current = versions.empty() ? std::nullopt : recordedCurrentVersion(projectId)) {
+  if (const std::optional<std::string> current = versions.empty() ? std::nullopt : recordedCurrentVersion(settings_.paths(), projectId)) {
     const bool listed = std::find(versions.begin(), versions.end(), *current) != versions.end();
     if (!listed) report.problems.push_back(*current + ": the project's current version has no snapshot");
   }
@@ -301,19 +301,19 @@ IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId,
 
 RepairReport SnapshotIntegrity::repairSnapshots(const std::string& projectId,
                                                 const std::optional<fs::path>& workingPath) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
   const std::vector<VersionModel> versions = VersionCatalogue(settings_).listVersions(projectId);
   const auto filesDir = [&](const std::string& version) {
-    return VersionCatalogue::versionDir(projectId, version) / "files";
+    return VersionCatalogue::versionDir(settings_.paths(), projectId, version) / "files";
   };
   std::vector<SnapshotVerifyRequest> requests;
   requests.reserve(versions.size());
   for (const VersionModel& version : versions) requests.push_back({filesDir(version.version), version.fileHashes});
-  const std::vector<std::vector<DamagedFile>> damaged = FileJobs::findDamagedFiles(requests, {}, *settings_.pool);
+  const std::vector<std::vector<DamagedFile>> damaged = FileJobs::findDamagedFiles(requests, {}, *settings_.vault);
   const std::vector<DamagedGroup> groups = groupDamage(versions, damaged);
   RepairReport report;
   if (groups.empty()) return report;
-  const Sources sources(projectId, versions, damaged, groups, filesDir, workingPath);
+  const Sources sources(settings_.paths(), projectId, versions, damaged, groups, filesDir, workingPath);
   for (const DamagedGroup& group : groups) {
     StoredFileRepair repair{group.path, {}, std::nullopt};
     std::vector<fs::path> locations;
@@ -326,7 +326,7 @@ RepairReport SnapshotIntegrity::repairSnapshots(const std::string& projectId,
   }
   // Each repaired file and its rename are durable already; the folders made
   // for missing ones become so before the caller records the repair.
-  if (!report.repaired.empty()) syncFileSystemOf(VaultPaths::getProjectDir(projectId));
+  if (!report.repaired.empty()) syncFileSystemOf(settings_.paths().getProjectDir(projectId));
   return report;
 }
 

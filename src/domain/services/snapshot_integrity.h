@@ -18,7 +18,7 @@ namespace kivo {
 // the project lock shared, repairSnapshots exclusively.
 class SnapshotIntegrity {
  public:
-  explicit SnapshotIntegrity(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+  explicit SnapshotIntegrity(SnapshotSettings settings) : settings_(std::move(settings)) {}
 
   // Checks every recorded file of every listed snapshot, in catalogue order,
   // one record at a time (memory does not grow with the history), reading a

@@ -15,8 +15,10 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
+#include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_restore.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/working_file_copy.h"
@@ -92,15 +94,25 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, const Dire
 }  // namespace
 
 void SnapshotRestore::restoreSnapshot(const std::string& projectId, const std::string& version,
-                                      const fs::path& workingPath, const WorkControl& control,
-                                      const std::vector<ScannedFile>* scannedFiles,
-                                      const VersionModel* given, WorkingFileGuard* guard) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  const std::optional<VersionModel> read =
-      given ? std::nullopt : VersionCatalogue(settings_).loadVersion(projectId, version);
-  const VersionModel* record = given ? given : read ? &*read : nullptr;
-  if (record == nullptr) throw GeneralError("Version metadata not found for " + version);
-  const fs::path filesDir = VersionCatalogue::versionDir(projectId, version) / "files";
+                                      const fs::path& workingPath, const WorkControl& control) const {
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
+  const std::optional<VersionModel> record = VersionCatalogue(settings_).loadVersion(projectId, version);
+  if (!record) throw GeneralError("Version metadata not found for " + version);
+  restoreLocked(projectId, version, *record, workingPath, control, nullptr, nullptr);
+}
+
+void SnapshotRestore::restoreFromScan(ProjectSession& session, const std::string& version, const VersionModel& record,
+                                      const std::vector<ScannedFile>& scanned, WorkingFileGuard& guard,
+                                      const WorkControl& control) const {
+  restoreLocked(session.projectId(), version, record, session.project().path, control, &scanned, &guard);
+}
+
+void SnapshotRestore::restoreLocked(const std::string& projectId, const std::string& version,
+                                    const VersionModel& given, const fs::path& workingPath,
+                                    const WorkControl& control, const std::vector<ScannedFile>* scannedFiles,
+                                    WorkingFileGuard* guard) const {
+  const VersionModel* record = &given;
+  const fs::path filesDir = VersionCatalogue::versionDir(settings_.paths(), projectId, version) / "files";
   fs::create_directories(workingPath);
   const IgnoreRules rules = IgnoreRules::forDirectory(workingPath);
   const FileHashes& hashes = record->fileHashes;
@@ -109,7 +121,8 @@ void SnapshotRestore::restoreSnapshot(const std::string& projectId, const std::s
   // when it is known, so that only those that differ are checked and copied;
   // stray files are removed once the check passed. A scan made under the
   // lock gives them as it saw them (and kept the cache itself).
-  const std::optional<fs::path> cacheFile = scannedFiles ? std::nullopt : DigestCache::locationFor(workingPath);
+  const std::optional<fs::path> cacheFile =
+      scannedFiles ? std::nullopt : DigestCache::locationFor(settings_.paths(), workingPath);
   DigestCache cache = cacheFile ? DigestCache::load(*cacheFile) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
   std::vector<std::optional<FileStat>> present(hashes.size());
@@ -131,7 +144,7 @@ void SnapshotRestore::restoreSnapshot(const std::string& projectId, const std::s
   } else {
     walkFiles(workingPath, [&](const WalkedFile& file) {
       see(file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or(""));
-    }, &rules, *settings_.pool);
+    }, &rules, *settings_.vault);
   }
 
   // Nothing is touched before every stored copy is found, and every one to
@@ -160,7 +173,7 @@ void SnapshotRestore::restoreSnapshot(const std::string& projectId, const std::s
     }
   };
   OrderedPipeline<RestoreGroup> check(
-      *settings_.pool,
+      settings_.vault->pool(),
       [&](RestoreGroup& group) {
         for (RestoreItem& item : group.items) checkFile(filesDir, workingPath, group.storedDir, item);
       },
@@ -199,7 +212,7 @@ void SnapshotRestore::restoreSnapshot(const std::string& projectId, const std::s
   }
   using Copy = std::pair<std::size_t, std::int64_t>;
   OrderedPipeline<Copy> copies(
-      *settings_.pool,
+      settings_.vault->pool(),
       [&](Copy& copy) {
         const std::string& path = hashes.entries()[copy.first].first;
         guard ? guard->replace(filesDir / path, path) : replaceWithStoredCopy(filesDir / path, workingPath / path);
@@ -223,17 +236,39 @@ std::optional<WorkingTreeBackup> SnapshotRestore::cleanWorkingTree(const std::st
                                                                    const fs::path& workingPath,
                                                                    const BeforeRestore& beforeRestore,
                                                                    ConcurrentChanges* meanwhile) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
+  return cleanLocked(projectId, version, VersionCatalogue(settings_).loadVersion(projectId, version), workingPath,
+                     [&](std::vector<ScannedFile>& files) {
+                       return backupWorkingTree(*settings_.vault, projectId, version, workingPath, settings_.now(),
+                                                {}, &files);
+                     },
+                     beforeRestore, meanwhile);
+}
+
+std::optional<WorkingTreeBackup> SnapshotRestore::cleanWorkingTree(ProjectSession& session,
+                                                                   const BeforeRestore& beforeRestore,
+                                                                   ConcurrentChanges* meanwhile) const {
+  const ProjectModel& project = session.project();
+  return cleanLocked(project.id, project.currentVersion, session.currentVersionRecord(), project.path,
+                     [&](std::vector<ScannedFile>& files) {
+                       return backupWorkingTree(session, settings_.now(), {}, &files);
+                     },
+                     beforeRestore, meanwhile);
+}
+
+std::optional<WorkingTreeBackup> SnapshotRestore::cleanLocked(
+    const std::string& projectId, const std::string& version, const std::optional<VersionModel>& record,
+    const fs::path& workingPath,
+    const std::function<std::optional<WorkingTreeBackup>(std::vector<ScannedFile>&)>& backUp,
+    const BeforeRestore& beforeRestore, ConcurrentChanges* meanwhile) const {
   // Without a record nothing could be restored; fail before backing up.
-  const std::optional<VersionModel> record = VersionCatalogue(settings_).loadVersion(projectId, version);
   if (!record) throw GeneralError("Version metadata not found for " + version);
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
-  std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(projectId, version, workingPath, settings_.now(), {}, &files);
-  WorkingFileGuard guard(projectId, version, workingPath, files, scannedFrom, backup);
+  std::optional<WorkingTreeBackup> backup = backUp(files);
+  WorkingFileGuard guard(*settings_.vault, projectId, version, workingPath, files, scannedFrom, backup);
   if (beforeRestore) beforeRestore(backup);
-  restoreSnapshot(projectId, version, workingPath, {}, &files, &*record, &guard);
+  restoreLocked(projectId, version, *record, workingPath, {}, &files, &guard);
   ConcurrentChanges changes = guard.finish();
   if (meanwhile) *meanwhile = std::move(changes);
   return backup;

@@ -17,6 +17,7 @@ namespace kivo {
 struct ScannedFile;
 struct ConcurrentChanges;
 class WorkingFileGuard;
+class ProjectSession;
 
 // Makes a working folder equal to a snapshot. Snapshot files are only ever
 // read; nothing outside the working folder is written (a symbolic link in the
@@ -25,7 +26,7 @@ class WorkingFileGuard;
 // exclusively for its duration.
 class SnapshotRestore {
  public:
-  explicit SnapshotRestore(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+  explicit SnapshotRestore(SnapshotSettings settings) : settings_(std::move(settings)) {}
 
   // Makes `workingPath` equal to snapshot `version` for every file its
   // present ignore rules do not exclude. First checks that every recorded
@@ -40,14 +41,17 @@ class SnapshotRestore {
   // untouched; a failure while copying leaves it partly restored.
   // Progress: "Checking v<version>" (cancelling stops with OperationCancelled
   // before anything is touched), then "Restoring files" (not cancellable).
-  // `scannedFiles` (a change scan made under the lock held since) spares
-  // walking the folder, `record` (read under that lock) spares reading it
-  // again, and `guard` (made from that scan) replaces and removes files so
-  // that one another program changed since the scan is not lost.
   void restoreSnapshot(const std::string& projectId, const std::string& version,
-                       const std::filesystem::path& workingPath, const WorkControl& control = {},
-                       const std::vector<ScannedFile>* scannedFiles = nullptr,
-                       const VersionModel* record = nullptr, WorkingFileGuard* guard = nullptr) const;
+                       const std::filesystem::path& workingPath, const WorkControl& control = {}) const;
+
+  // The same for the session's working folder and `record`, the record of
+  // `version` of its project read under the session's lock: the folder is taken as `scanned`
+  // (a change scan made under that lock) saw it, without walking it again,
+  // and `guard` (made from that scan) replaces and removes files, so that one
+  // another program changed since the scan is not lost.
+  void restoreFromScan(ProjectSession& session, const std::string& version, const VersionModel& record,
+                       const std::vector<ScannedFile>& scanned, WorkingFileGuard& guard,
+                       const WorkControl& control = {}) const;
 
   // Throws away uncommitted work: backs up what differs from `version` (see
   // backupWorkingTree), then restoreSnapshot. Returns the backup, or nullopt
@@ -61,8 +65,28 @@ class SnapshotRestore {
                                                     const std::filesystem::path& workingPath,
                                                     const BeforeRestore& beforeRestore = {},
                                                     ConcurrentChanges* meanwhile = nullptr) const;
+  // The same for the session's project, to its current version (the record
+  // the session read), under the session's lock.
+  std::optional<WorkingTreeBackup> cleanWorkingTree(ProjectSession& session, const BeforeRestore& beforeRestore = {},
+                                                    ConcurrentChanges* meanwhile = nullptr) const;
 
  private:
+  // restoreSnapshot of `record` (of `version`) under the project lock the
+  // caller holds, from a scan and through a guard when given.
+  void restoreLocked(const std::string& projectId, const std::string& version, const VersionModel& record,
+                     const std::filesystem::path& workingPath,
+                     const WorkControl& control, const std::vector<ScannedFile>* scanned,
+                     WorkingFileGuard* guard) const;
+  // cleanWorkingTree under the project lock the caller holds, to `record`
+  // (nullopt: none was found).
+  std::optional<WorkingTreeBackup> cleanLocked(const std::string& projectId, const std::string& version,
+                                               const std::optional<VersionModel>& record,
+                                               const std::filesystem::path& workingPath,
+                                               const std::function<std::optional<WorkingTreeBackup>(
+                                                   std::vector<ScannedFile>&)>& backUp,
+                                               const BeforeRestore& beforeRestore,
+                                               ConcurrentChanges* meanwhile) const;
+
   SnapshotSettings settings_;
 };
 

@@ -6,12 +6,13 @@
 
 #include "core/filesystem/digest_cache.h"
 #include "core/support/local_time.h"
-#include "core/support/thread_pool.h"
-#include "core/vault/vault.h"
 
 namespace kivo {
 
-// What the snapshot services share: their clocks and their worker pool.
+class Vault;
+class VaultPaths;
+
+// What the snapshot services share: their vault, its worker pool and their clocks.
 // Every service of a project's snapshots (VersionCatalogue, SnapshotWriter,
 // SnapshotRestore, VersionPruning, SnapshotIntegrity) is made from one of
 // these; each holds a copy, so making one costs next to nothing.
@@ -20,19 +21,23 @@ namespace kivo {
 // the age rule of pruning. `fileNow` supplies the moment a record file is
 // read, against which its timestamps must be old enough for the record
 // caches to trust it later (see DigestCache::trusted). The file jobs spread
-// their work over `pool`, which must outlive every service made from this.
+// their work over the vault's pool. `vault` must outlive every service made
+// from this.
 struct SnapshotSettings {
   using Clock = std::function<LocalDateTime()>;
   // Nanoseconds since the epoch on the clock that file timestamps come from.
   using FileClock = std::function<std::int64_t()>;
 
-  explicit SnapshotSettings(Clock now = Vault::current().clock(), FileClock fileNow = &DigestCache::nowNs,
-                            ThreadPool& pool = Vault::current().pool())
-      : now(std::move(now)), fileNow(std::move(fileNow)), pool(&pool) {}
+  // The vault's clock and the real file clock.
+  explicit SnapshotSettings(Vault& vault);
+  SnapshotSettings(Vault& vault, Clock now, FileClock fileNow = &DigestCache::nowNs)
+      : vault(&vault), now(std::move(now)), fileNow(std::move(fileNow)) {}
 
+  const VaultPaths& paths() const;
+
+  Vault* vault;
   Clock now;
   FileClock fileNow;
-  ThreadPool* pool;
 };
 
 }  // namespace kivo

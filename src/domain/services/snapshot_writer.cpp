@@ -12,6 +12,7 @@
 #include "data/models/version_record_text.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_writer.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
@@ -25,17 +26,34 @@ VersionModel SnapshotWriter::createSnapshot(const std::string& projectId, const 
                                             const std::string& version, const std::string& message,
                                             const std::vector<std::string>& completedGoalIds,
                                             const SnapshotOptions& options) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
+  return createLocked(projectId, workingPath, version, message, completedGoalIds, options, nullptr);
+}
+
+VersionModel SnapshotWriter::createSnapshot(ProjectSession& session, const std::string& version,
+                                            const std::string& message,
+                                            const std::vector<std::string>& completedGoalIds,
+                                            const SnapshotOptions& options) const {
+  const std::optional<VersionModel>& current = session.currentVersionRecord();
+  return createLocked(session.projectId(), session.project().path, version, message, completedGoalIds, options,
+                      current ? &*current : nullptr);
+}
+
+VersionModel SnapshotWriter::createLocked(const std::string& projectId, const fs::path& workingPath,
+                                          const std::string& version, const std::string& message,
+                                          const std::vector<std::string>& completedGoalIds,
+                                          const SnapshotOptions& options, const VersionModel* current) const {
   SemanticVersion::parse(version);
-  const fs::path finalDir = VersionCatalogue::versionDir(projectId, version);
+  const fs::path finalDir = VersionCatalogue::versionDir(settings_.paths(), projectId, version);
   if (fs::exists(fs::symlink_status(finalDir))) {
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
   VersionModel record =
       buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
-                    [&] { return VersionCatalogue(settings_).highestVersion(projectId, options.scannedBaseline); },
-                    versionRecordCopyLocation(projectId));
-  VersionSummaryCache::remember(projectId, record, settings_.fileNow());  // the next listing reads no record
+                    [&] { return VersionCatalogue(settings_).highestVersion(projectId, current); },
+                    versionRecordCopyLocation(settings_.paths(), projectId));
+  // The next listing reads no record.
+  VersionSummaryCache::remember(settings_.paths(), projectId, record, settings_.fileNow());
   return record;
 }
 
@@ -68,7 +86,7 @@ VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::p
     const VersionModel* previous = highest ? &*highest : nullptr;
     SnapshotCopyRequest request{workingPath, staging / "files", IgnoreRules::forDirectory(workingPath),
                                 options.excludedPaths};
-    request.digestCache = DigestCache::locationFor(workingPath);
+    request.digestCache = DigestCache::locationFor(settings_.paths(), workingPath);
     request.control = options.control;
     request.scannedFiles = options.scannedFiles;
     if (previous != nullptr) {
@@ -78,7 +96,7 @@ VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::p
       request.linkSource = LinkSource{previousFiles, previous->fileHashes};
     }
 
-    SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *settings_.pool);
+    SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *settings_.vault);
     requireStorablePaths(finalDir, copied.hashes);
     if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
       throw StateError("There are no selected changes to commit.");

@@ -13,6 +13,7 @@
 
 namespace kivo {
 
+class ProjectSession;
 struct ScannedFile;
 
 // The optional inputs of a snapshot (see SnapshotWriter::createSnapshot).
@@ -26,11 +27,9 @@ struct SnapshotOptions {
   // nothing behind).
   WorkControl control{};
   // A change scan of the working folder made under the project lock held
-  // since, and the record it compared with: the files are stored as the scan
-  // saw them, without walking the folder again, and the record is not read
-  // again when it is the highest version.
+  // since: the files are stored as the scan saw them, without walking the
+  // folder again.
   const std::vector<ScannedFile>* scannedFiles = nullptr;
-  const VersionModel* scannedBaseline = nullptr;
   // Run once the snapshot is complete under its hidden name, right before the
   // rename that publishes it (a commit writes its journal here). A failure
   // here removes the hidden snapshot.
@@ -46,7 +45,7 @@ struct SnapshotOptions {
 // exclusively for its duration.
 class SnapshotWriter {
  public:
-  explicit SnapshotWriter(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+  explicit SnapshotWriter(SnapshotSettings settings) : settings_(std::move(settings)) {}
 
   // Stores `workingPath` as snapshot `version` (exactly as passed) and
   // returns the record written. Excluded paths keep their previous snapshot
@@ -61,6 +60,12 @@ class SnapshotWriter {
   // missing working folder included).
   VersionModel createSnapshot(const std::string& projectId, const std::filesystem::path& workingPath,
                               const std::string& version, const std::string& message,
+                              const std::vector<std::string>& completedGoalIds,
+                              const SnapshotOptions& options = {}) const;
+  // The same for the project of `session` (its working folder), under the
+  // session's lock; the record of its current version, read by the session,
+  // is not read again when it is the highest version.
+  VersionModel createSnapshot(ProjectSession& session, const std::string& version, const std::string& message,
                               const std::vector<std::string>& completedGoalIds,
                               const SnapshotOptions& options = {}) const;
 
@@ -81,6 +86,13 @@ class SnapshotWriter {
                              const SnapshotOptions& options,
                              const std::function<std::optional<VersionModel>()>& previousVersion,
                              const std::optional<std::filesystem::path>& recordCopyFile) const;
+
+  // createSnapshot under the project lock the caller holds; `current` is a
+  // record read under it, if any.
+  VersionModel createLocked(const std::string& projectId, const std::filesystem::path& workingPath,
+                            const std::string& version, const std::string& message,
+                            const std::vector<std::string>& completedGoalIds, const SnapshotOptions& options,
+                            const VersionModel* current) const;
 
   SnapshotSettings settings_;
 };

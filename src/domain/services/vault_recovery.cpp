@@ -23,6 +23,7 @@
 #include "data/models/semantic_version.h"
 #include "data/repositories/project_repository.h"
 #include "domain/services/commit_journal.h"
+#include "domain/services/project_session.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/working_folder_journal.h"
 
@@ -101,8 +102,8 @@ std::optional<SemanticVersion> versionNamed(const std::string& name) {
 // The record names its current version but the rename that published it
 // was lost (a power cut after the record reached the disk): the complete
 // hidden snapshot is renamed into place instead of being removed.
-void finishLostPublication(const std::string& projectId, const ProjectModel& record) {
-  const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
+void finishLostPublication(Vault& vault, const std::string& projectId, const ProjectModel& record) {
+  const fs::path versionsDir = vault.paths().getVersionsDir(projectId);
   if (!versionNamed(record.currentVersion) || fs::exists(fs::symlink_status(versionsDir / record.currentVersion))) return;
   const std::string prefix = "." + record.currentVersion + ".";
   for (const auto& entry : entriesOf(versionsDir)) {
@@ -115,8 +116,8 @@ void finishLostPublication(const std::string& projectId, const ProjectModel& rec
       continue;  // still being built when its writer died
     }
     renameDurably(entry.path(), versionsDir / record.currentVersion);
-    Vault::current().addRecoveryNotice("The snapshot of v" + record.currentVersion + " of " + record.name +
-                      " had been written but not put in place (the computer stopped first); it is in place now.");
+    vault.addRecoveryNotice("The snapshot of v" + record.currentVersion + " of " + record.name +
+                            " had been written but not put in place (the computer stopped first); it is in place now.");
     return;
   }
 }
@@ -124,18 +125,19 @@ void finishLostPublication(const std::string& projectId, const ProjectModel& rec
 // A commit journal whose version the record does not name proves that the
 // commit never reached its record: its version, if the rename was made, was
 // never acknowledged.
-void settleCommitJournal(const ProjectRepository& repository, const std::string& projectId,
-                         const std::optional<ProjectModel>& record) {
-  const std::optional<CommitJournal> journal = readCommitJournal(projectId);
+void settleCommitJournal(const ProjectRepository& repository, const SnapshotSettings& versions,
+                         const std::string& projectId, const std::optional<ProjectModel>& record) {
+  const std::optional<CommitJournal> journal = readCommitJournal(repository.paths(), projectId);
   if (!journal || !record) return;  // with a damaged record nothing can be known: the journal waits
   if (record->currentVersion == journal->version) {
-    finishCommit(repository, projectId, *journal, true);
+    ProjectSession session(repository, versions, projectId, LockMode::exclusive);  // held already
+    finishCommit(session, *journal, true);
     return;
   }
   if (versionNamed(journal->version)) {
-    discardTree(VaultPaths::getVersionsDir(projectId) / journal->version);
+    discardTree(repository.paths().getVersionsDir(projectId) / journal->version);
   }
-  removeCommitJournal(projectId);
+  removeCommitJournal(repository.paths(), projectId);
 }
 
 // Complete versions above the record's current version that no journal gave
@@ -150,7 +152,7 @@ void keepVersionsAboveCurrent(const ProjectRepository& repository, const Snapsho
   if (!current) return;
   std::optional<SemanticVersion> highest;
   std::int64_t count = 0;
-  for (const auto& entry : entriesOf(VaultPaths::getVersionsDir(record.id))) {
+  for (const auto& entry : entriesOf(repository.paths().getVersionsDir(record.id))) {
     const std::string name = nameOf(entry);
     if (name.starts_with('.') || !entry.is_directory()) continue;
     ++count;
@@ -168,12 +170,13 @@ void keepVersionsAboveCurrent(const ProjectRepository& repository, const Snapsho
   Json metadata = Json::object();
   metadata["version"] = found;
   metadata["recorded_version"] = record.currentVersion;
-  repository.appendHistory(record.id,
-                           {uuidV4(), HistoryEventType::integrityCheck, Vault::current().now(), message, std::move(metadata)});
-  Vault::current().addRecoveryNotice("The record of " + record.name + " named v" + record.currentVersion + ", but v" + found +
-                    " and the versions below it are complete in the vault; none was removed and v" + found +
-                    " is now the current version. If the working folder should be at v" + record.currentVersion +
-                    ", roll back to it.");
+  repository.appendHistory(record.id, {uuidV4(), HistoryEventType::integrityCheck, repository.vault().now(), message,
+                                      std::move(metadata)});
+  repository.vault().addRecoveryNotice("The record of " + record.name + " named v" + record.currentVersion +
+                                       ", but v" + found +
+                                       " and the versions below it are complete in the vault; none was removed and v" +
+                                       found + " is now the current version. If the working folder should be at v" +
+                                       record.currentVersion + ", roll back to it.");
 }
 
 // Project folders in the vault that the index does not list yet: a creation
@@ -212,39 +215,37 @@ void removeAbandonedCacheTemps(const fs::path& vaultRoot) {
 
 }  // namespace
 
-std::vector<std::string> takeRecoveryNotices() { return Vault::current().takeRecoveryNotices(); }
-
-void recoverProject(const std::string& projectId) {
+void recoverProject(Vault& vault, const std::string& projectId) {
   requirePlainSegment(projectId, "project id");
-  const fs::path projectDir = VaultPaths::getProjectsDir() / projectId;
+  const fs::path projectDir = vault.paths().getProjectsDir() / projectId;
   if (!fs::is_directory(fs::symlink_status(projectDir))) return;
   removeTempFiles(projectDir, false);
-  const ProjectRepository repository(nullptr);
-  const SnapshotSettings versions;
+  const ProjectRepository repository(vault, nullptr);
+  const SnapshotSettings versions(vault);
   std::optional<ProjectModel> record = readRecord(projectDir);
-  if (record) finishLostPublication(projectId, *record);
+  if (record) finishLostPublication(vault, projectId, *record);
   removeHiddenEntries(projectDir / "versions");
   removeHiddenEntries(projectDir / "backups");
-  removeAbandonedCacheTemps(VaultPaths::getVaultRoot());
-  settleCommitJournal(repository, projectId, record);
+  removeAbandonedCacheTemps(vault.root());
+  settleCommitJournal(repository, versions, projectId, record);
   if (!record) return;  // a damaged record is shown as damaged; nothing is removed by guesswork
   try {
     if (auto notice = finishInterruptedOperation(repository, versions, *record)) {
-      Vault::current().addRecoveryNotice(*notice);
+      vault.addRecoveryNotice(*notice);
       record = readRecord(projectDir);
     }
   } catch (const StateError& between) {
     // The journal stays: commits and partial restores refuse to build on
     // the folder (requireNoInterruptedOperation) until a rollback or a clean
     // settles it; everything else may go on.
-    Vault::current().addRecoveryNotice(between.message());
+    vault.addRecoveryNotice(between.message());
     return;
   }
   if (record) keepVersionsAboveCurrent(repository, versions, *record);
 }
 
-void recoverVault() {
-  const fs::path root = VaultPaths::getVaultRoot();
+void recoverVault(Vault& vault) {
+  const fs::path& root = vault.root();
   removeTempFiles(root, false);
   const fs::path projectsDir = root / "projects";
   for (const auto& entry : entriesOf(projectsDir)) {
@@ -252,32 +253,32 @@ void recoverVault() {
     if (isTrashName(name)) {
       removeAbandonedTree(entry.path());
     } else if (isWorkFolderName(name)) {
-      if (auto owner = VaultLock::tryWork(name)) {
+      if (auto owner = VaultLock::tryWork(vault, name)) {
         removeAbandonedTree(entry.path());
         owner->releaseAndForget();
       }
     }
   }
-  adoptOrRemoveOrphans(ProjectRepository(nullptr), projectsDir);
+  adoptOrRemoveOrphans(ProjectRepository(vault, nullptr), projectsDir);
   removeAbandonedCacheTemps(root);
-  forgetAbandonedWorkLocks();
+  forgetAbandonedWorkLocks(vault);
 }
 
-VaultLock lockProjectForWriting(const std::string& projectId) {
+VaultLock lockProjectForWriting(Vault& vault, const std::string& projectId) {
   // Whoever waits is told the project's name, when its record can say it.
-  const std::optional<ProjectModel> record = readRecord(VaultPaths::getProjectsDir() / projectId);
-  VaultLock lock = VaultLock::project(projectId, LockMode::exclusive, record ? record->name : projectId);
-  if (lock.outermost()) recoverProject(projectId);
+  const std::optional<ProjectModel> record = readRecord(vault.paths().getProjectsDir() / projectId);
+  VaultLock lock = VaultLock::project(vault, projectId, LockMode::exclusive, record ? record->name : projectId);
+  if (lock.outermost()) recoverProject(vault, projectId);
   return lock;
 }
 
-bool recoverBeforeReading(const std::string& projectId, const std::string& currentVersion) {
+bool recoverBeforeReading(Vault& vault, const std::string& projectId, const std::string& currentVersion) {
   const std::optional<SemanticVersion> current = versionNamed(currentVersion);
-  bool pending = hasWorkingFolderJournal(projectId) || !current;
+  bool pending = hasWorkingFolderJournal(vault.paths(), projectId) || !current;
   if (!pending) {
     // The catalogue's names only: a missing current snapshot or one above it.
     bool currentListed = false;
-    for (const auto& entry : entriesOf(VaultPaths::getVersionsDir(projectId))) {
+    for (const auto& entry : entriesOf(vault.paths().getVersionsDir(projectId))) {
       const std::optional<SemanticVersion> version = versionNamed(nameOf(entry));
       currentListed = currentListed || (version && *version == *current);
       pending = pending || (version && *version > *current);
@@ -285,24 +286,24 @@ bool recoverBeforeReading(const std::string& projectId, const std::string& curre
     pending = pending || !currentListed;
   }
   if (!pending) return false;
-  const VaultLock recovered = lockProjectForWriting(projectId);
+  const VaultLock recovered = lockProjectForWriting(vault, projectId);
   return true;
 }
 
-VaultLock lockVaultForWriting() {
-  VaultLock lock = VaultLock::vault(LockMode::exclusive);
-  if (lock.outermost()) recoverVault();
+VaultLock lockVaultForWriting(Vault& vault) {
+  VaultLock lock = VaultLock::vault(vault, LockMode::exclusive);
+  if (lock.outermost()) recoverVault(vault);
   return lock;
 }
 
-void recoverEverythingIdle() {
+void recoverEverythingIdle(Vault& vault) {
   try {
-    if (auto vault = VaultLock::tryVault(LockMode::exclusive)) recoverVault();
-    for (const auto& entry : entriesOf(VaultPaths::getProjectsDir())) {
+    if (auto held = VaultLock::tryVault(vault, LockMode::exclusive)) recoverVault(vault);
+    for (const auto& entry : entriesOf(vault.paths().getProjectsDir())) {
       const std::string id = nameOf(entry);
       if (id.starts_with('.') || !isPlainSegment(id)) continue;
       try {
-        if (auto lock = VaultLock::tryProject(id, LockMode::exclusive)) recoverProject(id);
+        if (auto lock = VaultLock::tryProject(vault, id, LockMode::exclusive)) recoverProject(vault, id);
       } catch (const std::exception&) {
         // left for the project's next writer
       }

@@ -32,25 +32,24 @@ namespace kivo {
 //   added to it (unless another project already tracks its folder, when it is
 //   removed); an index entry whose folder was moved to the trash: dropped.
 
-// The notices of what recovery repaired or finished since the last call, in
-// order, for the caller to show (kivo-cli prints them; the desktop app shows
-// the history entries recovery appends). Thread-safe.
-std::vector<std::string> takeRecoveryNotices();
+// What recovery repaired or finished is kept as notices of the vault it ran
+// on (Vault::takeRecoveryNotices) for the caller to show (kivo-cli prints
+// them; the desktop app shows the history entries recovery appends).
 
 // Recovers one project. The caller holds the project lock exclusively.
 // Nothing happens for a project without a vault folder. Failures propagate
 // (file-system errors); what was done stays done.
-void recoverProject(const std::string& projectId);
+void recoverProject(Vault& vault, const std::string& projectId);
 
 // Recovers the vault's own files and the projects folder. The caller holds
 // the vault lock exclusively.
-void recoverVault();
+void recoverVault(Vault& vault);
 
 // Takes the project lock exclusively (waiting as the lock policy says, and
 // telling waiters the project's name) and, when this is the thread's first
 // hold of it, recovers the project. Every
 // operation that writes a project starts here.
-VaultLock lockProjectForWriting(const std::string& projectId);
+VaultLock lockProjectForWriting(Vault& vault, const std::string& projectId);
 
 // For a reader about to show the working folder against the current
 // version (status, the project screen's scan): when recovery has something
@@ -60,16 +59,16 @@ VaultLock lockProjectForWriting(const std::string& projectId);
 // first, and returns true (the record may have changed). Cheap otherwise (a
 // file check and a listing of the catalogue's names).
 // Fails as lockProjectForWriting.
-bool recoverBeforeReading(const std::string& projectId, const std::string& currentVersion);
+bool recoverBeforeReading(Vault& vault, const std::string& projectId, const std::string& currentVersion);
 
 // Takes the vault lock exclusively and, when this is the thread's first hold
 // of it, recovers the vault.
-VaultLock lockVaultForWriting();
+VaultLock lockVaultForWriting(Vault& vault);
 
 // Recovers the vault and every project that no other operation holds at the
 // moment (busy ones are left for their next writer). For the desktop app's
 // start; never waits and never fails: a project that cannot be recovered
 // now is tried again by its next writer.
-void recoverEverythingIdle();
+void recoverEverythingIdle(Vault& vault);
 
 }  // namespace kivo

@@ -15,7 +15,9 @@
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
+#include "core/vault/vault.h"
 #include "data/models/version_summary.h"
+#include "domain/services/file_jobs.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_record_copy.h"
 #include "domain/services/version_summary_cache.h"
@@ -96,14 +98,15 @@ void checkListed(const fs::path& versionsDir, Listed& listed) {
 
 }  // namespace
 
-fs::path VersionCatalogue::versionDir(const std::string& projectId, const std::string& version) {
+fs::path VersionCatalogue::versionDir(const VaultPaths& paths, const std::string& projectId,
+                                      const std::string& version) {
   requirePlainSegment(version, "version");
-  return VaultPaths::getVersionsDir(projectId) / fs::path(version);
+  return paths.getVersionsDir(projectId) / fs::path(version);
 }
 
 std::optional<VersionModel> VersionCatalogue::readVersionFile(const std::string& projectId,
                                                               const std::string& version) const {
-  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
+  const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
   const std::optional<std::string> text = readFileIfExists(recordFile);
   if (!text) return std::nullopt;
   return decodeRecord(*text, recordFile);
@@ -111,8 +114,8 @@ std::optional<VersionModel> VersionCatalogue::readVersionFile(const std::string&
 
 std::optional<VersionModel> VersionCatalogue::loadVersion(const std::string& projectId,
                                                           const std::string& version) const {
-  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
-  const std::optional<fs::path> copyFile = versionRecordCopyLocation(projectId);
+  const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
+  const std::optional<fs::path> copyFile = versionRecordCopyLocation(settings_.paths(), projectId);
   const std::int64_t readAt = settings_.fileNow();
   const std::optional<FileStat> recordStat = recordFileStat(recordFile);
   if (!copyFile || !recordStat) return readVersionFile(projectId, version);
@@ -126,8 +129,8 @@ std::optional<VersionModel> VersionCatalogue::loadVersion(const std::string& pro
 
 std::optional<BaselineDigests> VersionCatalogue::loadVersionDigests(const std::string& projectId,
                                                                  const std::string& version) const {
-  const fs::path recordFile = versionDir(projectId, version) / "meta.json";
-  const std::optional<fs::path> copyFile = versionRecordCopyLocation(projectId);
+  const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
+  const std::optional<fs::path> copyFile = versionRecordCopyLocation(settings_.paths(), projectId);
   if (const std::optional<FileStat> recordStat = recordFileStat(recordFile); copyFile && recordStat) {
     if (auto digests = readVersionRecordDigests(*copyFile, version, {recordFile, *recordStat})) return digests;
   }
@@ -141,13 +144,13 @@ std::vector<VersionModel> VersionCatalogue::listVersions(const std::string& proj
   // Records are read on a pool (each holds one digest per stored file) and
   // taken in listing order, so that the first damaged one is the one reported.
   OrderedPipeline<Listed> records(
-      *settings_.pool,
+      settings_.vault->pool(),
       [&](Listed& listed) { setRecord(listed, readVersionFile(projectId, listed.name)); },
       [&](Listed& listed) {
         if (listed.record) found.emplace_back(std::move(*listed.order), std::move(*listed.record));
       });
   records.run([&] {
-    for (std::string& name : snapshotDirectories(VaultPaths::getVersionsDir(projectId))) {
+    for (std::string& name : snapshotDirectories(settings_.paths().getVersionsDir(projectId))) {
       records.add(Listed{std::move(name)}, true);
     }
   });
@@ -166,15 +169,15 @@ std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::stri
     bool bytesChecked = false;  // `cached` was too young to trust unread, and the file still holds its bytes
     std::optional<VersionSummaryCache::Entry> read{};
   };
-  const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
-  const std::optional<fs::path> cacheFile = VersionSummaryCache::locationFor(projectId);
+  const fs::path versionsDir = settings_.paths().getVersionsDir(projectId);
+  const std::optional<fs::path> cacheFile = VersionSummaryCache::locationFor(settings_.paths(), projectId);
   const VersionSummaryCache cached = cacheFile ? VersionSummaryCache::load(*cacheFile) : VersionSummaryCache();
   VersionSummaryCache next;
   const std::int64_t startedAt = settings_.fileNow();
   std::vector<std::pair<SemanticVersion, VersionModel>> found;
   // Only records the cache does not stand for are read, on the pool.
   OrderedPipeline<Summarised> records(
-      *settings_.pool,
+      settings_.vault->pool(),
       [&](Summarised& listed) {
         const fs::path file = versionsDir / listed.name / "meta.json";
         const std::optional<std::string> text = readFileIfExists(file);
@@ -273,10 +276,10 @@ void VersionCatalogue::forEachVersion(const std::string& projectId, const std::v
 std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(
     const std::string& projectId, const VersionModel* known, const std::optional<SemanticVersion>& upTo,
     bool keepRecords) const {
-  const fs::path versionsDir = VaultPaths::getVersionsDir(projectId);
+  const fs::path versionsDir = settings_.paths().getVersionsDir(projectId);
   std::optional<fs::path> cacheFile;
   try {
-    cacheFile = VaultPaths::getRecordCacheFile(projectId);
+    cacheFile = settings_.paths().getRecordCacheFile(projectId);
   } catch (const std::exception&) {
     // no cache: every record is read
   }
@@ -284,7 +287,7 @@ std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogu
   const std::int64_t startedAt = settings_.fileNow();
   std::vector<std::pair<SemanticVersion, Listed>> found;
   OrderedPipeline<Listed> records(
-      *settings_.pool, [&](Listed& listed) { checkListed(versionsDir, listed); },
+      settings_.vault->pool(), [&](Listed& listed) { checkListed(versionsDir, listed); },
       [&](Listed& listed) {
         if (listed.vouched && listed.digest.empty()) {
           checked.keep(listed.name, *listed.stat);
@@ -348,7 +351,7 @@ std::vector<std::string> VersionCatalogue::listVersionNames(const std::string& p
 }
 
 DiskUsage VersionCatalogue::calculateProjectUsage(const std::string& projectId) const {
-  const SpaceUsed used = measureSpaceUsed(VaultPaths::getProjectDir(projectId), *settings_.pool);
+  const SpaceUsed used = measureSpaceUsed(settings_.paths().getProjectDir(projectId), settings_.vault->pool());
   return {used.bytes, used.files};
 }
 

@@ -31,11 +31,12 @@ namespace kivo {
 // catalogue hold it.
 class VersionCatalogue {
  public:
-  explicit VersionCatalogue(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+  explicit VersionCatalogue(SnapshotSettings settings) : settings_(std::move(settings)) {}
 
   // "versions/<version>" of the project, not created; GeneralError unless
   // `version` is one plain path segment.
-  static std::filesystem::path versionDir(const std::string& projectId, const std::string& version);
+  static std::filesystem::path versionDir(const VaultPaths& paths, const std::string& projectId,
+                                          const std::string& version);
 
   // The record in "versions/<version>/meta.json", or nullopt when that file
   // does not exist. Creates nothing below "versions". An unchanged record

@@ -29,7 +29,7 @@ VersionModel withoutDigests(VersionModel& record) {
 std::vector<VersionModel> VersionPruning::discardVersionsAfter(const std::string& projectId,
                                                                const std::string& version) const {
   const SemanticVersion limit = SemanticVersion::parse(version);
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
   // The records that stay are the ones just listed: each listing decodes
   // every record, which for large projects is the bulk of the work.
   std::vector<VersionModel> remaining;
@@ -44,17 +44,17 @@ std::vector<VersionModel> VersionPruning::discardVersionsAfter(const std::string
 }
 
 void VersionPruning::deleteVersion(const std::string& projectId, const std::string& version) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
-  discardTree(VersionCatalogue::versionDir(projectId, version));
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
+  discardTree(VersionCatalogue::versionDir(settings_.paths(), projectId, version));
 }
 
 std::vector<fs::path> VersionPruning::trashVersionsAbove(const std::string& projectId,
                                                          const std::string& version) const {
   const SemanticVersion limit = SemanticVersion::parse(version);
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
   std::vector<std::string> doomed;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VaultPaths::getVersionsDir(projectId), error)) {
+  for (const auto& entry : fs::directory_iterator(settings_.paths().getVersionsDir(projectId), error)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with('.') || !isPlainSegment(name) || !entry.is_directory()) continue;
     try {
@@ -64,18 +64,20 @@ std::vector<fs::path> VersionPruning::trashVersionsAbove(const std::string& proj
     }
   }
   if (error && error != std::errc::no_such_file_or_directory) {
-    throw fs::filesystem_error("cannot list directory", VaultPaths::getVersionsDir(projectId), error);
+    throw fs::filesystem_error("cannot list directory", settings_.paths().getVersionsDir(projectId), error);
   }
   std::vector<fs::path> trashed;
   for (const std::string& name : doomed) {
-    if (auto trash = moveToTrash(VersionCatalogue::versionDir(projectId, name))) trashed.push_back(std::move(*trash));
+    if (auto trash = moveToTrash(VersionCatalogue::versionDir(settings_.paths(), projectId, name))) {
+      trashed.push_back(std::move(*trash));
+    }
   }
   return trashed;
 }
 
 void VersionPruning::pruneVersions(const std::string& projectId, int keep,
                                    const std::string& protectedVersion) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
   for (const auto& record : versionsBeyondNewest(projectId, keep, protectedVersion)) {
     deleteVersion(projectId, record.version);
   }
@@ -83,7 +85,7 @@ void VersionPruning::pruneVersions(const std::string& projectId, int keep,
 
 void VersionPruning::pruneVersionsOlderThan(const std::string& projectId, std::chrono::microseconds maxAge,
                                             const std::string& protectedVersion) const {
-  const VaultLock lock = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
   for (const auto& record : versionsOlderThan(projectId, maxAge, protectedVersion)) {
     deleteVersion(projectId, record.version);
   }

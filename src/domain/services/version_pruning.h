@@ -21,7 +21,7 @@ namespace kivo {
 // deletes holds the project lock exclusively for its duration.
 class VersionPruning {
  public:
-  explicit VersionPruning(SnapshotSettings settings = SnapshotSettings()) : settings_(std::move(settings)) {}
+  explicit VersionPruning(SnapshotSettings settings) : settings_(std::move(settings)) {}
 
   // Deletes every snapshot higher than `version` and returns the rest,
   // ascending. An invalid `version` fails before anything is deleted; a

@@ -177,9 +177,9 @@ void writeVersionRecordCopy(const std::filesystem::path& copyFile, const Version
   replaceCacheFile(copyFile, {out});
 }
 
-std::optional<std::filesystem::path> versionRecordCopyLocation(std::string_view projectId) {
+std::optional<std::filesystem::path> versionRecordCopyLocation(const VaultPaths& paths, std::string_view projectId) {
   try {
-    return VaultPaths::getVersionRecordCopyFile(projectId);
+    return paths.getVersionRecordCopyFile(projectId);
   } catch (const std::exception&) {
     return std::nullopt;  // no cache folder: readers decode the record file
   }

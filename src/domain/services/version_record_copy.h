@@ -11,6 +11,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 // A binary copy of one version record, kept in the vault's cache folder so
 // that reading an unchanged record again skips its JSON: a record holds one
 // digest per stored file, and the current version's record is read by every
@@ -53,7 +55,7 @@ void writeVersionRecordCopy(const std::filesystem::path& copyFile, const Version
 // Where the vault keeps project `projectId`'s copy
 // (VaultPaths::getVersionRecordCopyFile), or nullopt when it cannot hold one.
 // Never fails.
-std::optional<std::filesystem::path> versionRecordCopyLocation(std::string_view projectId);
+std::optional<std::filesystem::path> versionRecordCopyLocation(const VaultPaths& paths, std::string_view projectId);
 
 // The status lstat gives for a record file that is a regular file, nullopt
 // otherwise (missing, linked or of another kind). Never fails.

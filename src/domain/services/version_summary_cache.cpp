@@ -61,9 +61,10 @@ VersionSummaryCache VersionSummaryCache::load(const std::filesystem::path& file)
   return cache;
 }
 
-std::optional<std::filesystem::path> VersionSummaryCache::locationFor(std::string_view projectId) {
+std::optional<std::filesystem::path> VersionSummaryCache::locationFor(const VaultPaths& paths,
+                                                                   std::string_view projectId) {
   try {
-    return VaultPaths::getRecordCacheFile(projectId).replace_extension(".summaries.bin");
+    return paths.getRecordCacheFile(projectId).replace_extension(".summaries.bin");
   } catch (const std::exception&) {
     return std::nullopt;  // no cache folder: every record is read
   }
@@ -102,11 +103,12 @@ bool VersionSummaryCache::sameEntriesAs(const VersionSummaryCache& other) const 
   return true;
 }
 
-void VersionSummaryCache::remember(const std::string& projectId, const VersionModel& record, std::int64_t nowNs) {
+void VersionSummaryCache::remember(const VaultPaths& paths, const std::string& projectId, const VersionModel& record,
+                                   std::int64_t nowNs) {
   try {
-    const std::optional<std::filesystem::path> file = locationFor(projectId);
+    const std::optional<std::filesystem::path> file = locationFor(paths, projectId);
     if (!file) return;
-    const std::filesystem::path recordFile = VaultPaths::getVersionsDir(projectId) / record.version / "meta.json";
+    const std::filesystem::path recordFile = paths.getVersionsDir(projectId) / record.version / "meta.json";
     const std::optional<FileStat> stat = recordFileStat(recordFile);
     const std::optional<RawDigest> digest = digestBytes(sha256File(recordFile));
     if (!stat || !digest) return;

@@ -14,6 +14,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 // The records of a project's versions without their digests, kept in the
 // vault's cache folder so that a listing of the versions reads no record it
 // read before: a record holds one digest per stored file, a list shows a few
@@ -42,7 +44,7 @@ class VersionSummaryCache {
   // Where the vault keeps project `projectId`'s cache
   // (".cache/records/<project id>.summaries.bin"), or nullopt when it cannot
   // hold one. Never fails.
-  static std::optional<std::filesystem::path> locationFor(std::string_view projectId);
+  static std::optional<std::filesystem::path> locationFor(const VaultPaths& paths, std::string_view projectId);
 
   // The entry of directory `name` when it stands for `recordFile`; nullptr
   // otherwise. An entry too young to be trusted by the file's status is
@@ -64,7 +66,8 @@ class VersionSummaryCache {
   // just written to its version's "meta.json", with that file's status and
   // the digest of its bytes read after `nowNs`, so that the next listing
   // hashes the file at most. Failures are ignored.
-  static void remember(const std::string& projectId, const VersionModel& record, std::int64_t nowNs);
+  static void remember(const VaultPaths& paths, const std::string& projectId, const VersionModel& record,
+                       std::int64_t nowNs);
 
  private:
   std::unordered_map<std::string, Entry> entries_;

@@ -73,10 +73,11 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b
 
 }  // namespace
 
-WorkingFileGuard::WorkingFileGuard(std::string projectId, std::string baseVersion, fs::path workingPath,
+WorkingFileGuard::WorkingFileGuard(Vault& vault, std::string projectId, std::string baseVersion, fs::path workingPath,
                                    const std::vector<ScannedFile>& seen, std::int64_t scannedFromNs,
                                    const std::optional<WorkingTreeBackup>& backup)
-    : projectId_(std::move(projectId)),
+    : vault_(&vault),
+      projectId_(std::move(projectId)),
       baseVersion_(std::move(baseVersion)),
       workingPath_(std::move(workingPath)),
       scannedFromNs_(scannedFromNs),
@@ -222,9 +223,9 @@ void WorkingFileGuard::keepWritten(const std::string& relative, UniqueFd fd, con
 
 void WorkingFileGuard::copyToBackup(const std::string& relative, int fd, const struct stat& status) {
   if (!staging_) {
-    written_.createdAt = Vault::current().now();
+    written_.createdAt = vault_->now();
     written_.baseVersion = baseVersion_;
-    const fs::path backups = VaultPaths::getProjectDir(projectId_) / kBackupsDirName;
+    const fs::path backups = vault_->paths().getProjectDir(projectId_) / kBackupsDirName;
     const std::string name = backupName(written_.createdAt);
     written_.directory = backups / name;
     staging_ = backups / ("." + name + "." + uuidV4() + ".tmp");

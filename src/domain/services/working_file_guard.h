@@ -17,6 +17,8 @@
 
 namespace kivo {
 
+class Vault;
+
 struct ScannedFile;
 
 // What other programs did to the working files an operation replaced or
@@ -61,8 +63,9 @@ class WorkingFileGuard {
   // `seen` lists the working folder's files as the scan before the backup
   // saw them, `scannedFromNs` is a time before that scan (DigestCache::nowNs)
   // and `backup` what the backup holds (nothing for none). Only `seen` is
-  // kept by reference.
-  WorkingFileGuard(std::string projectId, std::string baseVersion, std::filesystem::path workingPath,
+  // kept by reference; `vault`, whose backups folder and clock it uses, must
+  // outlive it.
+  WorkingFileGuard(Vault& vault, std::string projectId, std::string baseVersion, std::filesystem::path workingPath,
                    const std::vector<ScannedFile>& seen, std::int64_t scannedFromNs,
                    const std::optional<WorkingTreeBackup>& backup);
   ~WorkingFileGuard();
@@ -101,6 +104,7 @@ class WorkingFileGuard {
   void keepWritten(const std::string& relative, UniqueFd fd, const struct stat& before);
   void copyToBackup(const std::string& relative, int fd, const struct stat& status);
 
+  Vault* vault_;
   std::string projectId_;
   std::string baseVersion_;
   std::filesystem::path workingPath_;

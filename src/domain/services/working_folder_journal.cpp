@@ -26,8 +26,8 @@ namespace {
 // How many of the newest history entries are searched for a repeat.
 constexpr std::size_t kRecentEntries = 50;
 
-fs::path journalFile(const std::string& projectId) {
-  return VaultPaths::getProjectDir(projectId) / ".operation-journal.json";
+fs::path journalFile(const VaultPaths& paths, const std::string& projectId) {
+  return paths.getProjectDir(projectId) / ".operation-journal.json";
 }
 
 // "The working folder of … is between v1.2.0 and v1.0.0: a rollback was
@@ -101,13 +101,14 @@ WorkingFolderJournal WorkingFolderJournal::fromJson(const Json& json) {
   return journal;
 }
 
-void writeWorkingFolderJournal(const std::string& projectId, const WorkingFolderJournal& journal) {
-  atomicWrite(journalFile(projectId), toPrettyJson(journal.toJson()), false);
+void writeWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId,
+                               const WorkingFolderJournal& journal) {
+  atomicWrite(journalFile(paths, projectId), toPrettyJson(journal.toJson()), false);
 }
 
-std::optional<WorkingFolderJournal> readWorkingFolderJournal(const std::string& projectId) {
+std::optional<WorkingFolderJournal> readWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId) {
   try {
-    const std::optional<Json> journal = readJsonFileIfExists(journalFile(projectId));
+    const std::optional<Json> journal = readJsonFileIfExists(journalFile(paths, projectId));
     if (!journal) return std::nullopt;
     return WorkingFolderJournal::fromJson(*journal);
   } catch (const std::exception&) {
@@ -115,18 +116,20 @@ std::optional<WorkingFolderJournal> readWorkingFolderJournal(const std::string& 
   }
 }
 
-bool hasWorkingFolderJournal(const std::string& projectId) {
+bool hasWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId) {
   std::error_code ignored;
-  return fs::exists(journalFile(projectId), ignored);
+  return fs::exists(journalFile(paths, projectId), ignored);
 }
 
-void removeWorkingFolderJournal(const std::string& projectId) {
+void removeWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId) {
   std::error_code ignored;
-  fs::remove(journalFile(projectId), ignored);
+  fs::remove(journalFile(paths, projectId), ignored);
 }
 
-void requireNoInterruptedOperation(const ProjectModel& record) {
-  if (const auto journal = readWorkingFolderJournal(record.id)) throw StateError(betweenText(record, *journal, ""));
+void requireNoInterruptedOperation(const VaultPaths& paths, const ProjectModel& record) {
+  if (const auto journal = readWorkingFolderJournal(paths, record.id)) {
+    throw StateError(betweenText(record, *journal, ""));
+  }
 }
 
 void writeStoredCopies(const fs::path& sourceDir, const fs::path& destination, const std::vector<std::string>& paths,
@@ -154,9 +157,10 @@ bool removeWorkingEntry(const fs::path& root, const std::string& relative, Worki
   return false;
 }
 
-std::vector<std::string> applyFileCopies(const std::string& projectId, const fs::path& workingPath,
-                                         const WorkingFolderJournal& journal, WorkingFileGuard* guard) {
-  writeStoredCopies(VaultPaths::getProjectDir(projectId) / journal.sourceDir, workingPath, journal.written, guard);
+std::vector<std::string> applyFileCopies(const VaultPaths& vaultPaths, const std::string& projectId,
+                                         const fs::path& workingPath, const WorkingFolderJournal& journal,
+                                         WorkingFileGuard* guard) {
+  writeStoredCopies(vaultPaths.getProjectDir(projectId) / journal.sourceDir, workingPath, journal.written, guard);
   std::vector<std::string> removed;
   for (const std::string& path : journal.removed) {
     if (removeWorkingEntry(workingPath, path, guard)) removed.push_back(path);
@@ -172,13 +176,13 @@ FinishedOperation finishWorkingFolderOperation(const ProjectRepository& reposito
   // and the next writer does not touch the folder again.
   if (!journal.applied) {
     journal.applied = true;
-    writeWorkingFolderJournal(project.id, journal);
+    writeWorkingFolderJournal(repository.paths(), project.id, journal);
   }
   FinishedOperation finished{project, {}};
   if (journal.movesRecord && journal.restoredVersion) {
     const std::string& target = *journal.restoredVersion;
     finished.project = repository.updateProject(project.copyWith(
-        {.lastOpenedAt = Vault::current().now(),
+        {.lastOpenedAt = repository.vault().now(),
          .currentVersion = target,
          .versionCount =
              static_cast<std::int64_t>(VersionCatalogue(versions).listVersionNames(project.id, target).size()),
@@ -195,13 +199,13 @@ FinishedOperation finishWorkingFolderOperation(const ProjectRepository& reposito
   if (journal.movesRecord && journal.restoredVersion) {
     finished.discarded = VersionPruning(versions).trashVersionsAbove(project.id, *journal.restoredVersion);
   }
-  removeWorkingFolderJournal(project.id);
+  removeWorkingFolderJournal(repository.paths(), project.id);
   return finished;
 }
 
 std::optional<std::string> finishInterruptedOperation(const ProjectRepository& repository,
                                                       const SnapshotSettings& versions, const ProjectModel& record) {
-  std::optional<WorkingFolderJournal> journal = readWorkingFolderJournal(record.id);
+  std::optional<WorkingFolderJournal> journal = readWorkingFolderJournal(repository.paths(), record.id);
   if (!journal) return std::nullopt;
   std::optional<WorkingTreeBackup> backup;
   try {
@@ -211,11 +215,12 @@ std::optional<std::string> finishInterruptedOperation(const ProjectRepository& r
         scope = journal->written;
         scope.insert(scope.end(), journal->removed.begin(), journal->removed.end());
       }
-      backup = backupWorkingTree(record.id, journal->fromVersion, record.path, Vault::current().now(), scope);
+      backup = backupWorkingTree(repository.vault(), record.id, journal->fromVersion, record.path,
+                                 repository.vault().now(), scope);
       if (journal->restoredVersion) {
         SnapshotRestore(versions).restoreSnapshot(record.id, *journal->restoredVersion, record.path);
       } else {
-        applyFileCopies(record.id, record.path, *journal);
+        applyFileCopies(repository.paths(), record.id, record.path, *journal);
       }
     }
     const FinishedOperation finished = finishWorkingFolderOperation(repository, versions, record, *journal, true);

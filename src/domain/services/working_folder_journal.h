@@ -12,6 +12,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 struct SnapshotSettings;
 
 // The plan of an operation that rewrites the working folder (a rollback, a
@@ -51,25 +53,26 @@ struct WorkingFolderJournal {
 
 // Writes the journal of project `projectId` (replacing any). Caller holds the
 // project lock.
-void writeWorkingFolderJournal(const std::string& projectId, const WorkingFolderJournal& journal);
+void writeWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId,
+                               const WorkingFolderJournal& journal);
 
 // The journal left in the project's folder, if any (one that cannot be read
 // was never written whole, since it is replaced by rename: none).
-std::optional<WorkingFolderJournal> readWorkingFolderJournal(const std::string& projectId);
+std::optional<WorkingFolderJournal> readWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId);
 
 // Whether a journal is left in the project's folder: a reader about to look
 // at the working folder takes the write lock first (lockProjectForWriting),
 // so that recovery finishes the operation or says it cannot.
-bool hasWorkingFolderJournal(const std::string& projectId);
+bool hasWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId);
 
 // Removes the journal; nothing when there is none (an operation cancelled
 // before its first working file changed).
-void removeWorkingFolderJournal(const std::string& projectId);
+void removeWorkingFolderJournal(const VaultPaths& paths, const std::string& projectId);
 
 // Fails with StateError saying that the working folder is between two
 // states and how to finish it while a journal is left that recovery could
 // not finish (what a commit or a partial restore must not build on).
-void requireNoInterruptedOperation(const ProjectModel& record);
+void requireNoInterruptedOperation(const VaultPaths& paths, const ProjectModel& record);
 
 // Copies the stored files `paths` below `sourceDir` into `destination`
 // (created when missing), through real directories only
@@ -88,8 +91,9 @@ bool removeWorkingEntry(const std::filesystem::path& root, const std::string& re
 // The working-folder step of a plan that copies files (not a whole-folder
 // restore): writes `written`, removes `removed` (through `guard` when
 // given); returns the paths removed.
-std::vector<std::string> applyFileCopies(const std::string& projectId, const std::filesystem::path& workingPath,
-                                         const WorkingFolderJournal& journal, WorkingFileGuard* guard = nullptr);
+std::vector<std::string> applyFileCopies(const VaultPaths& vaultPaths, const std::string& projectId,
+                                         const std::filesystem::path& workingPath, const WorkingFolderJournal& journal,
+                                         WorkingFileGuard* guard = nullptr);
 
 // What finishing an operation's records did.
 struct FinishedOperation {

@@ -4,9 +4,9 @@
 
 namespace kivo {
 
-ChangeSummary scanAgainstCurrentVersion(const ProjectModel& project) {
-  const auto digests = VersionCatalogue().loadVersionDigests(project.id, project.currentVersion);
-  return ChangeDetectionService().detectChanges(digests ? *digests : BaselineDigests(), project.path);
+ChangeSummary scanAgainstCurrentVersion(Vault& vault, const ProjectModel& project) {
+  const auto digests = VersionCatalogue(SnapshotSettings(vault)).loadVersionDigests(project.id, project.currentVersion);
+  return ChangeDetectionService(vault).detectChanges(digests ? *digests : BaselineDigests(), project.path);
 }
 
 }  // namespace kivo

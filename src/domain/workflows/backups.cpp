@@ -21,6 +21,7 @@
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
@@ -33,25 +34,27 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-fs::path backupsDir(const std::string& projectId) { return VaultPaths::getProjectDir(projectId) / kBackupsDirName; }
+fs::path backupsDir(const VaultPaths& paths, const std::string& projectId) {
+  return paths.getProjectDir(projectId) / kBackupsDirName;
+}
 
 // The names of the finished backups, in no particular order.
-std::vector<std::string> backupNames(const std::string& projectId) {
+std::vector<std::string> backupNames(const VaultPaths& paths, const std::string& projectId) {
   std::vector<std::string> names;
   std::error_code missing;
-  for (const auto& entry : fs::directory_iterator(backupsDir(projectId), missing)) {
+  for (const auto& entry : fs::directory_iterator(backupsDir(paths, projectId), missing)) {
     std::string name = entry.path().filename().string();
     if (entry.is_directory() && !entry.is_symlink() && !name.starts_with('.')) names.push_back(std::move(name));
   }
   if (missing && missing != std::errc::no_such_file_or_directory) {
-    throw fs::filesystem_error("cannot list backups", backupsDir(projectId), missing);
+    throw fs::filesystem_error("cannot list backups", backupsDir(paths, projectId), missing);
   }
   return names;
 }
 
-fs::path requireBackup(const std::string& projectId, const std::string& id) {
+fs::path requireBackup(const VaultPaths& paths, const std::string& projectId, const std::string& id) {
   if (isPlainSegment(id) && !id.starts_with('.')) {
-    const fs::path dir = backupsDir(projectId) / id;
+    const fs::path dir = backupsDir(paths, projectId) / id;
     if (fs::is_directory(fs::symlink_status(dir))) return dir;
   }
   throw InputError("No backup " + id + ".");
@@ -180,12 +183,13 @@ std::optional<std::string> concurrentChangesNotice(const ConcurrentChanges& chan
   return text;
 }
 
-std::vector<BackupSummary> listBackups(const std::string& projectId) {
-  std::vector<std::string> names = backupNames(projectId);
+std::vector<BackupSummary> listBackups(const Vault& vault, const std::string& projectId) {
+  const VaultPaths& paths = vault.paths();
+  std::vector<std::string> names = backupNames(paths, projectId);
   std::sort(names.begin(), names.end(), std::greater<>());
   std::vector<BackupSummary> backups;
   for (const std::string& name : names) {
-    BackupSummary summary{name, backupsDir(projectId) / name};
+    BackupSummary summary{name, backupsDir(paths, projectId) / name};
     try {
       const Manifest manifest = readManifest(summary.directory);
       summary.createdAt = manifest.createdAt;
@@ -204,9 +208,9 @@ std::vector<BackupSummary> listBackups(const std::string& projectId) {
   return backups;
 }
 
-std::optional<std::string> backupProblem(const std::string& projectId, const std::string& id) {
+std::optional<std::string> backupProblem(const Vault& vault, const std::string& projectId, const std::string& id) {
   try {
-    verifiedManifest(requireBackup(projectId, id));
+    verifiedManifest(requireBackup(vault.paths(), projectId, id));
     return std::nullopt;
   } catch (const InputError&) {
     throw;
@@ -217,8 +221,9 @@ std::optional<std::string> backupProblem(const std::string& projectId, const std
   }
 }
 
-std::map<std::string, std::string> backupContents(const std::string& projectId, const std::string& id) {
-  const Manifest manifest = readManifest(requireBackup(projectId, id));
+std::map<std::string, std::string> backupContents(const Vault& vault, const std::string& projectId,
+                                                  const std::string& id) {
+  const Manifest manifest = readManifest(requireBackup(vault.paths(), projectId, id));
   std::map<std::string, std::string> contents;
   for (const auto* list : {&manifest.added, &manifest.modified}) {
     for (const std::string& path : *list) {
@@ -233,16 +238,21 @@ std::map<std::string, std::string> backupContents(const std::string& projectId, 
   return contents;
 }
 
-std::size_t countBackups(const std::string& projectId) { return backupNames(projectId).size(); }
+std::size_t countBackups(const Vault& vault, const std::string& projectId) {
+  return backupNames(vault.paths(), projectId).size();
+}
+
 
 BackupRestoreResult restoreBackup(const ProjectRepository& repository, const ProjectModel& shown,
                                   const std::string& id) {
-  const VaultLock lock = lockProjectForWriting(shown.id);
-  ProjectModel project = storedProjectRecord(repository, shown.id);
+  const SnapshotSettings versions(repository.vault());
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  ProjectModel project = session.project();
   requireRegisteredFolder(repository, project);
-  const fs::path dir = requireBackup(project.id, id);
+  session.setProject(project);
+  const fs::path dir = requireBackup(repository.paths(), project.id, id);
   const Manifest manifest = checkedManifest(id, dir);
-  requireWritableDirectory(VaultPaths::getProjectDir(project.id));
+  requireWritableDirectory(repository.paths().getProjectDir(project.id));
 
   BackupRestoreResult result;
   result.id = id;
@@ -250,12 +260,12 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   result.restored.insert(result.restored.end(), manifest.modified.begin(), manifest.modified.end());
   std::vector<std::string> touched = result.restored;
   touched.insert(touched.end(), manifest.deleted.begin(), manifest.deleted.end());
-  requireNoInterruptedOperation(project);
+  requireNoInterruptedOperation(repository.paths(), project);
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
-  result.backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, Vault::current().now(), touched, &files);
-  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, result.backup);
+  result.backup = backupWorkingTree(session, repository.vault().now(), touched, &files);
+  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom,
+                         result.backup);
 
   // The plan is on disk before the first working file changes: the next
   // writer finishes a restore killed half way. Its entry names what the
@@ -276,21 +286,21 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
       .written = result.restored,
       .removed = manifest.deleted,
       .backupId = result.backup ? std::optional(backupId(*result.backup)) : std::nullopt,
-      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, Vault::current().now(), "Restored backup " + id,
+      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, repository.vault().now(), "Restored backup " + id,
                 entryFor(manifest.deleted)}};
-  writeWorkingFolderJournal(project.id, journal);
-  result.removed = applyFileCopies(project.id, project.path, journal, &guard);
+  writeWorkingFolderJournal(repository.paths(), project.id, journal);
+  result.removed = applyFileCopies(repository.paths(), project.id, project.path, journal, &guard);
   journal.entry = {journal.entry.id, journal.entry.type, journal.entry.timestamp, journal.entry.message,
                    entryFor(result.removed)};
   result.entry = journal.entry;
   result.meanwhile = guard.finish();
-  finishWorkingFolderOperation(repository, SnapshotSettings(), project, std::move(journal), false);
+  finishWorkingFolderOperation(repository, versions, project, std::move(journal), false);
   return result;
 }
 
-void deleteBackup(const std::string& projectId, const std::string& id) {
-  const VaultLock lock = lockProjectForWriting(projectId);
-  discardTree(requireBackup(projectId, id));
+void deleteBackup(Vault& vault, const std::string& projectId, const std::string& id) {
+  const VaultLock lock = lockProjectForWriting(vault, projectId);
+  discardTree(requireBackup(vault.paths(), projectId, id));
 }
 
 }  // namespace kivo

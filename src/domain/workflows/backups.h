@@ -16,6 +16,8 @@
 
 namespace kivo {
 
+class Vault;
+
 // The backups of uncommitted work that rollback, clean and restores make
 // (see WorkingTreeBackup): listing them, bringing one back into the working
 // folder, deleting one. A backup's id is its directory's name
@@ -58,25 +60,26 @@ std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& 
 // Every finished backup of the project, newest first (hidden backups still
 // being made are left out). Writes nothing. Fails with file-system errors
 // when the backups folder cannot be listed.
-std::vector<BackupSummary> listBackups(const std::string& projectId);
+std::vector<BackupSummary> listBackups(const Vault& vault, const std::string& projectId);
 
 // What is wrong with backup `id`, every stored copy read against its
 // recorded digest (as a restore checks it): "<path> does not hold the bytes
 // it recorded", "missing <path>", or why the manifest cannot be read; nothing
 // when it is whole (or, without digests, when every copy is there). Writes
 // nothing. Fails with InputError "No backup <id>." and file-system errors.
-std::optional<std::string> backupProblem(const std::string& projectId, const std::string& id);
+std::optional<std::string> backupProblem(const Vault& vault, const std::string& projectId, const std::string& id);
 
 // Every path backup `id` lists (added, modified and deleted) with the
 // recorded digest of its stored copy: "" for a deleted path, and for every
 // path of a backup made before digests were recorded. Writes nothing. Fails
 // with InputError "No backup <id>.", FormatError for a manifest that cannot
 // be read, and file-system errors.
-std::map<std::string, std::string> backupContents(const std::string& projectId, const std::string& id);
+std::map<std::string, std::string> backupContents(const Vault& vault, const std::string& projectId,
+                                                  const std::string& id);
 
 // The number of finished backups, without reading their manifests (for the
 // confirmation before deleting a project). Writes nothing.
-std::size_t countBackups(const std::string& projectId);
+std::size_t countBackups(const Vault& vault, const std::string& projectId);
 
 // What bringing a backup back wrote.
 struct BackupRestoreResult {
@@ -116,6 +119,6 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
 // Deletes backup `id` of the project under the project lock (renamed to a
 // hidden trash name first, so it is never listed half removed). Fails with
 // InputError "No backup <id>." and file-system errors.
-void deleteBackup(const std::string& projectId, const std::string& id);
+void deleteBackup(Vault& vault, const std::string& projectId, const std::string& id);
 
 }  // namespace kivo

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/support/errors.h"
+#include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_folder_scan.h"
@@ -26,12 +27,12 @@ constexpr std::chrono::hours kWeeklyFor{4 * 7 * 24};
 // Whether the newest checkpoint already holds the working folder as it is:
 // it lists exactly the paths that differ now, each deleted one as deleted
 // and each other one with the digest the file has now.
-bool newestCheckpointIsCurrent(const ProjectModel& project, const ChangeSummary& changes) {
-  const std::vector<BackupSummary> backups = listBackups(project.id);
+bool newestCheckpointIsCurrent(const Vault& vault, const ProjectModel& project, const ChangeSummary& changes) {
+  const std::vector<BackupSummary> backups = listBackups(vault, project.id);
   const auto newest = std::find_if(backups.begin(), backups.end(),
                                    [](const BackupSummary& backup) { return backup.checkpoint && !backup.problem; });
   if (newest == backups.end()) return false;
-  const std::map<std::string, std::string> kept = backupContents(project.id, newest->id);
+  const std::map<std::string, std::string> kept = backupContents(vault, project.id, newest->id);
   if (kept.size() != changes.totalChanged()) return false;
   for (const FileChange& change : changes.all()) {
     const auto found = kept.find(change.path);
@@ -49,24 +50,25 @@ bool newestCheckpointIsCurrent(const ProjectModel& project, const ChangeSummary&
 }  // namespace
 
 CheckpointRun takeCheckpoint(const ProjectRepository& repository, const std::string& projectId, LocalDateTime now) {
-  const VaultLock lock = lockProjectForWriting(projectId);
+  Vault& vault = repository.vault();
+  const VaultLock lock = lockProjectForWriting(vault, projectId);
   std::optional<ProjectModel> project = repository.loadProject(projectId);
   if (!project) throw InputError("Project metadata is unavailable.");
   CheckpointRun run;
   std::error_code missing;
   if (fs::is_directory(project->path, missing)) {
     requireRegisteredFolder(repository, *project);
-    const ChangeSummary changes = scanAgainstCurrentVersion(*project);
-    if (changes.hasChanges() && !newestCheckpointIsCurrent(*project, changes)) {
-      run.taken = backupWorkingTree(project->id, project->currentVersion, project->path, now, {}, nullptr, true);
+    const ChangeSummary changes = scanAgainstCurrentVersion(vault, *project);
+    if (changes.hasChanges() && !newestCheckpointIsCurrent(vault, *project, changes)) {
+      run.taken = backupWorkingTree(vault, project->id, project->currentVersion, project->path, now, {}, nullptr, true);
     }
   }
   std::vector<std::pair<std::string, LocalDateTime>> checkpoints;
-  for (const BackupSummary& backup : listBackups(project->id)) {
+  for (const BackupSummary& backup : listBackups(vault, project->id)) {
     if (backup.checkpoint && backup.createdAt) checkpoints.emplace_back(backup.id, *backup.createdAt);
   }
   for (const std::string& id : checkpointsToPrune(checkpoints, now)) {
-    deleteBackup(project->id, id);
+    deleteBackup(vault, project->id, id);
     run.pruned.push_back(id);
   }
   return run;

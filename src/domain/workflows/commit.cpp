@@ -14,6 +14,7 @@
 #include "domain/services/commit_journal.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/next_version.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_writer.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/version_catalogue.h"
@@ -34,31 +35,30 @@ void checkCommitMessage(const CommitRequest& request) {
 
 namespace {
 
-// The fresh scan a commit starts with, under the project lock: the working
+// The fresh scan a commit starts with, under the session's lock: the working
 // folder against the record of the project's current version, which must
 // exist, with every file as the scan saw it, which the snapshot stores.
 struct CommitScan {
-  VersionModel current;
   ChangeSummary changes;
   std::vector<ScannedFile> files;
 };
 
-CommitScan scanForCommit(const SnapshotSettings& versions, const ProjectModel& project) {
-  std::optional<VersionModel> current = VersionCatalogue(versions).loadVersion(project.id, project.currentVersion);
+CommitScan scanForCommit(ProjectSession& session) {
+  const std::optional<VersionModel>& current = session.currentVersionRecord();
   if (!current) {
     throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
   }
-  CommitScan scan{std::move(*current), {}, {}};
-  scan.changes = ChangeDetectionService().detectChanges(scan.current, project.path, &scan.files);
+  CommitScan scan;
+  scan.changes = ChangeDetectionService(session.vault()).detectChanges(current, session.project().path, &scan.files);
   return scan;
 }
 
 // Commits the changes of `fresh` that are not excluded as the next version of
-// `project` (the stored record), as commitChanges describes. The caller holds
-// the project lock.
-CommitResult commitScannedChanges(const ProjectRepository& repository, const SnapshotSettings& versions,
-                                  const ProjectModel& project, const CommitRequest& request,
-                                  const CommitScan& fresh, const WorkControl& control) {
+// the session's project, as commitChanges describes.
+CommitResult commitScannedChanges(ProjectSession& session, const CommitRequest& request, const CommitScan& fresh,
+                                  const WorkControl& control) {
+  const ProjectRepository& repository = session.repository();
+  const ProjectModel project = session.project();
   checkCommitMessage(request);
   const std::unordered_set<std::string> excluded(request.excludedPaths.begin(), request.excludedPaths.end());
   const std::vector<FileChange> changes = fresh.changes.all();
@@ -72,7 +72,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Sna
   std::optional<std::string> authorNote = trimmed(request.authorNote);
   if (authorNote->empty()) authorNote.reset();
 
-  const LocalDateTime now = Vault::current().now();
+  const LocalDateTime now = repository.vault().now();
   Json metadata = Json::object();
   metadata["version"] = version;
   metadata["completed_goals"] = request.goalsToComplete;
@@ -82,7 +82,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Sna
                               HistoryEntry{uuidV4(), HistoryEventType::commit, now,
                                            "Committed v" + version + ": " + message, std::move(metadata)}};
   // The record carries the counts the goals will have once completed.
-  const GoalCounts counts = countGoals(completeGoals(repository.loadGoals(project.id), journal), now);
+  const GoalCounts counts = countGoals(completeGoals(session.goals(), journal), now);
   const ProjectModelChanges record{.lastOpenedAt = now,
                                    .currentVersion = version,
                                    .versionCount = project.versionCount + 1,
@@ -99,19 +99,19 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Sna
   std::optional<VersionModel> snapshot;
   std::optional<ProjectModel> stored;
   try {
-    snapshot = SnapshotWriter(versions).createSnapshot(
-        project.id, project.path, version, message, request.goalsToComplete,
+    snapshot = SnapshotWriter(session.versions()).createSnapshot(
+        session, version, message, request.goalsToComplete,
         {.tags = tags,
          .authorNote = authorNote,
          .excludedPaths = request.excludedPaths,
          .control = control,
          .scannedFiles = &fresh.files,
-         .scannedBaseline = &fresh.current,
          .beforePublish = [&] {
-           writeCommitJournal(project.id, journal);
+           writeCommitJournal(repository.paths(), project.id, journal);
            journalWritten = true;
          }});
     stored = repository.updateProject(project.copyWith(record));
+    session.setProject(*stored);
   } catch (...) {
     if (!journalWritten) throw;
     // A failure once the journal is written (a full disk, a record that
@@ -125,8 +125,8 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Sna
     }
     if (!snapshot || !after || after->currentVersion != version) {
       try {
-        discardTree(VaultPaths::getVersionsDir(project.id) / version);
-        removeCommitJournal(project.id);
+        discardTree(repository.paths().getVersionsDir(project.id) / version);
+        removeCommitJournal(repository.paths(), project.id);
       } catch (const std::exception&) {
         // the journal stays: the next recovery discards the version by it
       }
@@ -134,7 +134,7 @@ CommitResult commitScannedChanges(const ProjectRepository& repository, const Sna
     }
     stored = std::move(after);
   }
-  finishCommit(repository, project.id, journal, false);
+  finishCommit(session, journal, false);
   return {std::move(*snapshot), std::move(*stored), journal.entry};
 }
 
@@ -145,12 +145,12 @@ CommitResult commitChanges(const ProjectRepository& repository, const SnapshotSe
                            const std::function<void(const ChangeSummary&)>& scanned,
                            const WorkControl& control) {
   checkCommitMessage(request);
-  const VaultLock lock = lockProjectForWriting(projectId);
-  const ProjectModel project = storedProjectRecord(repository, projectId);
-  requireNoInterruptedOperation(project);  // never a snapshot of a folder between two versions
-  const CommitScan fresh = scanForCommit(versions, project);
+  ProjectSession session(repository, versions, projectId, LockMode::exclusive);
+  // Never a snapshot of a folder between two versions.
+  requireNoInterruptedOperation(session.paths(), session.project());
+  const CommitScan fresh = scanForCommit(session);
   if (scanned) scanned(fresh.changes);
-  return commitScannedChanges(repository, versions, project, request, fresh, control);
+  return commitScannedChanges(session, request, fresh, control);
 }
 
 }  // namespace kivo

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/support/work_progress.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"

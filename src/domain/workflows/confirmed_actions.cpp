@@ -30,8 +30,8 @@ std::string restoredFilesNotice(const RestoreFilesResult& result) {
                           result.meanwhile);
 }
 
-DeleteProjectQuestion deleteProjectQuestion(const std::string& projectId) {
-  const std::size_t backups = countBackups(projectId);
+DeleteProjectQuestion deleteProjectQuestion(const Vault& vault, const std::string& projectId) {
+  const std::size_t backups = countBackups(vault, projectId);
   return {deleteProjectConfirmation(backups), deleteBackupsChoice(backups)};
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/vault/vault.h"
+
 #include "data/repositories/project_repository.h"
 #include "domain/workflows/backups.h"
 #include "domain/workflows/confirmation.h"
@@ -61,7 +63,7 @@ struct DeleteProjectQuestion {
 
 // The question for project `projectId` as its backups folder lists now
 // (countBackups). Writes nothing.
-DeleteProjectQuestion deleteProjectQuestion(const std::string& projectId);
+DeleteProjectQuestion deleteProjectQuestion(const Vault& vault, const std::string& projectId);
 
 // "Project deleted.", or with the backups kept (deleteProject's answer)
 // "Project deleted. Its backups were kept in <folder>.". Pure.

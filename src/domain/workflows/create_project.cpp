@@ -48,7 +48,7 @@ ProjectModel createProject(const ProjectRepository& repository, const SnapshotSe
   const std::string version = SemanticVersion::parse(trimmed(form.initialVersion)).toString();
   const std::vector<std::string> tags = splitCommaList(form.tags);
 
-  VaultPaths::requireOutsideVault(folder);
+  repository.paths().requireOutsideVault(folder);
   requireSeparateFolder(repository, normalFolderPath(folder).string());
 
   ProjectModel project = repository.newProjectRecord(trimmed(form.name), folder.string(),
@@ -56,15 +56,15 @@ ProjectModel createProject(const ProjectRepository& repository, const SnapshotSe
                              .copyWith({.tags = tags, .versionCount = 1});
   // Built under a hidden name and published whole: a crash leaves either no
   // project or a complete one with its first snapshot.
-  WorkFolder work = WorkFolder::create(".create-", project.id);
+  WorkFolder work = WorkFolder::create(repository.vault(), ".create-", project.id);
   SnapshotWriter(versions).createFirstSnapshot(work.path(), project.path, version, "Initial project snapshot", control);
   Json metadata = Json::object();
   metadata["version"] = version;
-  const HistoryEntry created{uuidV4(), HistoryEventType::projectCreated, Vault::current().now(),
+  const HistoryEntry created{uuidV4(), HistoryEventType::projectCreated, repository.vault().now(),
                              "Created project " + version, std::move(metadata)};
   repository.writeProjectFiles(work.path(), project, {created});
   {
-    const VaultLock vault = lockVaultForWriting();
+    const VaultLock vault = lockVaultForWriting(repository.vault());
     repository.publishProject(work, work.path(), project);
   }
   return project;

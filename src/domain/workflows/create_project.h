@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/support/work_progress.h"
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
 

@@ -23,11 +23,12 @@ std::vector<std::string> browseVersionFiles(const SnapshotSettings& versions, co
   return listSnapshotFiles(std::move(paths));
 }
 
-FilePreview previewBrowsedFile(const std::string& projectId, const std::filesystem::path& workingFolder,
-                               const std::optional<std::string>& version, const std::string& relativePath) {
+FilePreview previewBrowsedFile(const VaultPaths& paths, const std::string& projectId,
+                               const std::filesystem::path& workingFolder, const std::optional<std::string>& version,
+                               const std::string& relativePath) {
   std::filesystem::path base;
   try {
-    base = version ? snapshotFilesDir(projectId, *version) : workingFolder;
+    base = version ? snapshotFilesDir(paths, projectId, *version) : workingFolder;
   } catch (const std::exception&) {
     return {std::nullopt, std::string(kPreviewUnreadable)};
   }

@@ -9,6 +9,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 struct SnapshotSettings;
 
 // The read-only file browser of a project: what it lists for the working
@@ -29,7 +31,8 @@ std::vector<std::string> browseVersionFiles(const SnapshotSettings& versions, co
 // stored files of `version`, as previewFile decides it. A project id or version
 // that is not one plain path segment yields kPreviewUnreadable. Never throws.
 // Thread-safe.
-FilePreview previewBrowsedFile(const std::string& projectId, const std::filesystem::path& workingFolder,
-                               const std::optional<std::string>& version, const std::string& relativePath);
+FilePreview previewBrowsedFile(const VaultPaths& paths, const std::string& projectId,
+                               const std::filesystem::path& workingFolder, const std::optional<std::string>& version,
+                               const std::string& relativePath);
 
 }  // namespace kivo

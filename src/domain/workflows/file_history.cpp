@@ -2,6 +2,7 @@
 
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_lock.h"
+#include "core/vault/vault.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/workflows/version_diff.h"
 
@@ -10,7 +11,7 @@ namespace kivo {
 std::vector<FileVersionChange> fileHistory(const SnapshotSettings& versions, const ProjectModel& project,
                                            std::string_view path) {
   requireSafeRelativePath(path, "the file history");
-  const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
+  const VaultLock lock = VaultLock::project(*versions.vault, project.id, LockMode::shared);
   const std::vector<VersionModel> catalogue = VersionCatalogue(versions).listVersions(project.id);
   std::vector<FileVersionChange> changes;
   const std::string* before = nullptr;  // the digest in the previous version, when it held the file
@@ -41,8 +42,8 @@ FileDiff fileChangeDiff(const SnapshotSettings& versions, const ProjectModel& pr
   if (change.previous) {
     return diffStateFile(versions, project, ComparedState::ofVersion(*change.previous), to, path, context);
   }
-  const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
-  return diffCopies(std::string(path), std::nullopt, readSnapshotCopy(project.id, change.version, path), context);
+  const VaultLock lock = VaultLock::project(*versions.vault, project.id, LockMode::shared);
+  return diffCopies(std::string(path), std::nullopt, readSnapshotCopy(versions.paths(), project.id, change.version, path), context);
 }
 
 }  // namespace kivo

@@ -6,6 +6,7 @@
 #include "core/support/input_text.h"
 #include "core/support/json.h"
 #include "core/support/uuid.h"
+#include "core/vault/vault.h"
 #include "domain/services/vault_recovery.h"
 
 namespace kivo {
@@ -51,7 +52,7 @@ GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>&
 GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
                         const GoalDraft& draft, const std::optional<GoalModel>& before, LocalDateTime now) {
   checkGoalTitle(draft.title);
-  const VaultLock lock = lockProjectForWriting(projectId);
+  const VaultLock lock = lockProjectForWriting(repository.vault(), projectId);
 
   std::vector<GoalModel> goals = repository.loadGoals(projectId);
   // An edit builds on the goal as stored now, so that what a commit did to it
@@ -74,6 +75,11 @@ GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& 
                      Json::object()};
   repository.appendHistory(projectId, entry);
   return {goal, std::move(entry)};
+}
+
+GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
+                        const GoalDraft& draft, const std::optional<GoalModel>& before) {
+  return saveGoal(repository, projectId, draft, before, repository.vault().now());
 }
 
 }  // namespace kivo

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/support/local_time.h"
-#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/repositories/project_repository.h"
@@ -61,7 +60,9 @@ GoalModel buildSavedGoal(const GoalDraft& draft, const std::optional<GoalModel>&
 // which a goals file already written stays written. Thread-safe as the
 // repository is; nothing protects against a concurrent writer of the goals.
 GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
-                        const GoalDraft& draft, const std::optional<GoalModel>& before,
-                        LocalDateTime now = Vault::current().now());
+                        const GoalDraft& draft, const std::optional<GoalModel>& before, LocalDateTime now);
+// The same at the repository vault's time.
+GoalSaveResult saveGoal(const ProjectRepository& repository, const std::string& projectId,
+                        const GoalDraft& draft, const std::optional<GoalModel>& before);
 
 }  // namespace kivo

@@ -60,7 +60,7 @@ void requireNewProject(const ProjectRepository& repository, const StagedImport& 
   try {
     repository.requireUnusedId(staged.record.id);
   } catch (const GeneralError&) {
-    const fs::path existing = VaultPaths::getProjectsDir() / staged.record.id;
+    const fs::path existing = repository.paths().getProjectsDir() / staged.record.id;
     if (listedBefore || !holdSameProject(existing, staged.root)) throw;
     const std::optional<ProjectModel> listed = repository.loadProject(staged.record.id);
     throw AlreadyImportedError(listed ? *listed : staged.record);
@@ -75,9 +75,9 @@ void requireNewProject(const ProjectRepository& repository, const StagedImport& 
 void requireImportableBeforeUnpacking(const ProjectRepository& repository, const ProjectModel& record,
                                       const ImportOptions& options) {
   if (isListed(repository, record.id)) repository.requireUnusedId(record.id);
-  if (fs::exists(fs::symlink_status(VaultPaths::getProjectDir(record.id)))) return;
+  if (fs::exists(fs::symlink_status(repository.paths().getProjectDir(record.id)))) return;
   const std::string folder = settleWorkingFolder(record.path, options);
-  VaultPaths::requireOutsideVault(folder);
+  repository.paths().requireOutsideVault(folder);
   requireSeparateFolder(repository, folder);
   repository.requireUntrackedFolder(folder);
 }
@@ -101,14 +101,14 @@ FolderInUseError::FolderInUseError(fs::path folder)
 
 std::string importProject(const ProjectRepository& repository, const fs::path& archive,
                           const ImportOptions& options) {
-  const ProjectToolsService tools;
+  const ProjectToolsService tools(repository.vault());
   requireImportableBeforeUnpacking(repository, tools.readArchivedRecord(archive), options);
   return importStagedProject(repository, tools.stageImport(archive, {}, options.control), options);
 }
 
 std::string importStagedProject(const ProjectRepository& repository, StagedImport staged,
                                 const ImportOptions& options) {
-  verifyImportedSnapshots(staged.root, options.control);
+  verifyImportedSnapshots(repository.vault(), staged.root, options.control);
   ProjectModel project = staged.record;
   // Before any question about the folder: no folder makes a duplicate
   // importable. Checked, and published below, under one hold of the vault
@@ -116,10 +116,10 @@ std::string importStagedProject(const ProjectRepository& repository, StagedImpor
   // renamed in but not yet listed, say), so the answer matches what the next
   // listing shows.
   const bool listedBefore = isListed(repository, staged.record.id);
-  const VaultLock vault = lockVaultForWriting();
+  const VaultLock vault = lockVaultForWriting(repository.vault());
   requireNewProject(repository, staged, listedBefore);
   project.path = settleWorkingFolder(project.path, options);
-  VaultPaths::requireOutsideVault(project.path);
+  repository.paths().requireOutsideVault(project.path);
   requireSeparateFolder(repository, project.path);
   // An identity the archive brings names a folder of the machine it came from.
   project.folderIdentity = folderIdentityOf(project.path);

@@ -21,7 +21,7 @@ PrunePreview previewOf(std::vector<VersionModel> deleted, std::size_t listed, co
 }
 
 std::size_t changesAgainst(const SnapshotSettings& versions, const ProjectModel& project, const std::string& version) {
-  return ChangeDetectionService()
+  return ChangeDetectionService(*versions.vault)
       .detectChanges(VersionCatalogue(versions).loadVersion(project.id, version), project.path)
       .totalChanged();
 }

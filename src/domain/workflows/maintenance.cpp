@@ -11,6 +11,7 @@
 #include "core/support/json.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_restore.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/version_catalogue.h"
@@ -49,23 +50,23 @@ std::string deleteBackupsChoice(std::size_t backups) {
 
 std::optional<std::filesystem::path> deleteProject(const ProjectRepository& repository, const std::string& projectId,
                                                    BackupsOnDelete backups) {
-  const VaultLock vault = lockVaultForWriting();
+  const VaultLock vault = lockVaultForWriting(repository.vault());
   // One hold for the kept backups and the removal.
-  const VaultLock project = VaultLock::project(projectId, LockMode::exclusive);
+  const VaultLock project = VaultLock::project(repository.vault(), projectId, LockMode::exclusive);
   std::optional<std::filesystem::path> kept;
-  if (backups == BackupsOnDelete::keep && countBackups(projectId) > 0) {
-    recoverProject(projectId);  // no half-built backup is kept
-    kept = keptBackupsDir(projectId);
+  if (backups == BackupsOnDelete::keep && countBackups(repository.vault(), projectId) > 0) {
+    recoverProject(repository.vault(), projectId);  // no half-built backup is kept
+    kept = keptBackupsDir(repository.paths(), projectId);
     createDirectoriesDurably(kept->parent_path());
     // One rename: the backups are either still in the project or kept.
-    renameDurably(VaultPaths::getProjectDir(projectId) / kBackupsDirName, *kept);
+    renameDurably(repository.paths().getProjectDir(projectId) / kBackupsDirName, *kept);
   }
   repository.deleteProject(projectId);
   return kept;
 }
 
-std::filesystem::path keptBackupsDir(const std::string& projectId) {
-  const std::filesystem::path root = VaultPaths::getVaultRoot() / kKeptBackupsDirName;
+std::filesystem::path keptBackupsDir(const VaultPaths& paths, const std::string& projectId) {
+  const std::filesystem::path root = paths.getVaultRoot() / kKeptBackupsDirName;
   std::filesystem::path dir = root / projectId;
   while (std::filesystem::exists(std::filesystem::symlink_status(dir))) dir = root / (projectId + "-" + randomSuffix());
   return dir;
@@ -88,24 +89,25 @@ Confirmation cleanWorkingTreeConfirmation() {
 
 CleanResult cleanWorkingTree(const ProjectRepository& repository, const SnapshotSettings& versions,
                              const ProjectModel& shown) {
-  const VaultLock lock = lockProjectForWriting(shown.id);
-  ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  ProjectModel project = session.project();
   requireRegisteredFolder(repository, project);
+  session.setProject(project);
   Json metadata = Json::object();
   metadata["version"] = project.currentVersion;
   metadata["backup"] = true;
   WorkingFolderJournal journal{.operation = "clean",
                                .fromVersion = project.currentVersion,
                                .restoredVersion = project.currentVersion,
-                               .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, Vault::current().now(),
+                               .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, repository.vault().now(),
                                          "Restored working tree to v" + project.currentVersion, std::move(metadata)}};
   // The plan is on disk between the backup and the first working file
   // written: the next writer finishes a clean killed half way.
   ConcurrentChanges meanwhile;
   std::optional<WorkingTreeBackup> backup = SnapshotRestore(versions).cleanWorkingTree(
-      project.id, project.currentVersion, project.path, [&](const std::optional<WorkingTreeBackup>& made) {
+      session, [&](const std::optional<WorkingTreeBackup>& made) {
         if (made) journal.backupId = backupId(*made);
-        writeWorkingFolderJournal(project.id, journal);
+        writeWorkingFolderJournal(repository.paths(), project.id, journal);
       },
       &meanwhile);
   finishWorkingFolderOperation(repository, versions, project, journal, false);
@@ -115,8 +117,8 @@ CleanResult cleanWorkingTree(const ProjectRepository& repository, const Snapshot
 std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& repository,
                                                  const SnapshotSettings& versions, const ProjectModel& shown,
                                                  const std::vector<std::string>& selected) {
-  const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  const ProjectModel& project = session.project();
   checkPruneSelection(VersionCatalogue(versions).listVersionSummaries(project.id), selected, project.currentVersion);
   for (const std::string& version : selected) VersionPruning(versions).deleteVersion(project.id, version);
 
@@ -131,8 +133,8 @@ std::vector<VersionModel> deleteSelectedVersions(const ProjectRepository& reposi
 std::vector<VersionModel> keepNewestVersions(const ProjectRepository& repository, const SnapshotSettings& versions,
                                              const ProjectModel& shown, std::int64_t keep) {
   requireCountAboveZero(keep);
-  const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  const ProjectModel& project = session.project();
   VersionPruning(versions).pruneVersions(project.id, keptCount(keep), project.currentVersion);
 
   Json metadata = Json::object();
@@ -147,8 +149,8 @@ std::vector<VersionModel> pruneVersionsOlderThan(const ProjectRepository& reposi
                                                  const SnapshotSettings& versions, const ProjectModel& shown,
                                                  std::int64_t days) {
   requireCountAboveZero(days);
-  const VaultLock lock = lockProjectForWriting(shown.id);
-  const ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  const ProjectModel& project = session.project();
   VersionPruning(versions).pruneVersionsOlderThan(project.id, pruneAge(days), project.currentVersion);
 
   Json metadata = Json::object();

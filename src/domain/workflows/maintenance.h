@@ -18,6 +18,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 struct SnapshotSettings;
 
 // The less frequent operations on one project: export name, deletion,
@@ -56,7 +58,7 @@ inline constexpr std::string_view kKeptBackupsDirName = "kept-backups";
 // Where the backups of deleted project `projectId` would be kept:
 // "<vault>/kept-backups/<project id>", or with "-<random suffix>" when that
 // is taken. Creates nothing.
-std::filesystem::path keptBackupsDir(const std::string& projectId);
+std::filesystem::path keptBackupsDir(const VaultPaths& paths, const std::string& projectId);
 
 // Removes the project's vault directory (snapshots, goals, notes, history,
 // and its backups unless they are kept) and its index entry; the working

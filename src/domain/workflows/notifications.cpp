@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "core/support/hash.h"
+#include "core/vault/vault.h"
 
 namespace kivo {
 
@@ -124,6 +125,10 @@ std::vector<AppNotification> deriveNotifications(const ProjectRepository& reposi
   }
   sortNotifications(all);
   return all;
+}
+
+std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository) {
+  return deriveNotifications(repository, repository.vault().now());
 }
 
 }  // namespace kivo

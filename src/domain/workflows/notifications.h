@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/support/local_time.h"
-#include "core/vault/vault.h"
 #include "data/models/goal_model.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
@@ -74,8 +73,9 @@ void sortNotifications(std::vector<AppNotification>& notifications);
 // and newest history entry), sorted. Fails with the first error of any read
 // (a corrupt index or goals file fails the whole list; unreadable history
 // lines are skipped by the history reader). Thread-safe as the repository is.
-std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository,
-                                                 LocalDateTime now = Vault::current().now());
+std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository, LocalDateTime now);
+// The same at the repository vault's time.
+std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository);
 
 }  // namespace kivo
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "core/support/base64.h"
 #include "core/support/json.h"
 #include "core/support/sha256.h"
+#include "core/vault/vault.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/version_catalogue.h"
@@ -31,11 +33,18 @@ constexpr const char* kManifestFile = "kivo-project.json";
 constexpr const char* kManifestTag = "kivo-records";
 
 // The project files a manifest carries, by their names in the project folder.
-std::vector<std::pair<std::string, fs::path>> recordFiles(const std::string& projectId) {
-  return {{"meta.json", VaultPaths::getProjectMeta(projectId)},
-          {"goals.json", VaultPaths::getGoalsFile(projectId)},
-          {"notes.md", VaultPaths::getNotesFile(projectId)},
-          {"history.jsonl", VaultPaths::getHistoryFile(projectId)}};
+// The project's records a copy carries, by the name they travel under.
+const std::array<std::pair<const char*, fs::path (VaultPaths::*)(std::string_view) const>, 4> kRecords{{
+    {"meta.json", &VaultPaths::getProjectMeta},
+    {"goals.json", &VaultPaths::getGoalsFile},
+    {"notes.md", &VaultPaths::getNotesFile},
+    {"history.jsonl", &VaultPaths::getHistoryFile},
+}};
+
+std::vector<std::pair<std::string, fs::path>> recordFiles(const VaultPaths& paths, const std::string& projectId) {
+  std::vector<std::pair<std::string, fs::path>> files;
+  for (const auto& [name, location] : kRecords) files.emplace_back(name, (paths.*location)(projectId));
+  return files;
 }
 
 std::string projectTag(const std::string& projectId) { return "kivo-project=" + projectId; }
@@ -88,7 +97,7 @@ Manifest decodeManifest(const std::string& text, const std::string& projectId) {
   Manifest manifest;
   manifest.projectId = projectId;
   std::vector<std::string> known;
-  for (const auto& [name, path] : recordFiles(projectId)) known.push_back(name);
+  for (const auto& [name, location] : kRecords) known.push_back(name);
   for (const auto& [name, value] : json["records"].items()) {
     std::optional<std::string> bytes = value.is_string() ? base64Decode(value.get<std::string>()) : std::nullopt;
     if (std::find(known.begin(), known.end(), name) == known.end() || !bytes) {
@@ -111,12 +120,13 @@ Manifest decodeManifest(const std::string& text, const std::string& projectId) {
 // The project as a manifest describes it: every version with its record's
 // digest, ascending, and the records as they are now. The caller holds the
 // project lock.
-Manifest localManifest(const std::string& projectId) {
+Manifest localManifest(Vault& vault, const std::string& projectId) {
+  const VaultPaths& paths = vault.paths();
   Manifest manifest{projectId, {}, {}};
-  for (const std::string& version : VersionCatalogue().listVersionNames(projectId)) {
-    manifest.versions.push_back({version, sha256File(VersionCatalogue::versionDir(projectId, version) / "meta.json")});
+  for (const std::string& version : VersionCatalogue(SnapshotSettings(vault)).listVersionNames(projectId)) {
+    manifest.versions.push_back({version, sha256File(VersionCatalogue::versionDir(paths, projectId, version) / "meta.json")});
   }
-  for (const auto& [name, path] : recordFiles(projectId)) {
+  for (const auto& [name, path] : recordFiles(paths, projectId)) {
     if (std::optional<std::string> bytes = readFileIfExists(path)) manifest.records[name] = std::move(*bytes);
   }
   return manifest;
@@ -165,9 +175,10 @@ bool sameFile(const fs::path& a, const fs::path& b) {
          first.st_ino == second.st_ino && first.st_dev == second.st_dev;
 }
 
-VersionUpload planUpload(const fs::path& folder, const std::optional<std::string>& base, const std::string& projectId) {
+VersionUpload planUpload(const VaultPaths& paths, const fs::path& folder, const std::optional<std::string>& base,
+                         const std::string& projectId) {
   if (!base) return {{folder}, std::nullopt};
-  const fs::path baseFiles = VersionCatalogue::versionDir(projectId, *base) / "files";
+  const fs::path baseFiles = VersionCatalogue::versionDir(paths, projectId, *base) / "files";
   const fs::path files = folder / "files";
   std::vector<fs::path> unshared;
   std::size_t shared = 0;
@@ -276,15 +287,15 @@ void requirePlainTree(const fs::path& root, const std::string& projectId) {
 
 }  // namespace
 
-RemoteEntry findRemote(const std::string& name) {
-  for (const RemoteEntry& remote : readRemotes()) {
+RemoteEntry findRemote(const Vault& vault, const std::string& name) {
+  for (const RemoteEntry& remote : readRemotes(vault.paths())) {
     if (remote.name == name) return remote;
   }
   throw GeneralError("No off-site copy is called " + name + ".");
 }
 
-RemoteEntry soleRemote() {
-  const std::vector<RemoteEntry> remotes = readRemotes();
+RemoteEntry soleRemote(const Vault& vault) {
+  const std::vector<RemoteEntry> remotes = readRemotes(vault.paths());
   if (remotes.empty()) throw GeneralError("No off-site copy is set up: kivo-cli remote add NAME LOCATION.");
   if (remotes.size() > 1) {
     std::string names;
@@ -294,13 +305,13 @@ RemoteEntry soleRemote() {
   return remotes.front();
 }
 
-bool addRemote(const RemoteEntry& given, const RemotePassword& password, const WorkControl& control) {
+bool addRemote(Vault& vault, const RemoteEntry& given, const RemotePassword& password, const WorkControl& control) {
   requireRemoteName(given.name);
   if (given.location.empty()) throw InputError("A remote needs a location.");
   // A local folder is recorded absolute: the next command may run elsewhere.
   const bool local = given.location.find(':') == std::string::npos;
   const RemoteEntry remote{given.name, local ? fs::absolute(given.location).lexically_normal().string() : given.location};
-  for (const RemoteEntry& known : readRemotes()) {
+  for (const RemoteEntry& known : readRemotes(vault.paths())) {
     if (known.name == remote.name) throw InputError("An off-site copy is already called " + remote.name + ".");
   }
   const ResticRepository repository(remote.location, password);
@@ -314,23 +325,23 @@ bool addRemote(const RemoteEntry& given, const RemotePassword& password, const W
     repository.init(control);
     initialised = true;
   }
-  const VaultLock vault = lockVaultForWriting();
-  std::vector<RemoteEntry> remotes = readRemotes();
+  const VaultLock lock = lockVaultForWriting(vault);
+  std::vector<RemoteEntry> remotes = readRemotes(vault.paths());
   for (const RemoteEntry& known : remotes) {
     if (known.name == remote.name) throw InputError("An off-site copy is already called " + remote.name + ".");
   }
   remotes.push_back(remote);
-  writeRemotes(remotes);
+  writeRemotes(vault.paths(), remotes);
   return initialised;
 }
 
-void removeRemote(const std::string& name) {
-  const VaultLock vault = lockVaultForWriting();
-  std::vector<RemoteEntry> remotes = readRemotes();
+void removeRemote(Vault& vault, const std::string& name) {
+  const VaultLock lock = lockVaultForWriting(vault);
+  std::vector<RemoteEntry> remotes = readRemotes(vault.paths());
   const auto gone = std::remove_if(remotes.begin(), remotes.end(), [&](const RemoteEntry& r) { return r.name == name; });
   if (gone == remotes.end()) throw GeneralError("No off-site copy is called " + name + ".");
   remotes.erase(gone, remotes.end());
-  writeRemotes(remotes);
+  writeRemotes(vault.paths(), remotes);
 }
 
 void checkRemote(const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control) {
@@ -342,13 +353,14 @@ PushedProject pushProject(const ProjectRepository& repository, const std::string
   const ResticRepository restic(remote.location, password);
   // Writers wait while the copy is made, so the records and versions sent
   // are one state of the project.
-  const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
+  Vault& vault = repository.vault();
+  const VaultLock lock = VaultLock::project(vault, projectId, LockMode::shared);
   const std::optional<ProjectModel> project = repository.loadProject(projectId);
   if (!project) throw GeneralError("Project not found: " + projectId);
   PushedProject pushed{projectId, project->name, {}, 0, false, 0};
 
   const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
-  const Manifest manifest = localManifest(projectId);
+  const Manifest manifest = localManifest(vault, projectId);
   std::optional<std::string> below;
   for (const ManifestVersion& each : manifest.versions) {
     const std::optional<std::string> base = std::exchange(below, each.version);
@@ -356,8 +368,8 @@ PushedProject pushProject(const ProjectRepository& repository, const std::string
       ++pushed.versionsAlreadyThere;
       continue;
     }
-    const fs::path folder = fs::absolute(VersionCatalogue::versionDir(projectId, each.version));
-    const VersionUpload upload = planUpload(folder, base, projectId);
+    const fs::path folder = fs::absolute(VersionCatalogue::versionDir(vault.paths(), projectId, each.version));
+    const VersionUpload upload = planUpload(vault.paths(), folder, base, projectId);
     std::vector<std::string> tags{projectTag(projectId), "kivo-version=" + each.version,
                                   "kivo-record=" + each.recordSha256};
     if (upload.base) tags.push_back("kivo-base=" + *upload.base);
@@ -375,12 +387,12 @@ PushedProject pushProject(const ProjectRepository& repository, const std::string
   return pushed;
 }
 
-CopyState copyState(const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,
+CopyState copyState(Vault& vault, const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,
                     const WorkControl& control) {
   Manifest manifest;
   {
-    const VaultLock lock = VaultLock::project(projectId, LockMode::shared);
-    manifest = localManifest(projectId);
+    const VaultLock lock = VaultLock::project(vault, projectId, LockMode::shared);
+    manifest = localManifest(vault, projectId);
   }
   const ResticRepository restic(remote.location, password);
   const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
@@ -425,7 +437,7 @@ std::string pullProject(const ProjectRepository& repository, const RemoteEntry& 
   const Manifest manifest =
       decodeManifest(restic.dump(newest->id, std::string("/") + kManifestFile, control), projectId);
 
-  WorkFolder work = WorkFolder::create(".import_", "pull-" + microsecondsNow());
+  WorkFolder work = WorkFolder::create(repository.vault(), ".import_", "pull-" + microsecondsNow());
   const fs::path root = work.path() / projectId;
   fs::create_directories(root / "versions");
   for (const auto& [name, bytes] : manifest.records) atomicWrite(root / name, bytes, false);

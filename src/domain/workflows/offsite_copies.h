@@ -39,12 +39,12 @@ namespace kivo {
 
 // The remote called `name`; GeneralError "No off-site copy is called
 // <name>." otherwise.
-RemoteEntry findRemote(const std::string& name);
+RemoteEntry findRemote(const Vault& vault, const std::string& name);
 
 // The remote to use when none is named: the only one. GeneralError when
 // there is none ("No off-site copy is set up: kivo-cli remote add NAME
 // LOCATION.") or several ("Name the off-site copy to use: a, b.").
-RemoteEntry soleRemote();
+RemoteEntry soleRemote(const Vault& vault);
 
 // Records a remote after making sure its location holds a repository the
 // password opens: one is initialised when there is none (a missing or empty
@@ -52,10 +52,10 @@ RemoteEntry soleRemote();
 // other files is refused; a local folder is recorded as an absolute path.
 // True when a repository was initialised.
 // InputError for a bad or used name.
-bool addRemote(const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control = {});
+bool addRemote(Vault& vault, const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control = {});
 
 // Forgets a remote (the repository stays as it is).
-void removeRemote(const std::string& name);
+void removeRemote(Vault& vault, const std::string& name);
 
 // `restic check` of the remote's repository.
 void checkRemote(const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control = {});
@@ -88,7 +88,7 @@ struct CopyState {
 
 // Compares the project (read under its shared lock, released before restic
 // runs) with what the remote holds, as a push would.
-CopyState copyState(const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,
+CopyState copyState(Vault& vault, const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,
                     const WorkControl& control = {});
 
 // A project as the remote's newest manifest for it says.

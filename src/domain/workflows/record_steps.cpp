@@ -22,7 +22,7 @@ VersionModel storedVersionRecord(const SnapshotSettings& versions, const std::st
 
 HistoryEntry appendHistoryEntry(const ProjectRepository& repository, const std::string& projectId,
                                 HistoryEventType type, std::string message, Json metadata) {
-  HistoryEntry entry{uuidV4(), type, Vault::current().now(), std::move(message), std::move(metadata)};
+  HistoryEntry entry{uuidV4(), type, repository.vault().now(), std::move(message), std::move(metadata)};
   repository.appendHistory(projectId, entry);
   return entry;
 }

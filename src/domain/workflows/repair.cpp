@@ -32,7 +32,7 @@ std::optional<ProjectModel> readableRecord(const ProjectRepository& repository, 
 
 RepairResult repairProject(const ProjectRepository& repository, const SnapshotSettings& versions,
                            const std::string& projectId) {
-  const VaultLock lock = lockProjectForWriting(projectId);
+  const VaultLock lock = lockProjectForWriting(repository.vault(), projectId);
   const std::optional<ProjectModel> project = readableRecord(repository, projectId);
   const std::optional<std::filesystem::path> workingPath =
       project ? std::optional<std::filesystem::path>(project->path) : std::nullopt;
@@ -42,7 +42,7 @@ RepairResult repairProject(const ProjectRepository& repository, const SnapshotSe
     Json metadata = Json::object();
     metadata["repaired"] = pathsOf(result.report.repaired);
     metadata["unrepaired"] = pathsOf(result.report.unrepaired);
-    result.entry = HistoryEntry{uuidV4(), HistoryEventType::integrityCheck, Vault::current().now(),
+    result.entry = HistoryEntry{uuidV4(), HistoryEventType::integrityCheck, repository.vault().now(),
                                 "Repaired " + std::to_string(result.report.repaired.size()) + " snapshot file(s)",
                                 std::move(metadata)};
     repository.appendHistory(projectId, *result.entry);

@@ -15,6 +15,7 @@
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/working_file_copy.h"
@@ -29,10 +30,11 @@ namespace kivo {
 namespace {
 
 // Fails unless every selected stored copy holds its recorded digest.
-void verifySelected(const VersionModel& record, const fs::path& filesDir, const std::vector<std::string>& paths) {
+void verifySelected(Vault& vault, const VersionModel& record, const fs::path& filesDir,
+                    const std::vector<std::string>& paths) {
   FileHashes selected;
   for (const std::string& path : paths) selected.insertOrAssign(path, *record.fileHashes.find(path));
-  const std::vector<std::string> problems = FileJobs::verifySnapshotFiles({filesDir, selected});
+  const std::vector<std::string> problems = FileJobs::verifySnapshotFiles({filesDir, selected}, vault);
   if (!problems.empty()) throw GeneralError("Snapshot integrity check failed: " + problems.front());
 }
 
@@ -44,12 +46,12 @@ bool isBelow(const fs::path& path, const fs::path& root) {
 RestoreFilesResult restoreElsewhere(const SnapshotSettings& versions, const ProjectModel& project,
                                     const std::string& version, const std::vector<std::string>& selection,
                                     const fs::path& destination) {
-  const fs::path vault = fs::weakly_canonical(VaultPaths::getVaultRoot());
+  const fs::path vault = fs::weakly_canonical(versions.paths().getVaultRoot());
   const fs::path target = fs::weakly_canonical(fs::absolute(destination));
   if (target == vault || isBelow(target, vault)) {
     throw InputError("Files cannot be restored into the Kivo vault (" + vault.string() + ").");
   }
-  const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
+  const VaultLock lock = VaultLock::project(*versions.vault, project.id, LockMode::shared);
   const VersionModel record = storedVersionRecord(versions, project.id, version);
   const std::vector<std::string> paths = selectVersionFiles(record, selection);
   for (const std::string& path : paths) {
@@ -57,8 +59,8 @@ RestoreFilesResult restoreElsewhere(const SnapshotSettings& versions, const Proj
       throw InputError(path + " is already in " + target.string() + "; choose an empty folder.");
     }
   }
-  const fs::path filesDir = VaultPaths::getVersionsDir(project.id) / version / "files";
-  verifySelected(record, filesDir, paths);
+  const fs::path filesDir = versions.paths().getVersionsDir(project.id) / version / "files";
+  verifySelected(*versions.vault, record, filesDir, paths);
   writeStoredCopies(filesDir, target, paths);
   syncFileSystemOf(target);  // durable before the command reports it
   return {version, target, paths, std::nullopt, std::nullopt};
@@ -103,22 +105,26 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Snaps
       return restoreElsewhere(versions, shown, version, selection, *destination);
     }
   }
-  const VaultLock lock = lockProjectForWriting(shown.id);
-  ProjectModel project = storedProjectRecord(repository, shown.id);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  ProjectModel project = session.project();
   requireRegisteredFolder(repository, project);
-  const VersionModel record = storedVersionRecord(versions, project.id, version);
+  session.setProject(project);
+  // The current version's record is read once, for the files and the backup.
+  const bool current = version == project.currentVersion && session.currentVersionRecord();
+  const VersionModel record =
+      current ? *session.currentVersionRecord() : storedVersionRecord(versions, project.id, version);
   const std::vector<std::string> paths = selectVersionFiles(record, selection);
-  const fs::path filesDir = VaultPaths::getVersionsDir(project.id) / version / "files";
-  verifySelected(record, filesDir, paths);
-  requireWritableDirectory(VaultPaths::getProjectDir(project.id));
+  const fs::path filesDir = repository.paths().getVersionsDir(project.id) / version / "files";
+  verifySelected(*versions.vault, record, filesDir, paths);
+  requireWritableDirectory(repository.paths().getProjectDir(project.id));
 
-  requireNoInterruptedOperation(project);
+  requireNoInterruptedOperation(repository.paths(), project);
 
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
-  std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, Vault::current().now(), paths, &files);
-  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
+  std::optional<WorkingTreeBackup> backup = backupWorkingTree(session, repository.vault().now(), paths, &files);
+  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom,
+                         backup);
   Json metadata = Json::object();
   metadata["version"] = version;
   metadata["files"] = paths;
@@ -132,10 +138,10 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Snaps
       .sourceDir = (fs::path("versions") / version / "files").string(),
       .written = paths,
       .backupId = backup ? std::optional(backupId(*backup)) : std::nullopt,
-      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, Vault::current().now(),
+      .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, repository.vault().now(),
                 restoredFilesMessage(paths.size(), version), std::move(metadata)}};
-  writeWorkingFolderJournal(project.id, journal);
-  applyFileCopies(project.id, project.path, journal, &guard);
+  writeWorkingFolderJournal(repository.paths(), project.id, journal);
+  applyFileCopies(repository.paths(), project.id, project.path, journal, &guard);
   ConcurrentChanges meanwhile = guard.finish();
   finishWorkingFolderOperation(repository, versions, project, journal, false);
   HistoryEntry entry = journal.entry;

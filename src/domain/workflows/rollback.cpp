@@ -13,6 +13,7 @@
 #include "core/vault/vault.h"
 #include "data/models/semantic_version.h"
 #include "domain/services/file_jobs.h"
+#include "domain/services/project_session.h"
 #include "domain/services/snapshot_restore.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/version_catalogue.h"
@@ -77,9 +78,8 @@ struct CheckedTarget {
   std::vector<std::string> kept;
 };
 
-CheckedTarget checkTarget(const ProjectRepository& repository, const SnapshotSettings& versions,
-                          const std::string& projectId, const std::string& target) {
-  ProjectModel project = storedProjectRecord(repository, projectId);
+CheckedTarget checkTarget(const SnapshotSettings& versions, ProjectModel project, const std::string& target) {
+  const std::string& projectId = project.id;
   std::vector<std::string> kept;
   bool valid = false;
   try {
@@ -102,21 +102,22 @@ CheckedTarget checkTarget(const ProjectRepository& repository, const SnapshotSet
 
 ProjectModel checkRollbackTarget(const ProjectRepository& repository, const SnapshotSettings& versions,
                                  const std::string& projectId, const std::string& target) {
-  return checkTarget(repository, versions, projectId, target).project;
+  return checkTarget(versions, storedProjectRecord(repository, projectId), target).project;
 }
 
 RollbackResult rollback(const ProjectRepository& repository, const SnapshotSettings& versions,
                         const ProjectModel& shown, const std::string& target, const WorkControl& control,
                         DiscardedRemoval removal) {
-  const VaultLock lock = lockProjectForWriting(shown.id);
-  CheckedTarget checked = checkTarget(repository, versions, shown.id, target);
+  ProjectSession session(repository, versions, shown.id, LockMode::exclusive);
+  CheckedTarget checked = checkTarget(versions, session.project(), target);
   requireRegisteredFolder(repository, checked.project);
+  session.setProject(checked.project);
   const ProjectModel& project = checked.project;
   if (project.currentVersion != shown.currentVersion) {
     throw InputError("The project changed since this rollback was chosen; it is now at v" + project.currentVersion +
                      ". Review it and try again.");
   }
-  requireWritableDirectory(VaultPaths::getProjectDir(project.id));
+  requireWritableDirectory(repository.paths().getProjectDir(project.id));
   // The restore below throws away uncommitted work; keep it first, as
   // cleaning the working tree does (no backup, no restore), and restore the
   // folder as the backup's scan saw it. The target's record is read
@@ -125,9 +126,9 @@ RollbackResult rollback(const ProjectRepository& repository, const SnapshotSetti
       std::async(std::launch::async, [&] { return VersionCatalogue(versions).loadVersion(project.id, target); });
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
-  std::optional<WorkingTreeBackup> backup =
-      backupWorkingTree(project.id, project.currentVersion, project.path, Vault::current().now(), {}, &files);
-  WorkingFileGuard guard(project.id, project.currentVersion, project.path, files, scannedFrom, backup);
+  std::optional<WorkingTreeBackup> backup = backupWorkingTree(session, repository.vault().now(), {}, &files);
+  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom,
+                         backup);
   const std::optional<VersionModel> record = targetRecord.get();
 
   // The plan is on disk before the first working file changes: a kill from
@@ -140,14 +141,14 @@ RollbackResult rollback(const ProjectRepository& repository, const SnapshotSetti
                                .restoredVersion = target,
                                .movesRecord = true,
                                .backupId = backup ? std::optional(backupId(*backup)) : std::nullopt,
-                               .entry = {uuidV4(), HistoryEventType::rollback, Vault::current().now(),
+                               .entry = {uuidV4(), HistoryEventType::rollback, repository.vault().now(),
                                          "Rolled back to v" + target, std::move(metadata)}};
-  writeWorkingFolderJournal(project.id, journal);
+  writeWorkingFolderJournal(repository.paths(), project.id, journal);
   try {
-    SnapshotRestore(versions).restoreSnapshot(project.id, target, project.path, control, &files,
-                                              record ? &*record : nullptr, &guard);
+    if (!record) throw GeneralError("Version metadata not found for " + target);
+    SnapshotRestore(versions).restoreFromScan(session, target, *record, files, guard, control);
   } catch (const OperationCancelled&) {
-    removeWorkingFolderJournal(project.id);  // cancelled while checking: no working file changed
+    removeWorkingFolderJournal(repository.paths(), project.id);  // cancelled while checking: no working file changed
     throw;
   }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/support/work_progress.h"
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/models/version_model.h"

@@ -46,9 +46,9 @@ std::map<std::string, FileStatus> compareRecords(const FileHashes& from, const F
 // The same from a scan of the working folder against `baseline` (none: every
 // file is new). The scan's view is the working folder's; `workingIsFrom`
 // turns it round.
-std::map<std::string, FileStatus> compareWithWorking(const std::optional<VersionModel>& baseline,
+std::map<std::string, FileStatus> compareWithWorking(Vault& vault, const std::optional<VersionModel>& baseline,
                                                      const ProjectModel& project, bool workingIsFrom) {
-  const ChangeSummary changes = ChangeDetectionService().detectChanges(baseline, project.path);
+  const ChangeSummary changes = ChangeDetectionService(vault).detectChanges(baseline, project.path);
   std::map<std::string, FileStatus> statuses;
   if (baseline) {
     for (const auto& [path, digest] : baseline->fileHashes) statuses[path] = FileStatus::unchanged;
@@ -97,7 +97,7 @@ char statusLetter(FileStatus status) { return kStatuses[static_cast<std::size_t>
 
 StateComparison compareStates(const SnapshotSettings& versions, const ProjectModel& project, const ComparedState& from,
                               const ComparedState& to, bool includeUnchanged) {
-  const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
+  const VaultLock lock = VaultLock::project(*versions.vault, project.id, LockMode::shared);
   std::optional<VersionModel> fromRecord, toRecord;
   if (from.version) fromRecord = storedVersionRecord(versions, project.id, *from.version);
   if (to.version) toRecord = storedVersionRecord(versions, project.id, *to.version);
@@ -106,7 +106,8 @@ StateComparison compareStates(const SnapshotSettings& versions, const ProjectMod
   if (fromRecord && toRecord) {
     statuses = compareRecords(fromRecord->fileHashes, toRecord->fileHashes);
   } else {
-    statuses = compareWithWorking(fromRecord ? fromRecord : toRecord, project, !fromRecord && toRecord);
+    statuses =
+        compareWithWorking(*versions.vault, fromRecord ? fromRecord : toRecord, project, !fromRecord && toRecord);
   }
 
   StateComparison comparison{from, to, {}, 0, 0, 0, 0};
@@ -144,9 +145,9 @@ FileDiff diffCopies(std::string path, const std::optional<BoundedContent>& from,
   return diff;
 }
 
-std::optional<BoundedContent> readStateCopy(const ProjectModel& project, const ComparedState& state,
-                                            std::string_view relativePath) {
-  if (state.version) return readSnapshotCopy(project.id, *state.version, relativePath);
+std::optional<BoundedContent> readStateCopy(const VaultPaths& paths, const ProjectModel& project,
+                                            const ComparedState& state, std::string_view relativePath) {
+  if (state.version) return readSnapshotCopy(paths, project.id, *state.version, relativePath);
   requireSafeRelativePath(relativePath, "comparison");
   const std::string path(relativePath);
   if (!isWorkingFileKept(project, path)) return std::nullopt;
@@ -155,7 +156,7 @@ std::optional<BoundedContent> readStateCopy(const ProjectModel& project, const C
 
 FileDiff diffStateFile(const SnapshotSettings& versions, const ProjectModel& project, const ComparedState& from,
                        const ComparedState& to, std::string_view relativePath, std::size_t context) {
-  const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
+  const VaultLock lock = VaultLock::project(*versions.vault, project.id, LockMode::shared);
   std::optional<VersionModel> fromRecord, toRecord;
   if (from.version) fromRecord = storedVersionRecord(versions, project.id, *from.version);
   if (to.version) toRecord = storedVersionRecord(versions, project.id, *to.version);
@@ -164,7 +165,8 @@ FileDiff diffStateFile(const SnapshotSettings& versions, const ProjectModel& pro
   if (!holds(project, fromRecord, path) && !holds(project, toRecord, path)) {
     throw InputError("Neither " + from.label() + " nor " + to.label() + " holds " + path + ".");
   }
-  return diffCopies(path, readStateCopy(project, from, path), readStateCopy(project, to, path), context);
+  return diffCopies(path, readStateCopy(versions.paths(), project, from, path),
+                    readStateCopy(versions.paths(), project, to, path), context);
 }
 
 std::string unifiedDiffText(const FileDiff& diff, const ComparedState& from, const ComparedState& to) {

@@ -12,6 +12,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 struct SnapshotSettings;
 
 // Comparing any two states of a project: a stored version against another,
@@ -107,8 +109,8 @@ FileDiff diffCopies(std::string path, const std::optional<BoundedContent>& from,
 // of a version, or the working file when it is a regular file the working
 // folder's ignore rules keep (nothing otherwise). Fails with GeneralError for
 // an unsafe path and with file-system errors.
-std::optional<BoundedContent> readStateCopy(const ProjectModel& project, const ComparedState& state,
-                                            std::string_view relativePath);
+std::optional<BoundedContent> readStateCopy(const VaultPaths& paths, const ProjectModel& project,
+                                            const ComparedState& state, std::string_view relativePath);
 
 // The line diff of `relativePath` between two states. Holds the project lock
 // shared. Fails with InputError "Version <v> does not exist.", InputError

@@ -9,23 +9,24 @@ std::optional<ProjectScan> scanProject(const ProjectRepository& repository, cons
                                        const WorkingFolderScanner& scan) {
   std::optional<ProjectModel> project = repository.loadProject(projectId);
   if (!project) return std::nullopt;
-  if (recoverBeforeReading(projectId, project->currentVersion)) {
+  if (recoverBeforeReading(repository.vault(), projectId, project->currentVersion)) {
     project = repository.loadProject(projectId);  // as recovery left it
     if (!project) return std::nullopt;
   }
-  ChangeSummary changes = scan(*project);
+  ChangeSummary changes = scan ? scan(*project) : scanAgainstCurrentVersion(repository.vault(), *project);
   return ProjectScan{std::move(*project), std::move(changes)};
 }
 
 bool storeScannedFlag(const ProjectRepository& repository, const ProjectScan& scan) {
   if (!scan.flagIsStale()) return false;
   const bool changed = scan.changes.hasChanges();
-  const VaultLock lock = lockProjectForWriting(scan.project.id);
+  const VaultLock lock = lockProjectForWriting(repository.vault(), scan.project.id);
   const auto record = repository.loadProject(scan.project.id);
   if (!record || record->currentVersion != scan.project.currentVersion || record->hasUncommittedChanges == changed) {
     return false;
   }
-  repository.updateProject(record->copyWith({.lastOpenedAt = Vault::current().now(), .hasUncommittedChanges = changed}));
+  repository.updateProject(
+      record->copyWith({.lastOpenedAt = repository.vault().now(), .hasUncommittedChanges = changed}));
   return true;
 }
 

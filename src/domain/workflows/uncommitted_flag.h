@@ -25,10 +25,11 @@ struct ProjectScan {
 using WorkingFolderScanner = std::function<ChangeSummary(const ProjectModel&)>;
 
 // Loads the stored record of `projectId` and scans its working folder with
-// `scan`. Nothing when the project has no record. Fails with the repository's
+// `scan` (empty: scanAgainstCurrentVersion in the repository's vault).
+// Nothing when the project has no record. Fails with the repository's
 // and the scan's errors. Thread-safe.
 std::optional<ProjectScan> scanProject(const ProjectRepository& repository, const std::string& projectId,
-                                       const WorkingFolderScanner& scan = &scanAgainstCurrentVersion);
+                                       const WorkingFolderScanner& scan = {});
 
 // The second half of every rescan, on the screen and in `kivo-cli status`:
 // stores what `scan` found as the project's uncommitted flag, with

@@ -55,16 +55,16 @@ std::string makeDiff(const std::vector<std::string>& first, const std::vector<st
   return text;
 }
 
-std::optional<BoundedContent> readSnapshotCopy(std::string_view projectId, std::string_view version,
-                                               std::string_view relativePath) {
+std::optional<BoundedContent> readSnapshotCopy(const VaultPaths& paths, std::string_view projectId,
+                                               std::string_view version, std::string_view relativePath) {
   requireSafeRelativePath(relativePath, "version comparison");
-  return readBounded(snapshotFilesDir(projectId, version) / std::filesystem::path(relativePath));
+  return readBounded(snapshotFilesDir(paths, projectId, version) / std::filesystem::path(relativePath));
 }
 
-std::string compareSnapshotFile(std::string_view projectId, std::string_view firstVersion,
+std::string compareSnapshotFile(const VaultPaths& paths, std::string_view projectId, std::string_view firstVersion,
                                 std::string_view secondVersion, std::string_view relativePath) {
-  return makeDiff(diffLines(readSnapshotCopy(projectId, firstVersion, relativePath)),
-                  diffLines(readSnapshotCopy(projectId, secondVersion, relativePath)));
+  return makeDiff(diffLines(readSnapshotCopy(paths, projectId, firstVersion, relativePath)),
+                  diffLines(readSnapshotCopy(paths, projectId, secondVersion, relativePath)));
 }
 
 }  // namespace kivo

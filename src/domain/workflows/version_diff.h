@@ -10,6 +10,8 @@
 
 namespace kivo {
 
+class VaultPaths;
+
 // Positional line comparison of two stored copies of one file, as shown by the
 // compare dialog. Line i of the first copy is set against line i of the second;
 // there is no search for common subsequences.
@@ -46,13 +48,13 @@ std::string makeDiff(const std::vector<std::string>& first, const std::vector<st
 // nothing. Fails with GeneralError for an unsafe relative path or an invalid
 // project id or version, and with std::filesystem::filesystem_error when the
 // copy cannot be read. Thread-safe.
-std::optional<BoundedContent> readSnapshotCopy(std::string_view projectId, std::string_view version,
-                                               std::string_view relativePath);
+std::optional<BoundedContent> readSnapshotCopy(const VaultPaths& paths, std::string_view projectId,
+                                               std::string_view version, std::string_view relativePath);
 
 // The comparison text of `relativePath` between two versions of a project:
 // makeDiff over the diffLines of both stored copies. Fails as readSnapshotCopy.
 // Thread-safe.
-std::string compareSnapshotFile(std::string_view projectId, std::string_view firstVersion,
+std::string compareSnapshotFile(const VaultPaths& paths, std::string_view projectId, std::string_view firstVersion,
                                 std::string_view secondVersion, std::string_view relativePath);
 
 }  // namespace kivo

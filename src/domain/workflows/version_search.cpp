@@ -38,8 +38,8 @@ std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, co
                                             std::string_view pattern) {
   const std::string typed = trimmed(pattern);
   if (typed.empty()) throw InputError("Enter a path or a pattern.");
-  const VaultLock lock = VaultLock::project(project.id, LockMode::shared);
-  const fs::path versionsDir = VaultPaths::getVersionsDir(project.id);
+  const VaultLock lock = VaultLock::project(*versions.vault, project.id, LockMode::shared);
+  const fs::path versionsDir = versions.paths().getVersionsDir(project.id);
 
   struct Seen {
     PathHistory history;

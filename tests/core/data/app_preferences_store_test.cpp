@@ -15,7 +15,7 @@ class AppPreferencesStoreTest : public test::VaultTest {
 };
 
 TEST_F(AppPreferencesStoreTest, MissingFileLoadsDefaultsAndCreatesTheVaultRoot) {
-  EXPECT_EQ(AppPreferencesStore::load(), kDefaultAppPreferences);
+  EXPECT_EQ(AppPreferencesStore::load(vault()), kDefaultAppPreferences);
   EXPECT_TRUE(fs::is_directory(vaultRoot()));
   EXPECT_FALSE(fs::exists(settingsFile()));
 }
@@ -35,30 +35,30 @@ TEST_F(AppPreferencesStoreTest, LoadsWhatTheFileHoldsAndDefaultsForDamage) {
   };
   for (const auto& c : cases) {
     test::writeFile(settingsFile(), c.content);
-    EXPECT_EQ(AppPreferencesStore::load(), c.expected) << c.content;
+    EXPECT_EQ(AppPreferencesStore::load(vault()), c.expected) << c.content;
     EXPECT_EQ(test::readText(settingsFile()), c.content) << "a bad file is left as it is";
   }
 }
 
 TEST_F(AppPreferencesStoreTest, SaveWritesPrettyJsonAndLeavesNoTemporaryFile) {
-  AppPreferencesStore::save(kDefaultAppPreferences);
+  AppPreferencesStore::save(vault(), kDefaultAppPreferences);
   EXPECT_EQ(test::readText(settingsFile()),
             "{\n  \"theme_mode\": \"system\",\n  \"color_theme\": \"orange\",\n  \"font\": \"system\"\n}");
 
   const AppPreferences dark{ThemeMode::dark, ColorTheme::monochrome, FontOption::mono};
-  AppPreferencesStore::save(dark);  // replaces the existing file
-  EXPECT_EQ(AppPreferencesStore::load(), dark);
+  AppPreferencesStore::save(vault(), dark);  // replaces the existing file
+  EXPECT_EQ(AppPreferencesStore::load(vault()), dark);
   for (const auto& entry : fs::directory_iterator(vaultRoot())) {
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
 }
 
 TEST_F(AppPreferencesStoreTest, FailedSaveRaisesAndKeepsTheOldFile) {
-  AppPreferencesStore::save(kDefaultAppPreferences);
+  AppPreferencesStore::save(vault(), kDefaultAppPreferences);
   const std::string before = test::readText(settingsFile());
   {
     const test::FileSizeLimit full(8);  // the temporary file cannot be written whole
-    EXPECT_THROW(AppPreferencesStore::save({ThemeMode::dark}), fs::filesystem_error);
+    EXPECT_THROW(AppPreferencesStore::save(vault(), {ThemeMode::dark}), fs::filesystem_error);
   }
   EXPECT_EQ(test::readText(settingsFile()), before);
   for (const auto& entry : fs::directory_iterator(vaultRoot())) {

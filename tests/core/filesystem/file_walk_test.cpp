@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-std::map<std::string, WalkedFile> walkAll(const fs::path& root, const IgnoreRules* rules = nullptr) {
+std::map<std::string, WalkedFile> walkAll(Vault& vault, const fs::path& root, const IgnoreRules* rules = nullptr) {
   std::map<std::string, WalkedFile> files;
-  walkFiles(root, [&](const WalkedFile& file) { files.emplace(file.relativePath, file); }, rules);
+  walkFiles(root, [&](const WalkedFile& file) { files.emplace(file.relativePath, file); }, rules, vault);
   return files;
 }
 
@@ -49,7 +49,7 @@ TEST_F(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   fs::create_symlink(root / "missing", root / "dangling");
   ASSERT_EQ(::mkfifo((root / "a/pipe").c_str(), 0600), 0);
 
-  const auto files = walkAll(root.path());
+  const auto files = walkAll(vault(), root.path());
   EXPECT_EQ(keys(files), (std::set<std::string>{"top.txt", "a/b/deep.bin"}));
 
   const WalkedFile& top = files.at("top.txt");
@@ -66,16 +66,16 @@ TEST_F(FileWalkTest, RootMayBeALinkButMustExist) {
   test::TempDir dir;
   test::writeFile(dir / "real/f.txt", "f");
   fs::create_directory_symlink(dir / "real", dir / "alias");
-  EXPECT_EQ(keys(walkAll(dir / "alias")), (std::set<std::string>{"f.txt"}));
-  EXPECT_THROW(walkAll(dir / "missing"), fs::filesystem_error);
-  EXPECT_THROW(walkAll(dir / "real/f.txt"), fs::filesystem_error);
+  EXPECT_EQ(keys(walkAll(vault(), dir / "alias")), (std::set<std::string>{"f.txt"}));
+  EXPECT_THROW(walkAll(vault(), dir / "missing"), fs::filesystem_error);
+  EXPECT_THROW(walkAll(vault(), dir / "real/f.txt"), fs::filesystem_error);
 }
 
 TEST_F(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
   test::TempDir root;
   const std::string name = "caf\xE9.txt";  // Latin-1, not UTF-8
   test::writeFile(root.path() / "d\xFF" / name, "x");
-  const auto files = walkAll(root.path());
+  const auto files = walkAll(vault(), root.path());
   ASSERT_EQ(files.size(), 1u);
   const std::string relative = files.begin()->first;
   EXPECT_EQ(relative, "d\xFF/" + name);
@@ -95,10 +95,10 @@ TEST_F(FileWalkTest, NeverEntersTheVault) {
   test::writeFile(home() / "work/a.txt", "a");
   const IgnoreRules keepAll({"*.never"});
   for (const IgnoreRules* rules : {static_cast<const IgnoreRules*>(nullptr), &keepAll}) {
-    EXPECT_EQ(keys(walkAll(home(), rules)), (std::set<std::string>{"vault-notes.txt", "work/a.txt"}));
+    EXPECT_EQ(keys(walkAll(vault(), home(), rules)), (std::set<std::string>{"vault-notes.txt", "work/a.txt"}));
   }
   // The vault itself, or a folder in it, is walked as any other root.
-  EXPECT_EQ(keys(walkAll(vaultRoot() / "projects")), (std::set<std::string>{"p/meta.json"}));
+  EXPECT_EQ(keys(walkAll(vault(), vaultRoot() / "projects")), (std::set<std::string>{"p/meta.json"}));
 }
 
 TEST_F(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
@@ -125,11 +125,11 @@ TEST_F(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
   }
   for (const test::TempDir* root : {&fixed, &generated}) {
     std::set<std::string> expected;
-    for (const auto& path : keys(walkAll(root->path()))) {
+    for (const auto& path : keys(walkAll(vault(), root->path()))) {
       if (!rules.isIgnored(path)) expected.insert(path);
     }
-    EXPECT_EQ(keys(walkAll(root->path(), &rules)), expected);
-    EXPECT_LT(expected.size(), walkAll(root->path()).size());
+    EXPECT_EQ(keys(walkAll(vault(), root->path(), &rules)), expected);
+    EXPECT_LT(expected.size(), walkAll(vault(), root->path()).size());
   }
 }
 
@@ -143,7 +143,7 @@ TEST_F(FileWalkTest, AFolderNestedBeyondPathMaxIsWalkedWithAFewHandles) {
     walked.push_back(file.relativePath);
     EXPECT_EQ(file.stat.sizeBytes, 4);
     during = test::openDescriptorCount();
-  });
+  }, nullptr, vault());
   EXPECT_EQ(walked, std::vector<std::string>{bottom});
   EXPECT_LE(during, before + 64);
   EXPECT_EQ(test::openDescriptorCount(), before);
@@ -179,7 +179,7 @@ TEST_F(FileWalkTest, DeepTreesKeepDepthFirstListingOrder) {
     std::vector<std::string> expected;
     listRecursively(root.path(), "", rules, expected);
     std::vector<std::string> walked;
-    walkFiles(root.path(), [&](const WalkedFile& file) { walked.push_back(file.relativePath); }, &rules);
+    walkFiles(root.path(), [&](const WalkedFile& file) { walked.push_back(file.relativePath); }, &rules, vault());
     EXPECT_EQ(walked, expected);
     EXPECT_EQ(walked.size(), rules.patterns().empty() ? 500u : 300u);
   }
@@ -235,7 +235,7 @@ TEST_F(FileWalkTest, ASubtreeTakenAwayDuringADeepWalkLeavesTheRestReported) {
       if (takenAway || !file.relativePath.ends_with("/f")) return;
       takenAway = true;
       c.takeAway(root.path());
-    });
+    }, nullptr, vault());
     EXPECT_TRUE(takenAway);
     EXPECT_TRUE(std::includes(walked.begin(), walked.end(), inPlace.begin(), inPlace.end()));
   }

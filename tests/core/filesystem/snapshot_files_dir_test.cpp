@@ -13,10 +13,10 @@ namespace {
 class SnapshotFilesDirTest : public test::VaultTest {};
 
 TEST_F(SnapshotFilesDirTest, LocatesWithoutCreatingAndRefusesUnsafeNames) {
-  EXPECT_EQ(snapshotFilesDir("p1", "1.0.0"), vaultRoot() / "projects/p1/versions/1.0.0/files");
+  EXPECT_EQ(snapshotFilesDir(vault().paths(), "p1", "1.0.0"), vaultRoot() / "projects/p1/versions/1.0.0/files");
   EXPECT_FALSE(fs::exists(vaultRoot() / "projects/p1"));
-  EXPECT_THROW(snapshotFilesDir("..", "1.0.0"), GeneralError);
-  EXPECT_THROW(snapshotFilesDir("p1", "../../x"), GeneralError);
+  EXPECT_THROW(snapshotFilesDir(vault().paths(), "..", "1.0.0"), GeneralError);
+  EXPECT_THROW(snapshotFilesDir(vault().paths(), "p1", "../../x"), GeneralError);
 }
 
 }  // namespace

@@ -43,12 +43,12 @@ TEST_F(SpaceUsedTest, CountsEveryStoredInodeOnceAsDuDoes) {
   fs::create_symlink(outside / "big.bin", vault / "linked.bin");
   fs::create_directory_symlink(outside.path(), vault / "linked-dir");
 
-  const SpaceUsed used = measureSpaceUsed(vault.path());
+  const SpaceUsed used = measureSpaceUsed(vault.path(), this->vault().pool());
   EXPECT_EQ(used.files, 3);
   EXPECT_EQ(used.bytes, duBytes(vault.path()));
   EXPECT_LT(used.bytes, 2 * 100'000 + 64 * 4096);  // shared.bin once, and not big.bin
 
-  EXPECT_THROW(measureSpaceUsed(vault / "missing"), fs::filesystem_error);
+  EXPECT_THROW(measureSpaceUsed(vault / "missing", this->vault().pool()), fs::filesystem_error);
 }
 
 }  // namespace

@@ -103,13 +103,13 @@ TEST_F(ReadOnlyVaultTest, NothingKivoDoesWritesAStoredFile) {
   const int status = runUnprivileged([&] {
     // The fixture's service holds the parent's pool, whose workers do not
     // exist in this child: it gets this process's pool.
-    versions = SnapshotSettings([this] { return clock; });
+    versions = SnapshotSettings(vault(), [this] { return clock; });
     edit("a.txt", "one");
     edit("b.txt", "same");
     const std::string id = createProject().id;
     edit("a.txt", "two");
     commitChanges(repo, versions, id, {.message = "two"});
-    const fs::path shared = VaultPaths::getVersionFilesDir(id, "1.0.1") / "b.txt";
+    const fs::path shared = vault().paths().getVersionFilesDir(id, "1.0.1") / "b.txt";
     require(!std::ofstream(shared, std::ios::app), "a stored file opened for writing");
 
     edit("a.txt", "uncommitted");
@@ -123,7 +123,7 @@ TEST_F(ReadOnlyVaultTest, NothingKivoDoesWritesAStoredFile) {
     keepNewestVersions(repo, versions, *repo.loadProject(id), 1);
     require(listed(id) == std::vector<std::string>{"1.0.2"}, "old versions not pruned");
 
-    fs::remove(VaultPaths::getVersionFilesDir(id, "1.0.2") / "b.txt");
+    fs::remove(vault().paths().getVersionFilesDir(id, "1.0.2") / "b.txt");
     require(repairProject(repo, versions, id).after.isValid(), "the snapshot was not repaired");
     deleteProject(repo, id);
     require(!fs::exists(projectDir(id)), "the project was not deleted");

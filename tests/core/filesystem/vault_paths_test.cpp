@@ -39,19 +39,19 @@ TEST(DefaultVaultRootTest, UserProfileThenHomeThenCurrentDirectory) {
 class VaultPathsTest : public test::VaultTest {};
 
 TEST_F(VaultPathsTest, GettersNameLocationsAndCreateNothing) {
-  EXPECT_EQ(VaultPaths::getSettingsFile(), vaultRoot() / "settings.json");
-  EXPECT_EQ(VaultPaths::getProjectMeta("p1"), vaultRoot() / "projects" / "p1" / "meta.json");
-  EXPECT_EQ(VaultPaths::getVersionFilesDir("p1", "9.9.9"),
+  EXPECT_EQ(vault().paths().getSettingsFile(), vaultRoot() / "settings.json");
+  EXPECT_EQ(vault().paths().getProjectMeta("p1"), vaultRoot() / "projects" / "p1" / "meta.json");
+  EXPECT_EQ(vault().paths().getVersionFilesDir("p1", "9.9.9"),
             vaultRoot() / "projects" / "p1" / "versions" / "9.9.9" / "files");
-  EXPECT_EQ(VaultPaths::getRecordCacheFile("p1"), vaultRoot() / ".cache" / "records" / "p1.bin");
-  EXPECT_EQ(VaultPaths::getDigestCacheFile("/work/a/").parent_path(), vaultRoot() / ".cache" / "digests");
+  EXPECT_EQ(vault().paths().getRecordCacheFile("p1"), vaultRoot() / ".cache" / "records" / "p1.bin");
+  EXPECT_EQ(vault().paths().getDigestCacheFile("/work/a/").parent_path(), vaultRoot() / ".cache" / "digests");
   EXPECT_FALSE(fs::exists(vaultRoot()));
 }
 
 TEST_F(VaultPathsTest, RefusesIdsAndVersionsThatAreNotOnePlainSegment) {
   for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "C:evil"}) {
-    EXPECT_THROW(VaultPaths::getProjectDir(bad), GeneralError) << bad;
-    EXPECT_THROW(VaultPaths::getVersionDir("p", bad), GeneralError) << bad;
+    EXPECT_THROW(vault().paths().getProjectDir(bad), GeneralError) << bad;
+    EXPECT_THROW(vault().paths().getVersionDir("p", bad), GeneralError) << bad;
   }
   EXPECT_FALSE(fs::exists(vaultRoot() / "x"));
 }

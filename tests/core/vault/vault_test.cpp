@@ -9,6 +9,10 @@
 
 #include "core/filesystem/vault_paths.h"
 #include "data/repositories/project_repository.h"
+#include "domain/services/snapshot_settings.h"
+#include "domain/services/version_catalogue.h"
+#include "domain/workflows/commit.h"
+#include "domain/workflows/create_project.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -18,17 +22,36 @@ namespace {
 
 class VaultHandleTest : public test::VaultTest {};
 
-TEST_F(VaultHandleTest, TheNewestOpenVaultIsCurrentAndOpeningCreatesNothing) {
+// Two vaults open in one process keep apart: each commit lands in its own
+// vault, and neither lists the other's project. Opening creates nothing.
+TEST_F(VaultHandleTest, TwoOpenVaultsWorkIndependently) {
   const fs::path first = home() / "first", second = home() / "second";
-  std::unique_ptr<Vault> a = Vault::open(VaultOptions::at(first));
-  std::unique_ptr<Vault> b = Vault::open(VaultOptions::at(second));
-  EXPECT_EQ(VaultPaths::getIndexFile(), second / "index.json");
-  a.reset();  // closed out of order: the newest stays current
-  EXPECT_EQ(&Vault::current(), b.get());
-  b.reset();  // and closing it gives back the fixture's, not the closed one
-  EXPECT_EQ(&Vault::current(), &vault());
+  const std::unique_ptr<Vault> a = Vault::open(VaultOptions::at(first));
+  const std::unique_ptr<Vault> b = Vault::open(VaultOptions::at(second));
   EXPECT_FALSE(fs::exists(first));
   EXPECT_FALSE(fs::exists(second));
+
+  std::vector<std::string> ids;
+  for (Vault* opened : {a.get(), b.get()}) {
+    const fs::path work = opened->root().parent_path() / ("work-" + opened->root().filename().string());
+    test::writeFile(work / "a.txt", "one");
+    const ProjectRepository repository(*opened);
+    const SnapshotSettings versions(*opened);
+    const ProjectModel project = createProject(repository, versions, {.name = "p", .location = work.string()});
+    test::writeFile(work / "a.txt", "two");
+    commitChanges(repository, versions, project.id, {.message = "second"});
+    ids.push_back(project.id);
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    Vault& opened = i == 0 ? *a : *b;
+    const std::vector<ProjectModel> listed = ProjectRepository(opened).loadAllProjects();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().id, ids[i]);
+    EXPECT_EQ(listed.front().currentVersion, "1.0.1");
+    EXPECT_EQ(VersionCatalogue(SnapshotSettings(opened)).listVersionNames(ids[i]).size(), 2u);
+    EXPECT_FALSE(fs::exists(opened.paths().getProjectDir(ids[1 - i])));
+  }
+  EXPECT_FALSE(fs::exists(vaultRoot()));  // the fixture's vault saw nothing
 }
 
 TEST_F(VaultHandleTest, RecordsTakeTheTimeOfTheVaultsClockAndJobsItsPool) {
@@ -40,9 +63,9 @@ TEST_F(VaultHandleTest, RecordsTakeTheTimeOfTheVaultsClockAndJobsItsPool) {
   EXPECT_EQ(&opened->pool(), options.pool.get());
 
   fs::create_directories(home() / "work");
-  const ProjectModel project = ProjectRepository().createProject("p", (home() / "work").string(), "", "1.0.0");
+  const ProjectModel project = ProjectRepository(*opened).createProject("p", (home() / "work").string(), "", "1.0.0");
   EXPECT_EQ(project.createdAt, fixed);
-  EXPECT_EQ(ProjectRepository().loadProject(project.id)->createdAt, fixed);
+  EXPECT_EQ(ProjectRepository(*opened).loadProject(project.id)->createdAt, fixed);
 }
 
 // A child made by fork() has none of its parent's workers: it gets a pool of
@@ -55,7 +78,7 @@ TEST_F(VaultHandleTest, AForkedChildRunsJobsOnAPoolOfItsOwn) {
   if (child == 0) {
     ::alarm(10);
     std::promise<void> done;
-    Vault::current().pool().submit([&] { done.set_value(); });
+    vault().pool().submit([&] { done.set_value(); });
     done.get_future().wait();
     ::_exit(0);
   }

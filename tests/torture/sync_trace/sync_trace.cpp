@@ -4,8 +4,9 @@
 // every path absolute (resolved through the directory handle it was given).
 // Calls traced: rename, link, mkdir, unlink and remove (what changes a
 // directory's entries), open of a directory or for writing (a file whose
-// bytes may change), fsync, fdatasync, syncfs and sync_file_range. The
-// sync-order test reads the trace.
+// bytes may change), open of any other file for reading ("openr"), fsync,
+// fdatasync, syncfs, sync_file_range and flock. The sync-order test reads
+// the trace.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -81,6 +82,8 @@ void traceOpen(int fd, int dirFd, const char* path, int flags) {
     trace("opendir", resolve(dirFd, path));
   } else if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0) {
     trace((flags & O_CREAT) != 0 ? "create" : "openw", resolve(dirFd, path));
+  } else {
+    trace("openr", resolve(dirFd, path));
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include "core/support/errors.h"
 #include "data/repositories/app_preferences_store.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -75,7 +77,7 @@ void AppPreferencesState::save(const AppPreferences& next) {
   setValue(next, platformDark_);
   saver_.start([this, next] {
     try {
-      AppPreferencesStore::save(next);
+      AppPreferencesStore::save(appVault(), next);
       QMetaObject::invokeMethod(this, &AppPreferencesState::saved, Qt::QueuedConnection);
     } catch (...) {
       const QString message = QString::fromStdString(currentExceptionText());

@@ -26,6 +26,8 @@
 #include "input_error_text.h"
 #include "integrity_outcome.h"
 #include "project_screen_texts.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -41,8 +43,8 @@ constexpr ChangeScope kProject = ChangeScope::project;
 ProjectActions::ProjectActions(Actions* runner, QObject* parent)
     : QObject(parent),
       runner_(runner),
-      repository_(std::make_shared<const ProjectRepository>()),
-      versions_(std::make_shared<const SnapshotSettings>()) {}
+      repository_(std::make_shared<const ProjectRepository>(appVault())),
+      versions_(std::make_shared<const SnapshotSettings>(appVault())) {}
 
 ProjectActions::~ProjectActions() = default;
 
@@ -119,7 +121,7 @@ void ProjectActions::listBackups(const QString& projectId, const QJSValue& callb
   runner_->run(
       [id = text(projectId)] {
         QVariantList rows;
-        for (const BackupSummary& backup : kivo::listBackups(id)) {
+        for (const BackupSummary& backup : kivo::listBackups(appVault(), id)) {
           rows.append(QVariant::fromValue(BackupValue::of(backup)));
         }
         return QVariant(rows);
@@ -130,7 +132,7 @@ void ProjectActions::listBackups(const QString& projectId, const QJSValue& callb
 void ProjectActions::deleteBackup(const QString& projectId, const QString& backupId, const QJSValue& callback) {
   runner_->run(
       [id = text(projectId), backup = text(backupId)] {
-        kivo::deleteBackup(id, backup);
+        kivo::deleteBackup(appVault(), id, backup);
         return QVariant();
       },
       callback);
@@ -141,7 +143,7 @@ void ProjectActions::exportProject(const QString& projectId, const QUrl& destina
   const QString path = destination.isLocalFile() ? destination.toLocalFile() : destination.toString();
   runner_->run(
       [id = text(projectId), path, run = WorkTask::start(task)] {
-        ProjectToolsService().exportVaultProject(id, std::filesystem::path(text(path)), run->control());
+        ProjectToolsService(appVault()).exportVaultProject(id, std::filesystem::path(text(path)), run->control());
         return QVariant(path);
       },
       callback);

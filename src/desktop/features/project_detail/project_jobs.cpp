@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "desktop/app/app_vault.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/providers/model_variants.h"
 #include "domain/services/snapshot_settings.h"
@@ -20,7 +21,7 @@ ConfirmedJob::Asking CleanWorkingTreeJob::asking() const {
 
 ConfirmedJob::Running CleanWorkingTreeJob::running() const {
   return [project = projectNamed(projectId())](const WorkControl&, bool) {
-    return toQString(cleanedNotice(cleanWorkingTree(ProjectRepository(), SnapshotSettings(), project)));
+    return toQString(cleanedNotice(cleanWorkingTree(ProjectRepository(appVault()), SnapshotSettings(appVault()), project)));
   };
 }
 
@@ -28,14 +29,14 @@ RollbackJob::RollbackJob(QObject* parent) : ConfirmedJob(parent) {}
 
 ConfirmedJob::Asking RollbackJob::asking() const {
   return [preview = preview_, project = projectNamed(projectId()), target = target_.toStdString()] {
-    *preview = previewRollback(ProjectRepository(), SnapshotSettings(), project, target);
+    *preview = previewRollback(ProjectRepository(appVault()), SnapshotSettings(appVault()), project, target);
     return std::optional(ConfirmationValue::of(rollbackConfirmation(*preview)));
   };
 }
 
 ConfirmedJob::Running RollbackJob::running() const {
   return [preview = *preview_, id = projectId().toStdString()](const WorkControl& control, bool) {
-    RollbackResult result = rollbackAsPreviewed(ProjectRepository(), SnapshotSettings(), id, preview, control,
+    RollbackResult result = rollbackAsPreviewed(ProjectRepository(appVault()), SnapshotSettings(appVault()), id, preview, control,
                                                 DiscardedRemoval::byCaller);
     // The discarded snapshots are already out of sight; removing them
     // (about as long as the rest of the rollback) need not keep the window
@@ -57,7 +58,7 @@ ConfirmedJob::Asking RestoreFilesJob::asking() const {
 ConfirmedJob::Running RestoreFilesJob::running() const {
   return [project = projectNamed(projectId()), version = version_.toStdString(),
           paths = toStdStrings(paths_)](const WorkControl&, bool) {
-    return toQString(restoredFilesNotice(restoreFiles(ProjectRepository(), SnapshotSettings(), project, version, paths)));
+    return toQString(restoredFilesNotice(restoreFiles(ProjectRepository(appVault()), SnapshotSettings(appVault()), project, version, paths)));
   };
 }
 
@@ -65,7 +66,7 @@ DeleteProjectJob::DeleteProjectJob(QObject* parent) : ConfirmedJob(parent) {}
 
 ConfirmedJob::Asking DeleteProjectJob::asking() const {
   return [id = projectId().toStdString()] {
-    const DeleteProjectQuestion asked = deleteProjectQuestion(id);
+    const DeleteProjectQuestion asked = deleteProjectQuestion(appVault(), id);
     return std::optional(ConfirmationValue::of(asked.question, toQString(asked.option)));
   };
 }
@@ -73,7 +74,7 @@ ConfirmedJob::Asking DeleteProjectJob::asking() const {
 ConfirmedJob::Running DeleteProjectJob::running() const {
   return [id = projectId().toStdString()](const WorkControl&, bool deleteBackups) {
     return toQString(deletedProjectNotice(
-        deleteProject(ProjectRepository(), id, deleteBackups ? BackupsOnDelete::remove : BackupsOnDelete::keep)));
+        deleteProject(ProjectRepository(appVault()), id, deleteBackups ? BackupsOnDelete::remove : BackupsOnDelete::keep)));
   };
 }
 
@@ -85,7 +86,7 @@ ConfirmedJob::Asking RestoreBackupJob::asking() const {
 
 ConfirmedJob::Running RestoreBackupJob::running() const {
   return [project = projectNamed(projectId()), backup = backupId_.toStdString()](const WorkControl&, bool) {
-    return toQString(restoredBackupNotice(restoreBackup(ProjectRepository(), project, backup)));
+    return toQString(restoredBackupNotice(restoreBackup(ProjectRepository(appVault()), project, backup)));
   };
 }
 

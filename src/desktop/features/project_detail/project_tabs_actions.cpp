@@ -25,6 +25,8 @@
 #include "goal_variant.h"
 #include "input_error_text.h"
 #include "version_map_layout.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -52,8 +54,8 @@ QVariantMap parts(const LocalDateTime& dateTime) {
 ProjectTabsActions::ProjectTabsActions(Actions* runner, QObject* parent)
     : QObject(parent),
       runner_(runner),
-      repository_(std::make_shared<const ProjectRepository>()),
-      versions_(std::make_shared<const SnapshotSettings>()) {}
+      repository_(std::make_shared<const ProjectRepository>(appVault())),
+      versions_(std::make_shared<const SnapshotSettings>(appVault())) {}
 
 ProjectTabsActions::~ProjectTabsActions() = default;
 
@@ -160,7 +162,7 @@ void ProjectTabsActions::previewFile(const QString& projectId, const QString& wo
   runner_->run(
       [id = projectId.toStdString(), folder = std::filesystem::path(workingFolder.toStdString()),
        chosen = version.isEmpty() ? std::nullopt : std::optional(version.toStdString()), file = path.toStdString()] {
-        const FilePreview preview = previewBrowsedFile(id, folder, chosen, file);
+        const FilePreview preview = previewBrowsedFile(appVault().paths(), id, folder, chosen, file);
         const QVariant text = preview.text ? QVariant(withUnixLineEnds(toQString(*preview.text))) : nullVariant();
         return QVariant(QVariantMap{{"text", text}, {"message", textOrNull(preview.message)}});
       },

@@ -17,6 +17,8 @@
 #include "domain/workflows/project_screen_opening.h"
 #include "domain/workflows/uncommitted_flag.h"
 #include "project_screen_texts.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 
@@ -48,7 +50,9 @@ ProjectWatchController::ProjectWatchController(QObject* parent) : ProjectWatchCo
 
 ProjectWatchController::ProjectWatchController(Scanner scanner, Actions* runner, QObject* parent)
     : QObject(parent),
-      scanner_(scanner ? std::move(scanner) : Scanner(&scanAgainstCurrentVersion)),
+      scanner_(scanner ? std::move(scanner) : Scanner([](const ProjectModel& project) {
+        return scanAgainstCurrentVersion(appVault(), project);
+      })),
       runner_(runner),
       shared_(std::make_shared<Shared>()),
       watcher_(std::make_shared<FileWatcherService>()) {
@@ -111,7 +115,7 @@ void ProjectWatchController::start() {
   const std::string id = projectId_.toStdString();
   const QPointer<QObject> self(this);
   runQuietly([self, id, watcher = watcher_] {
-    const WatchStart start = startWatchingWorkingFolder(ProjectRepository(), *watcher, id);
+    const WatchStart start = startWatchingWorkingFolder(ProjectRepository(appVault()), *watcher, id);
     switch (start.outcome) {
       case WatchStart::Outcome::unknownProject:
         return;
@@ -145,7 +149,7 @@ void ProjectWatchController::beginWatching(const std::string& startFailure) {
   const std::string id = projectId_.toStdString();
   const QPointer<QObject> self(this);
   requestScan([self, id, shared = shared_] {
-    const IntegrityReport report = SnapshotIntegrity().verifyIntegrity(id);
+    const IntegrityReport report = SnapshotIntegrity(SnapshotSettings(appVault())).verifyIntegrity(id);
     if (report.isValid() || !shared->alive) return;
     const QString text = toQString(integrityWarningText(report.problems.size()));
     postTo(self, [self, text] { emit static_cast<ProjectWatchController*>(self.data())->integrityWarning(text); });
@@ -165,7 +169,8 @@ void ProjectWatchController::requestScan(std::function<void()> afterwards) {
   const QPointer<QObject> self(this);
   runQuietly([self, id, generation, shared = shared_, scanner = scanner_, afterwards = std::move(afterwards)] {
     try {
-      const auto scan = shared->current(generation) ? scanProject(ProjectRepository(), id, scanner) : std::nullopt;
+      const auto scan =
+          shared->current(generation) ? scanProject(ProjectRepository(appVault()), id, scanner) : std::nullopt;
       if (scan) {
         postTo(self, [self, generation, scan = *scan] {
           static_cast<ProjectWatchController*>(self.data())->applyScan(generation, scan);
@@ -189,7 +194,7 @@ void ProjectWatchController::applyScan(std::uint64_t generation, const ProjectSc
   runQuietly(
       [self, generation, shared = shared_, scan] {
         if (!shared->current(generation)) return;
-        if (storeScannedFlag(ProjectRepository(), scan)) {
+        if (storeScannedFlag(ProjectRepository(appVault()), scan)) {
           postTo(self, [self] { emit static_cast<ProjectWatchController*>(self.data())->recordUpdated(); });
         }
       },

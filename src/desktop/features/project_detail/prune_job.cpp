@@ -3,6 +3,8 @@
 #include "desktop/providers/model_variants.h"
 #include "domain/services/snapshot_settings.h"
 #include "project_named.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -29,8 +31,8 @@ void PruneJob::setVersions(const QStringList& versions) {
 
 ConfirmedJob::Asking PruneJob::asking() const {
   return [project = projectNamed(projectId()), request = request_]() -> std::optional<ConfirmationValue> {
-    const ProjectRepository repository;
-    const SnapshotSettings versions;
+    const ProjectRepository repository{appVault()};
+    const SnapshotSettings versions{appVault()};
     const std::optional<Confirmation> question =
         pruneQuestion(request, previewPrune(repository, versions, project, request));
     if (!question) return std::nullopt;
@@ -40,7 +42,7 @@ ConfirmedJob::Asking PruneJob::asking() const {
 
 ConfirmedJob::Running PruneJob::running() const {
   return [project = projectNamed(projectId()), request = request_, notice = notice()](const WorkControl&, bool) {
-    prune(ProjectRepository(), SnapshotSettings(), project, request);
+    prune(ProjectRepository(appVault()), SnapshotSettings(appVault()), project, request);
     return notice;
   };
 }

@@ -16,12 +16,12 @@ class ProjectRepositoryDetectionTest : public test::VaultTest {
   ProjectModel committedProject() {
     test::writeFile(work / "a.txt", "committed");
     ProjectModel project = repo.createProject("P", work.path().string(), "", "1.0.0");
-    SnapshotWriter().createSnapshot(project.id, work.path(), "1.0.0", "Initial project snapshot", {});
+    SnapshotWriter(SnapshotSettings(vault())).createSnapshot(project.id, work.path(), "1.0.0", "Initial project snapshot", {});
     return project;
   }
   bool listedFlag() const { return repo.loadAllProjects().front().hasUncommittedChanges; }
 
-  ProjectRepository repo;
+  ProjectRepository repo{vault()};
   test::TempDir work;
 };
 
@@ -50,7 +50,7 @@ TEST_F(ProjectRepositoryDetectionTest, UndeterminableStateKeepsTheStoredFlag) {
     EXPECT_EQ(listedFlag(), stored);
     fs::create_directories(work.path());
   }
-  EXPECT_EQ(ProjectRepository::detectAgainstCurrentVersion(project.copyWith({.currentVersion = "../x"})),
+  EXPECT_EQ(ProjectRepository::detectAgainstCurrentVersion(vault(), project.copyWith({.currentVersion = "../x"})),
             std::nullopt);
 }
 

@@ -15,7 +15,7 @@ const LocalDateTime kNow = LocalDateTime::fromParts(2024, 3, 13, 10, 0);  // a W
 
 class ProjectRepositoryTest : public test::VaultTest {
  protected:
-  ProjectRepository repo{nullptr, [] { return kNow; }};
+  ProjectRepository repo{vault(), nullptr, [] { return kNow; }};
 
   fs::path projectDir(const std::string& id) const { return vaultRoot() / "projects" / id; }
   std::string indexText() const { return test::readText(vaultRoot() / "index.json"); }
@@ -226,11 +226,11 @@ TEST_F(ProjectRepositoryTest, UncommittedFlagComesFromDetectionOrKeepsTheStoredV
       {"no detector", nullptr, true},
   };
   for (const auto& c : cases) {
-    const ProjectRepository withDetector(c.detector, [] { return kNow; });
+    const ProjectRepository withDetector(vault(), c.detector, [] { return kNow; });
     EXPECT_EQ(withDetector.refreshDerivedState(project).hasUncommittedChanges, c.expected) << c.label;
   }
   std::string seen;
-  const ProjectRepository spy([&](const ProjectModel& p) { seen = p.path; return std::optional<bool>(false); });
+  const ProjectRepository spy(vault(), [&](const ProjectModel& p) { seen = p.path; return std::optional<bool>(false); });
   spy.refreshDerivedState(project);
   EXPECT_EQ(seen, project.path);
 }
@@ -239,7 +239,7 @@ TEST_F(ProjectRepositoryTest, UpdateProjectStampsTheModificationTimeOnly) {
   const ProjectModel project = createIn("w");
   const std::string index = indexText();
   const LocalDateTime later = kNow + std::chrono::minutes(5);
-  const ProjectRepository laterRepo(nullptr, [&] { return later; });
+  const ProjectRepository laterRepo(vault(), nullptr, [&] { return later; });
   const ProjectModel written = laterRepo.updateProject(project.copyWith({.currentVersion = "1.1.0", .versionCount = 2}));
   EXPECT_EQ(written, project.copyWith({.lastModifiedAt = later, .currentVersion = "1.1.0", .versionCount = 2}));
   EXPECT_EQ(repo.loadProject(project.id), written);

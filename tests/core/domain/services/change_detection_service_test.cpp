@@ -18,7 +18,7 @@ class ChangeDetectionServiceTest : public test::VaultTest {
   void write(const std::string& relative, const std::string& content) { test::writeFile(work / relative, content); }
   ChangeSummary detect(const std::optional<VersionModel>& baseline) { return service.detectChanges(baseline, work.path()); }
 
-  ChangeDetectionService service;
+  ChangeDetectionService service{vault()};
   test::TempDir work;
 };
 

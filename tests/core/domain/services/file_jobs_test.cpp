@@ -50,13 +50,13 @@ class FileJobsTest : public test::VaultTest {
   void write(const std::string& relative, const std::string& content) { test::writeFile(work_ / relative, content); }
 
   ChangeSummary scan(const FileHashes& baseline, std::vector<std::string> patterns = {}) {
-    return FileJobs::scanChanges({work_.path(), baseline, IgnoreRules(std::move(patterns))});
+    return FileJobs::scanChanges({work_.path(), baseline, IgnoreRules(std::move(patterns))}, vault());
   }
 
   SnapshotCopyResult copy(std::vector<std::string> excluded = {}, std::optional<fs::path> previous = std::nullopt,
                           IgnoreRules rules = IgnoreRules::defaults()) {
     return FileJobs::copySnapshotFiles(
-        {work_.path(), destination(), std::move(rules), std::move(excluded), std::move(previous)});
+        {work_.path(), destination(), std::move(rules), std::move(excluded), std::move(previous)}, vault());
   }
 
   fs::path destination() const { return vault_ / "files"; }
@@ -107,7 +107,7 @@ TEST_F(FileJobsTest, ScanOfAnEmptyFolderDeletesTheWholeBaseline) {
 TEST_F(FileJobsTest, ScanOfAMissingFolderFails) {
   const fs::path missing = work_ / "missing";
   try {
-    FileJobs::scanChanges({missing, {}, {}});
+    FileJobs::scanChanges({missing, {}, {}}, vault());
     ADD_FAILURE() << "no error";
   } catch (const GeneralError& error) {
     EXPECT_EQ(error.message(), "Working directory does not exist: " + missing.string());
@@ -208,17 +208,17 @@ TEST_F(FileJobsTest, VerifyReportsProblemsInRecordOrder) {
                             {"missing/file.txt", sha256Text("gone")},
                             {"edited.txt", sha256Text("edited")},
                             {"link.txt", sha256Text("same bytes")}};
-  EXPECT_EQ(FileJobs::verifySnapshotFiles({destination(), expected}),
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({destination(), expected}, vault()),
             (Problems{"missing missing/file.txt", "hash mismatch edited.txt", "missing link.txt"}));
-  EXPECT_EQ(FileJobs::verifySnapshotFiles({vault_ / "no-such-dir", {{"a", "b"}}}), (Problems{"missing a"}));
-  EXPECT_TRUE(FileJobs::verifySnapshotFiles({destination(), {}}).empty());
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({vault_ / "no-such-dir", {{"a", "b"}}}, vault()), (Problems{"missing a"}));
+  EXPECT_TRUE(FileJobs::verifySnapshotFiles({destination(), {}}, vault()).empty());
 }
 
 TEST_F(FileJobsTest, VerifyRefusesRecordedPathsOutsideTheSnapshot) {
   test::writeFile(vault_ / "outside.txt", "x");
   for (const char* path : {"../outside.txt", "/etc/passwd", "a//b", "./a", "a\\b", ""}) {
     const FileHashes expected{{"fine.txt", "0"}, {path, sha256Text("x")}};
-    EXPECT_THROW(FileJobs::verifySnapshotFiles({destination(), expected}), GeneralError) << path;
+    EXPECT_THROW(FileJobs::verifySnapshotFiles({destination(), expected}, vault()), GeneralError) << path;
   }
 }
 
@@ -258,7 +258,7 @@ TEST_F(FileJobsTest, ScanBelievesOnlyAnIntactSettledCache) {
     c.damage(bytes);
     test::writeFile(cacheFile, bytes);
 
-    const ChangeSummary result = FileJobs::scanChanges({work_.path(), baseline, {}, cacheFile});
+    const ChangeSummary result = FileJobs::scanChanges({work_.path(), baseline, {}, cacheFile}, vault());
     if (c.believed) {
       EXPECT_TRUE(result.modified.empty()) << c.label << ": the file was read";
     } else {
@@ -273,15 +273,15 @@ TEST_F(FileJobsTest, ASameSizeEditInTheSameSecondIsSeen) {
   const FileHashes baseline{{"a.txt", sha256Text("first")}};
   const fs::path cacheFile = vault_ / "cache.bin";
   const ChangeScanRequest request{work_.path(), baseline, {}, cacheFile};
-  ASSERT_EQ(FileJobs::scanChanges(request), ChangeSummary{});
+  ASSERT_EQ(FileJobs::scanChanges(request, vault()), ChangeSummary{});
   const FileStat before = statOf(work_ / "a.txt");
 
   write("a.txt", "other");
   const struct timespec times[2] = {{0, UTIME_OMIT}, {before.mtimeNs / 1'000'000'000, before.mtimeNs % 1'000'000'000}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (work_ / "a.txt").c_str(), times, 0), 0);  // the old modification time again
   const Changes expected{modified("a.txt", 5, sha256Text("other"))};
-  EXPECT_EQ(FileJobs::scanChanges(request).modified, expected);
-  EXPECT_EQ(FileJobs::scanChanges(request).modified, expected);
+  EXPECT_EQ(FileJobs::scanChanges(request, vault()).modified, expected);
+  EXPECT_EQ(FileJobs::scanChanges(request, vault()).modified, expected);
 }
 
 // The previous snapshot and the working tree for the sharing tests: kept.txt
@@ -304,7 +304,7 @@ class SnapshotSharingTest : public FileJobsTest {
     request.workingPath = work_.path();
     request.destinationPath = destination;
     request.ignoreRules = IgnoreRules::defaults();
-    return FileJobs::copySnapshotFiles(request);
+    return FileJobs::copySnapshotFiles(request, vault());
   }
 
   SnapshotCopyRequest sharing() const {
@@ -405,7 +405,7 @@ TEST_F(FileJobsTest, DamagedFilesNameTheStoredFileTheyShare) {
   test::writeFile(destination() / "fine.txt", "fine");
   const FileStat shared = statOf(destination() / "shared.txt");
   const std::vector<std::vector<DamagedFile>> damaged =
-      FileJobs::findDamagedFiles({{destination(), expected}, {vault_ / "second", expected}});
+      FileJobs::findDamagedFiles({{destination(), expected}, {vault_ / "second", expected}}, {}, vault());
   EXPECT_EQ(damaged, (std::vector<std::vector<DamagedFile>>{
                          {{"shared.txt", false, shared.device, shared.inode}},
                          {{"fine.txt", true, 0, 0}, {"shared.txt", false, shared.device, shared.inode}}}));
@@ -434,7 +434,7 @@ TEST_F(FileJobsTest, FedSnapshotsReportDamageInRecordOrder) {
     add({vault_ / "third", later});
   };
   const DamagedFile sharedDamage{"shared.txt", false, shared.device, shared.inode};
-  EXPECT_EQ(FileJobs::findDamagedFiles(feed, 3),
+  EXPECT_EQ(FileJobs::findDamagedFiles(feed, 3, {}, vault()),
             (std::vector<std::vector<DamagedFile>>{
                 {sharedDamage},
                 {{"own.txt", false, second.device, second.inode}, sharedDamage, {"gone.txt", true}},
@@ -446,12 +446,12 @@ TEST_F(FileJobsTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
   const test::TempDir deep(test::largeTreeBase());
   const std::string bottom = test::makeDeepTree(deep.path(), 20'000);
   const ChangeSummary result = FileJobs::scanChanges(
-      {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults()});
+      {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults()}, vault());
   EXPECT_EQ(result.added, (Changes{added(bottom, 4)}));
   EXPECT_EQ(result.deleted, (Changes{deleted("gone.txt")}));
-  EXPECT_EQ(measureSpaceUsed(deep.path()).files, 1);
-  EXPECT_EQ(FileJobs::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("deep")}}}), Problems{});
-  EXPECT_EQ(FileJobs::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("other")}}}),
+  EXPECT_EQ(measureSpaceUsed(deep.path(), vault().pool()).files, 1);
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("deep")}}}, vault()), Problems{});
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({deep.path(), {{bottom, sha256Text("other")}}}, vault()),
             Problems{"hash mismatch " + bottom});
 }
 

@@ -79,7 +79,7 @@ class ProjectToolsServiceTest : public test::VaultTest {
     return "staged";
   }
 
-  ProjectToolsService service;
+  ProjectToolsService service{vault()};
   test::TempDir outside;
 };
 
@@ -135,7 +135,7 @@ TEST_F(ProjectToolsServiceTest, ExportThenStagingOnAFreshVaultRestoresTheSameTre
   const fs::path freshVault = freshHome / "vault";
   const auto opened = Vault::open(VaultOptions::at(freshVault));
   {
-    const StagedImport staged = service.stageImport(archive);
+    const StagedImport staged = ProjectToolsService(*opened).stageImport(archive);
     EXPECT_EQ(staged.root.parent_path(), staged.work.path());
     EXPECT_TRUE(staged.work.path().filename().string().starts_with(".import_")) << staged.work.path();
     EXPECT_EQ(staged.record.id, id);

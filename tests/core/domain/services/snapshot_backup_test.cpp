@@ -26,8 +26,8 @@ class SnapshotBackupTest : public test::SnapshotServicesTest {
     snapshot("1.0.0");
     write(".vaultignore", "build/\n*.dat\n.vaultignore\n");
   }
-  std::optional<WorkingTreeBackup> backup(const std::string& version = "1.0.0") const {
-    return backupWorkingTree(kProject, version, work.path(), now);
+  std::optional<WorkingTreeBackup> backup(const std::string& version = "1.0.0") {
+    return backupWorkingTree(vault(), kProject, version, work.path(), now);
   }
   fs::path backupsDir() const { return projectDir() / "backups"; }
 };
@@ -101,7 +101,7 @@ TEST_F(SnapshotBackupTest, WhatCountsAsAChange) {
 }
 
 TEST_F(SnapshotBackupTest, AMissingFolderHasNothingToBackUp) {
-  EXPECT_EQ(backupWorkingTree(kProject, "1.0.0", work / "gone", now), std::nullopt);
+  EXPECT_EQ(backupWorkingTree(vault(), kProject, "1.0.0", work / "gone", now), std::nullopt);
   EXPECT_FALSE(fs::exists(backupsDir()));
 }
 
@@ -122,11 +122,11 @@ TEST(SnapshotBackupDepthTest, AFailedBackupOfAFolderNestedBeyondPathMaxLeavesNot
   const test::TempDir home(test::largeTreeBase()), work(test::largeTreeBase());
   const auto vault = Vault::open(VaultOptions::at(home / "vault"));
   test::writeFile(work / "a.txt", "alpha");
-  SnapshotWriter().createSnapshot("p1", work.path(), "1.0.0", "first", {}, {});
+  SnapshotWriter(SnapshotSettings(*vault)).createSnapshot("p1", work.path(), "1.0.0", "first", {}, {});
   test::makeDeepTree(work.path(), 2'100);
   {
     const test::ScopedFileLimit limit(test::openDescriptorCount() + 128);
-    EXPECT_THROW(backupWorkingTree("p1", "1.0.0", work.path(), LocalDateTime::now()), fs::filesystem_error);
+    EXPECT_THROW(backupWorkingTree(*vault, "p1", "1.0.0", work.path(), LocalDateTime::now()), fs::filesystem_error);
   }
   EXPECT_TRUE(test::entryNames(vault->root() / "projects/p1/backups").empty());
 }

@@ -51,7 +51,7 @@ TEST_F(SnapshotRepairTest, EachFileComesFromASourceThatHoldsItsDigest) {
   snapshot("1.1.0");
   write("stored.txt", "v");  // the working folder holds it too, but a stored copy comes first
   write("backed.txt", "b2");
-  ASSERT_TRUE(backupWorkingTree(kProject, "1.1.0", work.path(), now));
+  ASSERT_TRUE(backupWorkingTree(vault(), kProject, "1.1.0", work.path(), now));
   snapshot("1.2.0");
   write("backed.txt", "b3");
 

@@ -50,13 +50,13 @@ TEST_F(VaultRecoveryTest, ProjectLeftoversAreRemovedAndCompleteVersionsKept) {
   fs::create_directories(dir / "versions/.trash-1.0.2-0123456789abcdef/files");
   fs::create_directories(dir / "backups/.20240312-101010-000000.x.tmp/files");
 
-  recoverProject(project.id);
+  recoverProject(vault(), project.id);
 
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"backups", "goals.json", "history.jsonl", "meta.json", "notes.md",
                                                     "versions"}));
   EXPECT_EQ(namesIn(dir / "versions"), std::vector<std::string>{"1.0.0"});
   EXPECT_TRUE(namesIn(dir / "backups").empty());
-  EXPECT_TRUE(takeRecoveryNotices().empty());
+  EXPECT_TRUE(vault().takeRecoveryNotices().empty());
   write("a.txt", "two");
   EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "next"}).version.version, "1.0.1");
 }
@@ -72,8 +72,8 @@ TEST_F(VaultRecoveryTest, CompleteVersionsAboveAStaleRecordAreKeptAndTheRecordRe
   const auto stale = repo.loadProject(project.id)->copyWith({.currentVersion = "1.0.1", .versionCount = 2});
   repo.updateProject(stale);
 
-  recoverProject(project.id);
-  recoverProject(project.id);  // nothing left to repair
+  recoverProject(vault(), project.id);
+  recoverProject(vault(), project.id);  // nothing left to repair
 
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0", "1.0.1", "1.0.2", "1.0.3"}));
   const ProjectModel repaired = *repo.loadProject(project.id);
@@ -83,7 +83,7 @@ TEST_F(VaultRecoveryTest, CompleteVersionsAboveAStaleRecordAreKeptAndTheRecordRe
   EXPECT_EQ(history.at(0).type, HistoryEventType::integrityCheck);
   EXPECT_NE(history.at(0).message.find("v1.0.3"), std::string::npos) << history.at(0).message;
   EXPECT_NE(history.at(1).type, HistoryEventType::integrityCheck);
-  const auto notices = takeRecoveryNotices();
+  const auto notices = vault().takeRecoveryNotices();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("none was removed"), std::string::npos) << notices[0];
 }
@@ -99,11 +99,11 @@ TEST_F(VaultRecoveryTest, ASnapshotWhoseRenameWasLostIsPutInPlace) {
 
   // never "OK" without the current snapshot
   EXPECT_FALSE(SnapshotIntegrity(versions).verifyIntegrity(project.id).isValid());
-  recoverProject(project.id);
+  recoverProject(vault(), project.id);
 
   EXPECT_EQ(namesIn(versionsDir), (std::vector<std::string>{"1.0.0", "1.0.1"}));
   EXPECT_TRUE(SnapshotIntegrity(versions).verifyIntegrity(project.id).isValid());
-  EXPECT_EQ(takeRecoveryNotices().size(), 1u);
+  EXPECT_EQ(vault().takeRecoveryNotices().size(), 1u);
   write("a.txt", "three");
   EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "three"}).version.version, "1.0.2");
 }
@@ -112,7 +112,7 @@ TEST_F(VaultRecoveryTest, ASnapshotWhoseRenameWasLostIsPutInPlace) {
 // cannot be written) takes the version back out before reporting it.
 TEST_F(VaultRecoveryTest, ACommitFailingAfterItsRenameLeavesNoVersionListed) {
   bool failRecords = false;
-  const ProjectRepository failing(nullptr, [&] {
+  const ProjectRepository failing(vault(), nullptr, [&] {
     if (failRecords) throw fs::filesystem_error("cannot write", std::make_error_code(std::errc::no_space_on_device));
     return clock;
   });
@@ -122,7 +122,7 @@ TEST_F(VaultRecoveryTest, ACommitFailingAfterItsRenameLeavesNoVersionListed) {
   failRecords = false;
 
   EXPECT_EQ(listed(project.id), std::vector<std::string>{"1.0.0"});
-  EXPECT_FALSE(readCommitJournal(project.id));
+  EXPECT_FALSE(readCommitJournal(vault().paths(), project.id));
   EXPECT_EQ(repo.loadProject(project.id)->currentVersion, "1.0.0");
   EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "two"}).version.version, "1.0.1");
 }
@@ -138,25 +138,25 @@ TEST_F(VaultRecoveryTest, ACommitJournalIsFinishedOnceWhenPublishedAndDroppedOth
   const auto snapshot = SnapshotWriter(versions).createSnapshot(project.id, project.path, "1.0.1", "m", {"g"});
   const CommitJournal journal{"1.0.1", {"g"}, clock,
                               HistoryEntry{"entry-id", HistoryEventType::commit, clock, "Committed v1.0.1: m", Json::object()}};
-  writeCommitJournal(project.id, journal);
+  writeCommitJournal(vault().paths(), project.id, journal);
   repo.updateProject(project.copyWith({.currentVersion = "1.0.1", .versionCount = 2}));
 
-  recoverProject(project.id);
-  recoverProject(project.id);  // finishing twice changes nothing
+  recoverProject(vault(), project.id);
+  recoverProject(vault(), project.id);  // finishing twice changes nothing
 
   const auto goals = repo.loadGoals(project.id);
   EXPECT_EQ(goals.at(0).status, GoalStatus::completed);
   EXPECT_EQ(goals.at(0).linkedCommitVersions, std::vector<std::string>{"1.0.1"});
   const auto history = repo.loadHistory(project.id, 10);
   EXPECT_EQ(std::count_if(history.begin(), history.end(), [](const HistoryEntry& e) { return e.id == "entry-id"; }), 1);
-  EXPECT_FALSE(readCommitJournal(project.id));
+  EXPECT_FALSE(readCommitJournal(vault().paths(), project.id));
 
   // Killed before the record: the version was never acknowledged.
   write("a.txt", "three");
   SnapshotWriter(versions).createSnapshot(project.id, project.path, "1.0.2", "m", {"g"});
-  writeCommitJournal(project.id, {"1.0.2", {"g"}, clock, journal.entry});
-  recoverProject(project.id);
-  EXPECT_FALSE(readCommitJournal(project.id));
+  writeCommitJournal(vault().paths(), project.id, {"1.0.2", {"g"}, clock, journal.entry});
+  recoverProject(vault(), project.id);
+  EXPECT_FALSE(readCommitJournal(vault().paths(), project.id));
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0", "1.0.1"}));
   EXPECT_EQ(repo.loadGoals(project.id).at(0).linkedCommitVersions, std::vector<std::string>{"1.0.1"});
   (void)snapshot;
@@ -171,9 +171,9 @@ TEST_F(VaultRecoveryTest, AnInterruptedRollbackIsFinishedByTheNextWriter) {
   write("a.txt", "three");
   commitChanges(repo, versions, project.id, {.message = "three"});
   write("mine.txt", "draft");
-  const auto backup = backupWorkingTree(project.id, "1.0.2", project.path, clock);
+  const auto backup = backupWorkingTree(vault(), project.id, "1.0.2", project.path, clock);
   ASSERT_TRUE(backup);
-  writeWorkingFolderJournal(project.id, {.operation = "rollback",
+  writeWorkingFolderJournal(vault().paths(), project.id, {.operation = "rollback",
                                          .fromVersion = "1.0.2",
                                          .restoredVersion = "1.0.0",
                                          .movesRecord = true,
@@ -183,7 +183,7 @@ TEST_F(VaultRecoveryTest, AnInterruptedRollbackIsFinishedByTheNextWriter) {
   write("a.txt", "one");                 // already switched
   write("mine.txt", "draft, and more");  // written after the backup
 
-  recoverProject(project.id);
+  recoverProject(vault(), project.id);
 
   EXPECT_EQ(read("a.txt"), "one");
   EXPECT_FALSE(fs::exists(work.path() / "b.txt"));
@@ -193,14 +193,14 @@ TEST_F(VaultRecoveryTest, AnInterruptedRollbackIsFinishedByTheNextWriter) {
   EXPECT_EQ(stored.currentVersion, "1.0.0");
   EXPECT_EQ(stored.versionCount, 1);
   EXPECT_EQ(repo.loadHistory(project.id, 1).at(0).id, "rollback-entry");
-  EXPECT_FALSE(readWorkingFolderJournal(project.id));
+  EXPECT_FALSE(readWorkingFolderJournal(vault().paths(), project.id));
   // Both states of the uncommitted file are kept.
   std::set<std::string> kept;
   for (const auto& entry : fs::recursive_directory_iterator(projectDir(project.id) / "backups")) {
     if (entry.path().filename() == "mine.txt") kept.insert(test::readText(entry.path()));
   }
   EXPECT_EQ(kept, (std::set<std::string>{"draft", "draft, and more"}));
-  const auto notices = takeRecoveryNotices();
+  const auto notices = vault().takeRecoveryNotices();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("was interrupted; it has now been finished"), std::string::npos) << notices[0];
 }
@@ -210,7 +210,7 @@ TEST_F(VaultRecoveryTest, AnInterruptedRollbackIsFinishedByTheNextWriter) {
 TEST_F(VaultRecoveryTest, AnOperationThatCannotBeFinishedBlocksCommitsUntilSettled) {
   write("a.txt", "two");
   commitChanges(repo, versions, project.id, {.message = "two"});
-  writeWorkingFolderJournal(project.id, {.operation = "rollback",
+  writeWorkingFolderJournal(vault().paths(), project.id, {.operation = "rollback",
                                          .fromVersion = "1.0.1",
                                          .restoredVersion = "0.9.0",  // not in the vault
                                          .movesRecord = true,
@@ -224,14 +224,14 @@ TEST_F(VaultRecoveryTest, AnOperationThatCannotBeFinishedBlocksCommitsUntilSettl
     EXPECT_NE(std::string(error.what()).find("clean the working tree"), std::string::npos) << error.what();
   }
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0", "1.0.1"}));
-  EXPECT_FALSE(takeRecoveryNotices().empty());
+  EXPECT_FALSE(vault().takeRecoveryNotices().empty());
 
   cleanWorkingTree(repo, versions, *repo.loadProject(project.id));
   EXPECT_EQ(read("a.txt"), "two");
-  EXPECT_FALSE(readWorkingFolderJournal(project.id));
+  EXPECT_FALSE(readWorkingFolderJournal(vault().paths(), project.id));
   write("a.txt", "three");
   EXPECT_EQ(commitChanges(repo, versions, project.id, {.message = "three"}).version.version, "1.0.2");
-  takeRecoveryNotices();
+  vault().takeRecoveryNotices();
 }
 
 TEST_F(VaultRecoveryTest, VaultLeftoversAreCleanedAndHalfPublishedProjectsIndexed) {
@@ -244,7 +244,7 @@ TEST_F(VaultRecoveryTest, VaultLeftoversAreCleanedAndHalfPublishedProjectsIndexe
   test::writeFile(vaultRoot() / ".cache/digests" / ("y.bin" + liveTag), "y");  // its writer runs: kept
   fs::create_directories(projects / ".trash-old-0123456789abcdef/versions");
   fs::create_directories(projects / ".import_1718000000000000/p");  // nobody holds its lock: abandoned
-  WorkFolder live = WorkFolder::create(".create-", "live");         // held by this test: kept
+  WorkFolder live = WorkFolder::create(vault(), ".create-", "live");         // held by this test: kept
 
   // A project renamed into place by a creation killed before the index, and
   // one for a folder that is tracked already; an index entry whose folder went.
@@ -259,8 +259,8 @@ TEST_F(VaultRecoveryTest, VaultLeftoversAreCleanedAndHalfPublishedProjectsIndexe
   repo.addToIndex("gone");
 
   {
-    const VaultLock lock = VaultLock::vault(LockMode::exclusive);
-    recoverVault();
+    const VaultLock lock = VaultLock::vault(vault(), LockMode::exclusive);
+    recoverVault(vault());
   }
 
   EXPECT_EQ(repo.readIndexIds(), (std::vector<std::string>{project.id, "orphan"}));
@@ -275,7 +275,7 @@ TEST_F(VaultRecoveryTest, VaultLeftoversAreCleanedAndHalfPublishedProjectsIndexe
 
 TEST_F(VaultRecoveryTest, AnAbandonedCreationNeverBecomesAProject) {
   {
-    WorkFolder work = WorkFolder::create(".create-", "abandoned");
+    WorkFolder work = WorkFolder::create(vault(), ".create-", "abandoned");
     test::writeFile(work.path() / "meta.json", "{}");
   }  // a failure unwinds: the folder goes with it
   EXPECT_EQ(namesIn(vaultRoot() / "projects"), std::vector<std::string>{project.id});

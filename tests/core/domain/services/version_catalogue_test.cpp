@@ -105,7 +105,7 @@ TEST_F(VersionCatalogueTest, SummariesAreTheListingWithoutDigestsAndFollowChange
   }
   fileClockAheadNs = 3'000'000'000;  // old enough for the cache to be trusted unread
   EXPECT_EQ(catalogue.listVersionSummaries(kProject), expected);
-  ASSERT_TRUE(fs::exists(*VersionSummaryCache::locationFor(kProject)));
+  ASSERT_TRUE(fs::exists(*VersionSummaryCache::locationFor(vault().paths(), kProject)));
   EXPECT_EQ(catalogue.listVersionSummaries(kProject), expected);
 
   writeRecord("1.1.0", R"({"version":"1.1.0","message":"rewritten","created_at":"2024-01-01"})");
@@ -115,7 +115,7 @@ TEST_F(VersionCatalogueTest, SummariesAreTheListingWithoutDigestsAndFollowChange
   EXPECT_EQ(changed[0], expected[0]);
   EXPECT_EQ(changed[1].message, "rewritten");
 
-  test::writeFile(*VersionSummaryCache::locationFor(kProject), "damaged");
+  test::writeFile(*VersionSummaryCache::locationFor(vault().paths(), kProject), "damaged");
   EXPECT_EQ(catalogue.listVersionSummaries(kProject), changed);
 }
 
@@ -129,7 +129,7 @@ TEST_F(VersionCatalogueTest, ASummaryCheckedByItsBytesIsTrustedUnreadOnceOldEnou
   const RecordFile record{file, *recordFileStat(file)};
   const auto bytesChecked = [&] {
     bool checked = false;
-    EXPECT_NE(VersionSummaryCache::load(*VersionSummaryCache::locationFor(kProject)).find("1.0.0", record, checked),
+    EXPECT_NE(VersionSummaryCache::load(*VersionSummaryCache::locationFor(vault().paths(), kProject)).find("1.0.0", record, checked),
               nullptr);
     return checked;
   };
@@ -167,7 +167,7 @@ TEST_F(VersionCatalogueTest, AYoungRecordCacheEntryVouchesOnlyForTheSameBytes) {
   for (const auto& [bytes, vouched] : {std::pair{damaged, true}, std::pair{damaged + " ", false}}) {
     DigestCache entry;
     entry.record("1.1.0", stat, sha256Text(bytes), young);
-    entry.save(VaultPaths::getRecordCacheFile(kProject));
+    entry.save(vault().paths().getRecordCacheFile(kProject));
     if (vouched) {
       EXPECT_EQ(catalogue.listVersionNames(kProject), (Names{"1.0.0", "1.1.0"}));
     } else {
@@ -283,7 +283,7 @@ TEST_F(VersionCatalogueTest, ProjectUsageCountsEverythingInTheProjectDirectory) 
   test::writeFile(projectDir() / "notes.md", "12345");
   const DiskUsage usage = catalogue.calculateProjectUsage(kProject);
   EXPECT_EQ(usage.files, 4);
-  EXPECT_EQ(usage.bytes, measureSpaceUsed(projectDir()).bytes);
+  EXPECT_EQ(usage.bytes, measureSpaceUsed(projectDir(), vault().pool()).bytes);
 }
 
 }  // namespace

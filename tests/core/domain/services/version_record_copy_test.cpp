@@ -127,7 +127,7 @@ TEST_F(VersionRecordCopyTest, LoadVersionUsesTheCopyWhileItStandsForTheRecordFil
   write("a.txt", "alpha");
   snapshot("1.0.0");
   const fs::path meta = versionsDir() / "1.0.0" / "meta.json";
-  const fs::path copy = VaultPaths::getVersionRecordCopyFile(kProject);
+  const fs::path copy = vault().paths().getVersionRecordCopyFile(kProject);
   const FileStat stat = statOf(meta);
   ASSERT_TRUE(readVersionRecordCopy(copy, "1.0.0", {meta, stat})) << "a snapshot leaves a copy of its new record";
 

@@ -50,7 +50,7 @@ class SnapshotServicesTest : public VaultTest {
   // How far the service's file clock runs ahead of the real one: a test moves
   // it on instead of waiting for record files to age.
   std::int64_t fileClockAheadNs = 0;
-  SnapshotSettings settings{[this] { return now; }, [this] { return DigestCache::nowNs() + fileClockAheadNs; }};
+  SnapshotSettings settings{vault(), [this] { return now; }, [this] { return DigestCache::nowNs() + fileClockAheadNs; }};
   VersionCatalogue catalogue{settings};
   SnapshotWriter writer{settings};
   SnapshotRestore restore{settings};

@@ -81,7 +81,7 @@ TEST_F(WorkingFileGuardTest, ReplacesOrRemovesOnlyWhatTheScanSaw) {
       write("a.txt", "working");
       const std::vector<ScannedFile> seen = c.scanThenChange();
       const std::string before = read("a.txt");
-      WorkingFileGuard guard(kProject, "1.0.0", work.path(), seen, DigestCache::nowNs() + c.scannedFrom, std::nullopt);
+      WorkingFileGuard guard(vault(), kProject, "1.0.0", work.path(), seen, DigestCache::nowNs() + c.scannedFrom, std::nullopt);
       if (removing) {
         EXPECT_EQ(guard.remove("a.txt"), c.replaced) << label;
       } else {
@@ -108,7 +108,7 @@ TEST_F(WorkingFileGuardTest, ReplacesOrRemovesOnlyWhatTheScanSaw) {
 
 TEST_F(WorkingFileGuardTest, WritesAMissingFileButNeverOneMadeMeanwhile) {
   const std::vector<ScannedFile> none;
-  WorkingFileGuard guard(kProject, "1.0.0", work.path(), none, DigestCache::nowNs(), std::nullopt);
+  WorkingFileGuard guard(vault(), kProject, "1.0.0", work.path(), none, DigestCache::nowNs(), std::nullopt);
   guard.replace(stored.path() / "copy.txt", "new.txt");
   EXPECT_EQ(read("new.txt"), "stored copy");
   EXPECT_TRUE(guard.finish().empty());
@@ -135,7 +135,7 @@ TEST_F(WorkingFileGuardTest, BytesWrittenWhileAFileIsReplacedAreKeptInABackup) {
       }
     }
   });
-  WorkingFileGuard guard(kProject, "1.0.0", work.path(), seen, DigestCache::nowNs() + kHourNs, std::nullopt);
+  WorkingFileGuard guard(vault(), kProject, "1.0.0", work.path(), seen, DigestCache::nowNs() + kHourNs, std::nullopt);
   guard.replace(stored.path() / "big.bin", "log.txt");
   writer.join();
   ASSERT_EQ(::write(held, "line 3\n", 7), 7);  // into the replaced file, before the operation is done
@@ -161,7 +161,7 @@ TEST_F(WorkingFileGuardTest, AFileWrittenJustBeforeIsWatchedUntilTheEnd) {
   const std::vector<ScannedFile> seen{seenNow("log.txt", "")};
   const int held = ::open((work / "log.txt").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(held, 0);
-  WorkingFileGuard guard(kProject, "1.0.0", work.path(), seen, DigestCache::nowNs() + kHourNs, std::nullopt);
+  WorkingFileGuard guard(vault(), kProject, "1.0.0", work.path(), seen, DigestCache::nowNs() + kHourNs, std::nullopt);
   guard.replace(stored.path() / "copy.txt", "log.txt");
   ASSERT_EQ(::write(held, "line 2\n", 7), 7);
   const ConcurrentChanges changes = guard.finish();

@@ -35,14 +35,14 @@ class BackupsTest : public test::WorkflowTest {
 };
 
 TEST_F(BackupsTest, ListsBackupsNewestFirstWithTheirCounts) {
-  const std::vector<BackupSummary> backups = listBackups(project.id);
+  const std::vector<BackupSummary> backups = listBackups(vault(), project.id);
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].id, backupId(*clean.backup));
   EXPECT_EQ(backups[0].baseVersion, "1.0.0");
   EXPECT_EQ(backups[0].createdAt, clean.backup->createdAt);
   EXPECT_EQ(std::tie(backups[0].added, backups[0].modified, backups[0].deleted),
             std::make_tuple(std::size_t{1}, std::size_t{1}, std::size_t{1}));
-  EXPECT_EQ(countBackups(project.id), 1u);
+  EXPECT_EQ(countBackups(vault(), project.id), 1u);
   EXPECT_EQ(backupNotice(clean.backup), "Uncommitted changes were backed up as " + backupId(*clean.backup) + ".");
   EXPECT_EQ(backupNotice(std::nullopt), std::nullopt);
 }
@@ -57,15 +57,15 @@ TEST_F(BackupsTest, RestoringPutsTheWorkBackAndKeepsWhatItReplaces) {
   ASSERT_TRUE(result.backup.has_value());
   EXPECT_EQ(test::readText(result.backup->directory / "files/notes.txt"), "newer thoughts");
   EXPECT_EQ(repo.loadHistory(project.id, 1).front().message, "Restored backup " + backupId(*clean.backup));
-  EXPECT_EQ(listBackups(project.id).size(), 2u);  // the restored one stays
+  EXPECT_EQ(listBackups(vault(), project.id).size(), 2u);  // the restored one stays
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0"}));
 }
 
 TEST_F(BackupsTest, DeletingRemovesOnlyThatBackup) {
-  EXPECT_THROW(deleteBackup(project.id, "20000101-000000-000000"), InputError);
-  EXPECT_THROW(deleteBackup(project.id, "../versions"), InputError);
-  deleteBackup(project.id, backupId(*clean.backup));
-  EXPECT_TRUE(listBackups(project.id).empty());
+  EXPECT_THROW(deleteBackup(vault(), project.id, "20000101-000000-000000"), InputError);
+  EXPECT_THROW(deleteBackup(vault(), project.id, "../versions"), InputError);
+  deleteBackup(vault(), project.id, backupId(*clean.backup));
+  EXPECT_TRUE(listBackups(vault(), project.id).empty());
   EXPECT_TRUE(fs::is_empty(projectDir(project.id) / "backups"));
   EXPECT_EQ(listed(project.id), (std::vector<std::string>{"1.0.0"}));
 }
@@ -75,7 +75,7 @@ TEST_F(BackupsTest, ADamagedBackupIsListedAndNotRestored) {
   EXPECT_THROW(restoreBackup(repo, project, backupId(*clean.backup)), GeneralError);
   EXPECT_EQ(read("notes.txt"), "committed");
   test::writeFile(clean.backup->directory / "manifest.json", "{\"added\": [\"../../escape\"]}");
-  EXPECT_TRUE(listBackups(project.id).front().problem.has_value());
+  EXPECT_TRUE(listBackups(vault(), project.id).front().problem.has_value());
 }
 
 // What a power cut or a bad disk leaves of a stored copy: the restore names
@@ -109,10 +109,10 @@ TEST_F(BackupsTest, ACopyThatLostItsBytesIsRefusedByNameAndNothingChanges) {
                                      "restored.")
           << c.label;
     }
-    EXPECT_EQ(backupProblem(project.id, id), "notes.txt does not hold the bytes it recorded") << c.label;
+    EXPECT_EQ(backupProblem(vault(), project.id, id), "notes.txt does not hold the bytes it recorded") << c.label;
     EXPECT_EQ(test::fileTree(work.path()), before) << c.label;
     EXPECT_EQ(repo.loadHistory(project.id, 10), history) << c.label;
-    const std::vector<BackupSummary> listed = listBackups(project.id);
+    const std::vector<BackupSummary> listed = listBackups(vault(), project.id);
     ASSERT_EQ(listed.size(), 1u) << c.label;  // no backup of the folder was made either
     EXPECT_EQ(listed[0].problem, c.listedDamaged ? std::optional<std::string>(
                                                        "notes.txt does not hold the bytes it recorded")
@@ -124,14 +124,14 @@ TEST_F(BackupsTest, ACopyThatLostItsBytesIsRefusedByNameAndNothingChanges) {
 // Backups made before manifests held digests still list and restore; they
 // are marked as not verifiable.
 TEST_F(BackupsTest, ABackupWithoutDigestsStillRestores) {
-  EXPECT_TRUE(listBackups(project.id)[0].verifiable);
+  EXPECT_TRUE(listBackups(vault(), project.id)[0].verifiable);
   const fs::path manifest = clean.backup->directory / "manifest.json";
   Json json = parseJson(test::readText(manifest));
   json.erase("digests");
   test::writeFile(manifest, json.dump());
-  const BackupSummary listed = listBackups(project.id)[0];
+  const BackupSummary listed = listBackups(vault(), project.id)[0];
   EXPECT_FALSE(listed.verifiable);
-  EXPECT_EQ(backupProblem(project.id, backupId(*clean.backup)), std::nullopt);
+  EXPECT_EQ(backupProblem(vault(), project.id, backupId(*clean.backup)), std::nullopt);
   EXPECT_EQ(listed.problem, std::nullopt);
   restoreBackup(repo, project, backupId(*clean.backup));
   EXPECT_EQ(read("notes.txt"), "edited");

@@ -35,7 +35,7 @@ TEST_F(CheckpointsTest, KeepsNewWorkOnceAndTouchesNoVersion) {
   ASSERT_TRUE(second.taken);
   EXPECT_EQ(test::readText(second.taken->directory / "files/draft.txt"), "draft 2");
 
-  const std::vector<BackupSummary> listed = listBackups(project.id);
+  const std::vector<BackupSummary> listed = listBackups(vault(), project.id);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_TRUE(listed[0].checkpoint && listed[1].checkpoint);
   EXPECT_EQ(listed[0].id, backupId(*second.taken));
@@ -50,14 +50,14 @@ TEST_F(CheckpointsTest, OrdinaryBackupsAreNeverPrunedAndAreNoCheckpoint) {
   write("notes.txt", "committed");
   const ProjectModel project = createProject();
   write("notes.txt", "edited");
-  const auto before = backupWorkingTree(project.id, "1.0.0", work.path(), clock);
+  const auto before = backupWorkingTree(vault(), project.id, "1.0.0", work.path(), clock);
   ASSERT_TRUE(before);
-  EXPECT_FALSE(listBackups(project.id).front().checkpoint);
+  EXPECT_FALSE(listBackups(vault(), project.id).front().checkpoint);
   // A year on, a checkpoint run prunes old checkpoints only.
   write("notes.txt", "edited again");
   const CheckpointRun run = takeCheckpoint(repo, project.id, clock + hours(24 * 365));
   EXPECT_TRUE(run.pruned.empty());
-  EXPECT_EQ(listBackups(project.id).size(), 2u);
+  EXPECT_EQ(listBackups(vault(), project.id).size(), 2u);
 }
 
 TEST(CheckpointPruningTest, KeepsAllForADayThenDailyThenWeeklyThenNone) {

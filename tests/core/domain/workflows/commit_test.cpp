@@ -145,7 +145,7 @@ TEST_F(CommitTest, StoresWhatTheScanSawAndRecordsTheDigestsOfTheStoredBytes) {
   EXPECT_FALSE(fs::equivalent(before / "edited.txt", stored / "edited.txt"));
   // What was not stored shows as a change.
   const ProjectModel committed = *repo.loadProject(project.id);
-  const std::vector<FileChange> left = scanAgainstCurrentVersion(committed).all();
+  const std::vector<FileChange> left = scanAgainstCurrentVersion(vault(), committed).all();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].path, "later.txt");
   EXPECT_EQ(left[0].type, FileChangeType::modified);

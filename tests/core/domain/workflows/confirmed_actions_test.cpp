@@ -57,7 +57,7 @@ class ConfirmedActionsTest : public test::WorkflowTest {};
 TEST_F(ConfirmedActionsTest, TheDeleteQuestionCountsTheBackupsAndOffersToDeleteThem) {
   write("a.txt", "stored");
   const ProjectModel project = createProject();
-  EXPECT_EQ(deleteProjectQuestion(project.id), (DeleteProjectQuestion{deleteProjectConfirmation(0), ""}));
+  EXPECT_EQ(deleteProjectQuestion(vault(), project.id), (DeleteProjectQuestion{deleteProjectConfirmation(0), ""}));
 
   const struct {
     std::size_t backups;
@@ -70,7 +70,7 @@ TEST_F(ConfirmedActionsTest, TheDeleteQuestionCountsTheBackupsAndOffersToDeleteT
       write("a.txt", "work " + std::to_string(made));
       ASSERT_TRUE(cleanWorkingTree(repo, versions, project).backup);
     }
-    const DeleteProjectQuestion asked = deleteProjectQuestion(project.id);
+    const DeleteProjectQuestion asked = deleteProjectQuestion(vault(), project.id);
     EXPECT_EQ(asked.question, deleteProjectConfirmation(c.backups));
     EXPECT_EQ(asked.option, c.option);
   }

@@ -39,7 +39,7 @@ TEST_F(FileBrowserTest, PreviewReadsFromTheWorkingFolderOrTheStoredVersion) {
   const ProjectModel project = createProject();
   write("readme.md", "edited");
   const auto preview = [&](std::optional<std::string> version, const std::string& path) {
-    return previewBrowsedFile(project.id, work.path(), version, path);
+    return previewBrowsedFile(vault().paths(), project.id, work.path(), version, path);
   };
 
   EXPECT_EQ(preview(std::nullopt, "readme.md").text, "edited");

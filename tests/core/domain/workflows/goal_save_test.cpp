@@ -59,7 +59,7 @@ TEST(GoalSaveRulesTest, CompletionTimeAndEventType) {
 
 class GoalSaveTest : public test::VaultTest {
  protected:
-  ProjectRepository repo;
+  ProjectRepository repo{vault()};
   const std::string id = "p";
 };
 

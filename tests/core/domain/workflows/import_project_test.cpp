@@ -46,7 +46,7 @@ class ImportProjectTest : public test::WorkflowTest {
 TEST_F(ImportProjectTest, ImportsAndListsOnceAndRefusesTheSecondTime) {
   const ProjectModel project = createProject();
   const auto archive = outside / "work.kivo.zip";
-  ProjectToolsService().exportVaultProject(project.id, archive);
+  ProjectToolsService(vault()).exportVaultProject(project.id, archive);
   repo.deleteProject(project.id);
   ASSERT_TRUE(repo.loadAllProjects().empty());
 
@@ -66,7 +66,7 @@ TEST_F(ImportProjectTest, ImportsAndListsOnceAndRefusesTheSecondTime) {
 TEST_F(ImportProjectTest, ARefusedIdOrFolderUnpacksNothing) {
   const ProjectModel project = createProject();
   const auto existing = outside / "existing.kivo.zip";
-  ProjectToolsService().exportVaultProject(project.id, existing);
+  ProjectToolsService(vault()).exportVaultProject(project.id, existing);
   const std::string busy = (outside / "busy").string();
   test::writeFile(fs::path(busy) / "document.txt", "someone's work");
   struct Case {
@@ -191,7 +191,7 @@ TEST_F(ImportProjectTest, AKilledImportIsClearedByTheNextWriter) {
   const pid_t child = ::fork();
   if (child == 0) {
     // Staged and killed before publishing: no destructor runs.
-    const StagedImport staged = ProjectToolsService().stageImport(archive);
+    const StagedImport staged = ProjectToolsService(vault()).stageImport(archive);
     ::_exit(fs::exists(staged.root / "meta.json") ? 0 : 1);
   }
   int status = 0;
@@ -303,7 +303,7 @@ TEST_F(ImportProjectTest, TheRetryOfAnImportKilledBeforeItsIndexEntrySaysTheFirs
   write("a.txt", "alpha");
   const ProjectModel project = createProject();
   const fs::path archive = outside / "demo.kivo.zip";
-  ProjectToolsService().exportVaultProject(project.id, archive);
+  ProjectToolsService(vault()).exportVaultProject(project.id, archive);
   repo.deleteProject(project.id);
   ASSERT_EQ(importProject(repo, archive, {.adoptExistingFolder = true}), project.id);
   repo.removeFromIndex(project.id);

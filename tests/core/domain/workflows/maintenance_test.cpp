@@ -42,7 +42,7 @@ TEST(MaintenanceTest, TheDeleteQuestionCountsTheBackupsAndOffersToDeleteThem) {
 
 class MaintenanceVaultTest : public test::VaultTest {
  protected:
-  ProjectRepository repo;
+  ProjectRepository repo{vault()};
 };
 
 TEST_F(MaintenanceVaultTest, DeleteProjectKeepsTheWorkingFolder) {

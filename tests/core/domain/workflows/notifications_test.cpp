@@ -133,7 +133,7 @@ TEST(NotificationsTest, KindTable) {
 
 class DeriveNotificationsTest : public test::VaultTest {
  protected:
-  ProjectRepository repo;
+  ProjectRepository repo{vault()};
   ProjectModel create(const std::string& name) {
     std::filesystem::create_directories(home() / name);
     return repo.createProject(name, (home() / name).string(), "", "1.0.0");

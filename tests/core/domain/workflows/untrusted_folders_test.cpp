@@ -52,7 +52,7 @@ TEST_F(UntrustedFolderTest, AProjectFolderMayNeitherLieInsideNorHoldAnotherProje
   const ProjectModel tracked = kivo::createProject(repo, versions, {.name = "Outer", .location = outer.string()});
   const ProjectModel fresh = kivo::createProject(repo, versions, {.name = "Fresh", .location = outside.path().string()});
   const fs::path exported = outside / "fresh.kivo.zip";
-  ProjectToolsService().exportVaultProject(fresh.id, exported);
+  ProjectToolsService(vault()).exportVaultProject(fresh.id, exported);
   repo.deleteProject(fresh.id);
   const fs::path link = work / "link";
   fs::create_directory_symlink(outer, link);
@@ -103,7 +103,7 @@ class ReplacedFolderTest : public UntrustedFolderTest {
     project = commitChanges(repo, versions, project.id, {.message = "two"}).project;
     test::writeFile(folder / "a.txt", "uncommitted");
     cleanWorkingTree(repo, versions, project);
-    backup = listBackups(project.id).at(0).id;
+    backup = listBackups(vault(), project.id).at(0).id;
     test::writeFile(elsewhere / "precious.txt", "someone else's");
   }
 
@@ -125,7 +125,7 @@ class ReplacedFolderTest : public UntrustedFolderTest {
       SCOPED_TRACE(label);
       EXPECT_EQ(failureOf(write), text);
       EXPECT_EQ(filesBelow(stranger), (std::map<std::string, std::string>{{"precious.txt", "someone else's"}}));
-      EXPECT_EQ(listBackups(project.id).size(), 1u);
+      EXPECT_EQ(listBackups(vault(), project.id).size(), 1u);
       EXPECT_EQ(repo.loadProject(project.id)->currentVersion, "1.0.1");
     }
   }

@@ -60,24 +60,24 @@ class CompareSnapshotFileTest : public test::VaultTest {
 TEST_F(CompareSnapshotFileTest, ReadsBothStoredCopies) {
   test::writeFile(files("1.0.0") / "src/a.txt", "one\ntwo");
   test::writeFile(files("1.1.0") / "src/a.txt", "one\n2");
-  EXPECT_EQ(compareSnapshotFile("p", "1.0.0", "1.1.0", "src/a.txt"), "  one\n- two\n+ 2");
+  EXPECT_EQ(compareSnapshotFile(vault().paths(), "p", "1.0.0", "1.1.0", "src/a.txt"), "  one\n- two\n+ 2");
 
   // A missing copy or version reads as absent and leaves no version directory behind.
-  EXPECT_EQ(compareSnapshotFile("p", "1.0.0", "9.9.9", "src/a.txt"), "- one\n+ <file absent>\n- two");
+  EXPECT_EQ(compareSnapshotFile(vault().paths(), "p", "1.0.0", "9.9.9", "src/a.txt"), "- one\n+ <file absent>\n- two");
   EXPECT_FALSE(fs::exists(vaultRoot() / "projects/p/versions/9.9.9"));
 }
 
 TEST_F(CompareSnapshotFileTest, ReadsOnlyTheLimitOfALargeCopy) {
   test::writeFile(files("1.0.0") / "big.txt", std::string(kMaxReadBytes + 1, 'a'));
   test::writeFile(files("1.1.0") / "big.txt", "small");
-  EXPECT_EQ(compareSnapshotFile("p", "1.0.0", "1.1.0", "big.txt"), "- <file too large>\n+ small");
+  EXPECT_EQ(compareSnapshotFile(vault().paths(), "p", "1.0.0", "1.1.0", "big.txt"), "- <file too large>\n+ small");
 }
 
 TEST_F(CompareSnapshotFileTest, RefusesUnsafePaths) {
   test::writeFile(vaultRoot() / "projects/p/meta.json", "{}");
   for (const char* path : {"../../meta.json", "/etc/passwd", "a//b", "a\\..\\b", ""}) {
     SCOPED_TRACE(path);
-    EXPECT_THROW(compareSnapshotFile("p", "1.0.0", "1.1.0", path), GeneralError);
+    EXPECT_THROW(compareSnapshotFile(vault().paths(), "p", "1.0.0", "1.1.0", path), GeneralError);
   }
 }
 

@@ -32,9 +32,9 @@ class WorkflowTest : public VaultTest {
   std::filesystem::path projectDir(const std::string& projectId) const { return vaultRoot() / "projects" / projectId; }
 
   TempDir work;
-  ProjectRepository repo;
+  ProjectRepository repo{vault()};
   LocalDateTime clock = LocalDateTime::fromParts(2024, 3, 12, 15, 30);
-  SnapshotSettings versions{[this] { return clock; }};
+  SnapshotSettings versions{vault(), [this] { return clock; }};
 };
 
 }  // namespace kivo::test

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
+#include "desktop/app/app_vault.h"
 #include "core/support/errors.h"
 #include "data/models/semantic_version.h"
 #include "data/repositories/project_repository.h"
@@ -29,7 +30,7 @@ void CommitJob::start() {
       [id = projectId_.toStdString(), request, run = WorkTask::start(task_)]() -> QVariant {
         checkCommitMessage(request);
         try {
-          const CommitResult result = commitChanges(ProjectRepository(), SnapshotSettings(), id, request, {},
+          const CommitResult result = commitChanges(ProjectRepository(appVault()), SnapshotSettings(appVault()), id, request, {},
                                                     run->control());
           return QVariantMap{{"version", toQString(result.version.version)}};
         } catch (const InputError& error) {

@@ -11,6 +11,8 @@
 #include "desktop/providers/model_variants.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/workflows/record_steps.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -111,8 +113,8 @@ void ComparedFilesModel::load(const QString& projectId, const QString& fromState
   comparing_.start(
       *runner_,
       [result, id = projectId.toStdString(), from = comparedState(fromState), to = comparedState(toState)] {
-        const SnapshotSettings versions;
-        const ProjectModel project = storedProjectRecord(ProjectRepository(), id);
+        const SnapshotSettings versions{appVault()};
+        const ProjectModel project = storedProjectRecord(ProjectRepository(appVault()), id);
         *result = compareStates(versions, project, from, to, true);
         return QVariant();
       },

@@ -14,6 +14,8 @@
 #include "domain/services/snapshot_settings.h"
 #include "domain/workflows/record_steps.h"
 #include "domain/workflows/version_diff.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 namespace {
@@ -98,8 +100,8 @@ void FileDiffModel::load(const QString& projectId, const QString& fromState, con
       *runner_,
       [loaded, id = projectId.toStdString(), from = comparedState(fromState), to = comparedState(toState),
        file = path.toStdString()] {
-        const SnapshotSettings versions;
-        const ProjectModel project = storedProjectRecord(ProjectRepository(), id);
+        const SnapshotSettings versions{appVault()};
+        const ProjectModel project = storedProjectRecord(ProjectRepository(appVault()), id);
         loaded->diff = diffStateFile(versions, project, from, to, file);
         loaded->unified = unifiedDiffText(loaded->diff, from, to);
         return QVariant();

@@ -9,6 +9,8 @@
 #include "desktop/providers/model_variants.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/workflows/file_browser.h"
+#include "core/vault/vault.h"
+#include "desktop/app/app_vault.h"
 
 namespace kivo {
 
@@ -36,7 +38,7 @@ void FileListModel::showWorkingFiles(const QString& workingFolder) {
 
 void FileListModel::showVersionFiles(const QString& projectId, const QString& version) {
   request(true, [id = projectId.toStdString(), version = version.toStdString()] {
-    return toQStrings(browseVersionFiles(SnapshotSettings(), id, version));
+    return toQStrings(browseVersionFiles(SnapshotSettings(appVault()), id, version));
   });
 }
 
