@@ -204,8 +204,14 @@ TestCase {
         compare(tab.jumpField.errorText, "No version 9.9")
         compare(tab.selectedVersion, "1.0.7", "the selection stays")
 
+        // Fitted, the view stays so: every version shows, the one typed too.
         keySequence("Ctrl+0")
         tryVerify(() => nodeVisible(tab, 0) && nodeVisible(tab, 399))
+        tab.jumpField.selectAll()
+        keyClick("1"); keyClick("."); keyClick("3"); keyClick("."); keyClick("9"); keyClick("9")
+        keyClick(Qt.Key_Return)
+        compare(tab.selectedVersion, "1.3.99")
+        verify(nodeVisible(tab, 0) && nodeVisible(tab, 399))
     }
 
     function test_details_panel_buttons() {

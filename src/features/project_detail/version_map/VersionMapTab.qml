@@ -6,7 +6,7 @@ import Kivo
 // lowest on the left, panned by dragging and zoomed with the buttons, the
 // wheel or a pinch. The zoom spreads the nodes apart or together but never
 // shrinks text: at a low zoom only some versions are labelled (always the
-// selected, the current and the newest). Hovering near a node shows a card
+// focused, the selected, the current and the newest). Hovering near a node shows a card
 // beside the pointer; a tap selects the version and opens its details on
 // the right, from which the screen is asked to compare it with another
 // state or to roll back to it. "Fit all" (Ctrl+0) shows every version at
@@ -52,7 +52,7 @@ Item {
     // Indices whose labels show, as keys of an object.
     readonly property var labelled: {
         const set = {}
-        const wanted = [selectedIndex, focusedIndex, currentIndex, versions.count - 1]
+        const wanted = [focusedIndex, selectedIndex, currentIndex, versions.count - 1]
         for (const index of ProjectTabsActions.mapLabelledIndices(versions.count, zoomScale,
                                                                   labelMetrics.width, wanted))
             set[index] = true
@@ -106,16 +106,17 @@ Item {
         _userMoved = true
     }
 
-    // Selects and centres the version typed as "1.2.0" or "v1.2.0";
-    // returns whether there is one.
+    // Selects the version typed as "1.2.0" or "v1.2.0" and centres it
+    // unless every version is fitted in view; returns whether there is one.
     function jumpTo(text) {
         const wanted = text.trim().replace(/^[vV]/, "")
         const index = wanted === "" ? -1 : versions.indexOf(wanted)
         jumpField.errorText = index < 0 ? "No version " + (wanted === "" ? "given" : wanted) : ""
         if (index < 0) return false
         selectedVersion = wanted
+        // A fitted view already shows it, and stays fitted.
+        if (!_userMoved) return true
         canvas.x = ProjectTabsActions.mapOffsetCentring(index, visibleWidth, zoomScale)
-        _userMoved = true
         keepInView()
         return true
     }
