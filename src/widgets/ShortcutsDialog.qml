@@ -18,6 +18,8 @@ BrutalDialog {
         { "keys": "Escape", "action": "Close a dialog or menu; otherwise go back" },
         { "keys": "Alt+Left", "action": "Go back" },
         { "keys": "Ctrl+K", "action": "Open the command palette" },
+        { "keys": "Ctrl+0 / Ctrl+G", "action": "Version map: fit all versions / go to a version" },
+        { "keys": "Home / End", "action": "Version map: go to the first / newest version" },
         { "keys": "Ctrl+S", "action": "Save the notes (Notes tab)" },
         { "keys": "Ctrl+Enter", "action": "Create the project (New Project screen)" },
         { "keys": "F1 or ?", "action": "Show this list" }

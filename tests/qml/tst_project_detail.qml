@@ -76,6 +76,28 @@ ProjectScreenTestCase {
         rollback.close()
     }
 
+    // Selecting a version on the map leaves the page where it is; the details
+    // open beside the selected node, not over it.
+    function test_selecting_a_version_leaves_the_page_in_place() {
+        const project = TestProjects.create("Select", { "readme.txt": "hello" })
+        TestProjects.write(project.path, "readme.txt", "2")
+        TestProjects.commit(project.id, "Second")
+        const page = openProject(project.id, { "width": 960, "height": 620 })
+        headerOf(page)
+        const loader = findChild(page, "tabLoader")
+        tryVerify(() => loader.item !== null && loader.item.boxes.count === 2, 5000)
+        const map = loader.item
+        const scroller = findChild(page, "pageScroller")
+        const before = { "contentY": scroller.contentY, "height": loader.height }
+        const node = map.boxes.itemAt(1).node
+        mouseClick(node)
+        tryVerify(() => map.detailsPanel.item !== null)
+        compare(scroller.contentY, before.contentY)
+        compare(loader.height, before.height)
+        tryVerify(() => node.mapToItem(map.detailsPanel.item, node.width, 0).x < 0, 2000,
+                  "the selected node lies left of the panel")
+    }
+
     function test_header_and_banner_follow_the_working_folder() {
         const project = TestProjects.create("Banner", { "readme.txt": "hello" })
         const page = openProject(project.id)

@@ -219,15 +219,6 @@ Page {
             interactive: false
             boundsBehavior: Flickable.StopAtBounds
             T.ScrollBar.vertical: BrutalScrollBar {}
-            // Set while the tab grows for an open details panel: once the
-            // page has its new height, it is scrolled to the tab.
-            property bool scrollToTab: false
-            onContentHeightChanged: {
-                if (!scrollToTab) return
-                scrollToTab = false
-                tabLoader.showWholeTab()
-            }
-
             WheelHandler {
                 acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
                 enabled: pageScroller.contentHeight > pageScroller.height
@@ -351,23 +342,11 @@ Page {
                     Layout.fillHeight: true
                     // Room for a usable map (300 px of canvas) or a few goal
                     // cards, which fits a 1280 × 800 window with the changes
-                    // banner; the files tab asks for eight rows of files. An
-                    // open version details panel takes the whole view: the
-                    // page scrolls the map to the top and the panel has the
-                    // window's height for its details.
-                    readonly property bool detailsOpen: page.selectedTab === 0 && item !== null
-                                                        && item.selectedIndex >= 0
-                    Layout.minimumHeight: detailsOpen ? Math.max(390, pageScroller.height - 24)
-                                                      : page.selectedTab === 3 ? 500 : 390
+                    // banner; the files tab asks for eight rows of files. The
+                    // version map's details panel fits in the map's height,
+                    // so selecting a version leaves the page where it is.
+                    Layout.minimumHeight: page.selectedTab === 3 ? 500 : 390
                     Layout.preferredHeight: Layout.minimumHeight
-                    onDetailsOpenChanged: {
-                        pageScroller.scrollToTab = detailsOpen
-                        if (detailsOpen) showWholeTab()
-                        else pageScroller.contentY = 0
-                    }
-                    function showWholeTab() {
-                        pageScroller.contentY = Math.max(0, Math.min(y, pageScroller.contentHeight - pageScroller.height))
-                    }
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
                     Layout.bottomMargin: 24

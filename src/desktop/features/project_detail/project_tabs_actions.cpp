@@ -66,23 +66,16 @@ ProjectTabsActions* ProjectTabsActions::create(QQmlEngine* qmlEngine, QJSEngine*
 QVariantMap ProjectTabsActions::versionMap() const {
   return {
       {"spacing", map::kSpacing},
-      {"margin", map::kMargin},
-      {"boxWidth", map::kBoxWidth},
-      {"boxHeight", map::kBoxHeight},
-      {"canvasHeight", map::kCanvasHeight},
-      {"lineStartX", map::kLineStartX},
-      {"lineY", map::kLineY},
       {"lineWidth", map::kLineWidth},
-      {"nodeX", map::kNodeX},
-      {"nodeY", map::kNodeY},
       {"nodeSize", map::kNodeSize},
       {"activeNodeSize", map::kActiveNodeSize},
       {"nodeResizeMs", map::kNodeResizeMs},
-      {"labelTop", map::kLabelTop},
-      {"latestTop", map::kLatestTop},
+      {"hitHalfWidth", map::kHitHalfWidth},
       {"previewMinHeight", map::kPreviewMinHeight},
       {"previewMaxHeight", map::kPreviewMaxHeight},
+      {"cardWidth", map::kCardWidth},
       {"panelWidth", map::kPanelWidth},
+      {"panelGap", map::kPanelGap},
       {"minScale", map::kMinScale},
       {"maxScale", map::kMaxScale},
       {"zoomInFactor", map::kZoomInFactor},
@@ -94,17 +87,49 @@ QVariantMap ProjectTabsActions::goalChoices() const {
   return {{"types", choices(kGoalTypes)}, {"priorities", choices(kGoalPriorities)}, {"statuses", choices(kGoalStatuses)}};
 }
 
-double ProjectTabsActions::mapCanvasWidth(double availableWidth, int count) const {
-  return map::canvasWidth(availableWidth, count);
-}
+double ProjectTabsActions::mapNodeX(int index, double scale) const { return map::nodeX(index, scale); }
 
-double ProjectTabsActions::mapBoxX(int index) const { return map::boxX(index); }
+double ProjectTabsActions::mapNodeSize(double scale) const { return map::nodeSize(scale); }
 
-double ProjectTabsActions::mapLineEndX(int count) const { return map::lineEndX(count); }
+double ProjectTabsActions::mapFitScale(double viewWidth, int count) const { return map::fitScale(viewWidth, count); }
 
 double ProjectTabsActions::zoomedScale(double scale, double factor) const { return map::zoomedScale(scale, factor); }
 
 double ProjectTabsActions::wheelZoomFactor(double angleDeltaY) const { return map::wheelZoomFactor(angleDeltaY); }
+
+int ProjectTabsActions::mapIndexAt(double x, double scale, int count) const { return map::indexAt(x, scale, count); }
+
+double ProjectTabsActions::mapNewestEndOffset(double viewWidth, double scale, int count) const {
+  return map::newestEndOffset(viewWidth, scale, count);
+}
+
+double ProjectTabsActions::mapKeptOffset(double offset, double viewWidth, double scale, int count) const {
+  return map::keptOffset(offset, viewWidth, scale, count);
+}
+
+double ProjectTabsActions::mapOffsetShowing(int index, double offset, double viewWidth, double scale) const {
+  return map::offsetShowing(index, offset, viewWidth, scale);
+}
+
+double ProjectTabsActions::mapOffsetCentring(int index, double viewWidth, double scale) const {
+  return map::offsetCentring(index, viewWidth, scale);
+}
+
+QVariantList ProjectTabsActions::mapLabelledIndices(int count, double scale, double labelWidth,
+                                                    const QVariantList& wanted) const {
+  std::vector<int> first;
+  first.reserve(static_cast<std::size_t>(wanted.size()));
+  for (const QVariant& index : wanted) first.push_back(index.toInt());
+  QVariantList indices;
+  for (int index : map::labelledIndices(count, scale, labelWidth, first)) indices.append(index);
+  return indices;
+}
+
+QPointF ProjectTabsActions::mapHoverCardPosition(QPointF pointer, QSizeF card, QSizeF area) const {
+  const map::Point at =
+      map::hoverCardPosition(pointer.x(), pointer.y(), card.width(), card.height(), area.width(), area.height());
+  return {at.x, at.y};
+}
 
 QString ProjectTabsActions::byteSize(double bytes) const {
   return toQString(byteSizeText(static_cast<std::int64_t>(bytes)));

@@ -2,6 +2,8 @@
 
 #include <QJSValue>
 #include <QObject>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -32,10 +34,9 @@ class ProjectTabsActions : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  // The version map's geometry and view limits: spacing, margin, boxWidth,
-  // boxHeight, canvasHeight, lineStartX, lineY, lineWidth, nodeX, nodeY,
-  // nodeSize, activeNodeSize, nodeResizeMs, labelTop, latestTop,
-  // previewMinHeight, previewMaxHeight, panelWidth, minScale, maxScale,
+  // The version map's geometry and view limits: spacing, lineWidth,
+  // nodeSize, activeNodeSize, nodeResizeMs, hitHalfWidth, previewMinHeight,
+  // previewMaxHeight, cardWidth, panelWidth, panelGap, minScale, maxScale,
   // zoomInFactor, zoomOutFactor.
   Q_PROPERTY(QVariantMap versionMap READ versionMap CONSTANT)
   // The goal enumerations in menu order: { types, priorities, statuses },
@@ -53,15 +54,27 @@ class ProjectTabsActions : public QObject {
 
   // --- Version map (pure) ---
 
-  // Width of the map's canvas for `count` versions in a view `availableWidth` wide.
-  Q_INVOKABLE double mapCanvasWidth(double availableWidth, int count) const;
-  // Left edge of the box of the version at `index`; right end of the base line.
-  Q_INVOKABLE double mapBoxX(int index) const;
-  Q_INVOKABLE double mapLineEndX(int count) const;
+  // See version_map_layout.h: a node's centre on the line and resting
+  // size, the scale that fits every version, the version under a pointer.
+  Q_INVOKABLE double mapNodeX(int index, double scale) const;
+  Q_INVOKABLE double mapNodeSize(double scale) const;
+  Q_INVOKABLE double mapFitScale(double viewWidth, int count) const;
+  Q_INVOKABLE int mapIndexAt(double x, double scale, int count) const;
   // The scale after one zoom step by `factor`, within the view limits.
   Q_INVOKABLE double zoomedScale(double scale, double factor) const;
   // The zoom factor of one wheel step with the event's vertical angle delta.
   Q_INVOKABLE double wheelZoomFactor(double angleDeltaY) const;
+  // Pan offsets: the newest end in view, some node kept in view, node
+  // `index` in view or centred.
+  Q_INVOKABLE double mapNewestEndOffset(double viewWidth, double scale, int count) const;
+  Q_INVOKABLE double mapKeptOffset(double offset, double viewWidth, double scale, int count) const;
+  Q_INVOKABLE double mapOffsetShowing(int index, double offset, double viewWidth, double scale) const;
+  Q_INVOKABLE double mapOffsetCentring(int index, double viewWidth, double scale) const;
+  // The versions whose labels show, ascending; `wanted` (indices) first.
+  Q_INVOKABLE QVariantList mapLabelledIndices(int count, double scale, double labelWidth,
+                                              const QVariantList& wanted) const;
+  // Where the hover card goes for a pointer in the map's visible area.
+  Q_INVOKABLE QPointF mapHoverCardPosition(QPointF pointer, QSizeF card, QSizeF area) const;
   // "1023 B", "1.0 KB", "1024.0 KB", "1.0 MB", "1.0 GB".
   Q_INVOKABLE QString byteSize(double bytes) const;
 

@@ -1,12 +1,13 @@
 import QtQuick
 import Kivo
 
-// One version on the map: a 240 × 270 box holding, from bottom to top, the
-// preview card (while hovered or selected), the node, the version label and,
-// for the latest version, the "LATEST" marker. Entering the box hovers the
-// version, leaving it ends the hover; a tap on the node, a label or the card
-// selects it. Tab stops on each version, oldest first; Enter or Space
-// selects it, and screen readers hear its number, date and message.
+// One version on the map: its node centred on the base line at `centreX`
+// and, when `labelShown`, the version label below it (and "LATEST" for the
+// newest). Pointer hover and taps are handled by the map, which knows the
+// nearest node; the box draws the result. Tab stops on each version, oldest
+// first; Enter or Space selects it, Left and Right move to the neighbours,
+// Home and End to the first and the newest; screen readers hear its number,
+// date and message.
 Item {
     id: box
 
@@ -15,10 +16,18 @@ Item {
     required property bool isLatest
     required property bool selected
     required property bool hovered
+    required property bool labelShown
+    required property real centreX
+    required property real lineY
+    // The node's size while neither selected nor hovered.
+    required property real restingSize
 
-    signal entered()
-    signal exited()
     signal tapped()
+    // Keyboard moves the map carries out: to the neighbour `by` (+1 newer,
+    // −1 older), to the first or to the newest version.
+    signal stepRequested(int by)
+    signal homeRequested()
+    signal endRequested()
 
     readonly property var geometry: ProjectTabsActions.versionMap
     readonly property bool active: selected || hovered
@@ -26,10 +35,14 @@ Item {
     readonly property color versionColor: isLatest ? Theme.accent : Theme.text
     // Exposed for tests.
     readonly property alias node: node
-    readonly property alias previewCard: card
+    readonly property alias label: label
 
-    width: geometry.boxWidth
-    height: geometry.boxHeight
+    x: centreX - width / 2
+    y: lineY - geometry.activeNodeSize / 2
+    width: geometry.activeNodeSize
+    height: geometry.activeNodeSize
+    // Drawn over its neighbours where nodes crowd.
+    z: active ? 2 : isLatest ? 1 : 0
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
     Accessible.name: "Version " + version.version + (isLatest ? ", latest" : "") + ", "
@@ -40,28 +53,20 @@ Item {
     Keys.onReturnPressed: box.tapped()
     Keys.onEnterPressed: box.tapped()
     Keys.onSpacePressed: box.tapped()
-
-    HoverHandler {
-        onHoveredChanged: hovered ? box.entered() : box.exited()
-    }
-
-    VersionMapHoverCard {
-        id: card
-        objectName: "previewCard"
-        visible: box.active
-        width: box.geometry.boxWidth
-        version: box.version
-        isLatest: box.isLatest
-        cardColor: box.versionColor
-        TapHandler { onTapped: box.tapped() }
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Home) box.homeRequested()
+        else if (event.key === Qt.Key_End) box.endRequested()
+        else if (event.key === Qt.Key_Left) box.stepRequested(-1)
+        else if (event.key === Qt.Key_Right) box.stepRequested(1)
+        else return
+        event.accepted = true
     }
 
     Item {
         id: node
         objectName: "node"
-        x: box.geometry.nodeX
-        y: box.geometry.nodeY
-        width: box.active ? box.geometry.activeNodeSize : box.geometry.nodeSize
+        anchors.centerIn: parent
+        width: box.active ? box.geometry.activeNodeSize : box.isLatest ? box.geometry.nodeSize : box.restingSize
         height: width
         Behavior on width { NumberAnimation { duration: box.geometry.nodeResizeMs; easing.type: Easing.OutCubic } }
 
@@ -79,10 +84,9 @@ Item {
             anchors.fill: parent
             radius: width / 2
             color: box.isLatest ? Theme.accent : Theme.surface
-            border.width: box.active ? 3 : 2
+            border.width: box.active ? 3 : Math.min(2, width / 4)
             border.color: box.active ? box.versionColor : Theme.text
         }
-        TapHandler { onTapped: box.tapped() }
         // The keyboard focus: an accent ring around the node.
         Rectangle {
             objectName: "focusRing"
@@ -98,26 +102,23 @@ Item {
     }
 
     AppText {
+        id: label
         objectName: "versionLabel"
-        y: box.geometry.labelTop
-        width: box.width
-        horizontalAlignment: Text.AlignHCenter
+        visible: box.labelShown
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: box.height + 4
         text: "v" + box.version.version
         textStyle: AppTypography.titleMedium
         color: box.versionColor
-        elide: Text.ElideRight
-        TapHandler { onTapped: box.tapped() }
     }
 
     AppText {
         objectName: "latestMarker"
-        visible: box.isLatest
-        y: box.geometry.latestTop
-        width: box.width
-        horizontalAlignment: Text.AlignHCenter
+        visible: box.isLatest && box.labelShown
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: label.bottom
         text: "LATEST"
         textStyle: AppTypography.overline
         color: Theme.accent
-        TapHandler { onTapped: box.tapped() }
     }
 }

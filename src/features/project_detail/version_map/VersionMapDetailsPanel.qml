@@ -70,12 +70,17 @@ Rectangle {
         onWheel: wheel => wheel.accepted = true
     }
 
+    // In a short map (a small window) the title row gives its room to the
+    // details, and the version row takes the close button.
+    readonly property bool compact: height < 440
+
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 14
+        anchors.margins: panel.compact ? 14 : 20
+        spacing: panel.compact ? 8 : 14
 
         RowLayout {
+            visible: !panel.compact
             Layout.fillWidth: true
             spacing: 8
             AppIcon {
@@ -115,6 +120,13 @@ Rectangle {
                 iconName: panel.isCurrent ? "radio_button_checked" : "star"
             }
             Item { Layout.fillWidth: true }
+            BrutalIconButton {
+                objectName: "closeCompactDetails"
+                visible: panel.compact
+                iconName: "close"
+                toolTipText: "Close details"
+                onClicked: panel.closeRequested()
+            }
         }
 
         BrutalDivider { Layout.fillWidth: true }
