@@ -45,5 +45,7 @@ int runDu(const Invocation& call);
 int runPrune(const Invocation& call);
 int runGenerate(const Invocation& call);
 int runCheckpoint(const Invocation& call);
+// ignored_command.cpp
+int runIgnored(const Invocation& call);
 
 }  // namespace kivo::cli

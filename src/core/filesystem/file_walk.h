@@ -14,6 +14,7 @@ struct stat;
 namespace kivo {
 
 class IgnoreRules;
+struct IgnoredTally;
 
 // What a walk reports about a regular file, from its lstat: enough to notice a
 // change without reading the file.
@@ -58,5 +59,11 @@ struct WalkedFile {
 // on `pool`; the walk itself and `visit` run on the calling thread.
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
                const IgnoreRules* rules = nullptr, ThreadPool& pool = Vault::current().pool());
+
+// walkFiles with `rules` that also counts into `ignored` (reset first) what
+// they leave out, at no cost in system calls: the ignored files listed (their
+// status is not read) and each wholly ignored directory as one folder.
+void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
+               const IgnoreRules& rules, IgnoredTally& ignored, ThreadPool& pool);
 
 }  // namespace kivo

@@ -204,7 +204,7 @@ ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, ThreadPool
       item.cached = cache.findRaw(item.path, item.stat);
       const bool read = !item.cached;
       pipeline.add(std::move(item), read);
-    }, &rules, pool);
+    }, rules, result.ignored, pool);
   });
 
   for (std::size_t i = 0; i < baseline.size(); ++i) {
