@@ -61,8 +61,9 @@ void walkFiles(const std::filesystem::path& root, const std::function<void(const
                const IgnoreRules* rules = nullptr, ThreadPool& pool = Vault::current().pool());
 
 // walkFiles with `rules` that also counts into `ignored` (reset first) what
-// they leave out, at no cost in system calls: the ignored files listed (their
-// status is not read) and each wholly ignored directory as one folder.
+// they leave out, at no cost in system calls: the ignored regular files listed
+// (whose status is not read when the listing gives their type) and each
+// wholly ignored directory as one folder, not entered.
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
                const IgnoreRules& rules, IgnoredTally& ignored, ThreadPool& pool);
 
