@@ -39,6 +39,10 @@ const std::vector<CommandSpec>& commandTable() {
        "no project was created"},
       {"show", {"<project>"}, {}, "Show one project's record and counts.", "", runShow},
       {"status", {"<project>"}, {kExitCode}, "List uncommitted changes: A added, M modified, D deleted.", "", runStatus},
+      {"ignored", {"[project]"}, {},
+       "List the files the ignore rules leave out (by default of the current folder's project), each with its "
+       "pattern.",
+       "", runIgnored},
       {"commit",
        {"<project>"},
        {{"--message", 'm', "MESSAGE", "what changed", true},

@@ -48,5 +48,7 @@ int runCheckpoint(const Invocation& call);
 int runRemote(const Invocation& call);
 int runPush(const Invocation& call);
 int runPull(const Invocation& call);
+// ignored_command.cpp
+int runIgnored(const Invocation& call);
 
 }  // namespace kivo::cli

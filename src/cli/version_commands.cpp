@@ -21,6 +21,7 @@
 #include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_jobs.h"
+#include "domain/services/ignored_files.h"
 #include "domain/services/snapshot_integrity.h"
 #include "domain/services/vault_recovery.h"
 #include "domain/services/version_catalogue.h"
@@ -76,7 +77,11 @@ Json changesJson(const ChangeSummary& summary) {
     modified.push_back({{"path", c.path}, {"size_bytes", c.sizeBytes.value_or(0)}, {"hash", c.hash.value_or("")}});
   }
   for (const auto& c : summary.deleted) deleted.push_back({{"path", c.path}});
-  return {{"added", added}, {"modified", modified}, {"deleted", deleted}};
+  const IgnoredTally& ignored = summary.ignored;
+  return {{"added", added},
+          {"modified", modified},
+          {"deleted", deleted},
+          {"ignored", {{"files", ignored.files}, {"folders", ignored.folders}, {"patterns", ignored.patterns}}}};
 }
 
 // The integrity summary, then every problem when the summary shows only some.
@@ -209,9 +214,9 @@ int runStatus(const Invocation& call) {
   }
   if (!summary.hasChanges()) {
     call.terminal->info() << "No changes against v" << project.currentVersion << ".\n";
-    return status;
   }
   for (const FileChange& change : summary.all()) out << changeLetter(change.type) << ' ' << change.path << "\n";
+  if (!summary.ignored.empty()) call.terminal->info() << ignoredFilesLine(summary.ignored) << "\n";
   return status;
 }
 

@@ -64,6 +64,39 @@ TEST_F(CliTest, CreateStatusCommitLogAndDiff) {
   EXPECT_EQ(cli({"diff", "Demo", "1.0.0", "9.9.9"}).err, "kivo-cli: Version 9.9.9 does not exist.\n");
 }
 
+// What the ignore rules leave out is said by status and listed by ignored.
+TEST_F(CliTest, StatusCountsIgnoredFilesAndIgnoredListsThem) {
+  write("report.md", "r");
+  write("run.log", "log");
+  write("build/out.pdf", "pdf");
+  write("build/sub/more.log", "m");
+  createDemo();
+  EXPECT_EQ(lines(ok({"status", "Demo"})),
+            (std::vector<std::string>{"No changes against v1.0.0.",
+                                      "1 file and 1 folder not tracked (build/, *.log) — see .vaultignore"}));
+  write("new.txt", "n");
+  EXPECT_EQ(lines(ok({"status", "Demo"})),
+            (std::vector<std::string>{"A new.txt", "1 file and 1 folder not tracked (build/, *.log) — see .vaultignore"}));
+  EXPECT_EQ(lines(ok({"--quiet", "status", "Demo"})), (std::vector<std::string>{"A new.txt"}));
+  EXPECT_EQ(okJson({"status", "Demo"})["ignored"],
+            Json::parse(R"({"files": 1, "folders": 1, "patterns": ["build/", "*.log"]})"));
+
+  const std::vector<std::string> listed = lines(ok({"ignored", "Demo"}));
+  ASSERT_EQ(listed.size(), 5u);
+  EXPECT_EQ(listed[1].substr(0, 6), "build/");
+  EXPECT_NE(listed[1].find("build/out.pdf"), std::string::npos);
+  EXPECT_NE(listed[2].find("build/sub/more.log"), std::string::npos);  // the folder's pattern, not *.log
+  EXPECT_EQ(listed[2].substr(0, 7), "build/ ");
+  EXPECT_EQ(listed[3].substr(0, 5), "*.log");
+  EXPECT_EQ(listed[4], "3 files not tracked — see .vaultignore");
+  EXPECT_EQ(okJson({"ignored", "Demo"})["files"][0],
+            Json::parse(R"({"path": "build/out.pdf", "pattern": "build/", "size_bytes": 3})"));
+
+  write(".vaultignore", "nothing-matches\n");
+  EXPECT_EQ(lines(ok({"ignored", "Demo"})),
+            (std::vector<std::string>{"No file of " + fs::canonical(work.path()).string() + " is ignored."}));
+}
+
 TEST_F(CliTest, RollbackAsksThenBacksUpAndRestores) {
   write("a.txt", "one");
   createDemo();

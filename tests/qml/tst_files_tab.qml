@@ -120,6 +120,30 @@ TestCase {
         verify(!findChild(tab, "readOnlyChip").visible)
     }
 
+    // "Show ignored files" lists what the ignore rules leave out, greyed and
+    // named as ignored; a snapshot has none to show.
+    function test_show_ignored_files_lists_them_greyed() {
+        const project = TestProjects.create("Ignored" + Date.now(),
+                                            { "report.md": "r", "run.log": "l", "build/out.pdf": "p" })
+        const tab = createTemporaryObject(tabComponent, testCase, { "project": project })
+        tryCompare(tab.files, "count", 1)
+        const toggle = findChild(tab, "showIgnoredFiles")
+        verify(toggle.visible)
+        compare(toggle.Accessible.name, "Show ignored files")
+        mouseClick(toggle)
+        tryCompare(tab.files, "count", 3)
+        tryCompare(tab.files, "loading", false)
+        compare(listed(tab), ["build/out.pdf", "report.md", "run.log"])
+        tryVerify(() => tab.fileList.itemAtIndex(2) !== null)
+        compare([0, 1, 2].map(row => tab.fileList.itemAtIndex(row).ignored), [true, false, true])
+        compare(tab.fileList.itemAtIndex(0).Accessible.name, "build/out.pdf, ignored")
+        mouseClick(toggle)
+        tryCompare(tab.files, "count", 1)
+        tryCompare(tab, "versionsRead", true)
+        tab.choose("1.0.0")
+        verify(!toggle.visible)
+    }
+
     SignalSpy { id: restoreSpy; signalName: "restoreRequested" }
     SignalSpy { id: compareSpy; signalName: "compareRequested" }
 

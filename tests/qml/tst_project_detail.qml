@@ -99,7 +99,7 @@ ProjectScreenTestCase {
     }
 
     function test_header_and_banner_follow_the_working_folder() {
-        const project = TestProjects.create("Banner", { "readme.txt": "hello" })
+        const project = TestProjects.create("Banner", { "readme.txt": "hello", "run.log": "x", "build/out.pdf": "p" })
         const page = openProject(project.id)
         const header = headerOf(page)
         compare(findChild(header, "projectName").text, "Banner")
@@ -113,6 +113,10 @@ ProjectScreenTestCase {
         verify(findChild(header, "openFolderButton").enabled)
         verify(!findChild(page, "changesBanner").visible)
         verify(!findChild(page, "liveUpdatesNotice").visible, "the whole folder is watched")
+        // "Clean" never hides what the ignore rules leave out.
+        compare(findChild(page, "ignoredFilesText").text,
+                "1 file and 1 folder not tracked (build/, *.log) — see .vaultignore")
+        verify(findChild(page, "ignoredFilesNotice").visible)
 
         TestProjects.write(project.path, "a.txt", "1")
         const banner = findChild(page, "bannerText")

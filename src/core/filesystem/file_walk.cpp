@@ -63,6 +63,8 @@ struct FileBatch {
   std::vector<std::string> names{};  // read by the work
   std::vector<WalkedFile> files{};   // the regular, not ignored ones, in order
   std::exception_ptr error{};        // a failed status read; the files before it still count
+  std::int64_t ignoredFiles = 0;
+  std::vector<std::size_t> ignoredPatterns{};  // indices of the patterns that matched
 };
 
 constexpr std::size_t kBatchSize = 64;
@@ -112,8 +114,8 @@ struct Level {
 class Walker {
  public:
   Walker(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,
-         Vault& vault)
-      : root_(root), visit_(visit), rules_(rules), vault_(vaultIdentity(vault)),
+         Vault& vault, IgnoredTally* ignored = nullptr)
+      : root_(root), visit_(visit), rules_(rules), ignored_(ignored), vault_(vaultIdentity(vault)),
         batches_(vault.pool(), [this](FileBatch& batch) { readStatus(batch); },
                  [this](FileBatch& batch) { deliver(batch); }) {}
 
@@ -121,7 +123,16 @@ class Walker {
     const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) fail("cannot open directory", root_, errno);
     levels_.push_back(Level{adopt(fd)});
+    if (ignored_ != nullptr) {
+      *ignored_ = IgnoredTally{};
+      matched_.assign(rules_->patterns().size(), false);
+    }
     batches_.run([&] { walk(); });
+    if (ignored_ != nullptr) {
+      for (std::size_t i = 0; i < matched_.size(); ++i) {
+        if (matched_[i]) ignored_->patterns.push_back(rules_->patterns()[i]);
+      }
+    }
   }
 
  private:
@@ -218,16 +229,23 @@ class Walker {
     if (!S_ISREG(info.st_mode)) return;
     FileBatch single;
     std::string relative = path_ + name;
-    if (rules_ == nullptr || !rules_->isIgnored(relative)) single.files.push_back({std::move(relative), fileStatOf(info)});
+    if (const auto match = ignoredBy(relative)) {
+      countIgnored(&IgnoredTally::files, *match);
+      return;
+    }
+    single.files.push_back({std::move(relative), fileStatOf(info)});
     batches_.add(std::move(single), false);
   }
 
   void enterDirectory(int parentFd, const char* name) {
     const std::size_t parentLength = path_.size();
     path_ += name;
-    if (rules_ != nullptr && rules_->isSubdirectoryIgnoredWholly(path_)) {
-      path_.resize(parentLength);
-      return;
+    if (rules_ != nullptr) {
+      if (const auto match = rules_->subdirectoryMatch(path_)) {
+        countIgnored(&IgnoredTally::folders, *match);
+        path_.resize(parentLength);
+        return;
+      }
     }
     // O_NOFOLLOW: a directory swapped for a link after listing is not entered.
     const int fd = ::openat(parentFd, name, kDirectoryFlags);
@@ -329,11 +347,33 @@ class Walker {
 
   std::string pathOf(const Level& level) const { return path_.substr(0, level.pathLength); }
 
+  // The pattern that leaves out the file at `relative`, if any.
+  std::optional<std::size_t> ignoredBy(const std::string& relative) const {
+    return rules_ != nullptr ? rules_->firstMatch(relative) : std::nullopt;
+  }
+
+  // On the calling thread, when counting: one more ignored file or folder,
+  // which `pattern` matched.
+  void countIgnored(std::int64_t IgnoredTally::*count, std::size_t pattern) {
+    if (ignored_ == nullptr) return;
+    ignored_->*count += 1;
+    matched_[pattern] = true;
+  }
+
   // On the pool. A file that vanished, or turned into something else, since
-  // it was listed is skipped.
+  // it was listed is skipped. An ignored file is only counted: the listing
+  // said it is a regular file, and its status is not needed.
   void readStatus(FileBatch& batch) const {
     batch.files.reserve(batch.names.size());
     for (const std::string& name : batch.names) {
+      std::string relative = batch.prefix + name;
+      if (const auto match = ignoredBy(relative)) {
+        batch.ignoredFiles += 1;
+        if (batch.ignoredPatterns.empty() || batch.ignoredPatterns.back() != *match) {
+          batch.ignoredPatterns.push_back(*match);
+        }
+        continue;
+      }
       struct stat info {};
       if (::fstatat(batch.dir->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) continue;
@@ -345,13 +385,15 @@ class Walker {
         }
       }
       if (!S_ISREG(info.st_mode)) continue;
-      std::string relative = batch.prefix + name;
-      if (rules_ != nullptr && rules_->isIgnored(relative)) continue;
       batch.files.push_back({std::move(relative), fileStatOf(info)});
     }
   }
 
   void deliver(FileBatch& batch) {
+    if (ignored_ != nullptr) {
+      ignored_->files += batch.ignoredFiles;
+      for (const std::size_t pattern : batch.ignoredPatterns) matched_[pattern] = true;
+    }
     for (const WalkedFile& file : batch.files) visit_(file);
     if (batch.error) std::rethrow_exception(batch.error);
   }
@@ -359,6 +401,8 @@ class Walker {
   const fs::path& root_;
   const std::function<void(const WalkedFile&)>& visit_;
   const IgnoreRules* rules_;
+  IgnoredTally* const ignored_;  // counts what the rules leave out, when set
+  std::vector<bool> matched_;    // by pattern index, while counting
   const std::optional<std::pair<dev_t, ino_t>> vault_;  // never entered
   std::vector<Level> levels_;  // from the root down to the directory being listed
   std::size_t oldestOpen_ = 1;  // the levels from here down are open, and so is the root
@@ -379,6 +423,11 @@ FileStat fileStatOf(const struct stat& info) {
 void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,
                Vault& vault) {
   Walker(root, visit, rules, vault).run();
+}
+
+void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules& rules,
+               IgnoredTally& ignored, Vault& vault) {
+  Walker(root, visit, &rules, vault, &ignored).run();
 }
 
 }  // namespace kivo

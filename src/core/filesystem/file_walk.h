@@ -13,6 +13,7 @@ namespace kivo {
 
 class IgnoreRules;
 class Vault;
+struct IgnoredTally;
 
 // What a walk reports about a regular file, from its lstat: enough to notice a
 // change without reading the file.
@@ -57,5 +58,12 @@ struct WalkedFile {
 // on the vault's pool; the walk itself and `visit` run on the calling thread.
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
                const IgnoreRules* rules, Vault& vault);
+
+// walkFiles with `rules` that also counts into `ignored` (reset first) what
+// they leave out, at no cost in system calls: the ignored regular files listed
+// (whose status is not read when the listing gives their type) and each
+// wholly ignored directory as one folder, not entered.
+void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
+               const IgnoreRules& rules, IgnoredTally& ignored, Vault& vault);
 
 }  // namespace kivo

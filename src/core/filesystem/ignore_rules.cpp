@@ -127,10 +127,21 @@ bool IgnoreRules::matches(std::string_view path, std::string_view pattern) {
   return matchesCompiled(compile(pattern), path, lowerAscii(path));
 }
 
-bool IgnoreRules::isIgnored(std::string_view path) const {
+bool IgnoreRules::isIgnored(std::string_view path) const { return firstMatch(path).has_value(); }
+
+std::optional<std::size_t> IgnoreRules::firstMatch(std::string_view path) const {
   const std::string lowerPath = hasWildcard_ ? lowerAscii(path) : std::string();
-  return std::any_of(compiled_.begin(), compiled_.end(),
-                     [&](const Compiled& pattern) { return matchesCompiled(pattern, path, lowerPath); });
+  for (std::size_t i = 0; i < compiled_.size(); ++i) {
+    if (matchesCompiled(compiled_[i], path, lowerPath)) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> IgnoreRules::patternExcluding(std::string_view path) const {
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+    if (const auto match = subdirectoryMatch(path.substr(0, slash))) return match;
+  }
+  return firstMatch(path);
 }
 
 bool IgnoreRules::isDirectoryIgnoredWholly(std::string_view relativeDir) const {
@@ -139,14 +150,20 @@ bool IgnoreRules::isDirectoryIgnoredWholly(std::string_view relativeDir) const {
   });
 }
 
+bool IgnoreRules::isSubdirectoryIgnoredWholly(std::string_view relativeDir) const {
+  return subdirectoryMatch(relativeDir).has_value();
+}
+
 // A leading or inner run of whole names ("name/" at the start, "/name/"
 // inside) that matches the directory would already match its parent.
-bool IgnoreRules::isSubdirectoryIgnoredWholly(std::string_view relativeDir) const {
-  return std::any_of(compiled_.begin(), compiled_.end(), [&](const Compiled& pattern) {
-    if (pattern.isWildcard()) return false;
+std::optional<std::size_t> IgnoreRules::subdirectoryMatch(std::string_view relativeDir) const {
+  for (std::size_t i = 0; i < compiled_.size(); ++i) {
+    const Compiled& pattern = compiled_[i];
+    if (pattern.isWildcard()) continue;
     const std::string_view name = std::string_view(pattern.nameSlash).substr(0, pattern.nameSlash.size() - 1);
-    return relativeDir == name || relativeDir.ends_with(pattern.slashName);
-  });
+    if (relativeDir == name || relativeDir.ends_with(pattern.slashName)) return i;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kivo

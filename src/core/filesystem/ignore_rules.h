@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,18 @@ namespace kivo {
 //
 // The patterns are compiled once on construction. Immutable value; safe to
 // share between threads.
+// What a walk's ignore rules left out, counted on the way: the ignored files it
+// listed, and each wholly ignored directory as one folder (never entered, so
+// what it holds is not counted).
+struct IgnoredTally {
+  std::int64_t files = 0;
+  std::int64_t folders = 0;
+  std::vector<std::string> patterns{};  // those that matched, in the rules' order
+
+  bool empty() const { return files == 0 && folders == 0; }
+  bool operator==(const IgnoredTally&) const = default;
+};
+
 class IgnoreRules {
  public:
   // Name of the ignore file that lies directly in a working folder.
@@ -49,6 +64,12 @@ class IgnoreRules {
 
   // True when any pattern matches `path`.
   bool isIgnored(std::string_view path) const;
+  // The index in patterns() of the first pattern that matches `path`.
+  std::optional<std::size_t> firstMatch(std::string_view path) const;
+  // The pattern that keeps `path` out of a walk: that of its outermost wholly
+  // ignored directory (the walk never enters it), else the first that matches
+  // the path itself. An index in patterns(); nothing when `path` is not ignored.
+  std::optional<std::size_t> patternExcluding(std::string_view path) const;
 
   // True when a directory pattern or a plain pattern matches the directory
   // path `relativeDir` itself. Such a match also holds for every path below
@@ -62,6 +83,8 @@ class IgnoreRules {
   // pattern that is the whole path or its trailing names can match, so the
   // test takes no longer in a deeper directory.
   bool isSubdirectoryIgnoredWholly(std::string_view relativeDir) const;
+  // The same test, giving the index in patterns() of the pattern that matched.
+  std::optional<std::size_t> subdirectoryMatch(std::string_view relativeDir) const;
 
   bool operator==(const IgnoreRules& other) const { return patterns_ == other.patterns_; }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/filesystem/ignore_rules.h"
+
 namespace kivo {
 
 // How a working file differs from the version it is compared with.
@@ -35,6 +37,8 @@ struct ChangeSummary {
   std::vector<FileChange> added;
   std::vector<FileChange> modified;
   std::vector<FileChange> deleted;
+  // What the ignore rules left out of the scan; not a change.
+  IgnoredTally ignored{};
 
   // Entries of the three lists together.
   std::size_t totalChanged() const { return added.size() + modified.size() + deleted.size(); }

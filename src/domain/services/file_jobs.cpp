@@ -266,7 +266,7 @@ ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, Vault& vau
       item.cached = cache.findRaw(item.path, item.stat);
       const bool read = !item.cached;
       pipeline.add(std::move(item), read);
-    }, &rules, vault);
+    }, rules, result.ignored, vault);
   });
 
   for (std::size_t i = 0; i < baseline.size(); ++i) {

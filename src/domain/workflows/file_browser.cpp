@@ -13,6 +13,15 @@ std::vector<std::string> browseWorkingFiles(const std::filesystem::path& working
   return listWorkingFiles(workingFolder, [&rules](const std::string& path) { return rules.isIgnored(path); });
 }
 
+WorkingFileListing browseWorkingFilesWithIgnored(const std::filesystem::path& workingFolder) {
+  const IgnoreRules rules = IgnoreRules::forDirectory(workingFolder);
+  WorkingFileListing listing{listWorkingFiles(workingFolder, [](const std::string&) { return false; }), {}};
+  for (const std::string& path : listing.paths) {
+    if (rules.isIgnored(path)) listing.ignored.push_back(path);
+  }
+  return listing;
+}
+
 std::vector<std::string> browseVersionFiles(const SnapshotSettings& versions, const std::string& projectId,
                                             const std::string& version) {
   const std::optional<VersionModel> record = VersionCatalogue(versions).loadVersion(projectId, version);

@@ -21,6 +21,15 @@ struct SnapshotSettings;
 // of the ignore file and of the walk (a missing folder included). Thread-safe.
 std::vector<std::string> browseWorkingFiles(const std::filesystem::path& workingFolder);
 
+// Every regular file of the working folder, sorted by character code, and
+// those of them that its ignore rules leave out (in the same order), for a
+// list that shows ignored files apart. Fails as browseWorkingFiles.
+struct WorkingFileListing {
+  std::vector<std::string> paths;
+  std::vector<std::string> ignored;
+};
+WorkingFileListing browseWorkingFilesWithIgnored(const std::filesystem::path& workingFolder);
+
 // The paths recorded in `version` of the project, sorted by character code;
 // empty when the version has no record. The version's files directory is not
 // looked at. Fails with VersionCatalogue::loadVersion's errors. Thread-safe.

@@ -271,6 +271,14 @@ Page {
                     onCommitRequested: page.showCommit()
                 }
 
+                IgnoredFilesNotice {
+                    objectName: "ignoredFilesNotice"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24 + Theme.cardShadowOffset
+                    message: watch.ignoredText
+                }
+
                 IntegrityBanner {
                     objectName: "integrityBanner"
                     Layout.fillWidth: true

@@ -12,6 +12,7 @@
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
+#include "domain/services/ignored_files.h"
 #include "domain/services/snapshot_integrity.h"
 #include "domain/services/working_folder_scan.h"
 #include "domain/workflows/project_screen_opening.h"
@@ -107,6 +108,10 @@ void ProjectWatchController::setProjectId(const QString& id) {
 
 int ProjectWatchController::changeCount() const {
   return summary_ ? static_cast<int>(summary_->totalChanged()) : 0;
+}
+
+QString ProjectWatchController::ignoredText() const {
+  return summary_ ? QString::fromStdString(ignoredFilesLine(summary_->ignored)) : QString();
 }
 
 QVariant ProjectWatchController::summary() const { return QVariant::fromValue(summary_); }

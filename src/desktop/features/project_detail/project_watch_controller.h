@@ -52,6 +52,9 @@ class ProjectWatchController : public QObject {
   Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
   // Added + modified + deleted files of the applied scan, 0 without one.
   Q_PROPERTY(int changeCount READ changeCount NOTIFY summaryChanged)
+  // What the ignore rules left out of the applied scan ("14 files not tracked
+  // (build/, *.log …) — see .vaultignore"), or empty.
+  Q_PROPERTY(QString ignoredText READ ignoredText NOTIFY summaryChanged)
   // The applied summary as an opaque SharedChangeSummary for ChangeListModel
   // (a null one before the first scan).
   Q_PROPERTY(QVariant summary READ summary NOTIFY summaryChanged)
@@ -83,6 +86,7 @@ class ProjectWatchController : public QObject {
   void setProjectId(const QString& id);
   bool hasSummary() const { return summary_ != nullptr; }
   int changeCount() const;
+  QString ignoredText() const;
   QVariant summary() const;
   bool watching() const { return watching_; }
   QString limitationText() const { return limitationText_; }

@@ -4,12 +4,15 @@ import Kivo
 // One row of the files tab's list: a file icon and the relative path on one
 // line, highlighted while selected, outlined in the accent while it has the
 // keyboard (its list moves the keyboard along with its current row); Enter
-// or Space opens it.
+// or Space opens it. A file the ignore rules leave out is greyed, with a
+// crossed-out eye for its icon.
 Rectangle {
     id: row
 
     required property string path
     required property bool selected
+    // Left out by the ignore rules (shown only with "Show ignored files").
+    required property bool ignored
 
     signal tapped()
 
@@ -20,7 +23,7 @@ Rectangle {
     border.color: Theme.accent
 
     Accessible.role: Accessible.ListItem
-    Accessible.name: path
+    Accessible.name: ignored ? path + ", ignored" : path
     Accessible.selectable: true
     Accessible.selected: selected
     Accessible.onPressAction: row.tapped()
@@ -38,7 +41,7 @@ Rectangle {
         id: icon
         x: 10
         anchors.verticalCenter: parent.verticalCenter
-        name: "insert_drive_file"
+        name: row.ignored ? "visibility_off" : "insert_drive_file"
         size: 16
         color: row.selected ? Theme.accent : Theme.textTertiary
     }
@@ -50,7 +53,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         text: row.path
         textStyle: AppTypography.bodySmall
-        color: row.selected ? Theme.accent : Theme.text
+        color: row.selected ? Theme.accent : row.ignored ? Theme.textTertiary : Theme.text
         elide: Text.ElideRight
     }
 }

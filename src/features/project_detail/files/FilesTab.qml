@@ -189,6 +189,18 @@ Item {
                 iconName: "lock"
                 text: "Read-only snapshot"
             }
+            BrutalCheckRow {
+                id: showIgnored
+                objectName: "showIgnoredFiles"
+                visible: tab.chosenVersion === ""
+                compact: true
+                title: "Show ignored files"
+                checked: files.showIgnored
+                onToggled: checked => {
+                    files.showIgnored = checked
+                    files.showWorkingFiles(tab.workingFolder)
+                }
+            }
             Item { Layout.fillWidth: true }
             BrutalTextField {
                 id: findField

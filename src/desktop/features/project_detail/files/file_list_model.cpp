@@ -22,23 +22,33 @@ int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isV
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const QString& path = shown().at(index.row());
+  if (role == IgnoredRole) return !showsVersion_ && ignoredFiles_.contains(path);
   if (role != PathRole && role != Qt::DisplayRole) return {};
-  return shown().at(index.row());
+  return path;
 }
 
-QHash<int, QByteArray> FileListModel::roleNames() const { return {{PathRole, "path"}}; }
+QHash<int, QByteArray> FileListModel::roleNames() const { return {{PathRole, "path"}, {IgnoredRole, "ignored"}}; }
+
+void FileListModel::setShowIgnored(bool show) {
+  if (show == showIgnored_) return;
+  showIgnored_ = show;
+  emit showIgnoredChanged();
+}
 
 QString FileListModel::pathAt(int row) const { return row >= 0 && row < count() ? shown().at(row) : QString(); }
 
 void FileListModel::showWorkingFiles(const QString& workingFolder) {
-  request(false, [folder = std::filesystem::path(workingFolder.toStdString())] {
-    return toQStrings(browseWorkingFiles(folder));
+  request(false, [folder = std::filesystem::path(workingFolder.toStdString()), all = showIgnored_] {
+    if (!all) return QVariantList{toQStrings(browseWorkingFiles(folder)), QStringList()};
+    const WorkingFileListing listing = browseWorkingFilesWithIgnored(folder);
+    return QVariantList{toQStrings(listing.paths), toQStrings(listing.ignored)};
   });
 }
 
 void FileListModel::showVersionFiles(const QString& projectId, const QString& version) {
   request(true, [id = projectId.toStdString(), version = version.toStdString()] {
-    return toQStrings(browseVersionFiles(SnapshotSettings(appVault()), id, version));
+    return QVariantList{toQStrings(browseVersionFiles(SnapshotSettings(appVault()), id, version)), QStringList()};
   });
 }
 
@@ -48,19 +58,24 @@ void FileListModel::request(bool showsVersion, Listing listing) {
   // Made by QML, the model lists through its engine's Actions.
   if (!runner_) runner_ = Actions::of(qmlEngine(this));
   listing_.start(*runner_, [listing = std::move(listing)] { return QVariant(listing()); }, this,
-                 [this](const QString& error, const QVariant& paths) {
+                 [this](const QString& error, const QVariant& lists) {
                    // A failure is not reported: the list keeps what it had.
-                   finish(error.isEmpty(), paths.toStringList());
+                   const QVariantList both = lists.toList();
+                   finish(error.isEmpty() && both.size() == 2, both.value(0).toStringList(),
+                          both.value(1).toStringList());
                  });
   if (!wasLoading) emit loadingChanged();
 }
 
-void FileListModel::finish(bool ok, const QStringList& paths) {
+void FileListModel::finish(bool ok, const QStringList& paths, const QStringList& ignored) {
   if (ok) {
     if (showsVersion_) {
       replaceShown([&] { versionFiles_ = paths; });
     } else {
-      replaceShown([&] { workingFiles_ = paths; });
+      replaceShown([&] {
+        workingFiles_ = paths;
+        ignoredFiles_ = QSet<QString>(ignored.begin(), ignored.end());
+      });
       versionFiles_.clear();
     }
   }

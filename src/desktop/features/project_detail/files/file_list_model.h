@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -24,16 +25,21 @@ class Actions;
 // keeps the list's previous contents and is not reported. Listings run
 // through Actions::run (the QML engine's Actions when made by QML).
 //
-// Roles: `path` (also the display role). Interface thread only.
+// With `showIgnored`, the working folder's list holds the files its ignore
+// rules leave out too, marked by the `ignored` role.
+//
+// Roles: `path` (also the display role), `ignored`. Interface thread only.
 class FileListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   // A listing runs.
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+  // The next listing of the working folder holds its ignored files too.
+  Q_PROPERTY(bool showIgnored READ showIgnored WRITE setShowIgnored NOTIFY showIgnoredChanged)
 
  public:
-  enum Role { PathRole = Qt::UserRole + 1 };
+  enum Role { PathRole = Qt::UserRole + 1, IgnoredRole };
 
   explicit FileListModel(QObject* parent = nullptr);
   // `runner` runs the listings and must outlive this object.
@@ -45,9 +51,11 @@ class FileListModel : public QAbstractListModel {
 
   int count() const { return static_cast<int>(shown().size()); }
   bool loading() const { return listing_.running(); }
+  bool showIgnored() const { return showIgnored_; }
+  void setShowIgnored(bool show);
 
   // Shows the working folder's list, then lists `workingFolder` anew (its
-  // non-ignored regular files); on success the working list becomes that
+  // non-ignored regular files, or all of them with `showIgnored`); on success the working list becomes that
   // listing and the version list is emptied.
   Q_INVOKABLE void showWorkingFiles(const QString& workingFolder);
   // Shows the version list, then replaces it by the paths recorded in
@@ -59,21 +67,25 @@ class FileListModel : public QAbstractListModel {
  signals:
   void countChanged();
   void loadingChanged();
+  void showIgnoredChanged();
 
  private:
-  using Listing = std::function<QStringList()>;
+  // The paths, and those of them that are ignored.
+  using Listing = std::function<QVariantList()>;
 
   const QStringList& shown() const { return showsVersion_ ? versionFiles_ : workingFiles_; }
   // Switches the shown list, then runs `listing` on a worker; finish() takes
   // its result when it is still the newest request.
   void request(bool showsVersion, Listing listing);
-  void finish(bool ok, const QStringList& paths);
+  void finish(bool ok, const QStringList& paths, const QStringList& ignored);
   // Applies `change` to what is shown, as one model reset.
   void replaceShown(const std::function<void()>& change);
 
   QStringList workingFiles_;
   QStringList versionFiles_;
+  QSet<QString> ignoredFiles_;  // of the working list
   bool showsVersion_ = false;
+  bool showIgnored_ = false;
   NewestLoad listing_;
   QPointer<Actions> runner_;
 };
