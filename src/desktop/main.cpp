@@ -175,10 +175,16 @@ int main(int argc, char* argv[]) {
   // Uncommitted work is kept as a checkpoint as often as Settings says.
   kivo::CheckpointTimer checkpoints(kivo::Actions::of(&engine), *vault);
   checkpoints.setInterval(preferencesState->preferences().checkpointMinutes);
+  QObject::connect(&checkpoints, &kivo::CheckpointTimer::failed, &notifier, [&notifier](const QString& message) {
+    notifier.notifyFailure(QStringLiteral("Checkpoint failed"), message);
+  });
   QObject::connect(preferencesState, &kivo::AppPreferencesState::preferencesChanged, &notifier,
                    [&notifier, &checkpoints, preferencesState] {
                      notifier.setEnabled(preferencesState->desktopNotifications());
                      checkpoints.setInterval(preferencesState->preferences().checkpointMinutes);
+  QObject::connect(&checkpoints, &kivo::CheckpointTimer::failed, &notifier, [&notifier](const QString& message) {
+    notifier.notifyFailure(QStringLiteral("Checkpoint failed"), message);
+  });
                    });
   QObject::connect(&instance, &kivo::SingleInstance::started, window, [window, folderRequests](const QStringList& later) {
     window->bringToFront();

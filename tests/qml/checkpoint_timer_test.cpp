@@ -53,9 +53,22 @@ class CheckpointTimerTest : public QObject {
     QVERIFY(kivo::listBackups(*vault, projects[1].id).empty());
 
     // Nothing new since: the next round keeps nothing more.
+    QSignalSpy failed(&timer, &kivo::CheckpointTimer::failed);
     timer.checkpointAll();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.takeFirst().first().toInt(), 0);
+    QCOMPARE(failed.count(), 0);
+
+    // A project whose folder is no longer the one registered (a link to
+    // another folder in its place) fails, by name.
+    QVERIFY(QDir(home_.filePath("edited")).removeRecursively());
+    QDir().mkpath(home_.filePath("elsewhere"));
+    write(home_.filePath("elsewhere") + "/notes.txt", "someone else's");
+    QVERIFY(QFile::link(home_.filePath("elsewhere"), home_.filePath("edited")));
+    timer.checkpointAll();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(failed.first().first().toString().startsWith("edited: "));
   }
 };
 

@@ -124,10 +124,19 @@ class DesktopNotifierTest : public QObject {
     QCOMPARE(checked.takeFirst().first().toInt(), 0);
     QCOMPARE(service.received.size(), 2);
 
+    // A failure of unattended work is said once however often it repeats.
+    notifier.notifyFailure("Checkpoint failed", "Thesis: the folder is gone");
+    notifier.notifyFailure("Checkpoint failed", "Thesis: the folder is gone");
+    QTRY_COMPARE(service.received.size(), 3);
+    QCOMPARE(service.received[2].summary, QString("Checkpoint failed"));
+    QCOMPARE(service.received[2].urgency, 2);
+
     notifier.setEnabled(false);
     notifier.check();
+    notifier.notifyFailure("Checkpoint failed", "another");
     QTest::qWait(50);
     QCOMPARE(checked.count(), 0);
+    QCOMPARE(service.received.size(), 3);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "core/vault/vault.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
+#include "core/support/errors.h"
 #include "domain/workflows/checkpoints.h"
 
 namespace kivo {
@@ -32,19 +33,23 @@ void CheckpointTimer::checkpointAll() {
       [&vault] {
         const ProjectRepository repository(vault);
         int taken = 0;
+        QStringList failures;
         for (const ProjectModel& project : repository.loadAllProjects()) {
           if (!project.hasUncommittedChanges) continue;
           try {
             if (takeCheckpoint(repository, project.id, vault.now()).taken) ++taken;
-          } catch (const std::exception&) {
+          } catch (const std::exception& error) {
             // Tried again at the next tick; the other projects still get theirs.
+            failures << QString::fromStdString(project.name + ": " + displayText(error));
           }
         }
-        return QVariant(taken);
+        return QVariant(QVariantMap{{"taken", taken}, {"failures", failures}});
       },
-      this, [this](const QString&, const QVariant& taken) {
+      this, [this](const QString& error, const QVariant& result) {
         running_ = false;
-        emit finished(taken.toInt());
+        const QStringList failures = error.isEmpty() ? result.toMap().value("failures").toStringList() : QStringList{error};
+        if (!failures.isEmpty()) emit failed(failures.join(QLatin1Char('\n')));
+        emit finished(result.toMap().value("taken").toInt());
       });
 }
 

@@ -28,6 +28,9 @@ class CheckpointTimer : public QObject {
  signals:
   // One round has ended with `taken` checkpoints.
   void finished(int taken);
+  // Some projects of a round could not be checkpointed: "<name>: <why>",
+  // a line each.
+  void failed(const QString& message);
 
  private:
   Actions* actions_;

@@ -68,6 +68,14 @@ void DesktopNotifier::check() {
       });
 }
 
+void DesktopNotifier::notifyFailure(const QString& summary, const QString& body) {
+  if (!timer_.isActive()) return;
+  const QString key = QStringLiteral("failure\n") + summary + QStringLiteral("\n") + body;
+  if (sent_.contains(key)) return;
+  sent_.insert(key);
+  send(summary, body, true);
+}
+
 void DesktopNotifier::send(const QString& summary, const QString& body, bool urgent) const {
   QDBusMessage notify =
       QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),

@@ -11,9 +11,10 @@ namespace kivo {
 class Actions;
 class Vault;
 
-// Sends overdue and nearly due goals (deadlineAlerts) to the desktop's
-// notification service (org.freedesktop.Notifications on the session bus),
-// each once per run of the app. While enabled it looks when it is switched
+// Sends overdue and nearly due goals (deadlineAlerts), and the failures of
+// work that runs unattended (checkpoints), to the desktop's notification
+// service (org.freedesktop.Notifications on the session bus), each once per
+// run of the app. While enabled it looks when it is switched
 // on and every few minutes after that, since a goal becomes overdue by the
 // clock alone. Without a notification service nothing is sent and nothing
 // fails.
@@ -32,6 +33,9 @@ class DesktopNotifier : public QObject {
   // Looks now (when enabled): derives the notifications and sends those not
   // sent before.
   void check();
+  // Tells the desktop that unattended work failed (when enabled, and once
+  // per text in a run, so a failure repeated every few minutes is said once).
+  void notifyFailure(const QString& summary, const QString& body);
 
  signals:
   // One look has ended, `count` notifications sent (for tests).
