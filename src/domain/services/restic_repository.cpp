@@ -76,7 +76,9 @@ std::vector<std::string> tagArguments(const std::vector<std::string>& tags) {
 // the summary.
 class BackupMessages {
  public:
-  BackupMessages(const WorkControl& control, std::string phase) : control_(control), phase_(std::move(phase)) {}
+  // Keeps its own copy of `control`: a caller may hand a temporary made for
+  // this run (the same stop flag without the progress).
+  BackupMessages(WorkControl control, std::string phase) : control_(std::move(control)), phase_(std::move(phase)) {}
 
   void read(const std::string& line) {
     Json message;
@@ -112,7 +114,7 @@ class BackupMessages {
     if (control_.onProgress) control_.onProgress(progress);
   }
 
-  const WorkControl& control_;
+  WorkControl control_;
   std::string phase_;
   ResticBackupSummary summary_;
 };
