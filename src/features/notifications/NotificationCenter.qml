@@ -72,13 +72,13 @@ BrutalDialog {
             anchors.verticalCenter: bellTile.verticalCenter
             AppText {
                 width: parent.width
-                text: "Notification Center"
+                text: qsTr("Notification Center")
                 textStyle: AppTypography.headlineMedium
                 elide: Text.ElideRight
             }
             AppText {
                 width: parent.width
-                text: "Updates from your local projects."
+                text: qsTr("Updates from your local projects.")
                 textStyle: AppTypography.bodyMedium
                 color: Theme.textSecondary
                 elide: Text.ElideRight
@@ -91,7 +91,7 @@ BrutalDialog {
             anchors.rightMargin: 16
             anchors.verticalCenter: bellTile.verticalCenter
             iconName: "refresh"
-            toolTipText: "Refresh notifications"
+            toolTipText: qsTr("Refresh notifications")
             onClicked: center.cell.invalidate()
         }
     }
@@ -104,7 +104,7 @@ BrutalDialog {
         CellStatus {
             anchors.fill: parent
             cell: center.cell
-            errorPrefix: "Unable to load notifications: "
+            errorPrefix: qsTr("Unable to load notifications: ")
         }
 
         NotificationEmptyState {
@@ -136,7 +136,7 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "closeButton"
-            text: "Close"
+            text: qsTr("Close")
             onClicked: center.close()
         }
     ]

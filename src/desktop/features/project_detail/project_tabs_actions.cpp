@@ -25,6 +25,7 @@
 #include "goal_variant.h"
 #include "input_error_text.h"
 #include "version_map_layout.h"
+#include "desktop/providers/engine_texts.h"
 
 namespace kivo {
 namespace {
@@ -38,7 +39,7 @@ template <class Enum, std::size_t N>
 QVariantList choices(const std::array<Enum, N>& values) {
   QVariantList list;
   for (const Enum value : values) {
-    list.append(QVariantMap{{"value", toQString(name(value))}, {"label", toQString(label(value))}});
+    list.append(QVariantMap{{"value", toQString(name(value))}, {"label", engineText(label(value))}});
   }
   return list;
 }

@@ -32,7 +32,7 @@ Item {
     height: geometry.boxHeight
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
-    Accessible.name: "Version " + version.version + (isLatest ? ", latest" : "") + ", "
+    Accessible.name: qsTr("Version ") + version.version + (isLatest ? qsTr(", latest") : "") + ", "
                      + DateText.format(version.createdAt, "MMM d, yyyy HH:mm") + ", " + version.message
     Accessible.selectable: true
     Accessible.selected: selected
@@ -115,7 +115,7 @@ Item {
         y: box.geometry.latestTop
         width: box.width
         horizontalAlignment: Text.AlignHCenter
-        text: "LATEST"
+        text: qsTr("LATEST")
         textStyle: AppTypography.overline
         color: Theme.accent
         TapHandler { onTapped: box.tapped() }
