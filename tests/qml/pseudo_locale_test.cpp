@@ -1,11 +1,13 @@
 // Every text the interface shows goes through translation: with a
 // translator installed that wraps each translated text in ⟦ ⟧, the main
 // screens, each tab of the project screen and each dialog of the tour
-// (app_tour.h) show no text without the marks other than the fixture's own
-// data — project names and paths, file names, versions, commit and history
-// messages, goal titles, the engine's notification messages — and the dates,
-// numbers and sizes made from it.
+// (app_tour.h) show no text, and give a screen reader no name or
+// description, without the marks other than the fixture's own data (project
+// names and paths, file names, versions, commit and history messages, goal
+// titles, the engine's notification messages) and the dates, numbers and
+// sizes made from it.
 
+#include <QAccessible>
 #include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -166,11 +168,25 @@ class PseudoLocaleTest : public QObject {
   }
 
   // The texts of the shown text items (Text, Label and the placeholders of
-  // fields; not what a user typed into a field, nor icon glyphs).
+  // fields; not what a user typed into a field, nor icon glyphs), and the
+  // names and descriptions a screen reader is given.
   QStringList shownTexts() const {
     QStringList texts;
     collectTexts(tour_.window->contentItem(), texts);
+    // As when a screen reader starts now (see accessibility_test.cpp).
+    QAccessible::setActive(false);
+    QAccessible::setActive(true);
+    collectAccessibleTexts(QAccessible::queryAccessibleInterface(tour_.window), texts);
     return texts;
+  }
+
+  static void collectAccessibleTexts(QAccessibleInterface* node, QStringList& into, int depth = 0) {
+    if (!node || !node->isValid() || depth > 100 || node->state().invisible) return;
+    for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description}) {
+      const QString text = node->text(kind);
+      if (!text.trimmed().isEmpty()) into << text;
+    }
+    for (int i = 0; i < node->childCount(); ++i) collectAccessibleTexts(node->child(i), into, depth + 1);
   }
 
   static void collectTexts(QQuickItem* item, QStringList& into) {
