@@ -104,6 +104,18 @@
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 added</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BrutalScrollBar</name>
@@ -357,11 +369,11 @@
 <context>
     <name>DamagedProjectCard</name>
     <message>
-        <source> cannot be read</source>
+        <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Delete</source>
+        <source>%1 cannot be read</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -403,10 +415,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Compare </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Comparing…</source>
         <translation type="unfinished"></translation>
     </message>
@@ -435,39 +443,31 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Restore </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> files</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> from v</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Copy</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Copied </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> line.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> lines.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compare %1 → %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore 1 file from v%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore %1 files from v%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied 1 line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied %1 lines.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -602,10 +602,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>, deadline </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Deadline: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -615,6 +611,10 @@
     </message>
     <message>
         <source>Edit goal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, deadline %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -730,18 +730,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> open · </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> completed · </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> total</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Add Goal</source>
         <translation type="unfinished"></translation>
     </message>
@@ -775,6 +763,10 @@
     </message>
     <message>
         <source>Try changing the search or filter values.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 open · %2 completed · %3 total</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1408,10 +1400,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Imported project </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Settings</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1533,6 +1521,10 @@
     </message>
     <message>
         <source>Local project management and immutable filesystem versioning. No accounts, server, or telemetry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imported project %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -32,7 +32,7 @@ BrutalCard {
             AppText {
                 objectName: "title"
                 Layout.fillWidth: true
-                text: (card.damaged.name || card.damaged.id) + qsTr(" cannot be read")
+                text: qsTr("%1 cannot be read").arg(card.damaged.name || card.damaged.id)
                 textStyle: AppTypography.titleMedium
                 elide: Text.ElideRight
             }

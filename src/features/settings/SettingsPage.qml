@@ -60,7 +60,7 @@ Page {
             page.askForFolder(path, { "folderInUse": folder, "canAdopt": canAdopt, "message": message })
         }))
         job.finished.connect((id, name) => end(function() {
-            Notices.show(qsTr("Imported project ") + name + ".")
+            Notices.show(qsTr("Imported project %1.").arg(name))
             page.measureUsage()  // the vault has grown by the import
         }))
         job.start()

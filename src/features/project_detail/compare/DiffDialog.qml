@@ -45,7 +45,7 @@ BrutalDialog {
         return state === "" ? qsTr("Working folder") : "v" + state
     }
 
-    title: qsTr("Compare ") + stateLabel(fromVersion) + " \u2192 " + stateLabel(toVersion)
+    title: qsTr("Compare %1 \u2192 %2").arg(stateLabel(fromVersion)).arg(stateLabel(toVersion))
     errorText: restoreError !== "" ? restoreError : fileModel.error
 
     onOpened: {
@@ -328,8 +328,8 @@ BrutalDialog {
             objectName: "restoreButton"
             visible: fileModel.restoreVersion !== ""
             text: fileModel.checkedPaths.length === 0 ? qsTr("Restore from v%1").arg(fileModel.restoreVersion)
-                : qsTr("Restore ") + fileModel.checkedPaths.length + (fileModel.checkedPaths.length === 1 ? qsTr(" file") : qsTr(" files"))
-                  + qsTr(" from v") + fileModel.restoreVersion
+                : fileModel.checkedPaths.length === 1 ? qsTr("Restore 1 file from v%1").arg(fileModel.restoreVersion)
+                : qsTr("Restore %1 files from v%2").arg(fileModel.checkedPaths.length).arg(fileModel.restoreVersion)
             enabled: fileModel.checkedPaths.length > 0 && !dialog.busy
             onClicked: dialog.restoreChecked()
         },
@@ -339,7 +339,7 @@ BrutalDialog {
             enabled: !diffModel.loading && diffModel.unifiedText !== ""
             onClicked: {
                 const lines = diffModel.copyUnified()
-                Notices.show(qsTr("Copied ") + lines + (lines === 1 ? qsTr(" line.") : qsTr(" lines.")))
+                Notices.show(lines === 1 ? qsTr("Copied 1 line.") : qsTr("Copied %1 lines.").arg(lines))
             }
         },
         BrutalTextButton {

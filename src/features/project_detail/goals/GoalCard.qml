@@ -25,7 +25,7 @@ BrutalCard {
     focusable: true
     Accessible.name: goal.title + ", " + goal.statusLabel + (goal.overdue ? qsTr(", overdue") : "")
     Accessible.description: goal.typeLabel + ", " + goal.priorityLabel
-                            + (goal.deadline !== null ? qsTr(", deadline ") + DateText.format(goal.deadline, "MMM d, yyyy") : "")
+                            + (goal.deadline !== null ? qsTr(", deadline %1").arg(DateText.format(goal.deadline, "MMM d, yyyy")) : "")
     Keys.onReturnPressed: card.editRequested()
     Keys.onEnterPressed: card.editRequested()
     Keys.onSpacePressed: card.editRequested()

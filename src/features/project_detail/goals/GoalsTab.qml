@@ -99,8 +99,8 @@ Item {
                     AppText {
                         objectName: "goalCounts"
                         Layout.fillWidth: true
-                        text: goals.openCount + qsTr(" open · ") + goals.completedCount + qsTr(" completed · ")
-                              + goals.count + qsTr(" total")
+                        text: qsTr("%1 open · %2 completed · %3 total").arg(goals.openCount).arg(goals.completedCount)
+                                                                   .arg(goals.count)
                         textStyle: AppTypography.bodyMedium
                         color: Theme.textSecondary
                     }

@@ -40,8 +40,9 @@ BrutalDialog {
 
     function summary(backup) {
         if (backup.problem !== "") return qsTr("Cannot be read: %1").arg(backup.problem)
-        const counts = [[backup.added, "added"], [backup.modified, "modified"], [backup.deleted, "deleted"]]
-            .filter(count => count[0] > 0).map(count => count[0] + " " + count[1])
+        const counts = [[backup.added, qsTr("%1 added")], [backup.modified, qsTr("%1 modified")],
+                        [backup.deleted, qsTr("%1 deleted")]]
+            .filter(count => count[0] > 0).map(count => count[1].arg(count[0]))
         return (backup.checkpoint ? qsTr("Checkpoint · ") : "") + qsTr("On v") + backup.baseVersion
                 + (counts.length > 0 ? " · " + counts.join(" · ") : "")
     }
