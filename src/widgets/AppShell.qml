@@ -46,6 +46,7 @@ Item {
 
     function showCommandPalette() {
         commandPaletteDialog.open()
+        return commandPaletteDialog
     }
 
     function showShortcuts() {
@@ -55,6 +56,7 @@ Item {
 
     function showNotificationCenter() {
         notificationCenter.open()
+        return notificationCenter
     }
 
     function navigate(route) {

@@ -27,12 +27,13 @@ namespace kivo::test {
 
 class AppTour {
  public:
-  // The dialogs dialog() opens: a project screen method, "showShortcuts" of
-  // the shell, "showDiff" (version 1.1.0 against the working folder) or
+  // The dialogs dialog() opens: a project screen method, one of the shell's
+  // (shellOpeners()), "showDiff" (version 1.1.0 against the working folder) or
   // "showDiff:V" (V against 1.0.0).
   static QStringList dialogOpeners() {
-    return {"showCommit", "showRollback", "showDiff", "showDiff:1.1.0", "showMore", "showShortcuts"};
+    return QStringList{"showCommit", "showRollback", "showDiff", "showDiff:1.1.0", "showMore"} + shellOpeners();
   }
+  static QStringList shellOpeners() { return {"showShortcuts", "showNotificationCenter", "showCommandPalette"}; }
 
   void setUp() {
     QVERIFY(home_.isValid());
@@ -104,9 +105,9 @@ class AppTour {
     if (!page) return nullptr;
     page->setProperty("selectedTab", 0);
     QVariant opened;
-    if (opener == QStringLiteral("showShortcuts")) {
+    if (shellOpeners().contains(opener)) {
       QObject* shell = page->findChild<QObject*>(QStringLiteral("appShell"));
-      if (shell) QMetaObject::invokeMethod(shell, "showShortcuts", Q_RETURN_ARG(QVariant, opened));
+      if (shell) QMetaObject::invokeMethod(shell, opener.toUtf8().constData(), Q_RETURN_ARG(QVariant, opened));
     } else if (opener == QStringLiteral("showRollback")) {
       QMetaObject::invokeMethod(page, "showRollback", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, QString()));
     } else if (opener.startsWith(QStringLiteral("showDiff"))) {

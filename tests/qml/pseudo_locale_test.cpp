@@ -8,6 +8,8 @@
 // sizes made from it.
 
 #include <QAccessible>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -61,7 +63,7 @@ class PseudoLocaleTest : public QObject {
     tour_.setUp();
     QVERIFY(!QTest::currentTestFailed());
     // The fixture's data, as stored: every text of its projects, versions,
-    // goals and history, plus the file names and the engine's notices.
+    // goals and history, the files of their folders and the engine's notices.
     const QStringList ids{tour_.projectId, projectIdNamed(QStringLiteral("Thesis"))};
     for (const QString& id : ids) {
       collectStrings(tour_.projects->project(id), data_);
@@ -69,12 +71,12 @@ class PseudoLocaleTest : public QObject {
       collectStrings(tour_.projects->goals(id), data_);
       collectStrings(tour_.projects->history(id), data_);
     }
+    // Notification messages (with names and dates) stay English; their
+    // titles are translated or goal titles.
     for (const kivo::AppNotification& notice : kivo::deriveNotifications(kivo::ProjectRepository())) {
-      data_ << QString::fromStdString(notice.title) << QString::fromStdString(notice.message);
+      data_ << QString::fromStdString(notice.message);
     }
-    data_ << QStringLiteral("index.html") << QStringLiteral("src/app.js") << QStringLiteral("src/pricing.js")
-          << QStringLiteral("notes.txt") << QStringLiteral("readme.txt") << QStringLiteral("src")
-          << QStringLiteral("Kivo");  // the logo's word mark
+    for (const QString& id : ids) addFileNames(tour_.projects->project(id).toMap().value("path").toString());
     data_.removeDuplicates();
     // Longest first, so that a name is not cut by a shorter one inside it.
     std::sort(data_.begin(), data_.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
@@ -152,6 +154,15 @@ class PseudoLocaleTest : public QObject {
       if (project.name == name.toStdString()) return QString::fromStdString(project.id);
     }
     return {};
+  }
+
+  // The paths, relative to `folder`, of its files and folders, and their names.
+  void addFileNames(const QString& folder) {
+    QDirIterator files(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QFileInfo file(files.next());
+      data_ << QDir(folder).relativeFilePath(file.filePath()) << file.fileName();
+    }
   }
 
   bool isFixtureData(QString text) const {

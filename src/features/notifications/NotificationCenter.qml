@@ -12,6 +12,8 @@ BrutalDialog {
 
     required property Item router
 
+    accessibleName: qsTr("Notification Center")
+
     readonly property AsyncCell cell: Providers.notifications
     // The window the dialog is centred in.
     readonly property real windowWidth: parent ? parent.width : 0
