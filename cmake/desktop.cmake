@@ -5,7 +5,7 @@
 # beside its screen and re-run the build; only a new QML singleton is also
 # named here.
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core DBus Gui Network Qml Quick QuickControls2 QuickTest Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core DBus Gui Network Qml Quick QuickControls2 QuickTest Test LinguistTools)
 qt_standard_project_setup()
 
 file(GLOB_RECURSE KIVO_DESKTOP_SOURCES CONFIGURE_DEPENDS
@@ -72,6 +72,8 @@ file(GLOB KIVO_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.png)
 if(KIVO_ASSETS)
   qt_add_resources(kivo_desktop kivo_assets PREFIX / BASE ${CMAKE_SOURCE_DIR} FILES ${KIVO_ASSETS})
 endif()
+
+include(${CMAKE_SOURCE_DIR}/cmake/translations.cmake)
 
 # Generated type registration includes the headers by file name.
 set(KIVO_DESKTOP_INCLUDE_DIRS "")

@@ -8,9 +8,8 @@ import Kivo
 ApplicationWindow {
     id: window
 
-    title: "Kivo Project Manager"
+    title: qsTr("Kivo Project Manager")
     color: Theme.background
-    locale: Qt.locale("en_US")
     font.family: Theme.fontFamily
 
     palette.window: Theme.background

@@ -8,6 +8,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTranslator>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
@@ -74,7 +75,13 @@ int main(int argc, char* argv[]) {
   // entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.kivo.Kivo"));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/kivo_logo.png")));
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  // The interface in the system's language where a catalogue for it is
+  // embedded; English, the source language, otherwise. Dates keep their
+  // English patterns whatever the language (see DateText).
+  QTranslator translator;
+  if (translator.load(QLocale(), QStringLiteral("kivo"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+    QGuiApplication::installTranslator(&translator);
+  }
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   kivo::installAppFonts();
 
@@ -83,28 +90,28 @@ int main(int argc, char* argv[]) {
   // --theme MODE and --color-theme NAME apply a look for this run without
   // saving it. --vault DIR opens another vault than the default one.
   QCommandLineParser options;
-  options.setApplicationDescription(QStringLiteral("Local project management and immutable filesystem versioning."));
+  options.setApplicationDescription(QCoreApplication::translate("kivo", "Local project management and immutable filesystem versioning."));
   options.addHelpOption();
   options.addVersionOption();
   const QCommandLineOption routeOption(QStringLiteral("route"),
-                                       QStringLiteral("Open the route NAME (/home, /projects, …) at once."),
+                                       QCoreApplication::translate("kivo", "Open the route NAME (/home, /projects, …) at once."),
                                        QStringLiteral("NAME"), QStringLiteral("/"));
   const QCommandLineOption projectOption(QStringLiteral("project"),
-                                         QStringLiteral("The project id that --route /project opens."),
+                                         QCoreApplication::translate("kivo", "The project id that --route /project opens."),
                                          QStringLiteral("ID"));
   const QCommandLineOption themeOption(QStringLiteral("theme"),
-                                       QStringLiteral("Use the theme mode MODE (system, light or dark) for this run."),
+                                       QCoreApplication::translate("kivo", "Use the theme mode MODE (system, light or dark) for this run."),
                                        QStringLiteral("MODE"));
   const QCommandLineOption colorThemeOption(
       QStringLiteral("color-theme"),
-      QStringLiteral("Use the colour theme NAME (orange, ocean, forest, violet, sunset or monochrome) for this run."),
+      QCoreApplication::translate("kivo", "Use the colour theme NAME (orange, ocean, forest, violet, sunset or monochrome) for this run."),
       QStringLiteral("NAME"));
   const QCommandLineOption vaultOption(QStringLiteral("vault"),
-                                       QStringLiteral("Use the vault in DIR (default: ~/.kivo/ProjectVault)."),
+                                       QCoreApplication::translate("kivo", "Use the vault in DIR (default: ~/.kivo/ProjectVault)."),
                                        QStringLiteral("DIR"));
   options.addOptions({routeOption, projectOption, themeOption, colorThemeOption, vaultOption});
   options.addPositionalArgument(QStringLiteral("folder"),
-                                QStringLiteral("Open the project that tracks FOLDER, or offer to create one."),
+                                QCoreApplication::translate("kivo", "Open the project that tracks FOLDER, or offer to create one."),
                                 QStringLiteral("[FOLDER]"));
   options.process(app);
   QStringList folders;

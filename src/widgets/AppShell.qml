@@ -29,9 +29,9 @@ Item {
     readonly property int sidebarWidth: collapsed ? 76 : 220
 
     readonly property var navItems: [
-        { "text": "Home", "icon": "home", "route": "/home" },
-        { "text": "Projects", "icon": "folder_open", "route": "/projects" },
-        { "text": "Settings", "icon": "settings", "route": "/settings" }
+        { "text": qsTr("Home"), "icon": "home", "route": "/home" },
+        { "text": qsTr("Projects"), "icon": "folder_open", "route": "/projects" },
+        { "text": qsTr("Settings"), "icon": "settings", "route": "/settings" }
     ]
 
     // Exposed for tests.
@@ -46,6 +46,7 @@ Item {
 
     function showCommandPalette() {
         commandPaletteDialog.open()
+        return commandPaletteDialog
     }
 
     function showShortcuts() {
@@ -55,6 +56,7 @@ Item {
 
     function showNotificationCenter() {
         notificationCenter.open()
+        return notificationCenter
     }
 
     function navigate(route) {
@@ -157,7 +159,7 @@ Item {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         iconName: shell.collapsed ? "keyboard_double_arrow_right" : "keyboard_double_arrow_left"
-                        toolTipText: shell.collapsed ? "Expand sidebar" : "Collapse sidebar"
+                        toolTipText: shell.collapsed ? qsTr("Expand sidebar") : qsTr("Collapse sidebar")
                         onClicked: shell.toggleSidebar()
                     }
                 }

@@ -67,11 +67,13 @@ T.Dialog {
         _opener = null
     }
 
-    // Screen readers name the dialog after its title.
+    // Screen readers name the dialog after its title, or after this where
+    // the dialog draws its own heading instead.
+    property string accessibleName: title
     Binding {
         target: dialog.contentItem ? dialog.contentItem.parent : null
         property: "Accessible.name"
-        value: dialog.title
+        value: dialog.accessibleName
     }
 
     parent: T.Overlay.overlay

@@ -11,7 +11,7 @@ T.ScrollBar {
     implicitHeight: 10
     padding: 2
     minimumSize: 0.08
-    Accessible.name: orientation === Qt.Vertical ? "Vertical scroll bar" : "Horizontal scroll bar"
+    Accessible.name: orientation === Qt.Vertical ? qsTr("Vertical scroll bar") : qsTr("Horizontal scroll bar")
     visible: size < 1.0
     hoverEnabled: true
 

@@ -12,12 +12,12 @@ BrutalDialog {
     required property Item router
 
     readonly property var commands: [
-        { "text": "Go to Home", "icon": "home", "run": function() { commandPalette.router.replace("/home") } },
-        { "text": "Create New Project", "icon": "add_box", "run": function() { commandPalette.router.push("/create-project") } },
-        { "text": "Open Settings", "icon": "settings", "run": function() { commandPalette.router.pushAndClear("/settings") } }
+        { "text": qsTr("Go to Home"), "icon": "home", "run": function() { commandPalette.router.replace("/home") } },
+        { "text": qsTr("Create New Project"), "icon": "add_box", "run": function() { commandPalette.router.push("/create-project") } },
+        { "text": qsTr("Open Settings"), "icon": "settings", "run": function() { commandPalette.router.pushAndClear("/settings") } }
     ]
 
-    title: "Command Palette"
+    title: qsTr("Command Palette")
     width: 480
     padding: 16
     topPadding: 4

@@ -17,7 +17,8 @@ BrutalIconButton {
     radius: 0
     iconName: "notifications_none"
     iconSize: 19
-    toolTipText: count === 0 ? "Notifications" : count + " notification" + (count === 1 ? "" : "s")
+    toolTipText: count === 0 ? qsTr("Notifications")
+                 : count === 1 ? qsTr("1 notification") : qsTr("%1 notifications").arg(count)
 
     NotificationListModel {
         id: notifications

@@ -65,7 +65,7 @@ Rectangle {
 
         AppText {
             Layout.fillWidth: true
-            text: "Kivo Project Manager"
+            text: qsTr("Kivo Project Manager")
             textStyle: AppTypography.titleLarge
             elide: Text.ElideRight
         }
@@ -84,7 +84,7 @@ Rectangle {
                 radius: 0
                 iconName: "remove"
                 iconSize: 17
-                toolTipText: "Minimize"
+                toolTipText: qsTr("Minimize")
                 onClicked: DesktopWindow.minimize()
             }
             BrutalIconButton {
@@ -94,7 +94,7 @@ Rectangle {
                 radius: 0
                 iconName: "crop_square"
                 iconSize: 17
-                toolTipText: "Maximize / restore"
+                toolTipText: qsTr("Maximize / restore")
                 onClicked: DesktopWindow.toggleMaximize()
             }
             BrutalIconButton {
@@ -106,7 +106,7 @@ Rectangle {
                 iconSize: 17
                 iconColor: Theme.windowCloseIcon
                 hoverColor: Theme.tint(Theme.error, 0.22)
-                toolTipText: "Close"
+                toolTipText: qsTr("Close")
                 onClicked: DesktopWindow.close()
             }
         }

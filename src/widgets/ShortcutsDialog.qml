@@ -10,22 +10,22 @@ BrutalDialog {
     objectName: "shortcutsDialog"
 
     readonly property var shortcuts: [
-        { "keys": "Tab / Shift+Tab", "action": "Move to the next or previous control" },
-        { "keys": "Enter / Space", "action": "Press the focused button, open the focused project, version, file or goal" },
-        { "keys": "Up / Down", "action": "Move between project cards, list rows and menu rows" },
-        { "keys": "Left / Right", "action": "Move between the project screen's tabs" },
-        { "keys": "Enter in Search", "action": "Open the first project found (Down: go to its card)" },
-        { "keys": "Escape", "action": "Close a dialog or menu; otherwise go back" },
-        { "keys": "Alt+Left", "action": "Go back" },
-        { "keys": "Ctrl+K", "action": "Open the command palette" },
-        { "keys": "Ctrl+0 / Ctrl+G", "action": "Version map: fit all versions / go to a version" },
-        { "keys": "Home / End", "action": "Version map: go to the first / newest version" },
-        { "keys": "Ctrl+S", "action": "Save the notes (Notes tab)" },
-        { "keys": "Ctrl+Enter", "action": "Create the project (New Project screen)" },
-        { "keys": "F1 or ?", "action": "Show this list" }
+        { "keys": qsTr("Tab / Shift+Tab"), "action": qsTr("Move to the next or previous control") },
+        { "keys": qsTr("Enter / Space"), "action": qsTr("Press the focused button, open the focused project, version, file or goal") },
+        { "keys": qsTr("Up / Down"), "action": qsTr("Move between project cards, list rows and menu rows") },
+        { "keys": qsTr("Left / Right"), "action": qsTr("Move between the project screen's tabs") },
+        { "keys": qsTr("Enter in Search"), "action": qsTr("Open the first project found (Down: go to its card)") },
+        { "keys": qsTr("Escape"), "action": qsTr("Close a dialog or menu; otherwise go back") },
+        { "keys": qsTr("Alt+Left"), "action": qsTr("Go back") },
+        { "keys": qsTr("Ctrl+K"), "action": qsTr("Open the command palette") },
+        { "keys": qsTr("Ctrl+0 / Ctrl+G"), "action": qsTr("Version map: fit all versions / go to a version") },
+        { "keys": qsTr("Home / End"), "action": qsTr("Version map: go to the first / newest version") },
+        { "keys": qsTr("Ctrl+S"), "action": qsTr("Save the notes (Notes tab)") },
+        { "keys": qsTr("Ctrl+Enter"), "action": qsTr("Create the project (New Project screen)") },
+        { "keys": qsTr("F1 or ?"), "action": qsTr("Show this list") }
     ]
 
-    title: "Keyboard shortcuts"
+    title: qsTr("Keyboard shortcuts")
     width: Math.min(620, (parent ? parent.width : 660) - 48)
 
     GridLayout {
@@ -65,7 +65,7 @@ BrutalDialog {
     actions: [
         BrutalButton {
             objectName: "closeButton"
-            text: "Close"
+            text: qsTr("Close")
             variant: "outline"
             onClicked: dialog.close()
         }

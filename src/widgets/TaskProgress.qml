@@ -21,8 +21,8 @@ ColumnLayout {
         AppText {
             objectName: "taskPhase"
             Layout.fillWidth: true
-            text: progress.task.cancelling ? "Cancelling\u2026"
-                                           : progress.task.phase !== "" ? progress.task.phase : "Starting\u2026"
+            text: progress.task.cancelling ? qsTr("Cancelling\u2026")
+                                           : progress.task.phase !== "" ? progress.task.phase : qsTr("Starting\u2026")
             textStyle: AppTypography.labelMedium
             elide: Text.ElideRight
         }
@@ -30,7 +30,7 @@ ColumnLayout {
             objectName: "taskCancelButton"
             visible: progress.cancellable
             enabled: !progress.task.cancelling
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: progress.task.cancel()
         }
     }

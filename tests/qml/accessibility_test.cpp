@@ -3,29 +3,19 @@
 // window, has a name on every element a user can act on (buttons, check
 // boxes, text fields, list rows, page tabs, drop-downs, and anything else
 // that takes the keyboard), and the cards, rows and figures tell what they
-// show. No screen or dialog prints a warning while it opens. The vault is a
-// fixture made in a temporary home.
+// show. No screen or dialog prints a warning while it opens. The vault is the
+// tour's fixture (app_tour.h).
 
 #include <QAccessible>
-#include <QDir>
-#include <QJSEngine>
-#include <QPointer>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
-#include <memory>
 
-#include "core/vault/vault.h"
-#include "desktop/app/app_vault.h"
-#include "desktop/app/theme/app_fonts.h"
-#include "test_projects.h"
+#include "app_tour.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
 
@@ -92,51 +82,13 @@ class AccessibilityTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qunsetenv("USERPROFILE");
-    vault_ = kivo::Vault::open();
-    kivo::setAppVault(vault_.get());
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    kivo::installAppFonts();
-    projects_ = std::make_unique<kivo::test::TestProjects>();
-
-    // Two projects: one with goals, three versions and a change waiting.
-    const QVariantMap project = projects_->create(
-        QStringLiteral("Aurora Web"), {{"index.html", "<h1>Aurora</h1>"}, {"src/app.js", "1"}},
-        {{"description", "Marketing site"},
-         {"goals", QVariantList{QVariantMap{{"status", "open"}, {"dueInDays", 3}},
-                                QVariantMap{{"status", "completed"}}}}});
-    projectId_ = project.value("id").toString();
-    projects_->write(project.value("path").toString(), "src/app.js", "2");
-    projects_->commit(projectId_, "Rework the landing page");
-    projects_->write(project.value("path").toString(), "src/pricing.js", "3");
-    projects_->commit(projectId_, "Add pricing", "minor");
-    projects_->write(project.value("path").toString(), "notes.txt", "draft");
-    projects_->create(QStringLiteral("Thesis"));
-
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->addImportPath(QStringLiteral("qrc:/"));
-    engine_->setInitialProperties({{"startRoute", "/home"}});
-    engine_->load(QUrl(QStringLiteral("qrc:/Kivo/KivoApp.qml")));
-    QVERIFY(!engine_->rootObjects().isEmpty());
-    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
-    QVERIFY(window_);
-    window_->resize(1280, 800);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    router_ = window_->findChild<QQuickItem*>(QStringLiteral("router"));
-    QVERIFY(router_);
-  }
+  void initTestCase() { tour_.setUp(); }
 
   // Opening a screen or a dialog prints nothing: a warning (a binding loop,
   // an unassignable value, a missing property) fails the test it came from.
   void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-  void cleanupTestCase() {
-    engine_.reset();
-  }
+  void cleanupTestCase() { tour_.tearDown(); }
 
   void oneApplicationWithOneWindow() {
     QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
@@ -160,8 +112,7 @@ class AccessibilityTest : public QObject {
   void mainScreensNameEveryControl() {
     QFETCH(QString, route);
     QFETCH(QStringList, shown);
-    QMetaObject::invokeMethod(router_, "pushAndClear", Q_ARG(QVariant, route));
-    settle();
+    tour_.open(route);
     const Census census = expectAllNamed(route);
     for (const QString& name : shown) QVERIFY2(census.names.contains(name), qPrintable(route + ": no " + name));
   }
@@ -179,10 +130,10 @@ class AccessibilityTest : public QObject {
   void projectTabsAreNamedPageTabs() {
     QFETCH(int, tab);
     QFETCH(QStringList, shown);
-    QQuickItem* page = projectPage();
+    QQuickItem* page = tour_.projectPage();
     QVERIFY(page);
     page->setProperty("selectedTab", tab);
-    settle();
+    tour_.settle();
     const Census census = expectAllNamed(QStringLiteral("project tab %1").arg(tab));
     QCOMPARE(census.pageTabs, 5);
     QVERIFY(census.names.contains(QStringLiteral("Aurora Web, version 1.1.0, uncommitted changes")));
@@ -195,76 +146,29 @@ class AccessibilityTest : public QObject {
 
   void dialogsAreNamedAndNameEveryControl_data() {
     QTest::addColumn<QString>("opener");
-    QTest::newRow("commit") << QStringLiteral("showCommit");
-    QTest::newRow("rollback") << QStringLiteral("showRollback");
-    QTest::newRow("compare with the folder") << QStringLiteral("showDiff");
-    QTest::newRow("compare two versions") << QStringLiteral("showDiff:1.1.0");
-    QTest::newRow("maintenance") << QStringLiteral("showMore");
-    QTest::newRow("shortcuts") << QStringLiteral("showShortcuts");
+    for (const QString& opener : kivo::test::AppTour::dialogOpeners()) QTest::newRow(qPrintable(opener)) << opener;
   }
   void dialogsAreNamedAndNameEveryControl() {
     QFETCH(QString, opener);
-    QQuickItem* page = projectPage();
-    QVERIFY(page);
-    page->setProperty("selectedTab", 0);
-    QVariant opened;
-    if (opener == QStringLiteral("showShortcuts")) {
-      QObject* shell = page->findChild<QObject*>(QStringLiteral("appShell"));
-      QVERIFY(shell);
-      QVERIFY(QMetaObject::invokeMethod(shell, "showShortcuts", Q_RETURN_ARG(QVariant, opened)));
-    } else if (opener == QStringLiteral("showRollback")) {
-      QVERIFY(QMetaObject::invokeMethod(page, "showRollback", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, QString())));
-    } else if (opener.startsWith(QStringLiteral("showDiff"))) {
-      // "showDiff": version 1.1.0 against the working folder; "showDiff:V": V against 1.0.0.
-      const bool ofVersions = opener.contains(':');
-      QVERIFY(QMetaObject::invokeMethod(page, "showDiff", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, projectId_),
-                                        Q_ARG(QVariant, ofVersions ? opener.section(':', 1) : QString()),
-                                        Q_ARG(QVariant, ofVersions ? QStringLiteral("1.0.0") : QStringLiteral("1.1.0"))));
-    } else {
-      QVERIFY(QMetaObject::invokeMethod(page, opener.toUtf8().constData(), Q_RETURN_ARG(QVariant, opened)));
-    }
-    // Some dialogs destroy themselves once closed.
-    QPointer<QObject> dialog = opened.value<QObject*>();
-    QVERIFY(dialog);
-    QTRY_VERIFY(dialog->property("opened").toBool());
-    settle();
+    QObject* dialog = tour_.dialog(opener);
+    QVERIFY2(dialog, qPrintable(opener + ": no dialog opened"));
     expectAllNamed(opener);
     // The dialog itself carries its title.
     auto* dialogItem = qvariant_cast<QQuickItem*>(dialog->property("contentItem"))->parentItem();
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(dialogItem);
     QVERIFY(node);
     QVERIFY2(!node->text(QAccessible::Name).isEmpty(), qPrintable(opener + ": the dialog has no name"));
-    QMetaObject::invokeMethod(dialog, "close");
-    QTRY_VERIFY(!dialog || !dialog->property("visible").toBool());
+    tour_.close(dialog);
   }
 
  private:
-  // Waits for the route's entrance and the screens' first loads.
-  void settle() {
-    QTRY_VERIFY(!router_->property("busy").toBool());
-    QTest::qWait(400);
-  }
-
-  QQuickItem* projectPage() {
-    QQuickItem* current = qvariant_cast<QQuickItem*>(router_->property("currentItem"));
-    if (!current || current->property("projectId").toString() != projectId_) {
-      QMetaObject::invokeMethod(router_, "pushAndClear", Q_ARG(QVariant, QStringLiteral("/home")));
-      settle();
-      QMetaObject::invokeMethod(router_, "push", Q_ARG(QVariant, QStringLiteral("/project")),
-                                Q_ARG(QVariant, projectId_));
-      settle();
-      current = qvariant_cast<QQuickItem*>(router_->property("currentItem"));
-    }
-    return current;
-  }
-
   Census expectAllNamed(const QString& screen) {
     // As when a screen reader starts now: every control shown exposes its
     // role (the offscreen platform never reports a reader of its own).
     QAccessible::setActive(false);
     QAccessible::setActive(true);
     Census census;
-    census.walk(QAccessible::queryAccessibleInterface(window_));
+    census.walk(QAccessible::queryAccessibleInterface(tour_.window));
     qInfo("%s: %lld of %d interactive elements named", qPrintable(screen),
           static_cast<long long>(census.total - census.unnamed.size()), census.total);
     [&] {
@@ -274,13 +178,7 @@ class AccessibilityTest : public QObject {
     return census;
   }
 
-  QTemporaryDir home_;
-  std::unique_ptr<kivo::Vault> vault_;
-  std::unique_ptr<kivo::test::TestProjects> projects_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;
-  QQuickWindow* window_ = nullptr;
-  QQuickItem* router_ = nullptr;
-  QString projectId_;
+  kivo::test::AppTour tour_;
 };
 
 QTEST_MAIN(AccessibilityTest)

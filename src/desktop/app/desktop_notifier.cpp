@@ -11,6 +11,7 @@
 #include "desktop/app/actions.h"
 #include "desktop/providers/model_variants.h"
 #include "domain/workflows/deadline_alerts.h"
+#include "desktop/providers/engine_texts.h"
 
 namespace kivo {
 namespace {
@@ -46,7 +47,7 @@ void DesktopNotifier::check() {
           alerts.append(QVariantMap{
               {"key", toQString(alert.projectId + "\n" + alert.title + "\n" + std::string(name(alert.kind)) + "\n" +
                                 alert.date.toIso())},
-              {"summary", toQString(std::string(label(alert.kind)) + ": " + alert.title)},
+              {"summary", engineText(label(alert.kind)) + QStringLiteral(": ") + toQString(alert.title)},
               {"body", toQString(alert.projectName + " \u2014 " + alert.message)},
               {"urgent", alert.kind == NotificationKind::overdue}});
         }

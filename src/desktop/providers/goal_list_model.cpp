@@ -5,6 +5,7 @@
 #include "desktop/providers/model_variants.h"
 #include "desktop/providers/record_lists.h"
 #include "domain/workflows/goal_labels.h"
+#include "desktop/providers/engine_texts.h"
 
 namespace kivo {
 
@@ -21,9 +22,9 @@ QVariant GoalListModel::data(const QModelIndex& index, int role) const {
     case TypeRole: return toQString(name(goal.type));
     case PriorityRole: return toQString(name(goal.priority));
     case StatusRole: return toQString(name(goal.status));
-    case TypeLabelRole: return toQString(label(goal.type));
-    case PriorityLabelRole: return toQString(label(goal.priority));
-    case StatusLabelRole: return toQString(label(goal.status));
+    case TypeLabelRole: return engineText(label(goal.type));
+    case PriorityLabelRole: return engineText(label(goal.priority));
+    case StatusLabelRole: return engineText(label(goal.status));
     case DeadlineRole: return dateOrNull(goal.deadline);
     case CreatedAtRole: return toDateText(goal.createdAt);
     case CompletedAtRole: return dateOrNull(goal.completedAt);

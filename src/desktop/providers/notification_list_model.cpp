@@ -4,6 +4,7 @@
 
 #include "desktop/providers/model_variants.h"
 #include "desktop/providers/record_lists.h"
+#include "desktop/providers/engine_texts.h"
 
 namespace kivo {
 
@@ -15,7 +16,7 @@ QVariant NotificationListModel::data(const QModelIndex& index, int role) const {
   const AppNotification& notification = *row;
   switch (role) {
     case KindRole: return toQString(name(notification.kind));
-    case TitleRole: return toQString(notification.title);
+    case TitleRole: return engineText(notification.title);
     case MessageRole: return toQString(notification.message);
     case ProjectIdRole: return toQString(notification.projectId);
     case ProjectNameRole: return toQString(notification.projectName);

@@ -44,7 +44,7 @@ Page {
             return
         }
         const dialog = discardDialog.createObject(page, {
-            "title": "Discard this project?", "message": "What you typed on this page will be lost."
+            "title": qsTr("Discard this project?"), "message": qsTr("What you typed on this page will be lost.")
         })
         dialog.answered.connect(function(confirmed) {
             dialog.destroy()
@@ -99,7 +99,7 @@ Page {
             show()
         }
         job.failed.connect(error => end(function() {
-            page.errorText = createTask.cancelling ? "Cancelled; no project was created." : error
+            page.errorText = createTask.cancelling ? qsTr("Cancelled; no project was created.") : error
         }))
         job.finished.connect(projectId => end(function() {
             if (page.StackView.status === StackView.Active)
@@ -123,7 +123,7 @@ Page {
             nameField.text = WorkspaceActions.suggestedProjectName(path)
     }
 
-    title: "Create Project"
+    title: qsTr("Create Project")
     Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
@@ -132,7 +132,7 @@ Page {
 
     FolderDialog {
         id: folderDialog
-        title: "Choose the project folder"
+        title: qsTr("Choose the project folder")
         currentFolder: DialogFolders.home
         onAccepted: page.folderChosen(WorkspaceActions.localPath(selectedFolder))
     }
@@ -149,13 +149,13 @@ Page {
             spacing: 0
 
             AppText {
-                text: "Create Project"
+                text: qsTr("Create Project")
                 textStyle: AppTypography.displaySmall
             }
             AppText {
                 Layout.topMargin: 4
                 Layout.fillWidth: true
-                text: "Track an existing local folder without moving it."
+                text: qsTr("Track an existing local folder without moving it.")
                 textStyle: AppTypography.bodyLarge
                 color: Theme.textSecondary
                 wrapMode: Text.Wrap
@@ -177,8 +177,8 @@ Page {
                         onAccepted: page.submit()
                         objectName: "nameField"
                         Layout.fillWidth: true
-                        label: "Project Name"
-                        placeholderText: "My Awesome App"
+                        label: qsTr("Project Name")
+                        placeholderText: qsTr("My Awesome App")
                         errorText: page.fieldErrors.name ?? ""
                     }
 
@@ -187,8 +187,8 @@ Page {
                         objectName: "descriptionField"
                         Layout.fillWidth: true
                         Layout.preferredHeight: Math.max(implicitHeight, 3 * AppTypography.bodyLarge.lineHeight + topPadding + bottomPadding)
-                        label: "Description"
-                        placeholderText: "Optional description…"
+                        label: qsTr("Description")
+                        placeholderText: qsTr("Optional description…")
                     }
 
                     ColumnLayout {
@@ -205,8 +205,8 @@ Page {
                                 objectName: "locationField"
                                 Layout.fillWidth: true
                                 Layout.alignment: Qt.AlignTop
-                                label: "Project Location"
-                                placeholderText: "D:\\Projects\\MyApp"
+                                label: qsTr("Project Location")
+                                placeholderText: qsTr("D:\\Projects\\MyApp")
                                 errorText: page.fieldErrors.location ?? ""
                             }
                             BrutalButton {
@@ -214,14 +214,14 @@ Page {
                                 Layout.alignment: Qt.AlignTop
                                 Layout.preferredHeight: 44
                                 variant: "outline"
-                                text: "Browse"
+                                text: qsTr("Browse")
                                 iconName: "folder_open"
                                 onClicked: folderDialog.open()
                             }
                         }
                         AppText {
                             Layout.fillWidth: true
-                            text: "The real project stays where it is. Kivo stores version data separately."
+                            text: qsTr("The real project stays where it is. Kivo stores version data separately.")
                             textStyle: AppTypography.bodySmall
                             color: Theme.textTertiary
                             wrapMode: Text.Wrap
@@ -233,8 +233,8 @@ Page {
                         onAccepted: page.submit()
                         objectName: "tagsField"
                         Layout.fillWidth: true
-                        label: "Tags (Optional)"
-                        placeholderText: "desktop, flutter, client-work"
+                        label: qsTr("Tags (Optional)")
+                        placeholderText: qsTr("desktop, flutter, client-work")
                     }
 
                     BrutalTextField {
@@ -242,7 +242,7 @@ Page {
                         onAccepted: page.submit()
                         objectName: "versionField"
                         Layout.fillWidth: true
-                        label: "Initial Version"
+                        label: qsTr("Initial Version")
                         placeholderText: "1.0.0"
                         text: "1.0.0"
                         errorText: page.fieldErrors.initialVersion ?? ""
@@ -269,14 +269,14 @@ Page {
                         BrutalButton {
                             objectName: "cancelButton"
                             variant: "outline"
-                            text: "Cancel"
+                            text: qsTr("Cancel")
                             onClicked: page.cancel()
                         }
                         Item { Layout.fillWidth: true }
                         BrutalButton {
                             id: createButton
                             objectName: "createButton"
-                            text: "Create Project"
+                            text: qsTr("Create Project")
                             iconName: "check"
                             loading: page.busy
                             enabled: !page.busy

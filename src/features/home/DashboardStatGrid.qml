@@ -16,13 +16,13 @@ Item {
     readonly property real cardHeight: 132
 
     readonly property var cards: [
-        { "label": "Projects", "value": String(figures.projects ?? 0), "icon": "folder_open", "color": Theme.info },
-        { "label": "Changes", "value": String(figures.withChanges ?? 0), "icon": "edit_note", "color": Theme.warning },
-        { "label": "Open Goals", "value": String(figures.openGoals ?? 0), "icon": "outlined_flag", "color": Theme.secondary },
-        { "label": "Overdue", "value": String(figures.overdue ?? 0), "icon": "warning", "color": Theme.error },
-        { "label": "Versions", "value": String(figures.versions ?? 0), "icon": "history", "color": Theme.accent },
-        { "label": "Goal Completion", "value": (figures.completion ?? 0) + "%", "icon": "task_alt", "color": Theme.success },
-        { "label": "Due This Week", "value": String(figures.dueThisWeek ?? 0), "icon": "event_available", "color": Theme.info }
+        { "label": qsTr("Projects"), "value": String(figures.projects ?? 0), "icon": "folder_open", "color": Theme.info },
+        { "label": qsTr("Changes"), "value": String(figures.withChanges ?? 0), "icon": "edit_note", "color": Theme.warning },
+        { "label": qsTr("Open Goals"), "value": String(figures.openGoals ?? 0), "icon": "outlined_flag", "color": Theme.secondary },
+        { "label": qsTr("Overdue"), "value": String(figures.overdue ?? 0), "icon": "warning", "color": Theme.error },
+        { "label": qsTr("Versions"), "value": String(figures.versions ?? 0), "icon": "history", "color": Theme.accent },
+        { "label": qsTr("Goal Completion"), "value": (figures.completion ?? 0) + "%", "icon": "task_alt", "color": Theme.success },
+        { "label": qsTr("Due This Week"), "value": String(figures.dueThisWeek ?? 0), "icon": "event_available", "color": Theme.info }
     ]
 
     implicitHeight: rows.height

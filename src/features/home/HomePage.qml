@@ -13,7 +13,7 @@ Page {
 
     readonly property AsyncCell projects: Providers.projects
 
-    title: "Home"
+    title: qsTr("Home")
     Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
@@ -31,7 +31,7 @@ Page {
             id: status
             anchors.fill: parent
             cell: page.projects
-            errorPrefix: "Error: "
+            errorPrefix: qsTr("Error: ")
             textStyle: AppTypography.bodyLarge
         }
 
@@ -44,12 +44,12 @@ Page {
             spacing: 0
 
             AppText {
-                text: "Welcome back"
+                text: qsTr("Welcome back")
                 textStyle: AppTypography.displaySmall
             }
             AppText {
                 Layout.topMargin: 4
-                text: "Your local development snapshot at a glance."
+                text: qsTr("Your local development snapshot at a glance.")
                 textStyle: AppTypography.bodyLarge
                 color: Theme.textSecondary
             }
@@ -62,7 +62,7 @@ Page {
 
             AppText {
                 Layout.topMargin: 32
-                text: "Insights"
+                text: qsTr("Insights")
                 textStyle: AppTypography.headlineMedium
             }
 

@@ -12,6 +12,8 @@ BrutalDialog {
 
     required property Item router
 
+    accessibleName: qsTr("Notification Center")
+
     readonly property AsyncCell cell: Providers.notifications
     // The window the dialog is centred in.
     readonly property real windowWidth: parent ? parent.width : 0
@@ -72,13 +74,13 @@ BrutalDialog {
             anchors.verticalCenter: bellTile.verticalCenter
             AppText {
                 width: parent.width
-                text: "Notification Center"
+                text: qsTr("Notification Center")
                 textStyle: AppTypography.headlineMedium
                 elide: Text.ElideRight
             }
             AppText {
                 width: parent.width
-                text: "Updates from your local projects."
+                text: qsTr("Updates from your local projects.")
                 textStyle: AppTypography.bodyMedium
                 color: Theme.textSecondary
                 elide: Text.ElideRight
@@ -91,7 +93,7 @@ BrutalDialog {
             anchors.rightMargin: 16
             anchors.verticalCenter: bellTile.verticalCenter
             iconName: "refresh"
-            toolTipText: "Refresh notifications"
+            toolTipText: qsTr("Refresh notifications")
             onClicked: center.cell.invalidate()
         }
     }
@@ -104,7 +106,7 @@ BrutalDialog {
         CellStatus {
             anchors.fill: parent
             cell: center.cell
-            errorPrefix: "Unable to load notifications: "
+            errorPrefix: qsTr("Unable to load notifications: ")
         }
 
         NotificationEmptyState {
@@ -136,7 +138,7 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "closeButton"
-            text: "Close"
+            text: qsTr("Close")
             onClicked: center.close()
         }
     ]

@@ -13,12 +13,12 @@ Column {
     }
     AppText {
         anchors.horizontalCenter: parent.horizontalCenter
-        text: "You\u2019re all caught up"
+        text: qsTr("You\u2019re all caught up")
         textStyle: AppTypography.titleLarge
     }
     AppText {
         anchors.horizontalCenter: parent.horizontalCenter
-        text: "No active deadlines or project alerts."
+        text: qsTr("No active deadlines or project alerts.")
         textStyle: AppTypography.bodyMedium
         color: Theme.textSecondary
     }

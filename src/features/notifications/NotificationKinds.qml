@@ -6,10 +6,10 @@ import QtQuick
 QtObject {
     function label(kind) {
         switch (kind) {
-        case "overdue": return "Overdue"
-        case "upcoming": return "Upcoming"
-        case "important": return "Important"
-        default: return "Informational"
+        case "overdue": return qsTr("Overdue")
+        case "upcoming": return qsTr("Upcoming")
+        case "important": return qsTr("Important")
+        default: return qsTr("Informational")
         }
     }
 

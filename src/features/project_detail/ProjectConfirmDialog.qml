@@ -43,12 +43,12 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: dialog.close()
         },
         BrutalButton {
             objectName: "continueButton"
-            text: "Continue"
+            text: qsTr("Continue")
             variant: "primary"
             onClicked: {
                 dialog._confirmed = true

@@ -53,14 +53,14 @@ Page {
     readonly property alias maintenance: maintenance
 
     readonly property var tabs: [
-        { "label": "Overview", "icon": "timeline" },
-        { "label": "Goals", "icon": "outlined_flag" },
-        { "label": "Activity", "icon": "history" },
-        { "label": "Files", "icon": "folder_open" },
-        { "label": "Notes", "icon": "sticky_note_2" }
+        { "label": qsTr("Overview"), "icon": "timeline" },
+        { "label": qsTr("Goals"), "icon": "outlined_flag" },
+        { "label": qsTr("Activity"), "icon": "history" },
+        { "label": qsTr("Files"), "icon": "folder_open" },
+        { "label": qsTr("Notes"), "icon": "sticky_note_2" }
     ]
 
-    title: "Project"
+    title: qsTr("Project")
     Accessible.name: project ? project.name : title
     background: Rectangle { color: Theme.background }
 
@@ -149,7 +149,7 @@ Page {
                 _afterDialogChange()
                 Notices.show(notice)
             },
-            "failed": error => shown && Notices.show("Restore failed: " + error)
+            "failed": error => shown && Notices.show(qsTr("Restore failed: %1").arg(error))
         })
     }
 
@@ -187,7 +187,7 @@ Page {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 48)
                 visible: !page.projectCell.loading && (page.projectCell.error !== "" || page.project === null)
-                text: page.projectCell.error !== "" ? "Error: " + page.projectCell.error : "Project not found."
+                text: page.projectCell.error !== "" ? qsTr("Error: %1").arg(page.projectCell.error) : qsTr("Project not found.")
                 textStyle: AppTypography.titleLarge
                 color: page.projectCell.error !== "" ? Theme.error : Theme.textSecondary
                 wrapMode: Text.Wrap
@@ -320,7 +320,7 @@ Page {
                         id: tabRow
                         spacing: 4
                         Accessible.role: Accessible.PageTabList
-                        Accessible.name: "Project sections"
+                        Accessible.name: qsTr("Project sections")
                         Repeater {
                             model: page.tabs
                             ProjectTabButton {

@@ -24,8 +24,8 @@ BrutalCard {
     property bool compact: false
 
     padding: compact ? 14 : 20
-    Accessible.name: project.name + ", version " + project.currentVersion + ", "
-                     + (hasChanges ? "uncommitted changes" : "clean")
+    Accessible.name: project.name + qsTr(", version ") + project.currentVersion + ", "
+                     + (hasChanges ? qsTr("uncommitted changes") : qsTr("clean"))
     Accessible.description: project.description !== "" ? project.description : project.path
 
     // Wide: the name and the chip above the version and the controls.
@@ -89,7 +89,7 @@ BrutalCard {
             Layout.row: header.compact ? 0 : 1
             Layout.column: 3
             visible: !header.compact
-            text: "Open Folder"
+            text: qsTr("Open Folder")
             variant: "outline"
             iconName: "folder_open"
             onClicked: header.openFolderRequested()
@@ -100,14 +100,14 @@ BrutalCard {
             Layout.column: 3
             visible: header.compact
             iconName: "folder_open"
-            toolTipText: "Open Folder"
+            toolTipText: qsTr("Open Folder")
             onClicked: header.openFolderRequested()
         }
         BrutalButton {
             objectName: "commitButton"
             Layout.row: header.compact ? 0 : 1
             Layout.column: 4
-            text: "Commit"
+            text: qsTr("Commit")
             variant: "primary"
             iconName: "commit"
             enabled: header.hasChanges
@@ -120,7 +120,7 @@ BrutalCard {
             visible: header.compact
             enabled: header.project.versionCount >= 2
             iconName: "restore"
-            toolTipText: "Rollback"
+            toolTipText: qsTr("Rollback")
             onClicked: header.rollbackRequested()
         }
         BrutalButton {
@@ -128,7 +128,7 @@ BrutalCard {
             Layout.row: header.compact ? 0 : 1
             Layout.column: 5
             visible: !header.compact
-            text: "Rollback"
+            text: qsTr("Rollback")
             variant: "outline"
             iconName: "restore"
             enabled: header.project.versionCount >= 2
@@ -140,7 +140,7 @@ BrutalCard {
             Layout.column: 6
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
             iconName: "more_vert"
-            toolTipText: "More actions"
+            toolTipText: qsTr("More actions")
             onClicked: header.moreRequested()
         }
     }

@@ -10,7 +10,7 @@ Rectangle {
     property bool hasChanges: false
     property bool iconOnly: false
     readonly property color tone: hasChanges ? Theme.warning : Theme.success
-    readonly property string label: hasChanges ? "Uncommitted" : "Clean"
+    readonly property string label: hasChanges ? qsTr("Uncommitted") : qsTr("Clean")
 
     implicitWidth: row.implicitWidth + 20
     implicitHeight: row.implicitHeight + 10

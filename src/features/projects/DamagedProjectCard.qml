@@ -32,7 +32,7 @@ BrutalCard {
             AppText {
                 objectName: "title"
                 Layout.fillWidth: true
-                text: (card.damaged.name || card.damaged.id) + " cannot be read"
+                text: qsTr("%1 cannot be read").arg(card.damaged.name || card.damaged.id)
                 textStyle: AppTypography.titleMedium
                 elide: Text.ElideRight
             }
@@ -56,7 +56,7 @@ BrutalCard {
         BrutalButton {
             objectName: "deleteButton"
             Layout.alignment: Qt.AlignVCenter
-            text: "Delete"
+            text: qsTr("Delete")
             iconName: "delete"
             variant: "danger"
             onClicked: card.deleteRequested(card.damaged.id)

@@ -18,8 +18,8 @@ BrutalCard {
     // The dot: amber for uncommitted changes, else red for overdue goals, else green.
     readonly property color statusColor: status === "changes" ? Theme.warning
                                        : status === "overdue" ? Theme.error : Theme.success
-    readonly property string statusText: status === "changes" ? "uncommitted changes"
-                                       : status === "overdue" ? "overdue goals" : "clean"
+    readonly property string statusText: status === "changes" ? qsTr("uncommitted changes")
+                                       : status === "overdue" ? qsTr("overdue goals") : qsTr("clean")
 
     signal opened(string projectId)
 
@@ -28,7 +28,7 @@ BrutalCard {
     padding: 16
     focusable: true
 
-    Accessible.name: project.name + ", version " + project.currentVersion + ", " + statusText
+    Accessible.name: project.name + qsTr(", version ") + project.currentVersion + ", " + statusText
     Accessible.description: project.path
     Accessible.onPressAction: card.opened(card.project.id)
     Keys.onReturnPressed: card.opened(card.project.id)
@@ -129,13 +129,13 @@ BrutalCard {
 
                 Repeater {
                     model: [
-                        { "text": card.project.versionCount + (card.project.versionCount === 1 ? " version" : " versions"), "alert": false },
-                        { "text": card.project.openGoalsCount + " open goals", "alert": false },
-                        { "text": card.project.completedGoalsCount + " completed", "alert": false },
-                        { "text": "Completion " + card.completion + "%", "alert": false }
+                        { "text": (card.project.versionCount === 1 ? qsTr("1 version") : qsTr("%1 versions").arg(card.project.versionCount)), "alert": false },
+                        { "text": qsTr("%1 open goals").arg(card.project.openGoalsCount), "alert": false },
+                        { "text": qsTr("%1 completed").arg(card.project.completedGoalsCount), "alert": false },
+                        { "text": qsTr("Completion %1%").arg(card.completion), "alert": false }
                     ].concat(card.project.overdueGoalsCount > 0
-                             ? [{ "text": card.project.overdueGoalsCount + " overdue", "alert": true }] : [])
-                     .concat([{ "text": "Modified " + DateText.format(card.project.lastModifiedAt, "MMM d, HH:mm"),
+                             ? [{ "text": qsTr("%1 overdue").arg(card.project.overdueGoalsCount), "alert": true }] : [])
+                     .concat([{ "text": qsTr("Modified %1").arg(DateText.format(card.project.lastModifiedAt, "MMM d, HH:mm")),
                                 "alert": false }])
 
                     AppText {

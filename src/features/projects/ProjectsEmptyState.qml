@@ -27,15 +27,15 @@ BrutalCard {
             objectName: "heading"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 6
-            text: card.vaultEmpty ? "No projects yet" : "No projects match your filters"
+            text: card.vaultEmpty ? qsTr("No projects yet") : qsTr("No projects match your filters")
             textStyle: AppTypography.headlineSmall
         }
         AppText {
             objectName: "line"
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: card.availableWidth
-            text: card.vaultEmpty ? "Create your first project to start versioning locally."
-                                  : "Try a different search or filter."
+            text: card.vaultEmpty ? qsTr("Create your first project to start versioning locally.")
+                                  : qsTr("Try a different search or filter.")
             textStyle: AppTypography.bodyMedium
             color: Theme.textSecondary
             wrapMode: Text.Wrap

@@ -47,8 +47,8 @@ Page {
             Notices.show(text)
             job.destroy()
         }
-        job.refused.connect(error => page ? end("Delete failed: " + error) : job.destroy())
-        job.failed.connect(error => end("Delete failed: " + error))
+        job.refused.connect(error => page ? end(qsTr("Delete failed: %1").arg(error)) : job.destroy())
+        job.failed.connect(error => end(qsTr("Delete failed: %1").arg(error)))
         job.finished.connect(end)
         job.confirmationNeeded.connect(function(question) {
             if (!page) {
@@ -82,7 +82,7 @@ Page {
         }
     }
 
-    title: "Projects"
+    title: qsTr("Projects")
     Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
@@ -110,7 +110,7 @@ Page {
             id: status
             anchors.fill: parent
             cell: page.projects
-            errorPrefix: "Error: "
+            errorPrefix: qsTr("Error: ")
             textStyle: AppTypography.bodyLarge
         }
 
@@ -126,13 +126,13 @@ Page {
 
                 AppText {
                     Layout.fillWidth: true
-                    text: "Projects"
+                    text: qsTr("Projects")
                     textStyle: AppTypography.displaySmall
                     elide: Text.ElideRight
                 }
                 BrutalButton {
                     objectName: "newProjectButton"
-                    text: "New Project"
+                    text: qsTr("New Project")
                     iconName: "add"
                     onClicked: page.openCreateProject()
                 }
@@ -140,7 +140,7 @@ Page {
             AppText {
                 Layout.topMargin: 4
                 Layout.fillWidth: true
-                text: "Browse and manage your local project vault."
+                text: qsTr("Browse and manage your local project vault.")
                 textStyle: AppTypography.bodyLarge
                 color: Theme.textSecondary
                 wrapMode: Text.Wrap
@@ -156,8 +156,8 @@ Page {
                     objectName: "searchField"
                     Layout.fillWidth: true
                     leftPadding: 42
-                    placeholderText: "Search name, description, tag…"
-                    Accessible.name: "Search projects"
+                    placeholderText: qsTr("Search name, description, tag…")
+                    Accessible.name: qsTr("Search projects")
                     // Enter opens the first (or only) project shown; Down
                     // moves to its card.
                     Keys.onReturnPressed: page.openFirstMatch()
@@ -182,7 +182,7 @@ Page {
                     model: listModel.filterOptions
                     textRole: "label"
                     valueRole: "name"
-                    Accessible.name: "Status filter: " + displayText
+                    Accessible.name: qsTr("Status filter: %1").arg(displayText)
                     onActivated: listModel.filter = currentValue
                 }
                 BrutalIconButton {
@@ -191,7 +191,7 @@ Page {
                     Layout.preferredWidth: 44
                     Layout.preferredHeight: 44
                     iconName: listModel.newestFirst ? "arrow_downward" : "arrow_upward"
-                    toolTipText: listModel.newestFirst ? "Newest first" : "Oldest first"
+                    toolTipText: listModel.newestFirst ? qsTr("Newest first") : qsTr("Oldest first")
                     onClicked: listModel.newestFirst = !listModel.newestFirst
                 }
             }

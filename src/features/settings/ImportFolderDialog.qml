@@ -25,7 +25,7 @@ BrutalDialog {
     readonly property bool otherFolderChosen: chosenFolder !== "" && chosenFolder !== recordedFolder
     property var _options: null
 
-    title: canAdopt ? "Project Folder in Use" : "Choose Project Folder"
+    title: canAdopt ? qsTr("Project Folder in Use") : qsTr("Choose Project Folder")
     width: Math.min(560, (parent ? parent.width : 600) - 48)
 
     onClosed: {
@@ -69,7 +69,7 @@ BrutalDialog {
                 id: field
                 objectName: "folderField"
                 Layout.fillWidth: true
-                label: "Project Folder"
+                label: qsTr("Project Folder")
                 text: dialog.recordedFolder
                 onAccepted: dialog.useChosenFolder()
             }
@@ -77,7 +77,7 @@ BrutalDialog {
                 objectName: "browseButton"
                 Layout.preferredHeight: 44
                 variant: "outline"
-                text: "Browse"
+                text: qsTr("Browse")
                 iconName: "folder_open"
                 onClicked: folderDialog.open()
             }
@@ -86,7 +86,7 @@ BrutalDialog {
 
     FolderDialog {
         id: folderDialog
-        title: "Choose the project folder"
+        title: qsTr("Choose the project folder")
         currentFolder: DialogFolders.home
         onAccepted: dialog.folderChosen(WorkspaceActions.localPath(selectedFolder))
     }
@@ -94,20 +94,20 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: dialog.close()
         },
         BrutalButton {
             objectName: "adoptButton"
             visible: dialog.canAdopt
             variant: "outline"
-            text: "Adopt Existing"
+            text: qsTr("Adopt Existing")
             onClicked: dialog.answer({ "adoptExistingFolder": true })
         },
         BrutalButton {
             objectName: "useFolderButton"
             variant: "primary"
-            text: "Use Folder"
+            text: qsTr("Use Folder")
             enabled: dialog.otherFolderChosen
             onClicked: dialog.useChosenFolder()
         }

@@ -20,9 +20,9 @@ Page {
     property var _guard: ({ "alive": true })
 
     readonly property var themeModeOptions: [
-        { "name": "system", "label": "System" },
-        { "name": "light", "label": "Light" },
-        { "name": "dark", "label": "Dark" }
+        { "name": "system", "label": qsTr("System") },
+        { "name": "light", "label": qsTr("Light") },
+        { "name": "dark", "label": qsTr("Dark") }
     ]
 
     // Measures the vault anew; the newest measurement wins.
@@ -54,13 +54,13 @@ Page {
             show()
         }
         job.failed.connect(error => end(function() {
-            Notices.show(importTask.cancelling ? "Import cancelled; nothing was imported." : "Import failed: " + error)
+            Notices.show(importTask.cancelling ? qsTr("Import cancelled; nothing was imported.") : qsTr("Import failed: %1").arg(error))
         }))
         job.folderChoiceNeeded.connect((folder, canAdopt, message) => end(function() {
             page.askForFolder(path, { "folderInUse": folder, "canAdopt": canAdopt, "message": message })
         }))
         job.finished.connect((id, name) => end(function() {
-            Notices.show("Imported project " + name + ".")
+            Notices.show(qsTr("Imported project %1.").arg(name))
             page.measureUsage()  // the vault has grown by the import
         }))
         job.start()
@@ -99,7 +99,7 @@ Page {
         AppPreferencesState.savePreferences(preferences.themeMode, preferences.colorTheme, preferences.font)
     }
 
-    title: "Settings"
+    title: qsTr("Settings")
     Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
@@ -116,10 +116,10 @@ Page {
 
     FileDialog {
         id: importDialog
-        title: "Import a Kivo project"
+        title: qsTr("Import a Kivo project")
         fileMode: FileDialog.OpenFile
         currentFolder: DialogFolders.home
-        nameFilters: ["Kivo project archive (*.zip)"]
+        nameFilters: [qsTr("Kivo project archive (*.zip)")]
         onAccepted: page.importArchive(WorkspaceActions.localPath(selectedFile))
     }
 
@@ -153,11 +153,11 @@ Page {
                     spacing: 0
 
                     AppText {
-                        text: "Settings"
+                        text: qsTr("Settings")
                         textStyle: AppTypography.displaySmall
                     }
                     AppText {
-                        text: "Kivo Project Manager"
+                        text: qsTr("Kivo Project Manager")
                         textStyle: AppTypography.titleMedium
                         color: Theme.textSecondary
                     }
@@ -166,7 +166,7 @@ Page {
             AppText {
                 Layout.topMargin: -8
                 Layout.fillWidth: true
-                text: "Appearance and local application preferences."
+                text: qsTr("Appearance and local application preferences.")
                 textStyle: AppTypography.bodyLarge
                 color: Theme.textSecondary
                 wrapMode: Text.Wrap
@@ -174,12 +174,12 @@ Page {
 
             SettingsSection {
                 Layout.fillWidth: true
-                title: "Appearance"
+                title: qsTr("Appearance")
 
                 SettingsDropdownRow {
                     objectName: "themeModeRow"
                     Layout.fillWidth: true
-                    label: "Theme mode"
+                    label: qsTr("Theme mode")
                     options: page.themeModeOptions
                     value: AppPreferencesState.themeMode
                     onChosen: (name) => page.savePreference("themeMode", name)
@@ -187,7 +187,7 @@ Page {
                 SettingsDropdownRow {
                     objectName: "colorThemeRow"
                     Layout.fillWidth: true
-                    label: "Color theme"
+                    label: qsTr("Color theme")
                     options: AppPreferencesState.colorThemeOptions
                     value: AppPreferencesState.colorTheme
                     onChosen: (name) => page.savePreference("colorTheme", name)
@@ -195,14 +195,14 @@ Page {
                 SettingsDropdownRow {
                     objectName: "fontRow"
                     Layout.fillWidth: true
-                    label: "Font"
+                    label: qsTr("Font")
                     options: AppPreferencesState.fontOptions
                     value: AppPreferencesState.font
                     onChosen: (name) => page.savePreference("font", name)
                 }
                 AppText {
                     Layout.fillWidth: true
-                    text: "Neo-Brutalist layout remains consistent across all themes."
+                    text: qsTr("Neo-Brutalist layout remains consistent across all themes.")
                     textStyle: AppTypography.bodySmall
                     color: Theme.textTertiary
                     wrapMode: Text.Wrap
@@ -211,13 +211,13 @@ Page {
 
             SettingsSection {
                 Layout.fillWidth: true
-                title: "Notifications"
+                title: qsTr("Notifications")
 
                 BrutalCheckRow {
                     objectName: "desktopNotificationsRow"
                     Layout.fillWidth: true
-                    title: "Desktop notifications"
-                    subtitle: "Overdue goals and goals due by tomorrow also appear in the desktop's notifications."
+                    title: qsTr("Desktop notifications")
+                    subtitle: qsTr("Overdue goals and goals due by tomorrow also appear in the desktop's notifications.")
                     subtitleLines: 2
                     checked: AppPreferencesState.desktopNotifications
                     onToggled: (checked) => AppPreferencesState.setDesktopNotifications(checked)
@@ -226,19 +226,19 @@ Page {
 
             SettingsSection {
                 Layout.fillWidth: true
-                title: "Checkpoints"
+                title: qsTr("Checkpoints")
 
                 SettingsDropdownRow {
                     objectName: "checkpointRow"
                     Layout.fillWidth: true
-                    label: "Keep uncommitted work"
+                    label: qsTr("Keep uncommitted work")
                     options: AppPreferencesState.checkpointOptions
                     value: AppPreferencesState.checkpointInterval
                     onChosen: (name) => AppPreferencesState.setCheckpointInterval(name)
                 }
                 AppText {
                     Layout.fillWidth: true
-                    text: "While Kivo runs, projects with uncommitted changes keep a checkpoint in their backups. Checkpoints are no versions; old ones are thinned out by age."
+                    text: qsTr("While Kivo runs, projects with uncommitted changes keep a checkpoint in their backups. Checkpoints are no versions; old ones are thinned out by age.")
                     textStyle: AppTypography.bodySmall
                     color: Theme.textTertiary
                     wrapMode: Text.Wrap
@@ -247,27 +247,27 @@ Page {
 
             SettingsSection {
                 Layout.fillWidth: true
-                title: "Privacy"
+                title: qsTr("Privacy")
 
-                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "cloud_off"; title: "No Cloud"; detail: "All data stays on your machine." }
-                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "bar_chart"; title: "No Telemetry"; detail: "Nothing is sent anywhere." }
-                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "lock"; title: "Local First"; detail: "Works completely offline." }
+                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "cloud_off"; title: qsTr("No Cloud"); detail: qsTr("All data stays on your machine.") }
+                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "bar_chart"; title: qsTr("No Telemetry"); detail: qsTr("Nothing is sent anywhere.") }
+                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "lock"; title: qsTr("Local First"); detail: qsTr("Works completely offline.") }
             }
 
             SettingsSection {
                 Layout.fillWidth: true
-                title: "Project Transfer"
+                title: qsTr("Project Transfer")
 
                 AppText {
                     Layout.fillWidth: true
-                    text: "Import an exported .zip created by Kivo."
+                    text: qsTr("Import an exported .zip created by Kivo.")
                     textStyle: AppTypography.bodyMedium
                     color: Theme.textSecondary
                     wrapMode: Text.Wrap
                 }
                 BrutalButton {
                     objectName: "importButton"
-                    text: "Import Project"
+                    text: qsTr("Import Project")
                     iconName: "unarchive"
                     loading: page.importing
                     enabled: !page.importing
@@ -283,7 +283,7 @@ Page {
 
             SettingsSection {
                 Layout.fillWidth: true
-                title: "Vault Storage"
+                title: qsTr("Vault Storage")
 
                 BrutalProgressBar {
                     objectName: "usageProgress"
@@ -297,7 +297,7 @@ Page {
                     objectName: "usageText"
                     Layout.fillWidth: true
                     visible: page.usageText !== ""
-                    text: page.usageText + " used by the local Kivo vault."
+                    text: qsTr("%1 used by the local Kivo vault.").arg(page.usageText)
                     textStyle: AppTypography.bodyMedium
                     wrapMode: Text.Wrap
                 }
@@ -305,20 +305,20 @@ Page {
 
             SettingsSection {
                 Layout.fillWidth: true
-                title: "About"
+                title: qsTr("About")
 
                 AppText {
-                    text: "Kivo Project Manager"
+                    text: qsTr("Kivo Project Manager")
                     textStyle: AppTypography.titleLarge
                 }
                 AppText {
-                    text: "Version 1.0.0"
+                    text: qsTr("Version 1.0.0")
                     textStyle: AppTypography.mono
                     color: Theme.accent
                 }
                 AppText {
                     Layout.fillWidth: true
-                    text: "Local project management and immutable filesystem versioning. No accounts, server, or telemetry."
+                    text: qsTr("Local project management and immutable filesystem versioning. No accounts, server, or telemetry.")
                     textStyle: AppTypography.bodyMedium
                     color: Theme.textSecondary
                     wrapMode: Text.Wrap

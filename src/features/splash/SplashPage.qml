@@ -16,7 +16,7 @@ Page {
     // the hand-over count from what the user sees.
     property bool shown: false
 
-    title: "Kivo Project Manager"
+    title: qsTr("Kivo Project Manager")
     Accessible.name: page.title
     background: Rectangle { color: Theme.background }
 
@@ -85,7 +85,7 @@ Page {
             wrapMode: Text.NoWrap
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
-            text: "Local project management and immutable filesystem versioning."
+            text: qsTr("Local project management and immutable filesystem versioning.")
             textStyle: AppTypography.bodyLarge
             color: Theme.textSecondary
         }

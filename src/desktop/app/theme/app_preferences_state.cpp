@@ -11,6 +11,7 @@
 #include "data/repositories/app_preferences_store.h"
 #include "core/vault/vault.h"
 #include "desktop/app/app_vault.h"
+#include "desktop/providers/engine_texts.h"
 
 namespace kivo {
 namespace {
@@ -25,7 +26,7 @@ template <typename Table>
 QVariantList optionList(const Table& table) {
   QVariantList options;
   for (const auto& [value, label] : table) {
-    options.append(QVariantMap{{"name", qName(name(value))}, {"label", qName(label)}});
+    options.append(QVariantMap{{"name", qName(name(value))}, {"label", engineText(label)}});
   }
   return options;
 }
@@ -105,9 +106,10 @@ QVariantList AppPreferencesState::fontOptions() const { return optionList(fontOp
 QVariantList AppPreferencesState::checkpointOptions() const {
   QVariantList options;
   for (const int minutes : kCheckpointIntervals) {
-    const QString label = minutes == 0    ? QStringLiteral("Off")
-                          : minutes == 60 ? QStringLiteral("Every hour")
-                                          : QStringLiteral("Every %1 minutes").arg(minutes);
+    const QString label =
+        minutes == 0    ? QCoreApplication::translate("AppPreferencesState", "Off")
+        : minutes == 60 ? QCoreApplication::translate("AppPreferencesState", "Every hour")
+                        : QCoreApplication::translate("AppPreferencesState", "Every %1 minutes").arg(minutes);
     options.append(QVariantMap{{"name", QString::number(minutes)}, {"label", label}});
   }
   return options;

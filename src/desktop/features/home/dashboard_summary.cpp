@@ -1,5 +1,6 @@
 #include "dashboard_summary.h"
 
+#include "desktop/providers/engine_texts.h"
 #include "desktop/providers/model_variants.h"
 #include "domain/workflows/dashboard.h"
 
@@ -23,9 +24,9 @@ void DashboardSummary::recompute() {
   };
   insights_.clear();
   for (const DashboardInsight& insight : dashboardInsights(figures)) {
-    insights_.append(QVariantMap{{"title", toQString(insight.title)},
-                                 {"value", toQString(insight.value)},
-                                 {"detail", toQString(insight.detail)},
+    insights_.append(QVariantMap{{"title", engineText(insight.title)},
+                                 {"value", engineText(insight.value)},
+                                 {"detail", engineText(insight.detail)},
                                  {"tone", toQString(name(insight.tone))}});
   }
 }

@@ -1,22 +1,34 @@
 #include "project_screen_texts.h"
 
+#include <QCoreApplication>
+
 namespace kivo {
 
 std::string changesBannerText(std::size_t changedFiles) {
-  return std::to_string(changedFiles) + " change" + (changedFiles == 1 ? "" : "s") +
-         " detected in the working folder.";
+  const QString text =
+      changedFiles == 1
+          ? QCoreApplication::translate("ProjectScreenTexts", "1 change detected in the working folder.")
+          : QCoreApplication::translate("ProjectScreenTexts", "%1 changes detected in the working folder.")
+                .arg(changedFiles);
+  return text.toStdString();
 }
 
 std::string integrityWarningText(std::size_t problems) {
-  return "Integrity warning: " + std::to_string(problems) + " issue(s) found.";
+  return QCoreApplication::translate("ProjectScreenTexts", "Integrity warning: %1 issue(s) found.")
+      .arg(problems)
+      .toStdString();
 }
 
 std::string liveUpdatesLimitedText(const std::string& reason) {
-  return reason.empty() ? std::string() : "Live updates limited: " + reason;
+  if (reason.empty()) return {};
+  return QCoreApplication::translate("ProjectScreenTexts", "Live updates limited: %1")
+      .arg(QString::fromStdString(reason))
+      .toStdString();
 }
 
 std::string diskUsageText(const DiskUsage& usage) {
-  return usage.readable() + "\n" + std::to_string(usage.files) + " files in the Kivo vault.";
+  return usage.readable() + "\n" +
+         QCoreApplication::translate("ProjectScreenTexts", "%1 files in the Kivo vault.").arg(usage.files).toStdString();
 }
 
 }  // namespace kivo

@@ -27,6 +27,7 @@
 #include "version_map_layout.h"
 #include "core/vault/vault.h"
 #include "desktop/app/app_vault.h"
+#include "desktop/providers/engine_texts.h"
 
 namespace kivo {
 namespace {
@@ -40,7 +41,7 @@ template <class Enum, std::size_t N>
 QVariantList choices(const std::array<Enum, N>& values) {
   QVariantList list;
   for (const Enum value : values) {
-    list.append(QVariantMap{{"value", toQString(name(value))}, {"label", toQString(label(value))}});
+    list.append(QVariantMap{{"value", toQString(name(value))}, {"label", engineText(label(value))}});
   }
   return list;
 }

@@ -1,5 +1,7 @@
 #include "prune_job.h"
 
+#include <QCoreApplication>
+
 #include "desktop/providers/model_variants.h"
 #include "domain/services/snapshot_settings.h"
 #include "project_named.h"
@@ -9,8 +11,9 @@
 namespace kivo {
 namespace {
 
+// `one` for a count of 1, otherwise `many` with the count for %1.
 QString counted(qint64 n, const char* one, const char* many) {
-  return QString::number(n) + QLatin1String(n == 1 ? one : many);
+  return n == 1 ? QCoreApplication::translate("PruneJob", one) : QCoreApplication::translate("PruneJob", many).arg(n);
 }
 
 }  // namespace
@@ -49,12 +52,15 @@ ConfirmedJob::Running PruneJob::running() const {
 
 QString PruneJob::notice() const {
   switch (request_.kind) {
-    case PruneRequest::Kind::keepNewest: return "Kept newest " + counted(request_.count, " version.", " versions.");
+    case PruneRequest::Kind::keepNewest: return counted(request_.count, QT_TRANSLATE_NOOP("PruneJob", "Kept newest 1 version."),
+                     QT_TRANSLATE_NOOP("PruneJob", "Kept newest %1 versions."));
     case PruneRequest::Kind::olderThanDays:
-      return "Removed versions older than " + counted(request_.count, " day.", " days.");
+      return counted(request_.count, QT_TRANSLATE_NOOP("PruneJob", "Removed versions older than 1 day."),
+                     QT_TRANSLATE_NOOP("PruneJob", "Removed versions older than %1 days."));
     case PruneRequest::Kind::selected: break;
   }
-  return "Removed " + counted(static_cast<qint64>(request_.versions.size()), " version.", " versions.");
+  return counted(static_cast<qint64>(request_.versions.size()), QT_TRANSLATE_NOOP("PruneJob", "Removed 1 version."),
+                 QT_TRANSLATE_NOOP("PruneJob", "Removed %1 versions."));
 }
 
 }  // namespace kivo

@@ -4,6 +4,7 @@
 
 #include "desktop/providers/model_variants.h"
 #include "domain/workflows/goal_completion.h"
+#include "desktop/providers/engine_texts.h"
 
 namespace kivo {
 
@@ -65,7 +66,7 @@ void ProjectListModel::setNewestFirst(bool newestFirst) {
 QVariantList ProjectListModel::filterOptions() const {
   QVariantList options;
   for (ProjectFilter filter : kProjectFilters) {
-    options.append(QVariantMap{{"name", toQString(name(filter))}, {"label", toQString(label(filter))}});
+    options.append(QVariantMap{{"name", toQString(name(filter))}, {"label", engineText(label(filter))}});
   }
   return options;
 }

@@ -28,7 +28,7 @@ Item {
             objectName: "emptyText"
             anchors.centerIn: parent
             visible: entries.count === 0
-            text: "No activity yet."
+            text: qsTr("No activity yet.")
             textStyle: AppTypography.bodyLarge
             color: Theme.textSecondary
         }

@@ -40,12 +40,12 @@ Rectangle {
         }
         BrutalTextButton {
             objectName: "scanButton"
-            text: "Scan"
+            text: qsTr("Scan")
             onClicked: banner.scanRequested()
         }
         BrutalButton {
             objectName: "commitChangesButton"
-            text: "Commit Changes"
+            text: qsTr("Commit Changes")
             variant: "primary"
             iconName: "commit"
             onClicked: banner.commitRequested()

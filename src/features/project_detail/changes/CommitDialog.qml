@@ -37,7 +37,7 @@ BrutalDialog {
     readonly property alias changes: changeModel
     readonly property alias messageField: messageField
 
-    title: "Create Commit"
+    title: qsTr("Create Commit")
     header: Item {
         implicitHeight: heading.implicitHeight + 32
         DialogTitle {
@@ -47,7 +47,7 @@ BrutalDialog {
             anchors.bottomMargin: 8
             iconName: "commit"
             title: dialog.title
-            subtitle: "Capture the selected project changes as a snapshot."
+            subtitle: qsTr("Capture the selected project changes as a snapshot.")
         }
     }
 
@@ -125,7 +125,7 @@ BrutalDialog {
             show()
         }
         job.failed.connect(error => end(function() {
-            errorText = commitTask.cancelling ? "Cancelled; nothing was committed." : "Commit failed: " + error
+            errorText = commitTask.cancelling ? qsTr("Cancelled; nothing was committed.") : qsTr("Commit failed: %1").arg(error)
         }))
         job.refused.connect(refusal => end(function() {
             filesError = refusal
@@ -164,8 +164,8 @@ BrutalDialog {
                 objectName: "messageField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                label: "Commit message"
-                placeholderText: "Describe what changed in this snapshot"
+                label: qsTr("Commit message")
+                placeholderText: qsTr("Describe what changed in this snapshot")
                 onTextEdited: dialog.messageError = ""
             }
             AppText {
@@ -185,13 +185,13 @@ BrutalDialog {
                 AppText {
                     objectName: "changesHeading"
                     Layout.fillWidth: true
-                    text: "Detected changes (" + changeModel.count + ")"
+                    text: qsTr("Detected changes (%1)").arg(changeModel.count)
                     textStyle: AppTypography.titleMedium
                     elide: Text.ElideRight
                 }
                 BrutalTextButton {
                     objectName: "selectAllButton"
-                    text: "Select all"
+                    text: qsTr("Select all")
                     enabled: changeModel.count > 0
                     onClicked: {
                         changeModel.setAllChecked(true)
@@ -200,7 +200,7 @@ BrutalDialog {
                 }
                 BrutalTextButton {
                     objectName: "selectNoneButton"
-                    text: "Select none"
+                    text: qsTr("Select none")
                     enabled: changeModel.count > 0
                     onClicked: changeModel.setAllChecked(false)
                 }
@@ -221,7 +221,7 @@ BrutalDialog {
                     visible: changeModel.count === 0
                     anchors.fill: parent
                     anchors.margins: 12
-                    text: "No changed files detected."
+                    text: qsTr("No changed files detected.")
                     textStyle: AppTypography.bodyMedium
                     color: Theme.textSecondary
                     verticalAlignment: Text.AlignVCenter
@@ -269,15 +269,15 @@ BrutalDialog {
 
             AppText {
                 Layout.topMargin: 6
-                text: "Version increment"
+                text: qsTr("Version increment")
                 textStyle: AppTypography.titleMedium
             }
             BrutalSegmented {
                 objectName: "bumpControl"
                 options: [
-                    { "value": "patch", "label": "Patch" },
-                    { "value": "minor", "label": "Minor" },
-                    { "value": "major", "label": "Major" }
+                    { "value": "patch", "label": qsTr("Patch") },
+                    { "value": "minor", "label": qsTr("Minor") },
+                    { "value": "major", "label": qsTr("Major") }
                 ]
                 currentValue: dialog.bump
                 onActivated: value => dialog.bump = value
@@ -291,7 +291,7 @@ BrutalDialog {
                 }
                 AppText {
                     objectName: "nextVersion"
-                    text: "Next version  v" + ProjectActions.nextVersion(dialog.project.currentVersion, dialog.bump)
+                    text: qsTr("Next version  v%1").arg(ProjectActions.nextVersion(dialog.project.currentVersion, dialog.bump))
                     textStyle: AppTypography.titleMedium
                     color: Theme.accent
                 }
@@ -303,7 +303,7 @@ BrutalDialog {
                 objectName: "tagsField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                label: "Tags"
+                label: qsTr("Tags")
             }
             BrutalTextField {
                 id: noteField
@@ -311,7 +311,7 @@ BrutalDialog {
                 objectName: "noteField"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                label: "Author note"
+                label: qsTr("Author note")
             }
 
             BrutalProgressBar {
@@ -322,7 +322,7 @@ BrutalDialog {
             AppText {
                 Layout.topMargin: 6
                 visible: openGoals.count > 0
-                text: "Complete goals in this commit"
+                text: qsTr("Complete goals in this commit")
                 textStyle: AppTypography.titleMedium
             }
             Repeater {
@@ -344,13 +344,13 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: qsTr("Cancel")
             enabled: !dialog.busy
             onClicked: dialog.close()
         },
         BrutalButton {
             objectName: "commitButton"
-            text: "Commit"
+            text: qsTr("Commit")
             variant: "primary"
             iconName: "commit"
             loading: dialog.busy

@@ -42,10 +42,10 @@ BrutalDialog {
     readonly property alias rows: diffModel
 
     function stateLabel(state) {
-        return state === "" ? "Working folder" : "v" + state
+        return state === "" ? qsTr("Working folder") : "v" + state
     }
 
-    title: "Compare " + stateLabel(fromVersion) + " \u2192 " + stateLabel(toVersion)
+    title: qsTr("Compare %1 \u2192 %2").arg(stateLabel(fromVersion)).arg(stateLabel(toVersion))
     errorText: restoreError !== "" ? restoreError : fileModel.error
 
     onOpened: {
@@ -140,7 +140,7 @@ BrutalDialog {
                 AppText {
                     objectName: "counts"
                     Layout.fillWidth: true
-                    text: fileModel.loading && fileModel.summary === "" ? "Comparing\u2026" : fileModel.summary
+                    text: fileModel.loading && fileModel.summary === "" ? qsTr("Comparing\u2026") : fileModel.summary
                     textStyle: AppTypography.labelLarge
                     elide: Text.ElideRight
                 }
@@ -148,8 +148,8 @@ BrutalDialog {
                     objectName: "showUnchanged"
                     Layout.fillWidth: true
                     compact: true
-                    title: "Show unchanged files"
-                    subtitle: fileModel.unchangedCount + " unchanged"
+                    title: qsTr("Show unchanged files")
+                    subtitle: qsTr("%1 unchanged").arg(fileModel.unchangedCount)
                     checked: fileModel.showUnchanged
                     onToggled: checked => fileModel.showUnchanged = checked
                 }
@@ -191,7 +191,7 @@ BrutalDialog {
                             spacing: 8
                             BrutalCheckRow {
                                 objectName: "restoreCheck"
-                                Accessible.name: "Restore " + fileRow.path
+                                Accessible.name: qsTr("Restore %1").arg(fileRow.path)
                                 visible: fileRow.restorable
                                 Layout.alignment: Qt.AlignTop
                                 compact: true
@@ -259,13 +259,13 @@ BrutalDialog {
                         AppText {
                             objectName: "diffTitle"
                             Layout.fillWidth: true
-                            text: dialog.selectedFile !== "" ? dialog.selectedFile : "Select a file to compare"
+                            text: dialog.selectedFile !== "" ? dialog.selectedFile : qsTr("Select a file to compare")
                             textStyle: AppTypography.titleSmall
                             elide: Text.ElideRight
                         }
                         AppText {
                             objectName: "diffState"
-                            text: diffModel.loading ? "Loading"
+                            text: diffModel.loading ? qsTr("Loading")
                                 : "\u2212" + diffModel.removedLines + "  +" + diffModel.addedLines
                             textStyle: AppTypography.labelSmall
                             color: Theme.textSecondary
@@ -327,24 +327,24 @@ BrutalDialog {
         BrutalTextButton {
             objectName: "restoreButton"
             visible: fileModel.restoreVersion !== ""
-            text: fileModel.checkedPaths.length === 0 ? "Restore from v" + fileModel.restoreVersion
-                : "Restore " + fileModel.checkedPaths.length + (fileModel.checkedPaths.length === 1 ? " file" : " files")
-                  + " from v" + fileModel.restoreVersion
+            text: fileModel.checkedPaths.length === 0 ? qsTr("Restore from v%1").arg(fileModel.restoreVersion)
+                : fileModel.checkedPaths.length === 1 ? qsTr("Restore 1 file from v%1").arg(fileModel.restoreVersion)
+                : qsTr("Restore %1 files from v%2").arg(fileModel.checkedPaths.length).arg(fileModel.restoreVersion)
             enabled: fileModel.checkedPaths.length > 0 && !dialog.busy
             onClicked: dialog.restoreChecked()
         },
         BrutalTextButton {
             objectName: "copyButton"
-            text: "Copy"
+            text: qsTr("Copy")
             enabled: !diffModel.loading && diffModel.unifiedText !== ""
             onClicked: {
                 const lines = diffModel.copyUnified()
-                Notices.show("Copied " + lines + (lines === 1 ? " line." : " lines."))
+                Notices.show(lines === 1 ? qsTr("Copied 1 line.") : qsTr("Copied %1 lines.").arg(lines))
             }
         },
         BrutalTextButton {
             objectName: "closeButton"
-            text: "Close"
+            text: qsTr("Close")
             onClicked: dialog.close()
         }
     ]

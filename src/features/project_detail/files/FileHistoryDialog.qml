@@ -26,7 +26,7 @@ BrutalDialog {
     readonly property real windowWidth: parent ? parent.width : 1000
     readonly property real windowHeight: parent ? parent.height : 800
 
-    title: "History of " + path
+    title: qsTr("History of %1").arg(path)
     width: Math.min(1100, windowWidth - 48)
 
     onOpened: {
@@ -55,8 +55,8 @@ BrutalDialog {
     }
 
     function changeText(change) {
-        const how = change.change === "added" ? (change.previous === "" ? "Added" : "Added again")
-                  : change.change === "deleted" ? "Deleted" : "Modified"
+        const how = change.change === "added" ? (change.previous === "" ? qsTr("Added") : qsTr("Added again"))
+                  : change.change === "deleted" ? qsTr("Deleted") : qsTr("Modified")
         return how + " · " + DateText.format(change.createdAt, "MMM d, yyyy · HH:mm")
     }
 
@@ -88,7 +88,7 @@ BrutalDialog {
             AppText {
                 objectName: "noChanges"
                 visible: !dialog.loading && dialog.changes.length === 0 && dialog.errorText === ""
-                text: "No version holds this file."
+                text: qsTr("No version holds this file.")
                 textStyle: AppTypography.bodyMedium
                 color: Theme.textSecondary
                 wrapMode: Text.Wrap
@@ -106,7 +106,7 @@ BrutalDialog {
                 // The dialog opens with the keyboard here: Up and Down choose.
                 activeFocusOnTab: true
                 Accessible.role: Accessible.List
-                Accessible.name: "Versions that changed the file"
+                Accessible.name: qsTr("Versions that changed the file")
                 currentIndex: dialog.chosen
                 Keys.onUpPressed: if (dialog.chosen > 0) dialog.choose(dialog.chosen - 1)
                 Keys.onDownPressed: if (dialog.chosen < dialog.changes.length - 1) dialog.choose(dialog.chosen + 1)
@@ -168,7 +168,7 @@ BrutalDialog {
             AppText {
                 anchors.centerIn: parent
                 visible: !dialog.diffLoading && dialog.chosen >= 0 && dialog.diffText === "" && dialog.errorText === ""
-                text: "No differences."
+                text: qsTr("No differences.")
                 textStyle: AppTypography.bodyMedium
                 color: Theme.textSecondary
             }
@@ -197,7 +197,7 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "closeButton"
-            text: "Close"
+            text: qsTr("Close")
             onClicked: dialog.close()
         }
     ]

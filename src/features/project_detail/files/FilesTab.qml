@@ -51,8 +51,8 @@ Item {
     // Counts file openings; only the newest one may fill the preview.
     property int openCounter: 0
     property bool shown: true
-    readonly property var menuEntries: [{ "text": "Current working tree", "value": "" }].concat(
-        versions.slice().reverse().map(version => ({ "text": "Snapshot  •  v" + version, "value": version })))
+    readonly property var menuEntries: [{ "text": qsTr("Current working tree"), "value": "" }].concat(
+        versions.slice().reverse().map(version => ({ "text": qsTr("Snapshot  •  v%1").arg(version), "value": version })))
     // Exposed for tests.
     readonly property alias files: files
     readonly property alias fileList: fileList
@@ -141,12 +141,12 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             AppText {
-                text: "File browser"
+                text: qsTr("File browser")
                 textStyle: AppTypography.headlineSmall
             }
             AppText {
                 Layout.fillWidth: true
-                text: "Browse files from the working tree or a saved snapshot."
+                text: qsTr("Browse files from the working tree or a saved snapshot.")
                 textStyle: AppTypography.bodyMedium
                 color: Theme.textSecondary
                 elide: Text.ElideRight
@@ -178,7 +178,7 @@ Item {
                     color: Theme.textSecondary
                 }
                 FloatingLabel {
-                    text: "Version"
+                    text: qsTr("Version")
                     floating: true
                     restingX: 12
                 }
@@ -187,7 +187,7 @@ Item {
                 objectName: "readOnlyChip"
                 visible: tab.chosenVersion !== ""
                 iconName: "lock"
-                text: "Read-only snapshot"
+                text: qsTr("Read-only snapshot")
             }
             BrutalCheckRow {
                 id: showIgnored
@@ -208,8 +208,8 @@ Item {
                 Layout.fillWidth: true
                 Layout.maximumWidth: 300
                 Layout.minimumWidth: 170
-                label: "Find in versions"
-                placeholderText: "Path or pattern, e.g. src/*.cpp"
+                label: qsTr("Find in versions")
+                placeholderText: qsTr("Path or pattern, e.g. src/*.cpp")
                 onTextChanged: findDelay.restart()
                 onAccepted: {
                     findDelay.stop()
@@ -239,7 +239,7 @@ Item {
                         spacing: 8
                         AppText {
                             Layout.fillWidth: true
-                            text: tab.searching ? "Found in versions" : "Files"
+                            text: tab.searching ? qsTr("Found in versions") : qsTr("Files")
                             textStyle: AppTypography.titleMedium
                         }
                         BrutalSpinner { visible: tab.searching ? tab.finding : files.loading }
@@ -280,7 +280,7 @@ Item {
                             width: parent.width - 32
                             horizontalAlignment: Text.AlignHCenter
                             visible: tab.searching && !tab.finding && tab.foundRows.length === 0
-                            text: tab.findError !== "" ? tab.findError : "No version holds a matching file."
+                            text: tab.findError !== "" ? tab.findError : qsTr("No version holds a matching file.")
                             textStyle: AppTypography.bodyMedium
                             color: tab.findError !== "" ? Theme.error : Theme.textSecondary
                             wrapMode: Text.Wrap
@@ -297,7 +297,7 @@ Item {
                             // Down move the row and the keyboard with it.
                             activeFocusOnTab: true
                             Accessible.role: Accessible.List
-                            Accessible.name: "Files"
+                            Accessible.name: qsTr("Files")
                             onActiveFocusChanged: if (activeFocus && currentItem) currentItem.forceActiveFocus()
                             onCurrentItemChanged: if (activeFocus && currentItem) currentItem.forceActiveFocus()
                             reuseItems: true
@@ -313,7 +313,7 @@ Item {
                             objectName: "noFiles"
                             anchors.centerIn: parent
                             visible: !tab.searching && files.count === 0 && !files.loading
-                            text: "No files found."
+                            text: qsTr("No files found.")
                             textStyle: AppTypography.bodyMedium
                             color: Theme.textSecondary
                         }
@@ -346,10 +346,10 @@ Item {
                     BrutalButton {
                         objectName: "compareFileButton"
                         visible: tab.chosenVersion !== ""
-                        text: "Compare"
+                        text: qsTr("Compare")
                         BrutalTooltip {
                             visible: parent.hovered
-                            text: "Compare with the working folder"
+                            text: qsTr("Compare with the working folder")
                         }
                         variant: "outline"
                         iconName: "compare_arrows"
@@ -358,14 +358,14 @@ Item {
                     BrutalButton {
                         objectName: "restoreFileButton"
                         visible: tab.chosenVersion !== ""
-                        text: "Restore"
+                        text: qsTr("Restore")
                         variant: "outline"
                         iconName: "restore"
                         onClicked: tab.restoreRequested(tab.chosenVersion, tab.selectedFile)
                     }
                     BrutalButton {
                         objectName: "fileHistoryButton"
-                        text: "History"
+                        text: qsTr("History")
                         variant: "outline"
                         iconName: "history"
                         onClicked: tab.historyRequested(tab.selectedFile)
@@ -412,7 +412,7 @@ Item {
                     objectName: "previewMessage"
                     anchors.centerIn: parent
                     visible: !tab.previewLoading && tab.previewText === null
-                    text: tab.previewMessage ?? "Select a file to preview its contents."
+                    text: tab.previewMessage ?? qsTr("Select a file to preview its contents.")
                 }
             }
         }

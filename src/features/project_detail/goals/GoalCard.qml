@@ -23,9 +23,9 @@ BrutalCard {
 
     padding: 16
     focusable: true
-    Accessible.name: goal.title + ", " + goal.statusLabel + (goal.overdue ? ", overdue" : "")
+    Accessible.name: goal.title + ", " + goal.statusLabel + (goal.overdue ? qsTr(", overdue") : "")
     Accessible.description: goal.typeLabel + ", " + goal.priorityLabel
-                            + (goal.deadline !== null ? ", deadline " + DateText.format(goal.deadline, "MMM d, yyyy") : "")
+                            + (goal.deadline !== null ? qsTr(", deadline %1").arg(DateText.format(goal.deadline, "MMM d, yyyy")) : "")
     Keys.onReturnPressed: card.editRequested()
     Keys.onEnterPressed: card.editRequested()
     Keys.onSpacePressed: card.editRequested()
@@ -86,8 +86,8 @@ BrutalCard {
                 objectName: "deadline"
                 visible: card.goal.deadline !== null
                 Layout.fillWidth: true
-                text: "Deadline: " + DateText.format(card.goal.deadline ?? "", "MMM d, yyyy")
-                      + (card.goal.overdue ? " · OVERDUE" : "")
+                text: qsTr("Deadline: %1").arg(DateText.format(card.goal.deadline ?? "", "MMM d, yyyy"))
+                      + (card.goal.overdue ? qsTr(" · OVERDUE") : "")
                 textStyle: AppTypography.labelMedium
                 color: card.goal.overdue ? Theme.error : Theme.textTertiary
                 elide: Text.ElideRight
@@ -98,7 +98,7 @@ BrutalCard {
             objectName: "editGoal"
             Layout.alignment: Qt.AlignTop
             iconName: "edit"
-            toolTipText: "Edit goal"
+            toolTipText: qsTr("Edit goal")
             onClicked: card.editRequested()
         }
     }

@@ -35,7 +35,7 @@ BrutalDialog {
 
     onClosed: destroy()
 
-    title: "Select deadline"
+    title: qsTr("Select deadline")
     width: 360
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
@@ -48,7 +48,7 @@ BrutalDialog {
             BrutalIconButton {
                 objectName: "previousMonth"
                 iconName: "chevron_left"
-                toolTipText: "Previous month"
+                toolTipText: qsTr("Previous month")
                 enabled: picker.canGoBack
                 onClicked: picker.step(-1)
             }
@@ -62,7 +62,7 @@ BrutalDialog {
             BrutalIconButton {
                 objectName: "nextMonth"
                 iconName: "chevron_right"
-                toolTipText: "Next month"
+                toolTipText: qsTr("Next month")
                 enabled: picker.canGoOn
                 onClicked: picker.step(1)
             }
@@ -123,12 +123,12 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "cancelPick"
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: picker.reject()
         },
         BrutalButton {
             objectName: "confirmPick"
-            text: "OK"
+            text: qsTr("OK")
             onClicked: {
                 picker.picked(picker.chosen.year, picker.chosen.month, picker.chosen.day)
                 picker.accept()

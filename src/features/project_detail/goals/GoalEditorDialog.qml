@@ -96,12 +96,12 @@ BrutalDialog {
             spacing: 2
             AppText {
                 objectName: "heading"
-                text: editor.isNew ? "New Goal" : "Edit Goal"
+                text: editor.isNew ? qsTr("New Goal") : qsTr("Edit Goal")
                 textStyle: AppTypography.headlineMedium
             }
             AppText {
                 Layout.fillWidth: true
-                text: editor.isNew ? "Define the next milestone for this project." : "Keep this goal up to date."
+                text: editor.isNew ? qsTr("Define the next milestone for this project.") : qsTr("Keep this goal up to date.")
                 textStyle: AppTypography.bodyMedium
                 color: Theme.textSecondary
                 wrapMode: Text.Wrap
@@ -128,8 +128,8 @@ BrutalDialog {
                 id: titleField
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                label: "Title"
-                placeholderText: "What needs to be done?"
+                label: qsTr("Title")
+                placeholderText: qsTr("What needs to be done?")
                 text: editor.isNew ? "" : editor.goal.title
                 errorText: editor.titleError
                 onTextChanged: editor.titleError = ""
@@ -139,7 +139,7 @@ BrutalDialog {
             BrutalTextArea {
                 id: descriptionField
                 Layout.fillWidth: true
-                label: "Description"
+                label: qsTr("Description")
                 text: editor.isNew ? "" : editor.goal.description
                 // Three lines visible.
                 implicitHeight: 3 * AppTypography.bodyLarge.lineHeight + topPadding + bottomPadding
@@ -155,21 +155,21 @@ BrutalDialog {
 
                 GoalEditorMenu {
                     id: typeMenu
-                    label: "Type"
+                    label: qsTr("Type")
                     choices: editor.choices.types
                     value: editor.type
                     onChosen: value => editor.type = value
                 }
                 GoalEditorMenu {
                     id: priorityMenu
-                    label: "Priority"
+                    label: qsTr("Priority")
                     choices: editor.choices.priorities
                     value: editor.priority
                     onChosen: value => editor.priority = value
                 }
                 GoalEditorMenu {
                     id: statusMenu
-                    label: "Status"
+                    label: qsTr("Status")
                     choices: editor.choices.statuses
                     value: editor.status
                     onChosen: value => editor.status = value
@@ -189,13 +189,13 @@ BrutalDialog {
                     AppText {
                         objectName: "deadlineText"
                         Layout.fillWidth: true
-                        text: editor.deadline === "" ? "No deadline"
-                                                     : "Due " + DateText.format(editor.deadline, "MMM d, yyyy")
+                        text: editor.deadline === "" ? qsTr("No deadline")
+                                                     : qsTr("Due %1").arg(DateText.format(editor.deadline, "MMM d, yyyy"))
                         textStyle: AppTypography.titleMedium
                     }
                     AppText {
                         Layout.fillWidth: true
-                        text: "Optional target date"
+                        text: qsTr("Optional target date")
                         textStyle: AppTypography.bodySmall
                         color: Theme.textTertiary
                     }
@@ -204,13 +204,13 @@ BrutalDialog {
                     objectName: "clearDeadline"
                     visible: editor.deadline !== ""
                     iconName: "event_busy"
-                    toolTipText: "Clear deadline"
+                    toolTipText: qsTr("Clear deadline")
                     onClicked: editor.deadline = ""
                 }
                 BrutalIconButton {
                     objectName: "pickDeadline"
                     iconName: "calendar_today"
-                    toolTipText: "Choose deadline"
+                    toolTipText: qsTr("Choose deadline")
                     onClicked: editor.openPicker()
                 }
             }
@@ -220,12 +220,12 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             id: cancelButton
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: editor.reject()
         },
         BrutalButton {
             id: saveButton
-            text: "Save"
+            text: qsTr("Save")
             iconName: "check"
             enabled: !editor.busy
             onClicked: editor.save()

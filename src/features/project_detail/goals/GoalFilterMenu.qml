@@ -14,7 +14,7 @@ BrutalComboBox {
 
     signal chosen(string value)
 
-    readonly property var entries: [{ "text": label + ": All", "value": "" }].concat(
+    readonly property var entries: [{ "text": qsTr("%1: All").arg(label), "value": "" }].concat(
         choices.map(choice => ({ "text": choice.label, "value": choice.value })))
 
     implicitWidth: 145

@@ -49,7 +49,7 @@ Item {
             if (!tab || !tab.shown || editor !== dialog) return
             dialog.busy = false
             if (error !== "") {
-                dialog.errorText = "Saving the goal failed: " + error
+                dialog.errorText = qsTr("Saving the goal failed: %1").arg(error)
                 return
             }
             dialog.close()
@@ -93,14 +93,14 @@ Item {
                     spacing: 2
                     AppText {
                         Layout.fillWidth: true
-                        text: "Goals"
+                        text: qsTr("Goals")
                         textStyle: AppTypography.headlineSmall
                     }
                     AppText {
                         objectName: "goalCounts"
                         Layout.fillWidth: true
-                        text: goals.openCount + " open · " + goals.completedCount + " completed · "
-                              + goals.count + " total"
+                        text: qsTr("%1 open · %2 completed · %3 total").arg(goals.openCount).arg(goals.completedCount)
+                                                                   .arg(goals.count)
                         textStyle: AppTypography.bodyMedium
                         color: Theme.textSecondary
                     }
@@ -108,7 +108,7 @@ Item {
                 BrutalButton {
                     objectName: "addGoal"
                     Layout.rightMargin: Theme.buttonShadowOffset
-                    text: "Add Goal"
+                    text: qsTr("Add Goal")
                     iconName: "add"
                     onClicked: tab.editGoal()
                 }
@@ -122,7 +122,7 @@ Item {
                     objectName: "goalSearch"
                     width: 260
                     leftPadding: 40
-                    placeholderText: "Search by title"
+                    placeholderText: qsTr("Search by title")
                     text: tab.searchText
                     onTextEdited: tab.searchText = text
                     AppIcon {
@@ -135,21 +135,21 @@ Item {
                 }
                 GoalFilterMenu {
                     objectName: "typeFilter"
-                    label: "Type"
+                    label: qsTr("Type")
                     choices: tab.choices.types
                     value: tab.typeFilter
                     onChosen: value => tab.typeFilter = value
                 }
                 GoalFilterMenu {
                     objectName: "priorityFilter"
-                    label: "Priority"
+                    label: qsTr("Priority")
                     choices: tab.choices.priorities
                     value: tab.priorityFilter
                     onChosen: value => tab.priorityFilter = value
                 }
                 GoalFilterMenu {
                     objectName: "statusFilter"
-                    label: "Status"
+                    label: qsTr("Status")
                     choices: tab.choices.statuses
                     value: tab.statusFilter
                     onChosen: value => tab.statusFilter = value
@@ -191,13 +191,13 @@ Item {
                     AppText {
                         objectName: "emptyTitle"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: goals.count === 0 ? "No goals yet" : "No goals match these filters"
+                        text: goals.count === 0 ? qsTr("No goals yet") : qsTr("No goals match these filters")
                         textStyle: AppTypography.titleLarge
                     }
                     AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: goals.count === 0 ? "Add a goal to give this project direction."
-                                                   : "Try changing the search or filter values."
+                        text: goals.count === 0 ? qsTr("Add a goal to give this project direction.")
+                                                   : qsTr("Try changing the search or filter values.")
                         textStyle: AppTypography.bodyMedium
                         color: Theme.textSecondary
                     }

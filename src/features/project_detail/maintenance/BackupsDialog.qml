@@ -22,7 +22,7 @@ BrutalDialog {
     // The backup whose "Delete" was pressed once, or empty.
     property string deleting: ""
 
-    title: "Backups"
+    title: qsTr("Backups")
     width: Math.min(640, (parent ? parent.width : 680) - 48)
 
     onOpened: reload()
@@ -39,10 +39,11 @@ BrutalDialog {
     }
 
     function summary(backup) {
-        if (backup.problem !== "") return "Cannot be read: " + backup.problem
-        const counts = [[backup.added, "added"], [backup.modified, "modified"], [backup.deleted, "deleted"]]
-            .filter(count => count[0] > 0).map(count => count[0] + " " + count[1])
-        return (backup.checkpoint ? "Checkpoint · " : "") + "On v" + backup.baseVersion
+        if (backup.problem !== "") return qsTr("Cannot be read: %1").arg(backup.problem)
+        const counts = [[backup.added, qsTr("%1 added")], [backup.modified, qsTr("%1 modified")],
+                        [backup.deleted, qsTr("%1 deleted")]]
+            .filter(count => count[0] > 0).map(count => count[1].arg(count[0]))
+        return (backup.checkpoint ? qsTr("Checkpoint · ") : "") + qsTr("On v") + backup.baseVersion
                 + (counts.length > 0 ? " · " + counts.join(" · ") : "")
     }
 
@@ -55,7 +56,7 @@ BrutalDialog {
             busy = false
             show()
         }
-        job.failed.connect(error => end(() => errorText = "Restore failed: " + error))
+        job.failed.connect(error => end(() => errorText = qsTr("Restore failed: %1").arg(error)))
         job.finished.connect(notice => end(function() {
             dialog.restored(notice)
             dialog.close()
@@ -79,7 +80,7 @@ BrutalDialog {
             if (!dialog) return
             busy = false
             deleting = ""
-            if (error !== "") errorText = "Delete failed: " + error
+            if (error !== "") errorText = qsTr("Delete failed: %1").arg(error)
             else reload()
         })
     }
@@ -96,7 +97,7 @@ BrutalDialog {
         AppText {
             objectName: "noBackups"
             visible: !dialog.loading && dialog.backups.length === 0 && dialog.errorText === ""
-            text: "No backups yet. Rollback, clean and restore save uncommitted work here first."
+            text: qsTr("No backups yet. Rollback, clean and restore save uncommitted work here first.")
             textStyle: AppTypography.bodyMedium
             color: Theme.textSecondary
             wrapMode: Text.Wrap
@@ -126,7 +127,7 @@ BrutalDialog {
                         readonly property string when: modelData.createdAt !== null
                                                        ? DateText.format(modelData.createdAt, "MMM d, yyyy · HH:mm:ss")
                                                        : modelData.id
-                        Accessible.name: "Backup of " + when
+                        Accessible.name: qsTr("Backup of %1").arg(when)
                         Accessible.description: dialog.summary(modelData)
 
                         RowLayout {
@@ -152,15 +153,15 @@ BrutalDialog {
                             }
                             BrutalTextButton {
                                 objectName: "restoreButton"
-                                text: "Restore"
-                                Accessible.name: "Restore the backup of " + backupCard.when
+                                text: qsTr("Restore")
+                                Accessible.name: qsTr("Restore the backup of %1").arg(backupCard.when)
                                 enabled: !dialog.busy && modelData.problem === ""
                                 onClicked: dialog.restore(modelData.id)
                             }
                             BrutalTextButton {
                                 objectName: "deleteButton"
-                                text: dialog.deleting === modelData.id ? "Confirm delete" : "Delete"
-                                Accessible.name: text + " the backup of " + backupCard.when
+                                text: dialog.deleting === modelData.id ? qsTr("Confirm delete") : qsTr("Delete")
+                                Accessible.name: text + qsTr(" the backup of ") + backupCard.when
                                 enabled: !dialog.busy
                                 onClicked: dialog.remove(modelData.id)
                             }
@@ -174,7 +175,7 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "closeButton"
-            text: "Close"
+            text: qsTr("Close")
             onClicked: dialog.close()
         }
     ]

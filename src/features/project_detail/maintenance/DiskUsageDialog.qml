@@ -9,7 +9,7 @@ BrutalDialog {
 
     property string usageText
 
-    title: "Disk Usage"
+    title: qsTr("Disk Usage")
     width: Math.min(420, (parent ? parent.width : 460) - 48)
     bottomPadding: 28
 

@@ -44,7 +44,7 @@ Rectangle {
         }
         BrutalButton {
             objectName: "repairButton"
-            text: "Repair"
+            text: qsTr("Repair")
             variant: "primary"
             iconName: "build"
             loading: banner.busy

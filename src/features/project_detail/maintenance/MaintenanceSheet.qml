@@ -14,16 +14,16 @@ T.Popup {
     signal chosen(string action)
 
     readonly property var rows: [
-        { "action": "integrity", "title": "Integrity Check", "subtitle": "", "icon": "verified" },
-        { "action": "usage", "title": "Disk Usage", "subtitle": "", "icon": "data_usage" },
-        { "action": "clean", "title": "Clean Working Tree",
-          "subtitle": "Restore current version and create a backup", "icon": "cleaning_services" },
-        { "action": "backups", "title": "Backups",
-          "subtitle": "Uncommitted work saved before a rollback, clean or restore", "icon": "settings_backup_restore" },
-        { "action": "export", "title": "Export Project", "subtitle": "", "icon": "archive" },
-        { "action": "prune", "title": "Prune Old Versions",
-          "subtitle": "Select, keep newest N, or prune by age", "icon": "delete_sweep" },
-        { "action": "delete", "title": "Delete Project", "subtitle": "", "icon": "delete_forever" }
+        { "action": "integrity", "title": qsTr("Integrity Check"), "subtitle": "", "icon": "verified" },
+        { "action": "usage", "title": qsTr("Disk Usage"), "subtitle": "", "icon": "data_usage" },
+        { "action": "clean", "title": qsTr("Clean Working Tree"),
+          "subtitle": qsTr("Restore current version and create a backup"), "icon": "cleaning_services" },
+        { "action": "backups", "title": qsTr("Backups"),
+          "subtitle": qsTr("Uncommitted work saved before a rollback, clean or restore"), "icon": "settings_backup_restore" },
+        { "action": "export", "title": qsTr("Export Project"), "subtitle": "", "icon": "archive" },
+        { "action": "prune", "title": qsTr("Prune Old Versions"),
+          "subtitle": qsTr("Select, keep newest N, or prune by age"), "icon": "delete_sweep" },
+        { "action": "delete", "title": qsTr("Delete Project"), "subtitle": "", "icon": "delete_forever" }
     ]
 
     parent: T.Overlay.overlay
@@ -46,7 +46,7 @@ T.Popup {
     Binding {
         target: sheet.contentItem ? sheet.contentItem.parent : null
         property: "Accessible.name"
-        value: "More actions"
+        value: qsTr("More actions")
     }
 
     enter: Transition {

@@ -48,12 +48,12 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: dialog.close()
         },
         BrutalButton {
             objectName: "applyButton"
-            text: "Apply"
+            text: qsTr("Apply")
             variant: "primary"
             onClicked: dialog.apply()
         }

@@ -35,7 +35,7 @@ Item {
                 return
             screen.taskRunning = false
             if (error !== "") {
-                Notices.show(screen.task.cancelling ? "Integrity check cancelled." : "Integrity check failed: " + error)
+                Notices.show(screen.task.cancelling ? qsTr("Integrity check cancelled.") : qsTr("Integrity check failed: %1").arg(error))
                 return
             }
             screen.integrityProblems = result.valid ? "" : result.summary
@@ -47,7 +47,7 @@ Item {
     // one at a time: false, with a notice, while one runs.
     function _startTask() {
         if (screen.taskRunning) {
-            Notices.show("Wait for the running check or export to finish, or cancel it.")
+            Notices.show(qsTr("Wait for the running check or export to finish, or cancel it."))
             return false
         }
         screen.taskRunning = true
@@ -65,7 +65,7 @@ Item {
                 return
             screen.busy = false
             if (error !== "") {
-                Notices.show("Repair failed: " + error)
+                Notices.show(qsTr("Repair failed: %1").arg(error))
                 return
             }
             screen.integrityProblems = result.remaining
@@ -88,7 +88,7 @@ Item {
                 screen.watch.rescan()
                 Notices.show(notice)
             },
-            "failed": error => screen.shown && Notices.show("Clean failed: " + error)
+            "failed": error => screen.shown && Notices.show(qsTr("Clean failed: %1").arg(error))
         })
     }
 
@@ -118,9 +118,9 @@ Item {
                 return
             screen.taskRunning = false
             if (error === "")
-                Notices.show("Exported to " + path)
+                Notices.show(qsTr("Exported to %1").arg(path))
             else
-                Notices.show(screen.task.cancelling ? "Export cancelled; nothing was written." : "Export failed: " + error)
+                Notices.show(screen.task.cancelling ? qsTr("Export cancelled; nothing was written.") : qsTr("Export failed: %1").arg(error))
         })
     }
 
@@ -150,19 +150,19 @@ Item {
             Notices.show(notice)
         }, function(error, ran) {
             if (dialog)
-                dialog.errorText = ran ? "Delete failed: " + error : error
+                dialog.errorText = ran ? qsTr("Delete failed: %1").arg(error) : error
         })
     }
 
     function keepNewest(project) {
-        askNumber("Keep newest versions", 5, function(keep) {
+        askNumber(qsTr("Keep newest versions"), 5, function(keep) {
             if (keep !== null)
                 _prune(project, { "keep": keep })
         })
     }
 
     function pruneByAge(project) {
-        askNumber("Remove versions older than (days)", 90, function(days) {
+        askNumber(qsTr("Remove versions older than (days)"), 90, function(days) {
             if (days !== null)
                 _prune(project, { "olderThanDays": days })
         })
@@ -175,7 +175,7 @@ Item {
     function _prune(project, request, onDone, onError) {
         const fail = ran => function(error) {
             if (screen.shown)
-                onError ? onError(error, ran) : Notices.show("Prune failed: " + error)
+                onError ? onError(error, ran) : Notices.show(qsTr("Prune failed: %1").arg(error))
         }
         jobFlow.run(pruneJob.createObject(maintenance, Object.assign({ "projectId": project.id }, request)), {
             "finished": notice => screen.shown && (onDone ? onDone(notice) : Notices.show(notice)),
@@ -201,8 +201,8 @@ Item {
                 if (screen.shown)
                     screen.router.pushAndClear("/home")
             },
-            "failed": error => Notices.show("Delete failed: " + error),
-            "refused": error => screen.shown && Notices.show("Delete failed: " + error)
+            "failed": error => Notices.show(qsTr("Delete failed: %1").arg(error)),
+            "refused": error => screen.shown && Notices.show(qsTr("Delete failed: %1").arg(error))
         })
     }
 
@@ -211,10 +211,10 @@ Item {
 
         property string projectId
 
-        title: "Export Kivo project"
+        title: qsTr("Export Kivo project")
         fileMode: FileDialog.SaveFile
         currentFolder: DialogFolders.exportFolder
-        nameFilters: ["Zip archives (*.zip)"]
+        nameFilters: [qsTr("Zip archives (*.zip)")]
         onAccepted: {
             DialogFolders.rememberExport(selectedFile)
             maintenance._exportTo(projectId, selectedFile)

@@ -26,7 +26,7 @@ BrutalDialog {
     readonly property var newestFirst: versions.slice().reverse()
     readonly property real windowHeight: parent ? parent.height : 800
 
-    title: "Prune Versions"
+    title: qsTr("Prune Versions")
 
     onClosed: destroy()
 
@@ -46,7 +46,7 @@ BrutalDialog {
             id: emptyText
             objectName: "emptyText"
             visible: dialog.versions.length === 0
-            text: "No versions available."
+            text: qsTr("No versions available.")
             textStyle: AppTypography.bodyMedium
             color: Theme.textSecondary
         }
@@ -66,7 +66,7 @@ BrutalDialog {
                 objectName: "version:" + modelData.version
                 width: ListView.view.width - 10
                 title: "v" + modelData.version
-                subtitle: isCurrent ? "Current version \u2014 cannot be pruned" : modelData.message
+                subtitle: isCurrent ? qsTr("Current version \u2014 cannot be pruned") : modelData.message
                 subtitleLines: 2
                 enabled: !isCurrent
                 checked: dialog.selection.indexOf(modelData.version) >= 0
@@ -78,22 +78,22 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: qsTr("Cancel")
             onClicked: dialog.close()
         },
         BrutalTextButton {
             objectName: "keepNewestButton"
-            text: "Keep Newest N"
+            text: qsTr("Keep Newest N")
             onClicked: dialog.keepNewestRequested()
         },
         BrutalTextButton {
             objectName: "pruneByAgeButton"
-            text: "Prune by Age"
+            text: qsTr("Prune by Age")
             onClicked: dialog.pruneByAgeRequested()
         },
         BrutalButton {
             objectName: "deleteSelectedButton"
-            text: "Delete Selected"
+            text: qsTr("Delete Selected")
             variant: "primary"
             enabled: dialog.selection.length > 0
             onClicked: dialog.deleteSelectedRequested(dialog.selection)

@@ -99,7 +99,7 @@ Item {
             if (!tab || !tab.shown) return
             tab.saving = false
             if (error !== "") {
-                Notices.show("Saving notes failed: " + error)
+                Notices.show(qsTr("Saving notes failed: %1").arg(error))
                 return
             }
             if (!result.saved) {
@@ -131,13 +131,13 @@ Item {
                 spacing: 10
                 AppText {
                     Layout.fillWidth: true
-                    text: "Project Scratchpad"
+                    text: qsTr("Project Scratchpad")
                     textStyle: AppTypography.headlineSmall
                 }
                 AppText {
                     objectName: "unsavedMark"
                     visible: tab.dirty && !tab.saving
-                    text: "Unsaved changes"
+                    text: qsTr("Unsaved changes")
                     textStyle: AppTypography.labelLarge
                     color: Theme.warning
                 }
@@ -153,7 +153,7 @@ Item {
                     }
                     AppText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "Saved"
+                        text: qsTr("Saved")
                         textStyle: AppTypography.labelLarge
                         color: Theme.success
                     }
@@ -161,7 +161,7 @@ Item {
                 BrutalButton {
                     id: saveButton
                     Layout.rightMargin: Theme.buttonShadowOffset
-                    text: tab.saving ? "Saving…" : "Save Notes"
+                    text: tab.saving ? qsTr("Saving…") : qsTr("Save Notes")
                     iconName: "save"
                     enabled: !tab.saving && !tab.conflict
                     onClicked: tab.save()
@@ -192,18 +192,18 @@ Item {
                     }
                     AppText {
                         Layout.fillWidth: true
-                        text: "These notes were changed outside this window while you were typing."
+                        text: qsTr("These notes were changed outside this window while you were typing.")
                         textStyle: AppTypography.titleMedium
                         wrapMode: Text.WordWrap
                     }
                     BrutalTextButton {
                         objectName: "takeTheirsButton"
-                        text: "Take theirs"
+                        text: qsTr("Take theirs")
                         onClicked: tab.takeTheirs()
                     }
                     BrutalButton {
                         objectName: "keepMineButton"
-                        text: "Keep mine"
+                        text: qsTr("Keep mine")
                         variant: "primary"
                         onClicked: tab.keepMine()
                     }
@@ -222,8 +222,8 @@ Item {
                     id: editor
                     objectName: "notesEditor"
                     readOnly: !tab.loaded
-                    placeholderText: "Architecture notes, commands, decisions…"
-                    Accessible.name: "Project notes"
+                    placeholderText: qsTr("Architecture notes, commands, decisions…")
+                    Accessible.name: qsTr("Project notes")
                     font: AppTypography.bodyMedium.font
                     onTextChanged: tab.markAsEdited()
                     onCursorPositionChanged: tab.markAsEdited()

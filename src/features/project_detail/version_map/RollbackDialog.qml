@@ -51,7 +51,7 @@ BrutalDialog {
         currentVersion: dialog.project.currentVersion
     }
 
-    title: "Rollback version"
+    title: qsTr("Rollback version")
     header: Item {
         implicitHeight: heading.implicitHeight + 32
         DialogTitle {
@@ -63,7 +63,7 @@ BrutalDialog {
             tone: Theme.error
             toneOpacity: 0.12
             title: dialog.title
-            subtitle: "Restore the project to an earlier snapshot."
+            subtitle: qsTr("Restore the project to an earlier snapshot.")
         }
     }
 
@@ -102,7 +102,7 @@ BrutalDialog {
                     destroy()
                     return
                 }
-                errorText = "Rollback failed: " + failure
+                errorText = qsTr("Rollback failed: %1").arg(failure)
             },
             "finished": function() {
                 busy = false
@@ -174,7 +174,7 @@ BrutalDialog {
                     AppText {
                         objectName: "currentVersionText"
                         Layout.fillWidth: true
-                        text: "Current version: v" + dialog.project.currentVersion
+                        text: qsTr("Current version: v%1").arg(dialog.project.currentVersion)
                         textStyle: AppTypography.titleMedium
                     }
                 }
@@ -182,7 +182,7 @@ BrutalDialog {
             AppText {
                 Layout.fillWidth: true
                 visible: dialog.hasCandidates
-                text: "Ignored files such as .git/.vscode stay untouched."
+                text: qsTr("Ignored files such as .git/.vscode stay untouched.")
                 textStyle: AppTypography.bodySmall
                 color: Theme.textSecondary
                 wrapMode: Text.Wrap
@@ -192,7 +192,7 @@ BrutalDialog {
                 visible: dialog.hasCandidates
                 spacing: 6
                 AppText {
-                    text: "Rollback to"
+                    text: qsTr("Rollback to")
                     textStyle: AppTypography.labelMedium
                     color: Theme.textSecondary
                 }
@@ -207,7 +207,7 @@ BrutalDialog {
                     BrutalComboBox {
                         id: versionBox
                         objectName: "versionBox"
-                        Accessible.name: "Version to roll back to: " + displayText
+                        Accessible.name: qsTr("Version to roll back to: %1").arg(displayText)
                         Layout.fillWidth: true
                         model: dialog.choices.map(version => "v" + version.version + " — " + version.message)
                         currentIndex: dialog.chosenIndex
@@ -241,7 +241,7 @@ BrutalDialog {
                     }
                     AppText {
                         Layout.fillWidth: true
-                        text: "There are no older snapshots available to restore."
+                        text: qsTr("There are no older snapshots available to restore.")
                         textStyle: AppTypography.bodyMedium
                         wrapMode: Text.Wrap
                     }
@@ -253,13 +253,13 @@ BrutalDialog {
     actions: [
         BrutalTextButton {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: qsTr("Cancel")
             enabled: !dialog.busy
             onClicked: dialog.close()
         },
         BrutalButton {
             objectName: "rollbackButton"
-            text: "Rollback"
+            text: qsTr("Rollback")
             variant: "danger"
             iconName: "restore"
             loading: dialog.busy || dialog.previewing

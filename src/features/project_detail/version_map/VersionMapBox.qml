@@ -45,7 +45,7 @@ Item {
     z: active ? 2 : isLatest ? 1 : 0
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
-    Accessible.name: "Version " + version.version + (isLatest ? ", latest" : "") + ", "
+    Accessible.name: qsTr("Version ") + version.version + (isLatest ? qsTr(", latest") : "") + ", "
                      + DateText.format(version.createdAt, "MMM d, yyyy HH:mm") + ", " + version.message
     Accessible.selectable: true
     Accessible.selected: selected
@@ -117,7 +117,7 @@ Item {
         visible: box.isLatest && box.labelShown
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: label.bottom
-        text: "LATEST"
+        text: qsTr("LATEST")
         textStyle: AppTypography.overline
         color: Theme.accent
     }

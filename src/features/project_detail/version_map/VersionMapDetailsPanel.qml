@@ -35,7 +35,7 @@ Rectangle {
     // What "Compare with…" offers: { label, state, newer } for the working
     // folder, then for the other versions, newest first.
     readonly property var compareChoices: {
-        const choices = [{ "label": "Working folder", "state": "", "newer": true }]
+        const choices = [{ "label": qsTr("Working folder"), "state": "", "newer": true }]
         for (let i = versions.count - 1; i >= 0; --i) {
             if (i !== index)
                 choices.push({ "label": "v" + versions.get(i).version, "state": versions.get(i).version, "newer": i > index })
@@ -90,14 +90,14 @@ Rectangle {
             }
             AppText {
                 Layout.fillWidth: true
-                text: "Version details"
+                text: qsTr("Version details")
                 textStyle: AppTypography.titleLarge
                 elide: Text.ElideRight
             }
             BrutalIconButton {
                 objectName: "closeDetails"
                 iconName: "close"
-                toolTipText: "Close details"
+                toolTipText: qsTr("Close details")
                 onClicked: panel.closeRequested()
             }
         }
@@ -116,7 +116,7 @@ Rectangle {
             BrutalChip {
                 id: statusChip
                 visible: panel.isCurrent || panel.isLatest
-                text: panel.isCurrent ? "Current" : "Latest"
+                text: panel.isCurrent ? qsTr("Current") : qsTr("Latest")
                 iconName: panel.isCurrent ? "radio_button_checked" : "star"
             }
             Item { Layout.fillWidth: true }
@@ -146,34 +146,34 @@ Rectangle {
                 spacing: 12
 
                 AppText {
-                    text: "SNAPSHOT INFORMATION"
+                    text: qsTr("SNAPSHOT INFORMATION")
                     textStyle: AppTypography.overline
                     color: Theme.textTertiary
                 }
                 VersionMapDetailLine {
                     Layout.fillWidth: true
                     iconName: "short_text"
-                    label: "Message"
+                    label: qsTr("Message")
                     value: panel.record.message
                 }
                 VersionMapDetailLine {
                     Layout.fillWidth: true
                     iconName: "schedule"
-                    label: "Created"
+                    label: qsTr("Created")
                     value: DateText.format(panel.record.createdAt, "MMM d, yyyy · HH:mm")
                 }
                 VersionMapDetailLine {
                     Layout.fillWidth: true
                     iconName: "inventory_2"
-                    label: "Snapshot"
-                    value: panel.record.fileCount + " files · " + ProjectTabsActions.byteSize(panel.record.totalSizeBytes)
+                    label: qsTr("Snapshot")
+                    value: panel.record.fileCount + qsTr(" files · ") + ProjectTabsActions.byteSize(panel.record.totalSizeBytes)
                 }
 
                 AppText {
                     objectName: "tagsCaption"
                     visible: panel.tags.length > 0
                     Layout.topMargin: 6
-                    text: "TAGS"
+                    text: qsTr("TAGS")
                     textStyle: AppTypography.overline
                     color: Theme.textTertiary
                 }
@@ -195,7 +195,7 @@ Rectangle {
                     objectName: "noteCaption"
                     visible: panel.authorNote !== ""
                     Layout.topMargin: 6
-                    text: "AUTHOR NOTE"
+                    text: qsTr("AUTHOR NOTE")
                     textStyle: AppTypography.overline
                     color: Theme.textTertiary
                 }
@@ -227,7 +227,7 @@ Rectangle {
                         color: Theme.success
                     }
                     AppText {
-                        text: panel.completedGoals + " goal(s) completed"
+                        text: qsTr("%1 goal(s) completed").arg(panel.completedGoals)
                         textStyle: AppTypography.labelLarge
                         color: Theme.success
                     }
@@ -241,7 +241,7 @@ Rectangle {
             Layout.fillWidth: true
             variant: "outline"
             iconName: "compare_arrows"
-            text: panel.previous ? "Compare with v" + panel.previous.version : ""
+            text: panel.previous ? qsTr("Compare with v%1").arg(panel.previous.version) : ""
             onClicked: panel.compareRequested(panel.record.version, panel.previous.version)
         }
         BrutalButton {
@@ -249,7 +249,7 @@ Rectangle {
             Layout.fillWidth: true
             variant: "outline"
             iconName: "compare"
-            text: "Compare with\u2026"
+            text: qsTr("Compare with\u2026")
             onClicked: compareMenu.open()
 
             BrutalMenu {
@@ -277,7 +277,7 @@ Rectangle {
             Layout.bottomMargin: Theme.buttonShadowOffset
             iconName: "restore"
             enabled: !panel.isCurrent
-            text: panel.isCurrent ? "Current version" : "Roll back to v" + panel.record.version
+            text: panel.isCurrent ? qsTr("Current version") : qsTr("Roll back to v%1").arg(panel.record.version)
             onClicked: panel.rollbackRequested(panel.record.version)
         }
     }

@@ -42,7 +42,7 @@ Rectangle {
             }
             AppText {
                 visible: card.isLatest
-                text: "LATEST"
+                text: qsTr("LATEST")
                 textStyle: AppTypography.overline
                 color: card.cardColor
             }
@@ -61,7 +61,7 @@ Rectangle {
         AppText {
             objectName: "size"
             Layout.fillWidth: true
-            text: card.version.fileCount + " files · " + ProjectTabsActions.byteSize(card.version.totalSizeBytes)
+            text: card.version.fileCount + qsTr(" files · ") + ProjectTabsActions.byteSize(card.version.totalSizeBytes)
             textStyle: AppTypography.labelMedium
             color: Theme.textSecondary
             elide: Text.ElideRight

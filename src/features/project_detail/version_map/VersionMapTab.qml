@@ -182,7 +182,7 @@ Item {
             objectName: "emptyText"
             anchors.centerIn: parent
             visible: versions.count === 0
-            text: "No versions yet."
+            text: qsTr("No versions yet.")
             textStyle: AppTypography.bodyLarge
             color: Theme.textSecondary
         }
@@ -202,12 +202,12 @@ Item {
                     Layout.fillWidth: true
                     spacing: 2
                     AppText {
-                        text: "Version map"
+                        text: qsTr("Version map")
                         textStyle: AppTypography.headlineSmall
                     }
                     AppText {
                         Layout.fillWidth: true
-                        text: "Drag to explore · use the controls or wheel to zoom."
+                        text: qsTr("Drag to explore · use the controls or wheel to zoom.")
                         textStyle: AppTypography.bodyMedium
                         color: Theme.textSecondary
                         elide: Text.ElideRight
@@ -226,18 +226,18 @@ Item {
                 BrutalChip {
                     objectName: "countChip"
                     iconName: "layers"
-                    text: versions.count + " snapshots"
+                    text: qsTr("%1 snapshots").arg(versions.count)
                 }
                 BrutalIconButton {
                     objectName: "zoomOut"
                     iconName: "remove"
-                    toolTipText: "Zoom out"
+                    toolTipText: qsTr("Zoom out")
                     onClicked: tab.zoom(tab.geometry.zoomOutFactor)
                 }
                 BrutalIconButton {
                     objectName: "zoomIn"
                     iconName: "add"
-                    toolTipText: "Zoom in"
+                    toolTipText: qsTr("Zoom in")
                     onClicked: tab.zoom(tab.geometry.zoomInFactor)
                 }
                 BrutalIconButton {
@@ -249,7 +249,7 @@ Item {
                 BrutalIconButton {
                     objectName: "resetView"
                     iconName: "center_focus_strong"
-                    toolTipText: "Reset view"
+                    toolTipText: qsTr("Reset view")
                     onClicked: tab.resetView()
                 }
             }

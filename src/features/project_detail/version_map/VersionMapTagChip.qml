@@ -40,7 +40,7 @@ Rectangle {
 
     BrutalTooltip {
         id: tip
-        text: "Tag: " + chip.tag
+        text: qsTr("Tag: %1").arg(chip.tag)
         visible: hover.hovered
     }
 }

@@ -1,5 +1,6 @@
 #include "change_list_model.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "desktop/providers/model_variants.h"
@@ -9,9 +10,9 @@ namespace {
 
 QString changeLabel(FileChangeType type) {
   switch (type) {
-    case FileChangeType::added: return QStringLiteral("Added");
-    case FileChangeType::modified: return QStringLiteral("Modified");
-    case FileChangeType::deleted: return QStringLiteral("Deleted");
+    case FileChangeType::added: return QCoreApplication::translate("ChangeListModel", "Added");
+    case FileChangeType::modified: return QCoreApplication::translate("ChangeListModel", "Modified");
+    case FileChangeType::deleted: return QCoreApplication::translate("ChangeListModel", "Deleted");
   }
   return {};
 }

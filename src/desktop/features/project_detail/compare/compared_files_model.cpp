@@ -1,5 +1,6 @@
 #include "compared_files_model.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include <memory>
@@ -18,9 +19,13 @@ namespace kivo {
 namespace {
 
 QString statusMark(FileStatus status) {
-  QString word = toQString(name(status));
-  word[0] = word[0].toUpper();
-  return word;
+  switch (status) {
+    case FileStatus::added: return QCoreApplication::translate("ComparedFilesModel", "Added");
+    case FileStatus::modified: return QCoreApplication::translate("ComparedFilesModel", "Modified");
+    case FileStatus::deleted: return QCoreApplication::translate("ComparedFilesModel", "Deleted");
+    case FileStatus::unchanged: break;
+  }
+  return QCoreApplication::translate("ComparedFilesModel", "Unchanged");
 }
 
 }  // namespace
@@ -62,13 +67,13 @@ void ComparedFilesModel::setShowUnchanged(bool show) {
 QString ComparedFilesModel::summary() const {
   if (!comparison_) return {};
   QStringList parts;
-  const auto add = [&](std::size_t count, const char* word) {
-    if (count > 0) parts.append(QString::number(count) + QLatin1Char(' ') + QLatin1String(word));
+  const auto add = [&](std::size_t count, const char* text) {
+    if (count > 0) parts.append(QCoreApplication::translate("ComparedFilesModel", text).arg(count));
   };
-  add(comparison_->added, "added");
-  add(comparison_->modified, "modified");
-  add(comparison_->deleted, "deleted");
-  return parts.isEmpty() ? QStringLiteral("No differences") : parts.join(QStringLiteral(" \u00b7 "));
+  add(comparison_->added, QT_TRANSLATE_NOOP("ComparedFilesModel", "%1 added"));
+  add(comparison_->modified, QT_TRANSLATE_NOOP("ComparedFilesModel", "%1 modified"));
+  add(comparison_->deleted, QT_TRANSLATE_NOOP("ComparedFilesModel", "%1 deleted"));
+  return parts.isEmpty() ? QCoreApplication::translate("ComparedFilesModel", "No differences") : parts.join(QStringLiteral(" \u00b7 "));
 }
 
 QString ComparedFilesModel::pathAt(int row) const {

@@ -1,6 +1,7 @@
 #include "file_diff_model.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlEngine>
 
@@ -135,7 +136,7 @@ void FileDiffModel::finish(const QString& path, const QString& error, const Load
     } else if (diff.content == DiffContent::tooLarge) {
       message_ = toQString(kFileTooLargeLine);
     } else if (rows_.empty()) {
-      message_ = QStringLiteral("No differences.");
+      message_ = QCoreApplication::translate("FileDiffModel", "No differences.");
     }
     unifiedText_ = toQString(loaded->unified);
     addedLines_ = static_cast<int>(diff.text.addedLines);
