@@ -525,6 +525,13 @@
     </message>
 </context>
 <context>
+    <name>FileListRow</name>
+    <message>
+        <source>%1, ignored</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FilesTab</name>
     <message>
         <source>Current working tree</source>
@@ -592,6 +599,10 @@
     </message>
     <message>
         <source>Select a file to preview its contents.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show ignored files</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1660,6 +1671,22 @@
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Ctrl+0 / Ctrl+G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version map: fit all versions / go to a version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home / End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version map: go to the first / newest version</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SplashPage</name>
@@ -1823,6 +1850,26 @@
     </message>
     <message>
         <source>Reset view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No version given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to version (Ctrl+G)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit all versions (Ctrl+0)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -61,9 +61,10 @@ class CheckpointTimerTest : public QObject {
 
     // A project whose folder is no longer the one registered (a link to
     // another folder in its place) fails, by name.
-    QVERIFY(QDir(home_.filePath("edited")).removeRecursively());
+    // (Made before the folder goes, so that it cannot take over its inode.)
     QDir().mkpath(home_.filePath("elsewhere"));
     write(home_.filePath("elsewhere") + "/notes.txt", "someone else's");
+    QVERIFY(QDir(home_.filePath("edited")).removeRecursively());
     QVERIFY(QFile::link(home_.filePath("elsewhere"), home_.filePath("edited")));
     timer.checkpointAll();
     QTRY_COMPARE(finished.count(), 1);

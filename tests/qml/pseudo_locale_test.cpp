@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "app_tour.h"
+#include "desktop/app/app_vault.h"
 #include "domain/workflows/notifications.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
@@ -73,7 +74,7 @@ class PseudoLocaleTest : public QObject {
     }
     // Notification messages (with names and dates) stay English; their
     // titles are translated or goal titles.
-    for (const kivo::AppNotification& notice : kivo::deriveNotifications(kivo::ProjectRepository())) {
+    for (const kivo::AppNotification& notice : kivo::deriveNotifications(kivo::ProjectRepository(kivo::appVault()))) {
       data_ << QString::fromStdString(notice.message);
     }
     for (const QString& id : ids) addFileNames(tour_.projects->project(id).toMap().value("path").toString());
@@ -150,7 +151,7 @@ class PseudoLocaleTest : public QObject {
 
  private:
   QString projectIdNamed(const QString& name) const {
-    for (const kivo::ProjectModel& project : kivo::ProjectRepository().loadAllProjects()) {
+    for (const kivo::ProjectModel& project : kivo::ProjectRepository(kivo::appVault()).loadAllProjects()) {
       if (project.name == name.toStdString()) return QString::fromStdString(project.id);
     }
     return {};

@@ -23,7 +23,7 @@ Rectangle {
     border.color: Theme.accent
 
     Accessible.role: Accessible.ListItem
-    Accessible.name: ignored ? path + ", ignored" : path
+    Accessible.name: ignored ? qsTr("%1, ignored").arg(path) : path
     Accessible.selectable: true
     Accessible.selected: selected
     Accessible.onPressAction: row.tapped()

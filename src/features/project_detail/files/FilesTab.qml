@@ -194,7 +194,7 @@ Item {
                 objectName: "showIgnoredFiles"
                 visible: tab.chosenVersion === ""
                 compact: true
-                title: "Show ignored files"
+                title: qsTr("Show ignored files")
                 checked: files.showIgnored
                 onToggled: checked => {
                     files.showIgnored = checked

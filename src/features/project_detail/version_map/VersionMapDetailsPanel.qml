@@ -124,7 +124,7 @@ Rectangle {
                 objectName: "closeCompactDetails"
                 visible: panel.compact
                 iconName: "close"
-                toolTipText: "Close details"
+                toolTipText: qsTr("Close details")
                 onClicked: panel.closeRequested()
             }
         }

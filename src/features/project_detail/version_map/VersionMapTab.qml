@@ -111,7 +111,7 @@ Item {
     function jumpTo(text) {
         const wanted = text.trim().replace(/^[vV]/, "")
         const index = wanted === "" ? -1 : versions.indexOf(wanted)
-        jumpField.errorText = index < 0 ? "No version " + (wanted === "" ? "given" : wanted) : ""
+        jumpField.errorText = index < 0 ? (wanted === "" ? qsTr("No version given") : qsTr("No version %1").arg(wanted)) : ""
         if (index < 0) return false
         selectedVersion = wanted
         // A fitted view already shows it, and stays fitted.
@@ -218,8 +218,8 @@ Item {
                     objectName: "jumpField"
                     Layout.preferredWidth: 170
                     Layout.alignment: Qt.AlignTop
-                    placeholderText: "Go to version"
-                    Accessible.name: "Go to version (Ctrl+G)"
+                    placeholderText: qsTr("Go to version")
+                    Accessible.name: qsTr("Go to version (Ctrl+G)")
                     onAccepted: tab.jumpTo(text)
                     onTextEdited: errorText = ""
                 }
@@ -243,7 +243,7 @@ Item {
                 BrutalIconButton {
                     objectName: "fitAll"
                     iconName: "zoom_out_map"
-                    toolTipText: "Fit all versions (Ctrl+0)"
+                    toolTipText: qsTr("Fit all versions (Ctrl+0)")
                     onClicked: tab.fitAll()
                 }
                 BrutalIconButton {
