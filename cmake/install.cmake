@@ -6,7 +6,7 @@
 
 include(GNUInstallDirs)
 
-set(KIVO_APP_ID io.kivo.Kivo)
+set(KIVO_APP_ID io.kivo.kivo)
 set(KIVO_HOMEPAGE_URL "https://github.com/kivo-project/kivo" CACHE STRING
   "The project's homepage, named in the AppStream metadata")
 set(KIVO_SCREENSHOT_URL "https://raw.githubusercontent.com/kivo-project/kivo/main/docs/screenshots" CACHE STRING

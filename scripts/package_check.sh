@@ -15,8 +15,8 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 package="$(ls "$build"/kivo_*.deb)"
 echo "Built $package"
 
-desktop-file-validate "$root/packaging/linux/io.kivo.Kivo.desktop"
-appstreamcli validate --no-net "$build/share/metainfo/io.kivo.Kivo.metainfo.xml"
+desktop-file-validate "$root/packaging/linux/io.kivo.kivo.desktop"
+appstreamcli validate --no-net "$build/share/metainfo/io.kivo.kivo.metainfo.xml"
 
 export DEBIAN_FRONTEND=noninteractive
 work="$(mktemp -d)"
@@ -33,8 +33,8 @@ echo "second" > "$work/folder/notes.txt"
 test -s /usr/share/man/man1/kivo-cli.1
 test -s /usr/share/man/man1/kivo.1
 bash -c 'source /usr/share/bash-completion/completions/kivo-cli && complete -p kivo-cli' > /dev/null
-test -s /usr/share/applications/io.kivo.Kivo.desktop
-test -s /usr/share/icons/hicolor/scalable/apps/io.kivo.Kivo.svg
+test -s /usr/share/applications/io.kivo.kivo.desktop
+test -s /usr/share/icons/hicolor/scalable/apps/io.kivo.kivo.svg
 
 # The app is still running after five seconds (timeout's 124) when it started
 # and showed its window; any other status is a failed start.

@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
   // The desktop entry's name, which lets the desktop match the window to its
   // entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("io.kivo.Kivo"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.kivo.kivo"));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/kivo_logo.png")));
   // The interface in the system's language where a catalogue for it is
   // embedded; English, the source language, otherwise. Dates keep their

@@ -114,7 +114,7 @@ class DesktopNotifierTest : public QObject {
     QCOMPARE(service.received[0].summary, QString("Overdue: Draft chapter"));
     QCOMPARE(service.received[0].body, QString("Thesis \u2014 Deadline passed on Mar 9, 2027."));
     QCOMPARE(service.received[0].urgency, 2);
-    QCOMPARE(service.received[0].desktopEntry, QString("io.kivo.Kivo"));
+    QCOMPARE(service.received[0].desktopEntry, QString("io.kivo.kivo"));
     QCOMPARE(service.received[1].summary, QString("Upcoming: Send to advisor"));
     QCOMPARE(service.received[1].urgency, 1);
 

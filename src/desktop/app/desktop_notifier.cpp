@@ -82,9 +82,9 @@ void DesktopNotifier::send(const QString& summary, const QString& body, bool urg
       QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
                                      QStringLiteral("/org/freedesktop/Notifications"),
                                      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("io.kivo.Kivo")},
+  const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("io.kivo.kivo")},
                           {QStringLiteral("urgency"), QVariant::fromValue<uchar>(urgent ? 2 : 1)}};
-  notify << QStringLiteral("Kivo Project Manager") << 0u << QStringLiteral("io.kivo.Kivo") << summary << body
+  notify << QStringLiteral("Kivo Project Manager") << 0u << QStringLiteral("io.kivo.kivo") << summary << body
          << QStringList() << hints << -1;
   bus_.call(notify, QDBus::NoBlock);
 }
