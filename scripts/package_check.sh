@@ -36,11 +36,13 @@ bash -c 'source /usr/share/bash-completion/completions/kivo-cli && complete -p k
 test -s /usr/share/applications/io.kivo.kivo.desktop
 test -s /usr/share/icons/hicolor/scalable/apps/io.kivo.kivo.svg
 
-# The app is still running after five seconds (timeout's 124) when it started
-# and showed its window; any other status is a failed start.
+# The app, started as the menu entry starts it, is still running after five
+# seconds (timeout's 124) when it started and showed its window; any other
+# status is a failed start.
+read -r -a launch < <(sed -n 's/^Exec=//p' /usr/share/applications/io.kivo.kivo.desktop | sed 's/ %[fFuU]//')
 status=0
-QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/kivo --vault "$work/vault" --route /projects > "$work/kivo.log" 2>&1 ||
-  status=$?
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" timeout 5 "${launch[@]}" --vault "$work/vault" --route /projects \
+  > "$work/kivo.log" 2>&1 || status=$?
 if [ "$status" -ne 124 ]; then
   cat "$work/kivo.log"
   echo "The installed kivo did not start (exit status $status)." >&2
