@@ -143,7 +143,13 @@ std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::p
 
 void writeVersionRecordCopy(const std::filesystem::path& copyFile, const VersionModel& record,
                             const FileStat& recordStat, std::string_view recordText, std::int64_t madeAtNs) {
-  const std::optional<RawDigest> recordDigest = digestBytes(sha256Text(recordText));
+  writeVersionRecordCopyOfDigest(copyFile, record, recordStat, sha256Text(recordText), madeAtNs);
+}
+
+void writeVersionRecordCopyOfDigest(const std::filesystem::path& copyFile, const VersionModel& record,
+                                    const FileStat& recordStat, std::string_view recordSha256,
+                                    std::int64_t madeAtNs) {
+  const std::optional<RawDigest> recordDigest = digestBytes(recordSha256);
   if (!recordDigest) return;
   std::string out(kMagic);
   out.reserve(64 + record.fileHashes.size() * 64);
