@@ -6,7 +6,9 @@
 // with a digest (the size of a real one), makes that record durable and the
 // links and folders durable with one sync of the file system, and renames the
 // folder into place. Nothing is hashed: the digests of unchanged files are
-// known, and a change of 10 files hashes a few kilobytes.
+// known, and a change of 10 files hashes a few kilobytes. The top-level
+// entries are shared out to as many threads as kivo's worker pool has (up
+// to 8), since a commit fills folders side by side too.
 //
 // Usage: kivo_bench_layout_floor <tree> <destination>   (destination must not exist)
 #include <sys/stat.h>
@@ -15,9 +17,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,30 +32,47 @@ namespace {
   std::exit(1);
 }
 
-// Mirrors the folder open as `from` into the new folder `to`, appending a
-// record line per file to `record`. `relative` is the folder's path in the tree.
-void mirror(int from, int to, const std::string& relative, std::string& record) {
-  DIR* dir = fdopendir(from);
+void mirror(int from, int to, const std::string& relative, std::string& record);
+
+// Mirrors the entry `name` of the folder open as `from` into the folder open
+// as `to`: a folder made and filled, a regular file linked and recorded.
+void mirrorEntry(int from, int to, const std::string& name, const std::string& relative, std::string& record) {
+  const std::string path = relative.empty() ? name : relative + "/" + name;
+  struct stat status {};
+  if (fstatat(from, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) fail("stat", path);
+  if (S_ISDIR(status.st_mode)) {
+    if (mkdirat(to, name.c_str(), 0755) != 0) fail("mkdir", path);
+    const int childFrom = openat(from, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int childTo = openat(to, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (childFrom < 0 || childTo < 0) fail("open", path);
+    mirror(childFrom, childTo, path, record);
+    close(childTo);
+  } else if (S_ISREG(status.st_mode)) {
+    if (linkat(from, name.c_str(), to, name.c_str(), 0) != 0) fail("link", path);
+    record += "    \"" + path + "\": \"" + std::string(64, '0') + "\",\n";
+  }
+}
+
+// The names in the folder open as `fd` (which it closes).
+std::vector<std::string> namesIn(int fd, const std::string& relative) {
+  DIR* dir = fdopendir(fd);
   if (dir == nullptr) fail("fdopendir", relative);
+  std::vector<std::string> names;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = relative.empty() ? name : relative + "/" + name;
-    struct stat status {};
-    if (fstatat(from, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) fail("stat", path);
-    if (S_ISDIR(status.st_mode)) {
-      if (mkdirat(to, entry->d_name, 0755) != 0) fail("mkdir", path);
-      const int childFrom = openat(from, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      const int childTo = openat(to, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (childFrom < 0 || childTo < 0) fail("open", path);
-      mirror(childFrom, childTo, path, record);
-      close(childTo);
-    } else if (S_ISREG(status.st_mode)) {
-      if (linkat(from, entry->d_name, to, entry->d_name, 0) != 0) fail("link", path);
-      record += "    \"" + path + "\": \"" + std::string(64, '0') + "\",\n";
-    }
+    if (name != "." && name != "..") names.push_back(name);
   }
   closedir(dir);
+  return names;
+}
+
+// Mirrors the folder open as `from` (which it closes) into the new folder
+// `to`, appending a record line per file to `record`. `relative` is the
+// folder's path in the tree.
+void mirror(int from, int to, const std::string& relative, std::string& record) {
+  const int reader = dup(from);
+  for (const std::string& name : namesIn(reader, relative)) mirrorEntry(from, to, name, relative, record);
+  close(from);
 }
 
 }  // namespace
@@ -67,10 +90,22 @@ int main(int argc, char** argv) {
   const int from = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int to = open(files.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (from < 0 || to < 0) fail("open", argv[1]);
-  std::string record = "{\n  \"file_hashes\": {\n";
-  mirror(from, to, "", record);
-  record += "  }\n}\n";
+  const std::vector<std::string> top = namesIn(dup(from), "");
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::string> records(threads);
+  std::atomic<std::size_t> next = 0;
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (std::size_t i = next++; i < top.size(); i = next++) mirrorEntry(from, to, top[i], "", records[t]);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  close(from);
   close(to);
+  std::string record = "{\n  \"file_hashes\": {\n";
+  for (const std::string& part : records) record += part;
+  record += "  }\n}\n";
 
   const std::string recordPath = staging + "/meta.json";
   const int out = open(recordPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
