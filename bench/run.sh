@@ -9,6 +9,11 @@
 # (log at 10, 100 and 300 versions, disk usage against du -s).
 #
 # Usage: bench/run.sh [runs]     (runs per operation, default 3)
+#        KIVO_BENCH_LARGE=1 bench/run.sh [runs]   also the rows of bench/large_trees.sh
+#                                                 (status and commit at 20,000, 100,000
+#                                                 and 1,000,000 files against their
+#                                                 floors and git: a long run, about
+#                                                 12 GiB and tens of minutes)
 #        KIVO_BENCH_QUICK=1 bench/run.sh [runs]   only the rows of the 20,000-file
 #                                                 tree (no large files, no 100,000)
 #        KIVO_BASE_BUILD_DIR=DIR bench/run.sh     also runs the kivo-cli built in DIR
@@ -260,3 +265,4 @@ printf '%-34s %6s KiB  %6s KiB  %5s  %6s  (without its %s KiB version record)\n'
 # The rows that grow with the history: log at 10, 100 and 300 versions, and
 # disk usage against du -s.
 [ -n "$quick" ] || { echo; "$root/bench/long_history.sh" "$runs"; }
+[ -z "${KIVO_BENCH_LARGE:-}" ] || { echo; "$root/bench/large_trees.sh" "$runs"; }
