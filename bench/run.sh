@@ -9,6 +9,11 @@
 # (log at 10, 100 and 300 versions, disk usage against du -s).
 #
 # Usage: bench/run.sh [runs]     (runs per operation, default 3)
+#        KIVO_BENCH_LARGE=1 bench/run.sh [runs]   also the rows of bench/large_trees.sh
+#                                                 (status and commit at 20,000, 100,000
+#                                                 and 1,000,000 files against their
+#                                                 floors and git: a long run, about
+#                                                 12 GiB and tens of minutes)
 #        KIVO_BENCH_QUICK=1 bench/run.sh [runs]   only the rows of the 20,000-file
 #                                                 tree (no large files, no 100,000)
 #        KIVO_BASE_BUILD_DIR=DIR bench/run.sh     also runs the kivo-cli built in DIR
@@ -267,3 +272,6 @@ if [ -z "$quick" ]; then
   KIVO_BASE_BUILD_DIR="$baseBuild" "$root/bench/verify_history.sh" "$runs"
   "$root/bench/large_file.sh" "$runs"
 fi
+# Status and commit at 20k, 100k and 1M files against their floors: a long
+# run by hand (the trees take minutes and about 12 GiB).
+[ -z "${KIVO_BENCH_LARGE:-}" ] || { echo; "$root/bench/large_trees.sh" "$runs"; }

@@ -76,15 +76,24 @@ std::optional<std::string_view> checkedCacheBody(std::string_view content) {
 }
 
 void replaceCacheFile(const fs::path& file, std::initializer_list<std::string_view> parts) {
+  replaceCacheFileStreamed(file, [parts](const std::function<void(std::string_view)>& sink) {
+    for (std::string_view part : parts) sink(part);
+  });
+}
+
+void replaceCacheFileStreamed(const fs::path& file,
+                              const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
   const fs::path temp = uniqueTempPath(file);
   try {
     fs::create_directories(file.parent_path());
-    Sha256 checksum;
-    for (std::string_view part : parts) checksum.update(part.data(), part.size());
-    const std::string trailer = checksum.hexDigest();
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!fd.ok()) throwErrno("cannot create file", temp);
-    for (std::string_view part : parts) writeAll(fd.get(), part.data(), part.size(), temp);
+    Sha256 checksum;
+    produce([&](std::string_view part) {
+      checksum.update(part.data(), part.size());
+      writeAll(fd.get(), part.data(), part.size(), temp);
+    });
+    const std::string trailer = checksum.hexDigest();
     writeAll(fd.get(), trailer.data(), trailer.size(), temp);
     fd.close(temp);
     fs::rename(temp, file);

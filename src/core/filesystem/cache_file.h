@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -98,5 +99,9 @@ std::optional<std::string_view> checkedCacheBody(std::string_view content);
 // concurrent writers the last one wins; it is not flushed, since a file torn
 // by a crash fails its checksum. Failures are ignored.
 void replaceCacheFile(const std::filesystem::path& file, std::initializer_list<std::string_view> parts);
+// The same with the parts `produce` hands its sink in order, so that a large
+// cache file is never held whole. A failure of `produce` is ignored too.
+void replaceCacheFileStreamed(const std::filesystem::path& file,
+                              const std::function<void(const std::function<void(std::string_view)>&)>& produce);
 
 }  // namespace kivo

@@ -23,12 +23,16 @@ UniqueFd openFile(const fs::path& file, int flags, mode_t mode = 0644) {
 }  // namespace
 
 void atomicWrite(const fs::path& file, std::string_view text, bool createParent) {
+  atomicWriteStreamed(file, [text](const TextSink& sink) { sink(text); }, createParent);
+}
+
+void atomicWriteStreamed(const fs::path& file, const std::function<void(const TextSink&)>& produce, bool createParent) {
   if (createParent && file.has_parent_path()) createDirectoriesDurably(file.parent_path());
   const fs::path temp = uniqueTempPath(file);
   try {
     UniqueFd fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL);
     if (!fd.ok()) throwErrno("cannot create file", temp);
-    writeAll(fd.get(), text.data(), text.size(), temp);
+    produce([&](std::string_view piece) { writeAll(fd.get(), piece.data(), piece.size(), temp); });
     if (::fsync(fd.get()) != 0) throwErrno("cannot flush file", temp);
     fd.close(temp);
     fs::rename(temp, file);

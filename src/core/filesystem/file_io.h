@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,14 @@ namespace kivo {
 // file is removed and the error (std::filesystem::filesystem_error) propagates.
 // Two writers of one file never share a temporary file; the last rename wins.
 void atomicWrite(const std::filesystem::path& file, std::string_view text, bool createParent = true);
+
+// Receives the pieces of a content written in order.
+using TextSink = std::function<void(std::string_view)>;
+// atomicWrite of the content `produce` hands its sink piece by piece, so that
+// a large content is never held whole. A failure of `produce` propagates as
+// any other, with the target untouched.
+void atomicWriteStreamed(const std::filesystem::path& file, const std::function<void(const TextSink&)>& produce,
+                         bool createParent = true);
 
 // The whole content of a file. Fails with std::filesystem::filesystem_error.
 std::string readFile(const std::filesystem::path& file);

@@ -26,17 +26,26 @@ void appendJsonString(std::string& out, const std::string& text) {
   }
 }
 
+constexpr std::size_t kPieceSize = 1 << 20;
+
 }  // namespace
 
-std::string versionRecordText(const VersionModel& record) {
-  VersionModel head = record;
-  head.fileHashes = {};
+void writeVersionRecordText(const VersionModel& record, const std::function<void(std::string_view)>& sink) {
+  VersionModel head;
+  head.version = record.version;
+  head.message = record.message;
+  head.createdAt = record.createdAt;
+  head.completedGoalIds = record.completedGoalIds;
+  head.tags = record.tags;
+  head.authorNote = record.authorNote;
+  head.fileCount = record.fileCount;
+  head.totalSizeBytes = record.totalSizeBytes;
   std::string text = toPrettyJson(head.toJson());
-  if (record.fileHashes.empty()) return text;
+  if (record.fileHashes.empty()) return sink(text);
   // The head ends with the empty digest object, "file_hashes": {}\n}, the
   // last key: the entries go in its place.
   text.resize(text.size() - std::string_view("{}\n}").size());
-  text.reserve(text.size() + record.fileHashes.size() * (record.fileHashes.begin()->first.size() + 80));
+  text.reserve(kPieceSize + 4096);
   text += "{\n";
   bool first = true;
   for (const auto& [path, digest] : record.fileHashes) {
@@ -45,8 +54,18 @@ std::string versionRecordText(const VersionModel& record) {
     appendJsonString(text, path);
     text += ": ";
     appendJsonString(text, digest);
+    if (text.size() >= kPieceSize) {
+      sink(text);
+      text.clear();
+    }
   }
   text += "\n  }\n}";
+  sink(text);
+}
+
+std::string versionRecordText(const VersionModel& record) {
+  std::string text;
+  writeVersionRecordText(record, [&](std::string_view piece) { text += piece; });
   return text;
 }
 

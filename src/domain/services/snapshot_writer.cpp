@@ -8,6 +8,7 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
+#include "core/support/sha256.h"
 #include "core/support/uuid.h"
 #include "data/models/version_record_text.h"
 #include "domain/services/file_jobs.h"
@@ -108,17 +109,27 @@ VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::p
     VersionModel record{version,       message,          settings_.now(),           completedGoalIds,
                         options.tags,  options.authorNote, copied.fileCount, copied.totalSizeBytes,
                         std::move(copied.hashes)};
-    // Encoding fails on text that is not UTF-8, before anything is written.
-    const std::string text = versionRecordText(record);
+    // The record is encoded as it is written, never held whole as text;
+    // encoding fails on text that is not UTF-8, and the staging folder
+    // holding the partial record goes with the failure.
     const std::int64_t writtenAt = settings_.fileNow();
-    atomicWrite(staging / "meta.json", text, false);
+    Sha256 recordDigest;
+    atomicWriteStreamed(
+        staging / "meta.json",
+        [&](const TextSink& sink) {
+          writeVersionRecordText(record, [&](std::string_view piece) {
+            recordDigest.update(piece.data(), piece.size());
+            sink(piece);
+          });
+        },
+        false);
     // The next scan or commit reads this record: a binary copy of it spares
     // that reader decoding the text. It is made while the sync runs: the
     // record file keeps its status when its folder is renamed, and a copy
     // whose record file never appears is never trusted.
     if (recordCopyFile) {
       if (const std::optional<FileStat> stat = recordFileStat(staging / "meta.json")) {
-        writeVersionRecordCopy(*recordCopyFile, record, *stat, text, writtenAt);
+        writeVersionRecordCopyOfDigest(*recordCopyFile, record, *stat, recordDigest.hexDigest(), writtenAt);
       }
     }
     filesDurable.get();

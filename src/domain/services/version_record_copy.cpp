@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -93,6 +94,47 @@ CopiedDigest nextDigest(CacheCursor& in) {
   return digest;
 }
 
+// The content of a copy of `record` (without its checksum), handed to
+// `sink` in pieces of about a mebibyte.
+void writeCopyContent(const VersionModel& record, const FileStat& recordStat, const RawDigest& recordDigest,
+                      std::int64_t madeAtNs, const std::function<void(std::string_view)>& sink) {
+  constexpr std::size_t kPieceSize = 1 << 20;
+  std::string out(kMagic);
+  out.reserve(kPieceSize + 4096);
+  putBinary(out, kFormatVersion);
+  putBinary(out, std::uint32_t{0});
+  for (std::int64_t value : {recordStat.sizeBytes, recordStat.mtimeNs, recordStat.ctimeNs}) putBinary(out, value);
+  putBinary(out, recordStat.inode);
+  putBinary(out, recordStat.device);
+  putBinary(out, madeAtNs);
+  out.append(reinterpret_cast<const char*>(recordDigest.data()), recordDigest.size());
+  putCacheText(out, record.version);
+  putCacheText(out, record.message);
+  putCacheText(out, record.createdAt.toIso());
+  putBinary(out, static_cast<std::uint8_t>(record.authorNote ? 1 : 0));
+  if (record.authorNote) putCacheText(out, *record.authorNote);
+  putCacheTexts(out, record.completedGoalIds);
+  putCacheTexts(out, record.tags);
+  putBinary(out, record.fileCount);
+  putBinary(out, record.totalSizeBytes);
+  putBinary(out, static_cast<std::uint64_t>(record.fileHashes.size()));
+  for (const auto& [path, digest] : record.fileHashes) {
+    putCacheText(out, path);
+    if (const auto raw = digestBytes(digest)) {
+      putBinary(out, std::uint8_t{0});
+      out.append(reinterpret_cast<const char*>(raw->data()), raw->size());
+    } else {
+      putBinary(out, std::uint8_t{1});
+      putCacheText(out, digest);
+    }
+    if (out.size() >= kPieceSize) {
+      sink(out);
+      out.clear();
+    }
+  }
+  sink(out);
+}
+
 }  // namespace
 
 std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& copyFile, std::string_view version,
@@ -143,38 +185,17 @@ std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::p
 
 void writeVersionRecordCopy(const std::filesystem::path& copyFile, const VersionModel& record,
                             const FileStat& recordStat, std::string_view recordText, std::int64_t madeAtNs) {
-  const std::optional<RawDigest> recordDigest = digestBytes(sha256Text(recordText));
+  writeVersionRecordCopyOfDigest(copyFile, record, recordStat, sha256Text(recordText), madeAtNs);
+}
+
+void writeVersionRecordCopyOfDigest(const std::filesystem::path& copyFile, const VersionModel& record,
+                                    const FileStat& recordStat, std::string_view recordSha256,
+                                    std::int64_t madeAtNs) {
+  const std::optional<RawDigest> recordDigest = digestBytes(recordSha256);
   if (!recordDigest) return;
-  std::string out(kMagic);
-  out.reserve(64 + record.fileHashes.size() * 64);
-  putBinary(out, kFormatVersion);
-  putBinary(out, std::uint32_t{0});
-  for (std::int64_t value : {recordStat.sizeBytes, recordStat.mtimeNs, recordStat.ctimeNs}) putBinary(out, value);
-  putBinary(out, recordStat.inode);
-  putBinary(out, recordStat.device);
-  putBinary(out, madeAtNs);
-  out.append(reinterpret_cast<const char*>(recordDigest->data()), recordDigest->size());
-  putCacheText(out, record.version);
-  putCacheText(out, record.message);
-  putCacheText(out, record.createdAt.toIso());
-  putBinary(out, static_cast<std::uint8_t>(record.authorNote ? 1 : 0));
-  if (record.authorNote) putCacheText(out, *record.authorNote);
-  putCacheTexts(out, record.completedGoalIds);
-  putCacheTexts(out, record.tags);
-  putBinary(out, record.fileCount);
-  putBinary(out, record.totalSizeBytes);
-  putBinary(out, static_cast<std::uint64_t>(record.fileHashes.size()));
-  for (const auto& [path, digest] : record.fileHashes) {
-    putCacheText(out, path);
-    if (const auto raw = digestBytes(digest)) {
-      putBinary(out, std::uint8_t{0});
-      out.append(reinterpret_cast<const char*>(raw->data()), raw->size());
-    } else {
-      putBinary(out, std::uint8_t{1});
-      putCacheText(out, digest);
-    }
-  }
-  replaceCacheFile(copyFile, {out});
+  replaceCacheFileStreamed(copyFile, [&](const std::function<void(std::string_view)>& sink) {
+    writeCopyContent(record, recordStat, *recordDigest, madeAtNs, sink);
+  });
 }
 
 std::optional<std::filesystem::path> versionRecordCopyLocation(const VaultPaths& paths, std::string_view projectId) {

@@ -51,6 +51,10 @@ std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::p
 // ignored: the copy only saves work.
 void writeVersionRecordCopy(const std::filesystem::path& copyFile, const VersionModel& record,
                             const FileStat& recordStat, std::string_view recordText, std::int64_t madeAtNs);
+// The same, given the SHA-256 (hex) of the record file's text instead of the text.
+void writeVersionRecordCopyOfDigest(const std::filesystem::path& copyFile, const VersionModel& record,
+                                    const FileStat& recordStat, std::string_view recordSha256,
+                                    std::int64_t madeAtNs);
 
 // Where the vault keeps project `projectId`'s copy
 // (VaultPaths::getVersionRecordCopyFile), or nullopt when it cannot hold one.

@@ -26,6 +26,9 @@ VersionModel record(std::vector<FileHashes::Entry> hashes) {
 // writes, byte for byte, whatever the paths hold.
 TEST(VersionRecordTextTest, IsThePrettyJsonOfTheRecord) {
   const std::string digest(64, 'a');
+  // Enough entries for several of the pieces the text is written in.
+  std::vector<FileHashes::Entry> many;
+  for (int i = 0; i < 30000; ++i) many.push_back({"folder/file" + std::to_string(i) + ".txt", digest});
   const struct {
     const char* label;
     std::vector<FileHashes::Entry> hashes;
@@ -36,6 +39,7 @@ TEST(VersionRecordTextTest, IsThePrettyJsonOfTheRecord) {
        {{"quote\".txt", digest}, {"back\\slash", digest}, {"tab\there", digest}, {"ctl\x01\x1f", digest}}},
       {"beyond ASCII", {{"caf\xC3\xA9/\xE2\x82\xAC.txt", digest}, {"del\x7F", digest}}},
       {"a digest that is no hex", {{"a.txt", "not \"hex\""}}},
+      {"many files", many},
   };
   for (const auto& c : cases) {
     VersionModel v = record(c.hashes);

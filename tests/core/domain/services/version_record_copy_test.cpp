@@ -103,6 +103,17 @@ TEST_F(VersionRecordCopyTest, ACopyStandsForItsRecordOnlyWhileTheFileIsUnchanged
   }
 }
 
+// A copy is written in pieces; one of many of them reads back whole.
+TEST_F(VersionRecordCopyTest, ACopyOfARecordOfManyFilesReadsBackWhole) {
+  VersionModel large = record;
+  for (int i = 0; i < 30000; ++i) large.fileHashes.insertOrAssign("folder/file" + std::to_string(i), sha256Text("x"));
+  large.fileCount = static_cast<std::int64_t>(large.fileHashes.size());
+  writeVersionRecordCopy(copyFile(), large, recordStat, kText, settled);
+  const auto read = readVersionRecordCopy(copyFile(), "1.2.0", recordFile(recordStat));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, large);
+}
+
 TEST_F(VersionRecordCopyTest, AMissingTornOrAlteredCopyIsNeverTrusted) {
   EXPECT_EQ(readVersionRecordCopy(copyFile(), "1.2.0", recordFile(recordStat)), std::nullopt) << "missing";
   writeVersionRecordCopy(copyFile(), record, recordStat, kText, settled);
