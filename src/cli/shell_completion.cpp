@@ -110,9 +110,9 @@ std::string zshAction(const ValueKind& value) {
   return " ";
 }
 
-// One _arguments spec for `option`: "(-m --message)"{-m,--message}"[…]:MESSAGE:".
-std::string zshOptionSpec(const OptionSpec& option) {
-  std::string spec;
+// One _arguments item for `option`: "(-m --message)"{-m,--message}"[…]:MESSAGE:".
+std::string zshOptionItem(const OptionSpec& option) {
+  std::string item;
   const std::string description = "[" + zshQuoted(option.help, true) + "]";
   std::string value;
   if (!option.valueName.empty()) {
@@ -121,12 +121,12 @@ std::string zshOptionSpec(const OptionSpec& option) {
   const std::string repeat = option.repeatable ? "*" : "";
   if (option.shortName != 0) {
     const std::string shortName = std::string("-") + option.shortName;
-    spec = (option.repeatable ? "'*'" : "'(" + shortName + " " + std::string(option.name) + ")'") + "{" +
+    item = (option.repeatable ? "'*'" : "'(" + shortName + " " + std::string(option.name) + ")'") + "{" +
            shortName + "," + std::string(option.name) + "}'" + description + value + "'";
   } else {
-    spec = "'" + repeat + std::string(option.name) + description + value + "'";
+    item = "'" + repeat + std::string(option.name) + description + value + "'";
   }
-  return spec;
+  return item;
 }
 
 std::string fishCondition(const CommandSpec& command) {
@@ -242,7 +242,7 @@ std::string zshCompletion(const std::vector<CommandSpec>& commands) {
          "  local curcontext=\"$curcontext\" state line\n"
          "  local -a globals commands\n"
          "  globals=(";
-  for (const OptionSpec& option : globalOptions()) out << "\n    " << zshOptionSpec(option);
+  for (const OptionSpec& option : globalOptions()) out << "\n    " << zshOptionItem(option);
   out << "\n  )\n  commands=(";
   for (const CommandSpec& command : commands) {
     out << "\n    '" << command.name << ":" << zshQuoted(command.summary, false) << "'";
@@ -255,7 +255,7 @@ std::string zshCompletion(const std::vector<CommandSpec>& commands) {
          "      case $words[1] in\n";
   for (const CommandSpec& command : commands) {
     out << "        " << command.name << ") _arguments $globals";
-    for (const OptionSpec& option : command.options) out << " \\\n            " << zshOptionSpec(option);
+    for (const OptionSpec& option : command.options) out << " \\\n            " << zshOptionItem(option);
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
       const std::string_view argument = command.arguments[i];
       const std::string action = zshAction(argumentKind(argument, commands));

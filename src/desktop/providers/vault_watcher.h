@@ -21,7 +21,7 @@ namespace kivo {
 // from what was last seen. Caches and locks live in folders that are not
 // watched, so reading the vault never sets it off.
 //
-// Parts of the vault made later (the first project, the vault itself) are
+// Folders of the vault made later (the first project, the vault itself) are
 // watched from the next rewatch(), which a burst also runs. This app's own
 // writes are seen when they end (ownWriteEnded()): their cells reload
 // already, so their events change nothing seen and are not announced, while
