@@ -45,20 +45,7 @@ keep="${KIVO_LARGE_TREES_DIR:-$scratch/trees}"
 mkdir -p "$keep" "$scratch/m"
 unset USERPROFILE
 
-measure() {
-  local name=$1 start end
-  shift
-  start=$(date +%s%N)
-  if ! /usr/bin/time -f %M -o "$scratch/rss" "$@" >/dev/null 2>"$scratch/stderr"; then
-    echo "failed: $*" >&2
-    cat "$scratch/stderr" >&2
-    exit 1
-  fi
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(tail -n 1 "$scratch/rss")" >>"$scratch/m/$name"
-}
-median() { sort -n -k"$2" "$scratch/m/$1" | awk -v c="$2" '{v[NR]=$c} END {print v[int((NR+1)/2)]}'; }
-note() { echo "$(date +%T) $*" >&2; }
+source "$root/bench/measure.sh"
 seconds() { awk -v a="$1" 'BEGIN {printf "%.3f s", a / 1e6}'; }
 megabytes() { awk -v m="$1" 'BEGIN {printf "%.0f MB", m / 1024}'; }
 

@@ -33,22 +33,7 @@ vault="$HOME/.kivo/ProjectVault"
 git=(git --git-dir="$scratch/git" --work-tree="$tree" -c gc.auto=0 -c user.name=bench -c user.email=bench@localhost)
 mkdir -p "$scratch/m" "$HOME"
 
-# measure NAME COMMAND...: appends the wall time in microseconds and the peak
-# resident memory in KiB of one run to the series NAME.
-measure() {
-  local name=$1 start end
-  shift
-  start=$(date +%s%N)
-  if ! /usr/bin/time -f %M -o "$scratch/rss" "$@" >/dev/null 2>"$scratch/stderr"; then
-    echo "failed: $*" >&2
-    cat "$scratch/stderr" >&2
-    exit 1
-  fi
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(tail -n 1 "$scratch/rss")" >>"$scratch/m/$name"
-}
-median() { sort -n -k"$2" "$scratch/m/$1" | awk -v c="$2" '{v[NR]=$c} END {print v[int((NR+1)/2)]}'; }
-note() { echo "$(date +%T) $*" >&2; }
+source "$root/bench/measure.sh"
 rows=()
 # row LABEL SERIES REFERENCE: a row of one series against another (or "-").
 row() {

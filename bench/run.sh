@@ -62,24 +62,8 @@ mkdir -p "$scratch/m" "$HOME"
 baseTree="$scratch/basetree"
 baseKivo=(env HOME="$scratch/basehome" "$baseBuild/bin/kivo-cli")
 
-# measure NAME COMMAND...: runs the command once and appends its wall time in
-# microseconds and its peak resident memory in KiB to the series NAME.
-measure() {
-  local name=$1 start end
-  shift
-  start=$(date +%s%N)
-  if ! /usr/bin/time -f %M -o "$scratch/rss" "$@" >/dev/null 2>"$scratch/stderr"; then
-    echo "failed: $*" >&2
-    cat "$scratch/stderr" >&2
-    exit 1
-  fi
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(tail -n 1 "$scratch/rss")" >>"$scratch/m/$name"
-}
-# median NAME COLUMN: the median of one column of a series.
-median() { sort -n -k"$2" "$scratch/m/$1" | awk -v c="$2" '{v[NR]=$c} END {print v[int((NR+1)/2)]}'; }
+source "$root/bench/measure.sh"
 kib() { du -sk "$@" | awk '{s+=$1} END {print s}'; }
-note() { echo "$(date +%T) $*" >&2; }
 
 rows=()
 # row LABEL KIVO REFERENCE TARGET NOTE: a table row from two series (or "-").
