@@ -6,6 +6,9 @@
 # named here.
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core DBus Gui Network Qml Quick QuickControls2 QuickTest Test LinguistTools)
+# The repository passwords of off-site copies live in the desktop's secret
+# service, through QtKeychain (Debian: qtkeychain-qt6-dev).
+find_package(Qt6Keychain REQUIRED)
 qt_standard_project_setup()
 
 file(GLOB_RECURSE KIVO_DESKTOP_SOURCES CONFIGURE_DEPENDS
@@ -84,7 +87,7 @@ endforeach()
 list(REMOVE_DUPLICATES KIVO_DESKTOP_INCLUDE_DIRS)
 target_include_directories(kivo_desktop PUBLIC ${CMAKE_SOURCE_DIR}/src ${KIVO_DESKTOP_INCLUDE_DIRS})
 target_link_libraries(kivo_desktop PUBLIC kivo_core
-  Qt6::Core Qt6::DBus Qt6::Gui Qt6::Network Qt6::Qml Qt6::Quick Qt6::QuickControls2)
+  Qt6::Core Qt6::DBus Qt6::Gui Qt6::Network Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6Keychain::Qt6Keychain)
 
 qt_add_executable(kivo ${CMAKE_SOURCE_DIR}/src/desktop/main.cpp)
 target_link_libraries(kivo PRIVATE kivo_desktop kivo_desktopplugin)

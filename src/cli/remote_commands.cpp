@@ -190,7 +190,7 @@ int runRemote(const Invocation& call) {
     if (action == "status") return listCopyStates(call, remote);
     advised([&] {
       const Progress progress(*call.terminal, "Checking " + remote.name);
-      checkRemote(remote, passwordFrom(call), progress.control());
+      checkRemote(*call.vault, remote, passwordFrom(call), progress.control());
     });
     if (call.json) {
       printJsonOutput(call, Json{{"name", remote.name}, {"ok", true}});

@@ -22,6 +22,7 @@
 #include "desktop/app/app_vault.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "desktop/app/theme/app_preferences_state.h"
+#include "desktop/features/offsite/offsite_copies_bridge.h"
 #include "desktop/window/desktop_window.h"
 #include "core/vault/vault.h"
 #include "data/repositories/app_preferences_store.h"
@@ -189,10 +190,10 @@ int main(int argc, char* argv[]) {
                    [&notifier, &checkpoints, preferencesState] {
                      notifier.setEnabled(preferencesState->desktopNotifications());
                      checkpoints.setInterval(preferencesState->preferences().checkpointMinutes);
-  QObject::connect(&checkpoints, &kivo::CheckpointTimer::failed, &notifier, [&notifier](const QString& message) {
-    notifier.notifyFailure(QStringLiteral("Checkpoint failed"), message);
-  });
                    });
+  // So do the failures of off-site copies and checks.
+  QObject::connect(kivo::OffsiteCopies::of(&engine), &kivo::OffsiteCopies::failureReported, &notifier,
+                   [&notifier](const QString& summary, const QString& body) { notifier.notifyFailure(summary, body); });
   QObject::connect(&instance, &kivo::SingleInstance::started, window, [window, folderRequests](const QStringList& later) {
     window->bringToFront();
     for (const QString& folder : later) folderRequests->open(folder);

@@ -21,6 +21,7 @@
 
 #include "core/vault/vault.h"
 #include "desktop/app/app_vault.h"
+#include "desktop/app/secret_store.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "test_projects.h"
 
@@ -42,6 +43,7 @@ class AppTour {
     qunsetenv("USERPROFILE");
     vault_ = kivo::Vault::open();
     kivo::setAppVault(vault_.get());
+    kivo::setAppSecretStore(std::make_shared<kivo::MemorySecretStore>());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kivo::installAppFonts();
     projects = std::make_unique<TestProjects>();

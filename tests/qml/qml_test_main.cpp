@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "desktop/app/app_vault.h"
+#include "desktop/app/secret_store.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "core/support/errors.h"
 #include "core/vault/vault.h"
@@ -102,6 +103,8 @@ class Setup : public QObject {
     qunsetenv("USERPROFILE");
     vault_ = kivo::Vault::open();  // the default vault of that home, as the app opens it
     kivo::setAppVault(vault_.get());
+    // Passwords stay in memory: no test reaches the desktop's secret service.
+    kivo::setAppSecretStore(std::make_shared<kivo::MemorySecretStore>());
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kivo::installAppFonts();
     qmlRegisterSingletonType<TestVault>("KivoTest", 1, 0, "TestVault",

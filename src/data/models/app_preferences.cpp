@@ -80,6 +80,7 @@ AppPreferences AppPreferences::copyWith(const Changes& changes) const {
       .font = changes.font.value_or(font),
       .desktopNotifications = changes.desktopNotifications.value_or(desktopNotifications),
       .checkpointMinutes = changes.checkpointMinutes.value_or(checkpointMinutes),
+      .copyAfterCommit = changes.copyAfterCommit.value_or(copyAfterCommit),
   };
 }
 
@@ -98,6 +99,11 @@ int checkpointMinutesIn(const Json& json) {
   return checkpointIntervalOr(found->get<std::int64_t>());
 }
 
+bool switchIn(const Json& json, const char* key, bool fallback) {
+  const auto found = json.find(key);
+  return found != json.end() && found->is_boolean() ? found->get<bool>() : fallback;
+}
+
 }  // namespace
 
 AppPreferences AppPreferences::fromJson(const Json& json) {
@@ -106,10 +112,9 @@ AppPreferences AppPreferences::fromJson(const Json& json) {
       .themeMode = fieldOr(json, "theme_mode", kDefaultAppPreferences.themeMode),
       .colorTheme = fieldOr(json, "color_theme", kDefaultAppPreferences.colorTheme),
       .font = fieldOr(json, "font", kDefaultAppPreferences.font),
-      .desktopNotifications = json.contains("desktop_notifications") && json["desktop_notifications"].is_boolean()
-                                  ? json["desktop_notifications"].get<bool>()
-                                  : kDefaultAppPreferences.desktopNotifications,
+      .desktopNotifications = switchIn(json, "desktop_notifications", kDefaultAppPreferences.desktopNotifications),
       .checkpointMinutes = checkpointMinutesIn(json),
+      .copyAfterCommit = switchIn(json, "copy_after_commit", kDefaultAppPreferences.copyAfterCommit),
   };
 }
 
@@ -120,6 +125,7 @@ Json AppPreferences::toJson() const {
   json["font"] = name(font);
   if (desktopNotifications) json["desktop_notifications"] = true;
   if (checkpointMinutes != kDefaultAppPreferences.checkpointMinutes) json["checkpoint_minutes"] = checkpointMinutes;
+  if (copyAfterCommit) json["copy_after_commit"] = true;
   return json;
 }
 
@@ -127,7 +133,8 @@ Json AppPreferences::toJson() const {
 
 std::size_t std::hash<kivo::AppPreferences>::operator()(const kivo::AppPreferences& value) const noexcept {
   // Each enumeration has fewer than 8 values: three bits per field.
-  return (static_cast<std::size_t>(value.checkpointMinutes) << 10) |
+  return (static_cast<std::size_t>(value.copyAfterCommit) << 17) |
+         (static_cast<std::size_t>(value.checkpointMinutes) << 10) |
          (static_cast<std::size_t>(value.desktopNotifications) << 9) |
          (static_cast<std::size_t>(value.themeMode) << 6) | (static_cast<std::size_t>(value.colorTheme) << 3) |
          static_cast<std::size_t>(value.font);

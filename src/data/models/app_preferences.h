@@ -59,16 +59,18 @@ inline constexpr std::array<int, 4> kCheckpointIntervals{15, 0, 5, 60};
 int checkpointIntervalOr(long long minutes);
 
 // The user's appearance choices, whether deadlines reach the desktop's
-// notifications and how often checkpoints are kept, stored as
-// "settings.json" in the vault root. An immutable value; a
-// default-constructed record is the defaults (system, orange, system, no
-// desktop notifications, a checkpoint every 15 minutes).
+// notifications, how often checkpoints are kept and whether each commit is
+// copied off-site, stored as "settings.json" in the vault root. An immutable
+// value; a default-constructed record is the defaults (system, orange,
+// system, no desktop notifications, a checkpoint every 15 minutes, no copy
+// after a commit).
 struct AppPreferences {
   ThemeMode themeMode = ThemeMode::system;
   ColorTheme colorTheme = ColorTheme::orange;
   FontOption font = FontOption::system;
   bool desktopNotifications = false;
   int checkpointMinutes = kCheckpointIntervals[0];
+  bool copyAfterCommit = false;
 
   // Fields to replace in copyWith; an absent field keeps its value.
   // (Each member is brace-initialised so designated initialisers may name
@@ -79,21 +81,23 @@ struct AppPreferences {
     std::optional<FontOption> font{};
     std::optional<bool> desktopNotifications{};
     std::optional<int> checkpointMinutes{};
+    std::optional<bool> copyAfterCommit{};
   };
 
   // A copy with the given fields replaced.
   AppPreferences copyWith(const Changes& changes) const;
 
   // Never fails. Each of "theme_mode", "color_theme" and "font" is taken when
-  // it is text naming a value exactly, "desktop_notifications" when it is a
-  // boolean and "checkpoint_minutes" when it is one of kCheckpointIntervals;
+  // it is text naming a value exactly, "desktop_notifications" and
+  // "copy_after_commit" when they are booleans and "checkpoint_minutes" when it is one of kCheckpointIntervals;
   // a missing key, a value of another type or an unknown name gives
   // that field's default. A value that is not an object gives the defaults.
   static AppPreferences fromJson(const Json& json);
 
   // {"theme_mode", "color_theme", "font"} in that order, each the value's
   // name, then "desktop_notifications" only when it is on and
-  // "checkpoint_minutes" only when it is not the default (so the file of a
+  // "checkpoint_minutes" only when it is not the default, then
+  // "copy_after_commit" only when it is on (so the file of a
   // user who never changed them is as it always was).
   Json toJson() const;
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 
 #include "core/support/hash.h"
 #include "core/vault/vault.h"
+#include "domain/workflows/offsite_copies.h"
 
 namespace kivo {
 
@@ -104,6 +106,17 @@ std::vector<AppNotification> projectNotifications(const ProjectModel& project,
   return notifications;
 }
 
+AppNotification offsiteFailureNotification(const CopyFailure& failure, const std::string& projectName) {
+  const bool check = failure.action == CopyFailure::Action::check;
+  return {NotificationKind::important,
+          check ? "Off-site check failed" : "Off-site copy failed",
+          failure.remote + ": " + failure.message,
+          failure.projectId,
+          check ? std::string() : projectName,
+          failure.at,
+          "cloud_off"};
+}
+
 void sortNotifications(std::vector<AppNotification>& notifications) {
   std::stable_sort(notifications.begin(), notifications.end(),
                    [](const AppNotification& a, const AppNotification& b) {
@@ -114,13 +127,21 @@ void sortNotifications(std::vector<AppNotification>& notifications) {
 
 std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository, LocalDateTime now) {
   std::vector<AppNotification> all;
+  std::map<std::string, std::string> names;  // of the projects in the vault, by id
   for (const ProjectModel& project : repository.loadAllProjects()) {
+    names[project.id] = project.name;
     const std::vector<GoalModel> goals = repository.loadGoals(project.id);
     const std::vector<HistoryEntry> history = repository.loadHistory(project.id, kHistoryEntriesRead);
     std::optional<HistoryEntry> newest;
     if (!history.empty()) newest = history.front();
     for (auto& notification : projectNotifications(project, goals, newest, now)) {
       all.push_back(std::move(notification));
+    }
+  }
+  for (const CopyFailure& failure : copyFailures(repository.vault())) {
+    const auto project = names.find(failure.projectId);
+    if (failure.action == CopyFailure::Action::check || project != names.end()) {
+      all.push_back(offsiteFailureNotification(failure, project != names.end() ? project->second : std::string()));
     }
   }
   sortNotifications(all);

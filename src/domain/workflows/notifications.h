@@ -12,6 +12,7 @@
 #include "data/models/history_model.h"
 #include "data/models/project_model.h"
 #include "data/repositories/project_repository.h"
+#include "domain/services/copy_log.h"
 
 namespace kivo {
 
@@ -66,11 +67,17 @@ std::vector<AppNotification> projectNotifications(const ProjectModel& project,
                                                   const std::optional<HistoryEntry>& newestEntry,
                                                   LocalDateTime now);
 
+// The `important` notification of an off-site copy or check that failed:
+// "Off-site copy failed" (for the project `projectName`) or "Off-site check
+// failed", "<remote>: <message>", at the failure's time. Pure.
+AppNotification offsiteFailureNotification(const CopyFailure& failure, const std::string& projectName);
+
 // Orders by sort rank, then later dates first; ties keep their order.
 void sortNotifications(std::vector<AppNotification>& notifications);
 
 // Every project's notifications (loadAllProjects, then each project's goals
-// and newest history entry), sorted. Fails with the first error of any read
+// and newest history entry) and the failures the copy log remembers (those of
+// projects still in the vault, and of checks), sorted. Fails with the first error of any read
 // (a corrupt index or goals file fails the whole list; unreadable history
 // lines are skipped by the history reader). Thread-safe as the repository is.
 std::vector<AppNotification> deriveNotifications(const ProjectRepository& repository, LocalDateTime now);

@@ -285,6 +285,57 @@ void requirePlainTree(const fs::path& root, const std::string& projectId) {
   }
 }
 
+// The failure's words without the kind's prefix, as a notification shows them.
+std::string bareMessage(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const KivoError*>(&error)) return own->message();
+  return displayText(error);
+}
+
+// Changes the copy log under the vault lock. The log only remembers: when it
+// cannot be written, the operation's own outcome still stands.
+template <typename Change>
+void updateCopyLog(Vault& vault, Change&& change) noexcept {
+  try {
+    const VaultLock lock = lockVaultForWriting(vault);
+    CopyLog log = readCopyLog(vault.paths());
+    change(log);
+    writeCopyLog(vault.paths(), log);
+  } catch (const std::exception&) {
+    // Nothing to add to the operation's outcome: the log is written again next time.
+  }
+}
+
+template <typename Entry, typename Matches>
+void replaceEntry(std::vector<Entry>& entries, Entry entry, Matches&& matches) {
+  entries.erase(std::remove_if(entries.begin(), entries.end(), matches), entries.end());
+  entries.push_back(std::move(entry));
+}
+
+void forgetFailure(CopyLog& log, const std::string& projectId, const std::string& remote, CopyFailure::Action action) {
+  std::erase_if(log.failures, [&](const CopyFailure& f) {
+    return f.projectId == projectId && f.remote == remote && f.action == action;
+  });
+}
+
+// Runs `operation`, logging its failure (but a cancel) as `failure` with the
+// error's words, and rethrows.
+template <typename Operation>
+auto loggingFailure(Vault& vault, CopyFailure failure, Operation&& operation) -> decltype(operation()) {
+  try {
+    return operation();
+  } catch (const OperationCancelled&) {
+    throw;
+  } catch (const std::exception& error) {
+    failure.at = vault.now();
+    failure.message = bareMessage(error);
+    updateCopyLog(vault, [&](CopyLog& log) {
+      forgetFailure(log, failure.projectId, failure.remote, failure.action);
+      log.failures.push_back(failure);
+    });
+    throw;
+  }
+}
+
 }  // namespace
 
 RemoteEntry findRemote(const Vault& vault, const std::string& name) {
@@ -342,13 +393,26 @@ void removeRemote(Vault& vault, const std::string& name) {
   if (gone == remotes.end()) throw GeneralError("No off-site copy is called " + name + ".");
   remotes.erase(gone, remotes.end());
   writeRemotes(vault.paths(), remotes);
+  CopyLog log = readCopyLog(vault.paths());
+  std::erase_if(log.copies, [&](const CopyLogEntry& e) { return e.remote == name; });
+  std::erase_if(log.checks, [&](const CheckLogEntry& e) { return e.remote == name; });
+  std::erase_if(log.failures, [&](const CopyFailure& e) { return e.remote == name; });
+  writeCopyLog(vault.paths(), log);
 }
 
-void checkRemote(const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control) {
-  ResticRepository(remote.location, password).check(control);
+void checkRemote(Vault& vault, const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control) {
+  loggingFailure(vault, {.remote = remote.name, .action = CopyFailure::Action::check},
+                 [&] { ResticRepository(remote.location, password).check(control); });
+  updateCopyLog(vault, [&](CopyLog& log) {
+    replaceEntry(log.checks, CheckLogEntry{remote.name, vault.now()},
+                 [&](const CheckLogEntry& e) { return e.remote == remote.name; });
+    forgetFailure(log, "", remote.name, CopyFailure::Action::check);
+  });
 }
 
-PushedProject pushProject(const ProjectRepository& repository, const std::string& projectId,
+namespace {
+
+PushedProject sendProject(const ProjectRepository& repository, const std::string& projectId,
                           const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control) {
   const ResticRepository restic(remote.location, password);
   // Writers wait while the copy is made, so the records and versions sent
@@ -357,7 +421,7 @@ PushedProject pushProject(const ProjectRepository& repository, const std::string
   const VaultLock lock = VaultLock::project(vault, projectId, LockMode::shared);
   const std::optional<ProjectModel> project = repository.loadProject(projectId);
   if (!project) throw GeneralError("Project not found: " + projectId);
-  PushedProject pushed{projectId, project->name, {}, 0, false, 0};
+  PushedProject pushed{projectId, project->name, {}, 0, false, 0, {}};
 
   const std::vector<ResticSnapshot> held = restic.snapshots({projectTag(projectId)}, control);
   const Manifest manifest = localManifest(vault, projectId);
@@ -384,7 +448,45 @@ PushedProject pushProject(const ProjectRepository& repository, const std::string
                              .bytesAdded;
     pushed.recordsSent = true;
   }
+  if (!manifest.versions.empty()) pushed.newestVersion = manifest.versions.back().version;
   return pushed;
+}
+
+}  // namespace
+
+PushedProject pushProject(const ProjectRepository& repository, const std::string& projectId,
+                          const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control) {
+  Vault& vault = repository.vault();
+  PushedProject pushed = loggingFailure(vault, {.projectId = projectId, .remote = remote.name}, [&] {
+    return sendProject(repository, projectId, remote, password, control);
+  });
+  updateCopyLog(vault, [&](CopyLog& log) {
+    replaceEntry(log.copies, CopyLogEntry{projectId, remote.name, vault.now(), pushed.newestVersion},
+                 [&](const CopyLogEntry& e) { return e.projectId == projectId && e.remote == remote.name; });
+    forgetFailure(log, projectId, remote.name, CopyFailure::Action::push);
+  });
+  return pushed;
+}
+
+std::optional<CopyLogEntry> lastCopy(const Vault& vault, const std::string& projectId) {
+  std::optional<CopyLogEntry> newest;
+  for (const CopyLogEntry& each : readCopyLog(vault.paths()).copies) {
+    if (each.projectId == projectId && (!newest || newest->at < each.at)) newest = each;
+  }
+  return newest;
+}
+
+std::optional<LocalDateTime> lastCheck(const Vault& vault, const std::string& remoteName) {
+  for (const CheckLogEntry& each : readCopyLog(vault.paths()).checks) {
+    if (each.remote == remoteName) return each.at;
+  }
+  return std::nullopt;
+}
+
+std::vector<CopyFailure> copyFailures(const Vault& vault) {
+  std::vector<CopyFailure> failures = readCopyLog(vault.paths()).failures;
+  std::stable_sort(failures.begin(), failures.end(), [](const CopyFailure& a, const CopyFailure& b) { return b.at < a.at; });
+  return failures;
 }
 
 CopyState copyState(Vault& vault, const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,

@@ -7,6 +7,7 @@
 
 #include "core/support/work_progress.h"
 #include "data/repositories/project_repository.h"
+#include "domain/services/copy_log.h"
 #include "domain/services/remote_list.h"
 #include "domain/services/restic_repository.h"
 #include "domain/workflows/import_project.h"
@@ -54,11 +55,14 @@ RemoteEntry soleRemote(const Vault& vault);
 // InputError for a bad or used name.
 bool addRemote(Vault& vault, const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control = {});
 
-// Forgets a remote (the repository stays as it is).
+// Forgets a remote (the repository stays as it is) and what the copy log
+// remembers of it.
 void removeRemote(Vault& vault, const std::string& name);
 
-// `restic check` of the remote's repository.
-void checkRemote(const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control = {});
+// `restic check` of the remote's repository. Remembered in the vault's copy
+// log: the time of a check that passed, or its failure (see pushProject).
+void checkRemote(Vault& vault, const RemoteEntry& remote, const RemotePassword& password,
+                 const WorkControl& control = {});
 
 // What one push sent.
 struct PushedProject {
@@ -68,12 +72,17 @@ struct PushedProject {
   std::size_t versionsAlreadyThere = 0;
   bool recordsSent = false;  // false when the remote's newest manifest already held these records
   std::int64_t bytesAdded = 0;
+  std::string newestVersion{};  // the newest version the remote now holds; empty for a project without versions
 };
 
 // Sends every version of the project the remote does not hold yet, then its
 // records, holding the project lock shared (writers wait, as for an export).
 // Progress: "Copying <version> off-site" per version, restic's files and
-// bytes.
+// bytes. The vault's copy log (copy_log.h) remembers the copy, when it ends,
+// with its time, remote and newest version; or the failure of one that fails
+// for any reason but a cancel, until a copy of that project to that remote
+// ends. The log is written after the project lock is released; a log that
+// cannot be written never hides the copy's own outcome.
 PushedProject pushProject(const ProjectRepository& repository, const std::string& projectId,
                           const RemoteEntry& remote, const RemotePassword& password, const WorkControl& control = {});
 
@@ -90,6 +99,16 @@ struct CopyState {
 // runs) with what the remote holds, as a push would.
 CopyState copyState(Vault& vault, const std::string& projectId, const RemoteEntry& remote, const RemotePassword& password,
                     const WorkControl& control = {});
+
+// The newest copy of the project the log remembers, to any remote.
+std::optional<CopyLogEntry> lastCopy(const Vault& vault, const std::string& projectId);
+
+// When the remote's repository last passed a check.
+std::optional<LocalDateTime> lastCheck(const Vault& vault, const std::string& remoteName);
+
+// The failures the log remembers, newest first: copies and checks that failed
+// and have not ended well since.
+std::vector<CopyFailure> copyFailures(const Vault& vault);
 
 // A project as the remote's newest manifest for it says.
 struct RemoteProject {

@@ -10,8 +10,8 @@ namespace kivo {
 namespace {
 
 AppPreferences prefs(ThemeMode mode, ColorTheme color, FontOption font, bool desktopNotifications = false,
-                     int checkpointMinutes = 15) {
-  return {mode, color, font, desktopNotifications, checkpointMinutes};
+                     int checkpointMinutes = 15, bool copyAfterCommit = false) {
+  return {mode, color, font, desktopNotifications, checkpointMinutes, copyAfterCommit};
 }
 
 TEST(AppPreferencesTest, FromJsonFallsBackPerField) {
@@ -40,6 +40,9 @@ TEST(AppPreferencesTest, FromJsonFallsBackPerField) {
       {R"({"checkpoint_minutes":7})", kDefaultAppPreferences},
       {R"({"checkpoint_minutes":"5"})", kDefaultAppPreferences},
       {R"({"checkpoint_minutes":5.0})", kDefaultAppPreferences},
+      {R"({"copy_after_commit":true})",
+       prefs(ThemeMode::system, ColorTheme::orange, FontOption::system, false, 15, true)},
+      {R"({"copy_after_commit":"yes"})", kDefaultAppPreferences},
       {R"(["dark"])", kDefaultAppPreferences},
       {R"("dark")", kDefaultAppPreferences},
   };
@@ -55,15 +58,17 @@ TEST(AppPreferencesTest, EveryRecordRoundTripsAndHashesDistinctly) {
       for (const auto& [font, fontLabel] : fontOptionLabels) {
         for (const bool notify : {false, true}) {
           for (const int minutes : kCheckpointIntervals) {
-            const AppPreferences record = prefs(mode, color, font, notify, minutes);
-            EXPECT_EQ(AppPreferences::fromJson(record.toJson()), record) << toCompactJson(record.toJson());
-            EXPECT_TRUE(seen.insert(record).second);
+            for (const bool copy : {false, true}) {
+              const AppPreferences record = prefs(mode, color, font, notify, minutes, copy);
+              EXPECT_EQ(AppPreferences::fromJson(record.toJson()), record) << toCompactJson(record.toJson());
+              EXPECT_TRUE(seen.insert(record).second);
+            }
           }
         }
       }
     }
   }
-  EXPECT_EQ(seen.size(), 3u * 6u * 3u * 2u * kCheckpointIntervals.size());
+  EXPECT_EQ(seen.size(), 3u * 6u * 3u * 2u * kCheckpointIntervals.size() * 2u);
 }
 
 TEST(AppPreferencesTest, ToJsonWritesNamesInKeyOrder) {

@@ -68,6 +68,8 @@ void AppPreferencesState::savePreferences(const QString& themeMode, const QStrin
 
 void AppPreferencesState::setDesktopNotifications(bool on) { save(preferences_.copyWith({.desktopNotifications = on})); }
 
+void AppPreferencesState::setCopyAfterCommit(bool on) { save(preferences_.copyWith({.copyAfterCommit = on})); }
+
 void AppPreferencesState::setCheckpointInterval(const QString& minutes) {
   bool isNumber = false;
   const int value = minutes.toInt(&isNumber);

@@ -30,6 +30,8 @@ class AppPreferencesState : public QObject {
   // "15" or "60" minutes, with the labels Settings shows.
   Q_PROPERTY(QString checkpointInterval READ checkpointInterval NOTIFY preferencesChanged)
   Q_PROPERTY(QVariantList checkpointOptions READ checkpointOptions CONSTANT)
+  // Whether each commit is copied to the off-site copies in the background.
+  Q_PROPERTY(bool copyAfterCommit READ copyAfterCommit NOTIFY preferencesChanged)
   // Whether the dark palette applies: dark mode, or system mode on a dark platform.
   Q_PROPERTY(bool effectiveDark READ effectiveDark NOTIFY effectiveDarkChanged)
   // The settings screen's choices in order, as {name, label} maps.
@@ -59,11 +61,14 @@ class AppPreferencesState : public QObject {
   // The same for the checkpoint interval, by its option name; an unknown name
   // gives the default.
   Q_INVOKABLE void setCheckpointInterval(const QString& minutes);
+  // The same for the copy-after-commit switch.
+  Q_INVOKABLE void setCopyAfterCommit(bool on);
 
   QString themeMode() const;
   QString colorTheme() const;
   QString font() const;
   bool desktopNotifications() const { return preferences_.desktopNotifications; }
+  bool copyAfterCommit() const { return preferences_.copyAfterCommit; }
   QString checkpointInterval() const { return QString::number(preferences_.checkpointMinutes); }
   QVariantList checkpointOptions() const;
   bool effectiveDark() const;

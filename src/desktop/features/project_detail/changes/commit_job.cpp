@@ -8,6 +8,7 @@
 #include "data/models/semantic_version.h"
 #include "data/repositories/project_repository.h"
 #include "desktop/app/actions.h"
+#include "desktop/features/offsite/offsite_copies_bridge.h"
 #include "desktop/providers/model_variants.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/workflows/commit.h"
@@ -46,6 +47,8 @@ void CommitJob::start() {
         } else if (outcome.contains("refused")) {
           emit refused(outcome.value("refused").toString());
         } else {
+          // The copy after a commit runs on its own; the commit never waits for it.
+          if (QQmlEngine* engine = qmlEngine(this)) OffsiteCopies::of(engine)->committed(projectId_);
           emit finished(outcome.value("version").toString());
         }
       },

@@ -1,0 +1,96 @@
+#include "desktop/app/secret_store.h"
+
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+#include <mutex>
+
+namespace kivo {
+namespace {
+
+const QString kService = QStringLiteral("kivo");
+
+SecretStore::Result resultOf(const QKeychain::Job& job, QString secret = {}) {
+  switch (job.error()) {
+    case QKeychain::NoError:
+      return {SecretStore::Outcome::done, std::move(secret), {}};
+    case QKeychain::EntryNotFound:
+      return {SecretStore::Outcome::notFound, {}, {}};
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+      return {SecretStore::Outcome::unavailable, {}, job.errorString()};
+    default:
+      return {SecretStore::Outcome::failed, {}, job.errorString()};
+  }
+}
+
+// QtKeychain's jobs delete themselves once they have answered.
+class KeychainStore : public SecretStore {
+ public:
+  void read(const QString& key, QObject* context, Done done) override {
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(key);
+    QObject::connect(job, &QKeychain::Job::finished, context, [done = std::move(done)](QKeychain::Job* ended) {
+      done(resultOf(*ended, static_cast<QKeychain::ReadPasswordJob*>(ended)->textData()));
+    });
+    job->start();
+  }
+
+  void write(const QString& key, const QString& secret, QObject* context, Done done) override {
+    auto* job = new QKeychain::WritePasswordJob(kService);
+    job->setKey(key);
+    job->setTextData(secret);
+    QObject::connect(job, &QKeychain::Job::finished, context,
+                     [done = std::move(done)](QKeychain::Job* ended) { done(resultOf(*ended)); });
+    job->start();
+  }
+
+  void remove(const QString& key, QObject* context, Done done) override {
+    auto* job = new QKeychain::DeletePasswordJob(kService);
+    job->setKey(key);
+    QObject::connect(job, &QKeychain::Job::finished, context,
+                     [done = std::move(done)](QKeychain::Job* ended) { done(resultOf(*ended)); });
+    job->start();
+  }
+};
+
+std::mutex storeMutex;
+std::shared_ptr<SecretStore> store;
+
+}  // namespace
+
+std::shared_ptr<SecretStore> makeKeychainStore() { return std::make_shared<KeychainStore>(); }
+
+void MemorySecretStore::answer(QObject* context, Done done, Result result) const {
+  QTimer::singleShot(0, context, [done = std::move(done), result = std::move(result)] { done(result); });
+}
+
+void MemorySecretStore::read(const QString& key, QObject* context, Done done) {
+  if (!available) return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  const auto found = secrets.constFind(key);
+  answer(context, std::move(done), found == secrets.cend() ? Result{Outcome::notFound, {}, {}} : Result{Outcome::done, *found, {}});
+}
+
+void MemorySecretStore::write(const QString& key, const QString& secret, QObject* context, Done done) {
+  if (!available) return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  secrets.insert(key, secret);
+  answer(context, std::move(done), {});
+}
+
+void MemorySecretStore::remove(const QString& key, QObject* context, Done done) {
+  if (!available) return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  answer(context, std::move(done), secrets.remove(key) ? Result{} : Result{Outcome::notFound, {}, {}});
+}
+
+std::shared_ptr<SecretStore> appSecretStore() {
+  const std::lock_guard lock(storeMutex);
+  if (!store) store = makeKeychainStore();
+  return store;
+}
+
+void setAppSecretStore(std::shared_ptr<SecretStore> given) {
+  const std::lock_guard lock(storeMutex);
+  store = std::move(given);
+}
+
+}  // namespace kivo

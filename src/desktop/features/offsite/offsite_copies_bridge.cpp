@@ -1,0 +1,239 @@
+#include "offsite_copies_bridge.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+#include "core/support/errors.h"
+#include "core/vault/vault.h"
+#include "data/repositories/project_repository.h"
+#include "desktop/app/actions.h"
+#include "desktop/app/app_vault.h"
+#include "desktop/app/theme/app_preferences_state.h"
+#include "desktop/providers/model_variants.h"
+#include "domain/workflows/offsite_copies.h"
+
+namespace kivo {
+namespace {
+
+// What one copy of a project to one remote sent, for the notice.
+QString pushedNotice(const PushedProject& pushed, const RemoteEntry& remote) {
+  const QString name = toQString(remote.name);
+  if (pushed.versionsSent.empty() && !pushed.recordsSent) return QCoreApplication::translate("OffsiteCopies", "%1 was already up to date.").arg(name);
+  if (pushed.versionsSent.empty()) return QCoreApplication::translate("OffsiteCopies", "Records copied to %1.").arg(name);
+  return QCoreApplication::translate("OffsiteCopies", "%1 new versions copied to %2.").arg(pushed.versionsSent.size()).arg(name);
+}
+
+}  // namespace
+
+OffsiteCopies::OffsiteCopies(Actions* actions, std::shared_ptr<SecretStore> store, QObject* parent)
+    : QObject(parent), actions_(actions), store_(std::move(store)) {
+  reload();
+}
+
+OffsiteCopies* OffsiteCopies::create(QQmlEngine* qmlEngine, QJSEngine*) {
+  return new OffsiteCopies(Actions::of(qmlEngine), appSecretStore());
+}
+
+OffsiteCopies* OffsiteCopies::of(QQmlEngine* qmlEngine) {
+  return qmlEngine->singletonInstance<OffsiteCopies*>(qmlTypeId("Kivo", 1, 0, "OffsiteCopies"));
+}
+
+QVariantList OffsiteCopies::remotes() const {
+  QVariantList list;
+  for (const RemoteEntry& remote : remotes_) {
+    const QString name = toQString(remote.name);
+    list.append(QVariantMap{{"name", name}, {"location", toQString(remote.location)}, {"lastCheck", lastChecks_.value(name)}});
+  }
+  return list;
+}
+
+void OffsiteCopies::reload() {
+  const int load = ++remotesLoad_;
+  actions_->run(
+      [] {
+        const Vault& vault = appVault();
+        QVariantList remotes;
+        for (const RemoteEntry& remote : readRemotes(vault.paths())) {
+          const std::optional<LocalDateTime> checked = lastCheck(vault, remote.name);
+          remotes.append(QVariantList{toQString(remote.name), toQString(remote.location),
+                                      checked ? toQString(checked->toIso()) : QString()});
+        }
+        return QVariant(remotes);
+      },
+      this, [this, load](const QString& error, const QVariant& result) {
+        if (load != remotesLoad_) return;  // a newer reading is on its way
+        remotesError_ = error;
+        remotes_.clear();
+        lastChecks_.clear();
+        for (const QVariant& item : result.toList()) {
+          const QVariantList row = item.toList();
+          remotes_.push_back({row.value(0).toString().toStdString(), row.value(1).toString().toStdString()});
+          if (!row.value(2).toString().isEmpty()) lastChecks_.insert(row.value(0).toString(), row.value(2).toString());
+        }
+        emit remotesChanged();
+      });
+}
+
+void OffsiteCopies::removeRemote(const QString& name, const QJSValue& callback) {
+  sessionPasswords_.remove(name);
+  refused_.remove(name);
+  store_->remove(name, this, [this](const SecretStore::Result& result) { noteStore(result); });
+  actions_->run(
+      [name = name.toStdString()] {
+        kivo::removeRemote(appVault(), name);
+        return QVariant();
+      },
+      callback, ChangeScope::projectList);
+  reload();
+}
+
+void OffsiteCopies::noteStore(const SecretStore::Result& result) {
+  const bool available = result.outcome != SecretStore::Outcome::unavailable;
+  if (available == secretServiceAvailable_) return;
+  secretServiceAvailable_ = available;
+  emit secretServiceAvailableChanged();
+}
+
+void OffsiteCopies::providePassword(const QString& remote, const QString& password) {
+  sessionPasswords_.insert(remote, password);
+  refused_.remove(remote);
+  store_->write(remote, password, this, [this](const SecretStore::Result& result) { noteStore(result); });
+}
+
+void OffsiteCopies::fetchPassword(const QString& remote, QObject* context,
+                                  std::function<void(std::optional<QString>)> done) {
+  if (refused_.value(remote)) return done(std::nullopt);
+  if (sessionPasswords_.contains(remote)) return done(sessionPasswords_.value(remote));
+  QPointer<QObject> alive(context);
+  store_->read(remote, this, [this, remote, alive, done = std::move(done)](const SecretStore::Result& result) {
+    noteStore(result);
+    if (!alive) return;
+    if (result.outcome != SecretStore::Outcome::done) return done(std::nullopt);
+    sessionPasswords_.insert(remote, result.secret);
+    done(result.secret);
+  });
+}
+
+void OffsiteCopies::refusePassword(const QString& remote) {
+  sessionPasswords_.remove(remote);
+  refused_.insert(remote, true);
+}
+
+void OffsiteCopies::copyNow(const QString& projectId) { startCopy(projectId, false); }
+
+void OffsiteCopies::committed(const QString& projectId) {
+  if (!AppPreferencesState::instance()->copyAfterCommit()) return;
+  ProjectCopy& copy = copies_[projectId];
+  if (copy.running) {
+    copy.again = true;
+    return;
+  }
+  startCopy(projectId, true);
+}
+
+bool OffsiteCopies::isCopying(const QString& projectId) const { return copies_.value(projectId).running; }
+
+WorkTask* OffsiteCopies::copyTask(const QString& projectId) {
+  ProjectCopy& copy = copies_[projectId];
+  if (!copy.task) copy.task = new WorkTask(this);
+  return copy.task;
+}
+
+void OffsiteCopies::startCopy(const QString& projectId, bool unattended) {
+  ProjectCopy& copy = copies_[projectId];
+  if (copy.running) return;
+  copy.running = true;
+  WorkTask* task = copyTask(projectId);
+  emit copyingChanged(projectId);
+
+  // The passwords known now, fetched one remote after another; the worker
+  // reads the remotes again and uses them by name.
+  auto passwords = std::make_shared<QHash<QString, QString>>();
+  auto names = std::make_shared<QStringList>();
+  for (const RemoteEntry& remote : remotes_) names->append(toQString(remote.name));
+  auto next = std::make_shared<std::function<void()>>();
+  *next = [this, projectId, unattended, task, passwords, names, next] {
+    if (!names->isEmpty()) {
+      const QString name = names->takeFirst();
+      fetchPassword(name, this, [passwords, name, next](std::optional<QString> password) {
+        if (password) passwords->insert(name, *password);
+        (*next)();
+      });
+      return;
+    }
+    *next = nullptr;  // ends the cycle of the shared function holding itself
+    std::map<std::string, std::string> known;
+    for (auto it = passwords->cbegin(); it != passwords->cend(); ++it) known[it.key().toStdString()] = it.value().toStdString();
+    actions_->run(
+        [id = projectId.toStdString(), known, unattended, run = WorkTask::start(task)] {
+          Vault& vault = appVault();
+          const std::vector<RemoteEntry> remotes = readRemotes(vault.paths());
+          if (remotes.empty()) throw GeneralError(QCoreApplication::translate("OffsiteCopies", "No off-site copy is set up: add one in Settings.").toStdString());
+          QStringList notices;
+          QStringList failures;
+          QStringList refused;
+          QString needed;
+          for (const RemoteEntry& remote : remotes) {
+            const auto password = known.find(remote.name);
+            if (password == known.end() && !unattended) {
+              if (needed.isEmpty()) needed = toQString(remote.name);
+              continue;
+            }
+            const RemotePassword given = password == known.end()
+                                             ? RemotePassword{}
+                                             : RemotePassword{RemotePassword::Source::text, password->second};
+            try {
+              notices << pushedNotice(pushProject(ProjectRepository(vault), id, remote, given, run->control()), remote);
+            } catch (const OperationCancelled&) {
+              throw;
+            } catch (const RemotePasswordError& error) {
+              refused << toQString(remote.name);
+              failures << toQString(displayText(error));
+            } catch (const std::exception& error) {
+              failures << toQString(displayText(error));
+            }
+          }
+          return QVariant(QVariantMap{{"notice", notices.join(QLatin1Char(' '))},
+                                      {"failures", failures},
+                                      {"refused", refused},
+                                      {"needed", needed}});
+        },
+        this,
+        [this, projectId](const QString& error, const QVariant& result) {
+          const QVariantMap outcome = result.toMap();
+          for (const QVariant& name : outcome.value("refused").toList()) refusePassword(name.toString());
+          QString failure = error;
+          if (failure.isEmpty()) failure = outcome.value("failures").toStringList().join(QLatin1Char('\n'));
+          ProjectCopy& copy = copies_[projectId];
+          copy.running = false;
+          const bool again = std::exchange(copy.again, false);
+          emit copyingChanged(projectId);
+          const bool cancelled = copy.task && copy.task->cancelling();
+          if (!failure.isEmpty() && !cancelled) reportFailure(QCoreApplication::translate("OffsiteCopies", "Off-site copy failed"), failure);
+          emit copyEnded(projectId, failure, outcome.value("notice").toString());
+          if (const QString needed = outcome.value("needed").toString(); !needed.isEmpty()) {
+            emit passwordNeeded(needed, projectId);
+          }
+          if (again) startCopy(projectId, true);
+        },
+        ChangeScope::projectRecord, projectId);
+  };
+  (*next)();
+}
+
+void OffsiteCopies::copyStatus(const QString& projectId, const QJSValue& callback) {
+  actions_->run(
+      [id = projectId.toStdString()] {
+        const std::optional<CopyLogEntry> copy = lastCopy(appVault(), id);
+        if (!copy) return QVariant(QVariantMap{});
+        return QVariant(QVariantMap{{"copiedAt", toQString(copy->at.toIso())},
+                                    {"remote", toQString(copy->remote)},
+                                    {"version", toQString(copy->version)}});
+      },
+      callback);
+}
+
+void OffsiteCopies::reportFailure(const QString& summary, const QString& body) { emit failureReported(summary, body); }
+
+}  // namespace kivo
