@@ -9,6 +9,57 @@
     </message>
 </context>
 <context>
+    <name>AddRemoteDialog</name>
+    <message>
+        <source>Add Off-site Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled; nothing was added.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>usb-disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>/media/backup/kivo or sftp:user@host:/srv/kivo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repository password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password is kept in the desktop&apos;s secret service.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No secret service is running: the password is kept for this session only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An empty or missing repository is created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AppPreferencesState</name>
     <message>
         <source>Off</source>
@@ -1012,6 +1063,143 @@
     </message>
 </context>
 <context>
+    <name>OffsiteCopies</name>
+    <message>
+        <source>%1 was already up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Records copied to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 new versions copied to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No off-site copy is set up: add one in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off-site copy failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added %1: a new restic repository.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off-site check failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The repository of %1 has no errors.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OffsiteCopiesSection</name>
+    <message>
+        <source>Off-site Copies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removed %1; its repository is left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copies of every version and record in restic repositories: another disk, an SFTP server or any storage restic reaches.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No secret service is running: passwords are kept for this session only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to read the off-site copies: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checked %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Never checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy after each commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each commit is copied to every off-site copy in the background; failures appear in the notification center.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OffsiteCopyBar</name>
+    <message>
+        <source>Copied %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not copied yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off-site copy failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy now</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProjectCardDelegate</name>
     <message>
         <source>uncommitted changes</source>
@@ -1346,6 +1534,33 @@
     </message>
 </context>
 <context>
+    <name>RemotePasswordDialog</name>
+    <message>
+        <source>Password for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password is kept in the desktop&apos;s secret service.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No secret service is running: the password is kept for this session only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repository password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RollbackDialog</name>
     <message>
         <source>Rollback version</source>
@@ -1483,10 +1698,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>All data stays on your machine.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No Telemetry</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1536,6 +1747,10 @@
     </message>
     <message>
         <source>Imported project %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All data stays on your machine, and in the off-site copies you set up.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4,6 +4,7 @@
 // their own QML files (-input) over a demo vault made there.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJSValue>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,6 +50,22 @@ class TestVault : public QObject {
   Q_INVOKABLE bool makeDirectory(const QString& relativePath) const { return QDir(root()).mkpath(relativePath); }
   // Names of temporary files ("….tmp") directly in the vault root.
   Q_INVOKABLE QStringList listTemporaries() const { return QDir(root()).entryList({QStringLiteral("*.tmp")}, QDir::Files); }
+  // The files below the home (the vault, the settings, every working folder)
+  // whose bytes hold `text`, by path relative to the home; folders named in
+  // `skipped` (relative to the home) are not entered.
+  Q_INVOKABLE QStringList filesHolding(const QString& text, const QStringList& skipped = {}) const {
+    const QDir home(qEnvironmentVariable("HOME"));
+    QStringList found;
+    QDirIterator it(home.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      const QString relative = home.relativeFilePath(path);
+      if (std::any_of(skipped.begin(), skipped.end(), [&](const QString& s) { return relative.startsWith(s + "/"); })) continue;
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8())) found << relative;
+    }
+    return found;
+  }
   Q_INVOKABLE bool remove(const QString& relativePath) const {
     const QString path = QDir(root()).filePath(relativePath);
     return QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
@@ -93,6 +111,22 @@ class TestCells : public QObject {
   }
 };
 
+// QML singleton `TestSecrets` (import KivoTest): the in-memory secret store
+// the app uses in the tests.
+class TestSecrets : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TestSecrets(std::shared_ptr<kivo::MemorySecretStore> store) : store_(std::move(store)) {}
+  // false: the store answers as a session without a secret service.
+  Q_INVOKABLE void setAvailable(bool available) const { store_->available = available; }
+  Q_INVOKABLE QString secret(const QString& key) const { return store_->secrets.value(key); }
+  Q_INVOKABLE void clear() const { store_->secrets.clear(); }
+
+ private:
+  std::shared_ptr<kivo::MemorySecretStore> store_;
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -104,7 +138,8 @@ class Setup : public QObject {
     vault_ = kivo::Vault::open();  // the default vault of that home, as the app opens it
     kivo::setAppVault(vault_.get());
     // Passwords stay in memory: no test reaches the desktop's secret service.
-    kivo::setAppSecretStore(std::make_shared<kivo::MemorySecretStore>());
+    secrets_ = std::make_shared<kivo::MemorySecretStore>();
+    kivo::setAppSecretStore(secrets_);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     kivo::installAppFonts();
     qmlRegisterSingletonType<TestVault>("KivoTest", 1, 0, "TestVault",
@@ -113,6 +148,10 @@ class Setup : public QObject {
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestCells; });
     qmlRegisterSingletonType<kivo::test::TestProjects>(
         "KivoTest", 1, 0, "TestProjects", [](QQmlEngine*, QJSEngine*) -> QObject* { return new kivo::test::TestProjects; });
+    static std::shared_ptr<kivo::MemorySecretStore> secrets;
+    secrets = secrets_;
+    qmlRegisterSingletonType<TestSecrets>("KivoTest", 1, 0, "TestSecrets",
+                                          [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestSecrets(secrets); });
   }
 
   void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
@@ -120,6 +159,7 @@ class Setup : public QObject {
  private:
   QTemporaryDir home_;
   std::unique_ptr<kivo::Vault> vault_;
+  std::shared_ptr<kivo::MemorySecretStore> secrets_;
 };
 
 }  // namespace

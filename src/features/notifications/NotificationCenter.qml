@@ -41,9 +41,13 @@ BrutalDialog {
         cell: center.cell
     }
 
+    // A notification of no project (an off-site check that failed) opens Settings.
     function openProject(projectId) {
         close()
-        router.push("/project", projectId)
+        if (projectId === "")
+            router.push("/settings")
+        else
+            router.push("/project", projectId)
     }
 
     header: Item {

@@ -279,6 +279,14 @@ Page {
                     message: watch.ignoredText
                 }
 
+                OffsiteCopyBar {
+                    objectName: "offsiteCopyBar"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24 + Theme.cardShadowOffset
+                    projectId: page.projectId
+                }
+
                 IntegrityBanner {
                     objectName: "integrityBanner"
                     Layout.fillWidth: true

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Kivo
 
 // The settings screen under "/settings": the appearance drop-downs (each
-// choice restyles the app at once and is saved), the privacy promises,
+// choice restyles the app at once and is saved), the notifications and
+// checkpoints, the off-site copies, the privacy promises,
 // project import from an archive, the vault's disk usage and the about card.
 Page {
     id: page
@@ -245,11 +246,16 @@ Page {
                 }
             }
 
+            OffsiteCopiesSection {
+                objectName: "offsiteCopiesSection"
+                Layout.fillWidth: true
+            }
+
             SettingsSection {
                 Layout.fillWidth: true
                 title: qsTr("Privacy")
 
-                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "cloud_off"; title: qsTr("No Cloud"); detail: qsTr("All data stays on your machine.") }
+                SettingsPrivacyRow { Layout.fillWidth: true; iconName: "cloud_off"; title: qsTr("No Cloud"); detail: qsTr("All data stays on your machine, and in the off-site copies you set up.") }
                 SettingsPrivacyRow { Layout.fillWidth: true; iconName: "bar_chart"; title: qsTr("No Telemetry"); detail: qsTr("Nothing is sent anywhere.") }
                 SettingsPrivacyRow { Layout.fillWidth: true; iconName: "lock"; title: qsTr("Local First"); detail: qsTr("Works completely offline.") }
             }

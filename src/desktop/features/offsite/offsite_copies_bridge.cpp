@@ -56,8 +56,9 @@ void OffsiteCopies::reload() {
         QVariantList remotes;
         for (const RemoteEntry& remote : readRemotes(vault.paths())) {
           const std::optional<LocalDateTime> checked = lastCheck(vault, remote.name);
-          remotes.append(QVariantList{toQString(remote.name), toQString(remote.location),
-                                      checked ? toQString(checked->toIso()) : QString()});
+          remotes.append(QVariantMap{{"name", toQString(remote.name)},
+                                     {"location", toQString(remote.location)},
+                                     {"lastCheck", checked ? toQString(checked->toIso()) : QString()}});
         }
         return QVariant(remotes);
       },
@@ -67,9 +68,10 @@ void OffsiteCopies::reload() {
         remotes_.clear();
         lastChecks_.clear();
         for (const QVariant& item : result.toList()) {
-          const QVariantList row = item.toList();
-          remotes_.push_back({row.value(0).toString().toStdString(), row.value(1).toString().toStdString()});
-          if (!row.value(2).toString().isEmpty()) lastChecks_.insert(row.value(0).toString(), row.value(2).toString());
+          const QVariantMap row = item.toMap();
+          const QString name = row.value("name").toString();
+          remotes_.push_back({name.toStdString(), row.value("location").toString().toStdString()});
+          if (!row.value("lastCheck").toString().isEmpty()) lastChecks_.insert(name, row.value("lastCheck").toString());
         }
         emit remotesChanged();
       });
@@ -147,22 +149,12 @@ void OffsiteCopies::startCopy(const QString& projectId, bool unattended) {
   WorkTask* task = copyTask(projectId);
   emit copyingChanged(projectId);
 
-  // The passwords known now, fetched one remote after another; the worker
-  // reads the remotes again and uses them by name.
+  // The passwords known now; the worker reads the remotes again and uses
+  // them by name.
+  QStringList names;
+  for (const RemoteEntry& remote : remotes_) names.append(toQString(remote.name));
   auto passwords = std::make_shared<QHash<QString, QString>>();
-  auto names = std::make_shared<QStringList>();
-  for (const RemoteEntry& remote : remotes_) names->append(toQString(remote.name));
-  auto next = std::make_shared<std::function<void()>>();
-  *next = [this, projectId, unattended, task, passwords, names, next] {
-    if (!names->isEmpty()) {
-      const QString name = names->takeFirst();
-      fetchPassword(name, this, [passwords, name, next](std::optional<QString> password) {
-        if (password) passwords->insert(name, *password);
-        (*next)();
-      });
-      return;
-    }
-    *next = nullptr;  // ends the cycle of the shared function holding itself
+  fetchPasswords(names, passwords, [this, projectId, unattended, task, passwords] {
     std::map<std::string, std::string> known;
     for (auto it = passwords->cbegin(); it != passwords->cend(); ++it) known[it.key().toStdString()] = it.value().toStdString();
     actions_->run(
@@ -218,8 +210,17 @@ void OffsiteCopies::startCopy(const QString& projectId, bool unattended) {
           if (again) startCopy(projectId, true);
         },
         ChangeScope::projectRecord, projectId);
-  };
-  (*next)();
+  });
+}
+
+void OffsiteCopies::fetchPasswords(QStringList names, std::shared_ptr<QHash<QString, QString>> found,
+                                   std::function<void()> done) {
+  if (names.isEmpty()) return done();
+  const QString name = names.takeFirst();
+  fetchPassword(name, this, [this, name, names, found, done = std::move(done)](std::optional<QString> password) mutable {
+    if (password) found->insert(name, *password);
+    fetchPasswords(std::move(names), std::move(found), std::move(done));
+  });
 }
 
 void OffsiteCopies::copyStatus(const QString& projectId, const QJSValue& callback) {

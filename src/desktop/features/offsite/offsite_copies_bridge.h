@@ -112,6 +112,8 @@ class OffsiteCopies : public QObject {
   };
 
   void startCopy(const QString& projectId, bool unattended);
+  // The passwords of `names` known now into `found`, one after another; then `done`.
+  void fetchPasswords(QStringList names, std::shared_ptr<QHash<QString, QString>> found, std::function<void()> done);
   void noteStore(const SecretStore::Result& result);
 
   Actions* actions_;
