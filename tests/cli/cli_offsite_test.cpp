@@ -143,6 +143,42 @@ TEST_F(OffsiteTest, WrongPasswordAndUnreachableRemotesAreNamed) {
   EXPECT_EQ(okJson({"remote", "list"}).size(), 1u);
 }
 
+// The vault's copy log remembers the newest copy of each project and remote,
+// the last check that passed and each failure until that copy or check next
+// ends well; forgetting the remote forgets its entries.
+TEST_F(OffsiteTest, TheCopyLogKeepsCopiesChecksAndFailuresUntilTheyPass) {
+  ok(withPassword({"remote", "add", "usb", (remote / "repo").string()}));
+  const std::string id = makeProject(a, "Alpha");
+  const auto log = [&] { return parseJson(readText(vault() / "offsite_log.json")); };
+
+  EXPECT_EQ(cli(withPassword({"push"}, "wrong")).status, 1);
+  EXPECT_EQ(cli(withPassword({"remote", "check", "usb"}, "wrong")).status, 1);
+  Json failures = log()["failures"];
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0]["project_id"], id);
+  EXPECT_EQ(failures[0]["action"], "push");
+  EXPECT_EQ(failures[1]["action"], "check");
+  EXPECT_NE(failures[0]["message"].get<std::string>().find("The password does not open"), std::string::npos);
+  EXPECT_EQ(failures[0]["message"].get<std::string>().find("Exception"), std::string::npos) << "the bare words";
+  EXPECT_TRUE(log()["copies"].empty());
+
+  ok(withPassword({"push"}));
+  ok(withPassword({"remote", "check", "usb"}));
+  const Json passed = log();
+  EXPECT_TRUE(passed["failures"].empty());
+  ASSERT_EQ(passed["copies"].size(), 1u);
+  EXPECT_EQ(passed["copies"][0]["project_id"], id);
+  EXPECT_EQ(passed["copies"][0]["remote"], "usb");
+  EXPECT_EQ(passed["copies"][0]["version"], "1.0.2");
+  ASSERT_EQ(passed["checks"].size(), 1u);
+  EXPECT_EQ(passed["checks"][0]["remote"], "usb");
+
+  ok({"remote", "remove", "usb"});
+  const Json forgotten = log();
+  EXPECT_TRUE(forgotten["copies"].empty());
+  EXPECT_TRUE(forgotten["checks"].empty());
+}
+
 // A stop signal during a push stops restic, says what stayed, and the next
 // push completes; a check then finds the repository whole (restic may leave
 // a stale lock when stopped right after taking it: check removes it).

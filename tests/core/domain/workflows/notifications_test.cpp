@@ -167,5 +167,29 @@ TEST_F(DeriveNotificationsTest, ACorruptGoalsFileHidesOnlyItsOwnProject) {
   for (const auto& n : notifications) EXPECT_EQ(n.projectId, fine.id);
 }
 
+// Failed off-site copies and checks are listed as important, a copy's under
+// its project; the failure of a project no longer in the vault is not. A
+// damaged copy log lists nothing and fails nothing.
+TEST_F(DeriveNotificationsTest, FailedOffsiteCopiesAndChecksAreImportant) {
+  const ProjectModel kept = create("kept");
+  const LocalDateTime at = LocalDateTime::fromParts(2024, 3, 12, 9);
+  writeCopyLog(vault().paths(),
+               {.copies = {},
+                .checks = {},
+                .failures = {{kept.id, "usb", CopyFailure::Action::push, at, "cannot be reached"},
+                             {"gone-project", "usb", CopyFailure::Action::push, at, "cannot be reached"},
+                             {"", "nas", CopyFailure::Action::check, at, "pack 1f2e is damaged"}}});
+  const auto found = deriveNotifications(repo, kNow);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], (AppNotification{NotificationKind::important, "Off-site copy failed", "usb: cannot be reached",
+                                       kept.id, kept.name, at, "cloud_off"}));
+  EXPECT_EQ(found[1].title, "Off-site check failed");
+  EXPECT_EQ(found[1].message, "nas: pack 1f2e is damaged");
+  EXPECT_EQ(found[1].projectId, "");
+
+  test::writeFile(copyLogFile(vault().paths()), "{\"failures\": [");
+  EXPECT_TRUE(deriveNotifications(repo, kNow).empty());
+}
+
 }  // namespace
 }  // namespace kivo
