@@ -22,6 +22,7 @@
 #include "core/vault/vault.h"
 #include "desktop/app/app_vault.h"
 #include "desktop/app/secret_store.h"
+#include "domain/services/remote_list.h"
 #include "desktop/app/theme/app_fonts.h"
 #include "test_projects.h"
 
@@ -60,6 +61,9 @@ class AppTour {
     projects->commit(projectId, "Add pricing", "minor");
     projects->write(project.value("path").toString(), "notes.txt", "draft");
     projects->create(QStringLiteral("Thesis"));
+    // An off-site copy, so that Settings lists one and the project screen
+    // shows its copy state (nothing here runs restic).
+    kivo::writeRemotes(vault_->paths(), {{"usb-disk", home_.filePath("backup").toStdString()}});
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/"));

@@ -22,6 +22,7 @@
 
 #include "app_tour.h"
 #include "desktop/app/app_vault.h"
+#include "domain/services/remote_list.h"
 #include "domain/workflows/notifications.h"
 
 Q_IMPORT_QML_PLUGIN(KivoPlugin)
@@ -76,6 +77,9 @@ class PseudoLocaleTest : public QObject {
     // titles are translated or goal titles.
     for (const kivo::AppNotification& notice : kivo::deriveNotifications(kivo::ProjectRepository(kivo::appVault()))) {
       data_ << QString::fromStdString(notice.message);
+    }
+    for (const kivo::RemoteEntry& remote : kivo::readRemotes(kivo::appVault().paths())) {
+      data_ << QString::fromStdString(remote.name) << QString::fromStdString(remote.location);
     }
     for (const QString& id : ids) addFileNames(tour_.projects->project(id).toMap().value("path").toString());
     data_.removeDuplicates();
