@@ -1198,6 +1198,10 @@
         <source>Copy now</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>v%1 not copied yet</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProjectCardDelegate</name>

@@ -2,14 +2,17 @@ import QtQuick
 import QtQuick.Layouts
 import Kivo
 
-// The project's off-site copy: "Copied <when> to <remote>" or "Not copied
-// yet", and "Copy now", which copies the project to every remote in the
+// The project's off-site copy: "Copied <when> to <remote>" (and that the
+// current version is not in it, when it is newer) or "Not copied yet", and
+// "Copy now", which copies the project to every remote in the
 // background; while a copy runs (also the one after a commit) its progress
 // shows here with Cancel. Shown once an off-site copy is set up in Settings.
 ColumnLayout {
     id: bar
 
     required property string projectId
+    // The project's current version, to tell a copy that holds it from an older one.
+    property string currentVersion: ""
 
     // The newest copy as OffsiteCopies.copyStatus gives it; empty when never copied.
     property var status: ({})
@@ -18,6 +21,8 @@ ColumnLayout {
     readonly property string statusText: status.copiedAt
         ? qsTr("Copied %1").arg(DateText.format(status.copiedAt, "MMM d, yyyy HH:mm")) + " " + qsTr("to %1").arg(status.remote)
         : qsTr("Not copied yet")
+    // The newest copy holds an older version than the current one.
+    readonly property bool behind: status.copiedAt !== undefined && currentVersion !== "" && status.version !== currentVersion
     // Cleared when the bar goes, so a late status leaves it alone.
     property var _guard: ({ "alive": true })
 
@@ -77,7 +82,7 @@ ColumnLayout {
         AppText {
             objectName: "offsiteStatusText"
             Layout.fillWidth: true
-            text: bar.statusText
+            text: bar.behind ? bar.statusText + " \u00b7 " + qsTr("v%1 not copied yet").arg(bar.currentVersion) : bar.statusText
             textStyle: AppTypography.bodyMedium
             color: Theme.textSecondary
             elide: Text.ElideRight

@@ -285,6 +285,7 @@ Page {
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24 + Theme.cardShadowOffset
                     projectId: page.projectId
+                    currentVersion: page.project ? page.project.currentVersion : ""
                 }
 
                 IntegrityBanner {
