@@ -1,8 +1,11 @@
 #include "desktop/app/secret_store.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace kivo {
@@ -27,6 +30,19 @@ SecretStore::Result resultOf(const QKeychain::Job& job, QString secret = {}) {
 // QtKeychain's jobs delete themselves once they have answered.
 class KeychainStore : public SecretStore {
  public:
+  // A Secret Service (GNOME Keyring, KeePassXC, KWallet) or KWallet's own
+  // service is running, or the session bus can start one.
+  bool seemsAvailable() const override {
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus) return false;
+    const QStringList names{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
+                            QStringLiteral("org.kde.kwalletd6")};
+    const QStringList startable = bus->activatableServiceNames().value();
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+      return bus->isServiceRegistered(name).value() || startable.contains(name);
+    });
+  }
+
   void read(const QString& key, QObject* context, Done done) override {
     auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(key);

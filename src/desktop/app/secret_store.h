@@ -29,6 +29,9 @@ class SecretStore {
   using Done = std::function<void(const Result&)>;
 
   virtual ~SecretStore() = default;
+  // Whether a secret service seems to be there, asking it nothing (so no
+  // unlock prompt appears); a call may still answer `unavailable`.
+  virtual bool seemsAvailable() const = 0;
   virtual void read(const QString& key, QObject* context, Done done) = 0;
   virtual void write(const QString& key, const QString& secret, QObject* context, Done done) = 0;
   virtual void remove(const QString& key, QObject* context, Done done) = 0;
@@ -44,6 +47,7 @@ class MemorySecretStore : public SecretStore {
   bool available = true;
   QHash<QString, QString> secrets;
 
+  bool seemsAvailable() const override { return available; }
   void read(const QString& key, QObject* context, Done done) override;
   void write(const QString& key, const QString& secret, QObject* context, Done done) override;
   void remove(const QString& key, QObject* context, Done done) override;

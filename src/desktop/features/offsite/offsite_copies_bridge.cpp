@@ -27,7 +27,7 @@ QString pushedNotice(const PushedProject& pushed, const RemoteEntry& remote) {
 }  // namespace
 
 OffsiteCopies::OffsiteCopies(Actions* actions, std::shared_ptr<SecretStore> store, QObject* parent)
-    : QObject(parent), actions_(actions), store_(std::move(store)) {
+    : QObject(parent), actions_(actions), store_(std::move(store)), secretServiceAvailable_(store_->seemsAvailable()) {
   reload();
 }
 
