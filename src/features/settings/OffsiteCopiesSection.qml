@@ -74,6 +74,8 @@ SettingsSection {
         text: qsTr("No secret service is running: passwords are kept for this session only.")
         textStyle: AppTypography.bodyMedium
         color: Theme.warning
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         wrapMode: Text.Wrap
     }
     AppText {
@@ -102,6 +104,9 @@ SettingsSection {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
+                // Read as one line: name, location and last check.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: row.modelData.name + ", " + row.modelData.location + ", " + lastCheck.text
                 AppText {
                     Layout.fillWidth: true
                     text: row.modelData.name
@@ -116,6 +121,7 @@ SettingsSection {
                     elide: Text.ElideMiddle
                 }
                 AppText {
+                    id: lastCheck
                     objectName: "lastCheckText"
                     Layout.fillWidth: true
                     text: row.modelData.lastCheck !== ""
