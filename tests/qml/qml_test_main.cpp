@@ -127,6 +127,16 @@ class TestSecrets : public QObject {
   std::shared_ptr<kivo::MemorySecretStore> store_;
 };
 
+// QML singleton `TestEnvironment` (import KivoTest): this process's
+// environment, which the programs the app starts inherit.
+class TestEnvironment : public QObject {
+  Q_OBJECT
+
+ public:
+  Q_INVOKABLE QString value(const QString& name) const { return qEnvironmentVariable(name.toUtf8().constData()); }
+  Q_INVOKABLE void set(const QString& name, const QString& value) const { qputenv(name.toUtf8().constData(), value.toUtf8()); }
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -150,6 +160,8 @@ class Setup : public QObject {
         "KivoTest", 1, 0, "TestProjects", [](QQmlEngine*, QJSEngine*) -> QObject* { return new kivo::test::TestProjects; });
     static std::shared_ptr<kivo::MemorySecretStore> secrets;
     secrets = secrets_;
+    qmlRegisterSingletonType<TestEnvironment>("KivoTest", 1, 0, "TestEnvironment",
+                                              [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestEnvironment; });
     qmlRegisterSingletonType<TestSecrets>("KivoTest", 1, 0, "TestSecrets",
                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestSecrets(secrets); });
   }

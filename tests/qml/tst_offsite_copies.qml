@@ -153,9 +153,17 @@ TestCase {
             compare(copyLog().copies.length, 0)
             return
         }
-        endedSpy.wait(30000)
+        // A second commit while the first one's copy runs is copied after it.
+        TestProjects.write(project.path, "chapter.txt", "two")
+        const second = createTemporaryObject(commitJob, testCase, { "projectId": project.id, "message": "Chapter two" })
+        const secondFinished = createTemporaryObject(signalSpy, testCase, { "target": second, "signalName": "finished" })
+        second.start()
+        secondFinished.wait(10000)
+        tryCompare(endedSpy, "count", 2, 60000)
         compare(endedSpy.signalArguments[0][1], "")
-        compare(copyLog().copies[0].version, "1.0.1")
+        compare(endedSpy.signalArguments[1][1], "")
+        verify(!OffsiteCopies.isCopying(project.id))
+        compare(copyLog().copies[0].version, "1.0.2")
     }
 
     Component {
@@ -165,23 +173,30 @@ TestCase {
 
     function test_failure_reaches_the_notification_center_data() {
         return [
-            { tag: "unreachable", wrongPassword: false, words: "cannot be reached" },
-            { tag: "wrong password", wrongPassword: true, words: "password does not open" }
+            { tag: "unreachable", failure: "unreachable", words: "cannot be reached" },
+            { tag: "wrong password", failure: "password", words: "password does not open" },
+            { tag: "restic missing", failure: "restic", words: "install the restic package (sudo apt install restic)" }
         ]
     }
+
+    SignalSpy { id: passwordSpy; target: OffsiteCopies; signalName: "passwordNeeded" }
 
     function test_failure_reaches_the_notification_center(data) {
         const project = TestProjects.create("Atlas")
         const location = newLocation()
         TestProjects.runCli(["remote", "add", "usb", location, "--password-command", "echo " + testCase.password])
-        OffsiteCopies.providePassword("usb", data.wrongPassword ? "not the password" : testCase.password)
+        OffsiteCopies.providePassword("usb", data.failure === "password" ? "not the password" : testCase.password)
         OffsiteCopies.reload()
         tryVerify(() => OffsiteCopies.remotes.length === 1, 10000)
-        if (!data.wrongPassword)
+        if (data.failure === "unreachable")
             TestProjects.remove(location, "config")
+        const path = TestEnvironment.value("PATH")
+        if (data.failure === "restic")
+            TestEnvironment.set("PATH", TestProjects.folder("no-programs"))
 
         OffsiteCopies.copyNow(project.id)
         endedSpy.wait(30000)
+        TestEnvironment.set("PATH", path)
         verify(endedSpy.signalArguments[0][1].indexOf(data.words) >= 0, endedSpy.signalArguments[0][1])
         compare(failureSpy.count, 1, "the desktop notifications are told too")
         compare(failureSpy.signalArguments[0][0], "Off-site copy failed")
@@ -196,6 +211,13 @@ TestCase {
             }
             return false
         }, 5000)
+
+        // A refused password is asked for again at the next copy.
+        passwordSpy.clear()
+        endedSpy.clear()
+        OffsiteCopies.copyNow(project.id)
+        endedSpy.wait(30000)
+        compare(passwordSpy.count, data.failure === "password" ? 1 : 0)
     }
 
     function test_without_secret_service_the_password_is_kept_for_the_session() {
