@@ -179,6 +179,36 @@ TEST_F(OffsiteTest, TheCopyLogKeepsCopiesChecksAndFailuresUntilTheyPass) {
   EXPECT_TRUE(forgotten["checks"].empty());
 }
 
+// A pull that cannot be published is refused from the project's record alone,
+// before any version is fetched: the repository below keeps only the records,
+// so a pull that fetched would find the versions missing instead.
+TEST_F(OffsiteTest, APullIsRefusedBeforeItFetchesAnything) {
+  const fs::path repository = remote / "repo";
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  makeProject(a, "Alpha");
+  ok(withPassword({"push"}));
+  const std::string forget = "RESTIC_REPOSITORY='" + repository.string() + "' RESTIC_PASSWORD_FILE='" +
+                             (secrets / "password").string() + "' restic forget --keep-tag kivo-records >/dev/null";
+  ASSERT_EQ(std::system(forget.c_str()), 0);
+
+  // Its id is in this vault.
+  const CliResult listed = cli(withPassword({"pull", "usb", "Alpha", "--adopt-existing"}));
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_NE(listed.err.find("A project with this id already exists."), std::string::npos) << listed.err;
+  // A new vault, where the recorded folder holds files.
+  fs::rename(home / ".kivo", home / "old-kivo");
+  ok(withPassword({"remote", "add", "usb", repository.string()}));
+  const CliResult inUse = cli(withPassword({"pull", "usb", "Alpha"}));
+  EXPECT_EQ(inUse.status, 1);
+  EXPECT_NE(inUse.err.find("already exists and holds files"), std::string::npos) << inUse.err;
+  // A pull that goes on finds the versions gone, and leaves nothing behind.
+  const CliResult fetched = cli(withPassword({"pull", "usb", "Alpha", "--adopt-existing"}));
+  EXPECT_NE(fetched.err.find("cannot be trusted"), std::string::npos) << fetched.err;
+  for (const auto& entry : fs::directory_iterator(vault() / "projects")) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".import_", 0), std::string::npos) << entry.path();
+  }
+}
+
 // A stop signal during a push stops restic, says what stayed, and the next
 // push completes; a check then finds the repository whole (restic may leave
 // a stale lock when stopped right after taking it: check removes it).

@@ -67,13 +67,9 @@ void requireNewProject(const ProjectRepository& repository, const StagedImport& 
   }
 }
 
-// The checks of the id and the folder made again under the vault lock, made
-// first on the archive's record alone, so that an archive that cannot be
-// imported is refused before anything is unpacked. A project directory of
-// that id that is not listed may be an earlier import of this very archive,
-// which only the unpacked project can show: that is left to the later checks.
-void requireImportableBeforeUnpacking(const ProjectRepository& repository, const ProjectModel& record,
-                                      const ImportOptions& options) {
+}  // namespace
+
+void requireImportable(const ProjectRepository& repository, const ProjectModel& record, const ImportOptions& options) {
   if (isListed(repository, record.id)) repository.requireUnusedId(record.id);
   if (fs::exists(fs::symlink_status(repository.paths().getProjectDir(record.id)))) return;
   const std::string folder = settleWorkingFolder(record.path, options);
@@ -81,8 +77,6 @@ void requireImportableBeforeUnpacking(const ProjectRepository& repository, const
   requireSeparateFolder(repository, folder);
   repository.requireUntrackedFolder(folder);
 }
-
-}  // namespace
 
 AlreadyImportedError::AlreadyImportedError(const ProjectModel& project)
     : GeneralError("This archive was imported already: the project \"" + project.name + "\" is in the vault, tracking " +
@@ -102,7 +96,7 @@ FolderInUseError::FolderInUseError(fs::path folder)
 std::string importProject(const ProjectRepository& repository, const fs::path& archive,
                           const ImportOptions& options) {
   const ProjectToolsService tools(repository.vault());
-  requireImportableBeforeUnpacking(repository, tools.readArchivedRecord(archive), options);
+  requireImportable(repository, tools.readArchivedRecord(archive), options);
   return importStagedProject(repository, tools.stageImport(archive, {}, options.control), options);
 }
 

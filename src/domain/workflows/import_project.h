@@ -101,6 +101,17 @@ class AlreadyImportedError : public GeneralError {
 std::string importProject(const ProjectRepository& repository, const std::filesystem::path& archive,
                           const ImportOptions& options = {});
 
+// The checks of the id and the folder that importStagedProject makes again
+// under the vault lock, made on the project's record alone, so that a project
+// that cannot be imported is refused before anything is unpacked or fetched:
+// GeneralError "A project with this id already exists." for a listed id,
+// then the working folder's refusals (FolderInUseError, …). A project
+// directory of that id that is not listed may be an earlier import of this
+// very project killed before it was listed, which only the staged project
+// can show: that is left to importStagedProject (AlreadyImportedError).
+void requireImportable(const ProjectRepository& repository, const ProjectModel& record,
+                       const ImportOptions& options = {});
+
 // importProject's checks and publishing for a project already staged in a
 // work folder (an archive unpacked, or a project fetched from an off-site
 // copy): from verifyImportedSnapshots on, with the same failures.

@@ -543,6 +543,11 @@ std::string pullProject(const ProjectRepository& repository, const RemoteEntry& 
   const fs::path root = work.path() / projectId;
   fs::create_directories(root / "versions");
   for (const auto& [name, bytes] : manifest.records) atomicWrite(root / name, bytes, false);
+  // Refused before any version is fetched: an id already in the vault, a
+  // working folder that cannot be used.
+  ProjectModel record = readProjectRecord(root / "meta.json");
+  if (record.id != projectId) untrusted(projectId, "its project record names another project");
+  requireImportable(repository, record, options);
 
   ProgressMeter meter(control, "Fetching versions", static_cast<std::int64_t>(manifest.versions.size()), 0);
   std::size_t fetched = 0;
@@ -574,8 +579,6 @@ std::string pullProject(const ProjectRepository& repository, const RemoteEntry& 
     meter.advance(1, 0);
   }
   meter.finish();
-  ProjectModel record = readProjectRecord(root / "meta.json");
-  if (record.id != projectId) untrusted(projectId, "its project record names another project");
   return importStagedProject(repository, StagedImport{std::move(work), root, std::move(record)}, options);
 }
 

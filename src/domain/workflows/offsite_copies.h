@@ -123,7 +123,10 @@ std::vector<RemoteProject> listRemoteProjects(const RemoteEntry& remote, const R
                                               const WorkControl& control = {});
 
 // Brings the project with id `projectId` from the remote into the vault,
-// as an import does: its versions and records are fetched into a work folder
+// as an import does: its manifest is read, and the project refused at once
+// when its id is in the vault already or its working folder cannot be used
+// (requireImportable, before any version is fetched); then its versions and
+// records are fetched into a work folder
 // (restic restore --verify), each version's tree must hold only folders and
 // regular files at the path the snapshot names, its record must carry the
 // digest the manifest names, and then importStagedProject checks every
