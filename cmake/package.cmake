@@ -22,5 +22,9 @@ if(KIVO_BUILD_DESKTOP)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "restic, qt6-qpa-plugins, qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qtquick-shapes, qml6-module-qt-labs-folderlistmodel")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme")
+  # The desktop keeps the passwords of off-site copies in the session's secret
+  # service through QtKeychain (libqt6keychain1, found by dpkg-shlibdeps);
+  # without one it keeps them for the session only.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 endif()
 include(CPack)

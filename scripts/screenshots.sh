@@ -2,7 +2,8 @@
 # Builds if needed, fills a demo vault in a temporary home with kivo-cli, then
 # starts the desktop app under Xvfb (display :97) on each screen, in the light
 # and the dark theme, and saves the pictures as docs/screenshots/<screen>-<theme>.png
-# (home, projects, create-project, settings, settings-bottom, project), and the
+# (home, projects, create-project, settings, settings-bottom, project,
+# settings-offsite-<size>), and the
 # frame: splash, shell-*, notifications-*.
 # The project screen's dialogs follow as docs/screenshots/detail-*.png,
 # taken by tests/qml/screenshots/detail_screens.qml over the same vault.
@@ -75,6 +76,17 @@ kivo commit "Thesis" -m "Draft chapter 2"
 write "$work/infra/main.tf" "terraform {}"
 kivo create "$work/infra" --name "Infrastructure" --description "Terraform for the staging cluster" --tags ops
 kivo goal-add "Infrastructure" --title "Rotate the TLS certificates" --type other --status completed
+
+# Off-site copies: Aurora Web copied to a repository on a "USB disk" and
+# checked; a copy of Thesis to a second one whose disk has gone, which fails.
+# The password file lies outside the vault, as a user's would.
+write "$home/secret/offsite-password" "demo password"
+kivo remote add usb-disk "$home/media/usb/kivo" --password-file "$home/secret/offsite-password"
+kivo push "Aurora Web" --remote usb-disk --password-file "$home/secret/offsite-password"
+kivo remote check usb-disk --password-file "$home/secret/offsite-password"
+kivo remote add nas "$home/media/nas/kivo" --password-file "$home/secret/offsite-password"
+rm -rf "$home/media/nas"
+"$cli" push Thesis --remote nas --password-file "$home/secret/offsite-password" >/dev/null 2>&1 || true
 
 aurora_id="$("$cli" show "Aurora Web" --json | grep -o '"id": *"[^"]*"' | head -1 | cut -d'"' -f4)"
 
@@ -154,6 +166,10 @@ for size in 960x620 1280x800 1600x1000; do
 done
 SIZE=960x620 shot project-monochrome-dark - --route /project --project "$aurora_id" --theme dark \
   --color-theme monochrome
+# Settings' off-site copies at the smallest and the default size.
+for size in 960x620 1280x800; do
+  SIZE=$size shot "settings-offsite-$size" scroll:2 --route /settings --theme light
+done
 # Keyboard only: the search has the keyboard when the list opens, and Down
 # moves it to the first card, which shows its focus ring.
 SIZE=960x620 shot projects-keyboard-960x620 keys:Down --route /projects --theme light

@@ -60,7 +60,8 @@ class TestVault : public QObject {
     while (it.hasNext()) {
       const QString path = it.next();
       const QString relative = home.relativeFilePath(path);
-      if (std::any_of(skipped.begin(), skipped.end(), [&](const QString& s) { return relative.startsWith(s + "/"); })) continue;
+      const auto inSkipped = [&](const QString& folder) { return relative.startsWith(folder + "/"); };
+      if (std::any_of(skipped.begin(), skipped.end(), inSkipped)) continue;
       QFile file(path);
       if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8())) found << relative;
     }
@@ -134,7 +135,9 @@ class TestEnvironment : public QObject {
 
  public:
   Q_INVOKABLE QString value(const QString& name) const { return qEnvironmentVariable(name.toUtf8().constData()); }
-  Q_INVOKABLE void set(const QString& name, const QString& value) const { qputenv(name.toUtf8().constData(), value.toUtf8()); }
+  Q_INVOKABLE void set(const QString& name, const QString& value) const {
+    qputenv(name.toUtf8().constData(), value.toUtf8());
+  }
 };
 
 class Setup : public QObject {

@@ -82,19 +82,23 @@ void MemorySecretStore::answer(QObject* context, Done done, Result result) const
 }
 
 void MemorySecretStore::read(const QString& key, QObject* context, Done done) {
-  if (!available) return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  if (!available)
+    return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
   const auto found = secrets.constFind(key);
-  answer(context, std::move(done), found == secrets.cend() ? Result{Outcome::notFound, {}, {}} : Result{Outcome::done, *found, {}});
+  answer(context, std::move(done),
+         found == secrets.cend() ? Result{Outcome::notFound, {}, {}} : Result{Outcome::done, *found, {}});
 }
 
 void MemorySecretStore::write(const QString& key, const QString& secret, QObject* context, Done done) {
-  if (!available) return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  if (!available)
+    return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
   secrets.insert(key, secret);
   answer(context, std::move(done), {});
 }
 
 void MemorySecretStore::remove(const QString& key, QObject* context, Done done) {
-  if (!available) return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  if (!available)
+    return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
   answer(context, std::move(done), secrets.remove(key) ? Result{} : Result{Outcome::notFound, {}, {}});
 }
 

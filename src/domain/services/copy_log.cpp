@@ -63,8 +63,8 @@ CopyLog readCopyLog(const VaultPaths& paths) {
 void writeCopyLog(const VaultPaths& paths, const CopyLog& log) {
   Json copies = Json::array();
   for (const CopyLogEntry& each : log.copies) {
-    copies.push_back(
-        Json{{"project_id", each.projectId}, {"remote", each.remote}, {"at", each.at.toIso()}, {"version", each.version}});
+    copies.push_back(Json{
+        {"project_id", each.projectId}, {"remote", each.remote}, {"at", each.at.toIso()}, {"version", each.version}});
   }
   Json checks = Json::array();
   for (const CheckLogEntry& each : log.checks) checks.push_back(Json{{"remote", each.remote}, {"at", each.at.toIso()}});

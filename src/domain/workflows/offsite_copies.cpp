@@ -485,7 +485,8 @@ std::optional<LocalDateTime> lastCheck(const Vault& vault, const std::string& re
 
 std::vector<CopyFailure> copyFailures(const Vault& vault) {
   std::vector<CopyFailure> failures = readCopyLog(vault.paths()).failures;
-  std::stable_sort(failures.begin(), failures.end(), [](const CopyFailure& a, const CopyFailure& b) { return b.at < a.at; });
+  std::stable_sort(failures.begin(), failures.end(),
+                   [](const CopyFailure& a, const CopyFailure& b) { return b.at < a.at; });
   return failures;
 }
 

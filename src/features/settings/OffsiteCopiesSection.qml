@@ -31,6 +31,9 @@ SettingsSection {
         RemotePasswordDialog {}
     }
 
+    // Remotes added by kivo-cli since the app started show too.
+    Component.onCompleted: OffsiteCopies.reload()
+
     function check(remote) {
         if (checking !== "")
             return

@@ -19,9 +19,13 @@ namespace {
 // What one copy of a project to one remote sent, for the notice.
 QString pushedNotice(const PushedProject& pushed, const RemoteEntry& remote) {
   const QString name = toQString(remote.name);
-  if (pushed.versionsSent.empty() && !pushed.recordsSent) return QCoreApplication::translate("OffsiteCopies", "%1 was already up to date.").arg(name);
-  if (pushed.versionsSent.empty()) return QCoreApplication::translate("OffsiteCopies", "Records copied to %1.").arg(name);
-  return QCoreApplication::translate("OffsiteCopies", "%1 new versions copied to %2.").arg(pushed.versionsSent.size()).arg(name);
+  if (pushed.versionsSent.empty() && !pushed.recordsSent)
+    return QCoreApplication::translate("OffsiteCopies", "%1 was already up to date.").arg(name);
+  if (pushed.versionsSent.empty())
+    return QCoreApplication::translate("OffsiteCopies", "Records copied to %1.").arg(name);
+  return QCoreApplication::translate("OffsiteCopies", "%1 new versions copied to %2.")
+      .arg(pushed.versionsSent.size())
+      .arg(name);
 }
 
 }  // namespace
@@ -43,7 +47,8 @@ QVariantList OffsiteCopies::remotes() const {
   QVariantList list;
   for (const RemoteEntry& remote : remotes_) {
     const QString name = toQString(remote.name);
-    list.append(QVariantMap{{"name", name}, {"location", toQString(remote.location)}, {"lastCheck", lastChecks_.value(name)}});
+    list.append(
+        QVariantMap{{"name", name}, {"location", toQString(remote.location)}, {"lastCheck", lastChecks_.value(name)}});
   }
   return list;
 }
@@ -62,7 +67,8 @@ void OffsiteCopies::reload() {
         }
         return QVariant(remotes);
       },
-      this, [this, load](const QString& error, const QVariant& result) {
+      this,
+      [this, load](const QString& error, const QVariant& result) {
         if (load != remotesLoad_) return;  // a newer reading is on its way
         remotesError_ = error;
         remotes_.clear();
@@ -156,12 +162,16 @@ void OffsiteCopies::startCopy(const QString& projectId, bool unattended) {
   auto passwords = std::make_shared<QHash<QString, QString>>();
   fetchPasswords(names, passwords, [this, projectId, unattended, task, passwords] {
     std::map<std::string, std::string> known;
-    for (auto it = passwords->cbegin(); it != passwords->cend(); ++it) known[it.key().toStdString()] = it.value().toStdString();
+    for (auto it = passwords->cbegin(); it != passwords->cend(); ++it)
+      known[it.key().toStdString()] = it.value().toStdString();
     actions_->run(
         [id = projectId.toStdString(), known, unattended, run = WorkTask::start(task)] {
           Vault& vault = appVault();
           const std::vector<RemoteEntry> remotes = readRemotes(vault.paths());
-          if (remotes.empty()) throw GeneralError(QCoreApplication::translate("OffsiteCopies", "No off-site copy is set up: add one in Settings.").toStdString());
+          if (remotes.empty())
+            throw GeneralError(
+                QCoreApplication::translate("OffsiteCopies", "No off-site copy is set up: add one in Settings.")
+                    .toStdString());
           QStringList notices;
           QStringList failures;
           QStringList refused;
@@ -202,7 +212,8 @@ void OffsiteCopies::startCopy(const QString& projectId, bool unattended) {
           const bool again = std::exchange(copy.again, false);
           emit copyingChanged(projectId);
           const bool cancelled = copy.task && copy.task->cancelling();
-          if (!failure.isEmpty() && !cancelled) reportFailure(QCoreApplication::translate("OffsiteCopies", "Off-site copy failed"), failure);
+          if (!failure.isEmpty() && !cancelled)
+            reportFailure(QCoreApplication::translate("OffsiteCopies", "Off-site copy failed"), failure);
           emit copyEnded(projectId, failure, outcome.value("notice").toString());
           if (const QString needed = outcome.value("needed").toString(); !needed.isEmpty()) {
             emit passwordNeeded(needed, projectId);
@@ -217,10 +228,11 @@ void OffsiteCopies::fetchPasswords(QStringList names, std::shared_ptr<QHash<QStr
                                    std::function<void()> done) {
   if (names.isEmpty()) return done();
   const QString name = names.takeFirst();
-  fetchPassword(name, this, [this, name, names, found, done = std::move(done)](std::optional<QString> password) mutable {
-    if (password) found->insert(name, *password);
-    fetchPasswords(std::move(names), std::move(found), std::move(done));
-  });
+  fetchPassword(name, this,
+                [this, name, names, found, done = std::move(done)](std::optional<QString> password) mutable {
+                  if (password) found->insert(name, *password);
+                  fetchPasswords(std::move(names), std::move(found), std::move(done));
+                });
 }
 
 void OffsiteCopies::copyStatus(const QString& projectId, const QJSValue& callback) {

@@ -19,9 +19,8 @@ void AddRemoteJob::start() {
   OffsiteCopies* copies = OffsiteCopies::of(engine);
   Actions::of(engine)->run(
       [remote = RemoteEntry{name_.toStdString(), location_.toStdString()},
-       password = RemotePassword{RemotePassword::Source::text, password_.toStdString()}, run = WorkTask::start(task_)] {
-        return QVariant(addRemote(appVault(), remote, password, run->control()));
-      },
+       password = RemotePassword{RemotePassword::Source::text, password_.toStdString()},
+       run = WorkTask::start(task_)] { return QVariant(addRemote(appVault(), remote, password, run->control())); },
       this,
       [this, copies](const QString& error, const QVariant& initialised) {
         if (!error.isEmpty()) {
@@ -30,8 +29,10 @@ void AddRemoteJob::start() {
         }
         copies->providePassword(name_, password_);
         copies->reload();
-        emit finished(initialised.toBool() ? QCoreApplication::translate("OffsiteCopies", "Added %1: a new restic repository.").arg(name_)
-                                           : QCoreApplication::translate("OffsiteCopies", "Added %1.").arg(name_));
+        emit finished(
+            initialised.toBool()
+                ? QCoreApplication::translate("OffsiteCopies", "Added %1: a new restic repository.").arg(name_)
+                : QCoreApplication::translate("OffsiteCopies", "Added %1.").arg(name_));
       });
 }
 
@@ -64,11 +65,13 @@ void CheckRemoteJob::start() {
             return;
           }
           if (!error.isEmpty()) {
-            if (!(task_ && task_->cancelling())) copies->reportFailure(QCoreApplication::translate("OffsiteCopies", "Off-site check failed"), error);
+            if (!(task_ && task_->cancelling()))
+              copies->reportFailure(QCoreApplication::translate("OffsiteCopies", "Off-site check failed"), error);
             emit failed(error);
             return;
           }
-          emit finished(QCoreApplication::translate("OffsiteCopies", "The repository of %1 has no errors.").arg(remote_));
+          emit finished(
+              QCoreApplication::translate("OffsiteCopies", "The repository of %1 has no errors.").arg(remote_));
         },
         ChangeScope::projectList);
   });
