@@ -1100,6 +1100,10 @@
         <source>The repository of %1 has no errors.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Version %1 copied to %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OffsiteCopiesSection</name>

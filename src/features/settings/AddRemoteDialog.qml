@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Kivo
 
 // Adds an off-site copy: a name, a restic repository location (a folder, a
@@ -21,6 +22,9 @@ BrutalDialog {
     width: Math.min(560, (parent ? parent.width : 600) - 48)
     task: addTask
     taskCancellable: true
+    // While the remote is being added the dialog stays, so that its password
+    // is kept when the add ends; Cancel under the progress stops it.
+    closePolicy: taskRunning ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
 
     onClosed: destroy()
 

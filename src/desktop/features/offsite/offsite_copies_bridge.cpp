@@ -23,9 +23,12 @@ QString pushedNotice(const PushedProject& pushed, const RemoteEntry& remote) {
     return QCoreApplication::translate("OffsiteCopies", "%1 was already up to date.").arg(name);
   if (pushed.versionsSent.empty())
     return QCoreApplication::translate("OffsiteCopies", "Records copied to %1.").arg(name);
+  if (pushed.versionsSent.size() == 1) {
+    return QCoreApplication::translate("OffsiteCopies", "Version %1 copied to %2.")
+        .arg(toQString(pushed.versionsSent.front()), name);
+  }
   return QCoreApplication::translate("OffsiteCopies", "%1 new versions copied to %2.")
-      .arg(pushed.versionsSent.size())
-      .arg(name);
+      .arg(QString::number(pushed.versionsSent.size()), name);
 }
 
 }  // namespace
