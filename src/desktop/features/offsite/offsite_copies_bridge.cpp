@@ -100,6 +100,9 @@ void OffsiteCopies::removeRemote(const QString& name, const QJSValue& callback) 
 }
 
 void OffsiteCopies::noteStore(const SecretStore::Result& result) {
+  // An answer from the service shows it is there; "unavailable" that it is
+  // not; a refusal of another kind says neither.
+  if (result.outcome == SecretStore::Outcome::failed) return;
   const bool available = result.outcome != SecretStore::Outcome::unavailable;
   if (available == secretServiceAvailable_) return;
   secretServiceAvailable_ = available;
