@@ -121,6 +121,8 @@ class TestSecrets : public QObject {
   explicit TestSecrets(std::shared_ptr<kivo::MemorySecretStore> store) : store_(std::move(store)) {}
   // false: the store answers as a session without a secret service.
   Q_INVOKABLE void setAvailable(bool available) const { store_->available = available; }
+  // true: the store refuses every request, as a locked or broken service does.
+  Q_INVOKABLE void setRefusing(bool refusing) const { store_->refusing = refusing; }
   Q_INVOKABLE QString secret(const QString& key) const { return store_->secrets.value(key); }
   Q_INVOKABLE void clear() const { store_->secrets.clear(); }
 

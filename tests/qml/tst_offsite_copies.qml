@@ -50,6 +50,7 @@ TestCase {
         TestVault.remove("remotes.json")
         TestVault.remove("offsite_log.json")
         TestSecrets.setAvailable(true)
+        TestSecrets.setRefusing(false)
         OffsiteCopies.reload()
         tryVerify(() => OffsiteCopies.remotes.length === 0, 10000)
         AppPreferencesState.setCopyAfterCommit(false)
@@ -231,6 +232,17 @@ TestCase {
         OffsiteCopies.copyNow(project.id)
         endedSpy.wait(30000)
         compare(endedSpy.signalArguments[0][1], "", "the session's password was used")
+
+        // A refusal of another kind says nothing about the service; an answer does.
+        TestSecrets.setAvailable(true)
+        TestSecrets.setRefusing(true)
+        OffsiteCopies.providePassword("usb", testCase.password)
+        wait(100)
+        verify(!OffsiteCopies.secretServiceAvailable)
+        TestSecrets.setRefusing(false)
+        OffsiteCopies.providePassword("usb", testCase.password)
+        tryVerify(() => OffsiteCopies.secretServiceAvailable)
+        compare(TestSecrets.secret("usb"), testCase.password)
     }
 
     function test_the_password_is_in_no_file() {

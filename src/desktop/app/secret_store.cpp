@@ -81,24 +81,27 @@ void MemorySecretStore::answer(QObject* context, Done done, Result result) const
   QTimer::singleShot(0, context, [done = std::move(done), result = std::move(result)] { done(result); });
 }
 
+std::optional<SecretStore::Result> MemorySecretStore::refusal() const {
+  if (!available) return Result{Outcome::unavailable, {}, QStringLiteral("no secret service")};
+  if (refusing) return Result{Outcome::failed, {}, QStringLiteral("refused")};
+  return std::nullopt;
+}
+
 void MemorySecretStore::read(const QString& key, QObject* context, Done done) {
-  if (!available)
-    return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  if (const std::optional<Result> refused = refusal()) return answer(context, std::move(done), *refused);
   const auto found = secrets.constFind(key);
   answer(context, std::move(done),
          found == secrets.cend() ? Result{Outcome::notFound, {}, {}} : Result{Outcome::done, *found, {}});
 }
 
 void MemorySecretStore::write(const QString& key, const QString& secret, QObject* context, Done done) {
-  if (!available)
-    return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  if (const std::optional<Result> refused = refusal()) return answer(context, std::move(done), *refused);
   secrets.insert(key, secret);
   answer(context, std::move(done), {});
 }
 
 void MemorySecretStore::remove(const QString& key, QObject* context, Done done) {
-  if (!available)
-    return answer(context, std::move(done), {Outcome::unavailable, {}, QStringLiteral("no secret service")});
+  if (const std::optional<Result> refused = refusal()) return answer(context, std::move(done), *refused);
   answer(context, std::move(done), secrets.remove(key) ? Result{} : Result{Outcome::notFound, {}, {}});
 }
 

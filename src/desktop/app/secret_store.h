@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kivo {
 
@@ -41,10 +42,12 @@ class SecretStore {
 std::shared_ptr<SecretStore> makeKeychainStore();
 
 // Secrets in this process only, for the tests; `available` false behaves as
-// a session without a secret service.
+// a session without a secret service, `refusing` as a service that refuses
+// every request (`failed`).
 class MemorySecretStore : public SecretStore {
  public:
   bool available = true;
+  bool refusing = false;
   QHash<QString, QString> secrets;
 
   bool seemsAvailable() const override { return available; }
@@ -54,6 +57,8 @@ class MemorySecretStore : public SecretStore {
 
  private:
   void answer(QObject* context, Done done, Result result) const;
+  // The answer when the store is unavailable or refusing; none otherwise.
+  std::optional<Result> refusal() const;
 };
 
 // The store the app uses: the keychain unless setAppSecretStore gave another.
