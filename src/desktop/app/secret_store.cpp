@@ -16,14 +16,14 @@ const QString kService = QStringLiteral("kivo");
 SecretStore::Result resultOf(const QKeychain::Job& job, QString secret = {}) {
   switch (job.error()) {
     case QKeychain::NoError:
-      return {SecretStore::Outcome::done, std::move(secret), {}};
+      return {SecretStore::Outcome::done, std::move(secret)};
     case QKeychain::EntryNotFound:
-      return {SecretStore::Outcome::notFound, {}, {}};
+      return {SecretStore::Outcome::notFound, {}};
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-      return {SecretStore::Outcome::unavailable, {}, job.errorString()};
+      return {SecretStore::Outcome::unavailable, {}};
     default:
-      return {SecretStore::Outcome::failed, {}, job.errorString()};
+      return {SecretStore::Outcome::failed, {}};
   }
 }
 
@@ -82,8 +82,8 @@ void MemorySecretStore::answer(QObject* context, Done done, Result result) const
 }
 
 std::optional<SecretStore::Result> MemorySecretStore::refusal() const {
-  if (!available) return Result{Outcome::unavailable, {}, QStringLiteral("no secret service")};
-  if (refusing) return Result{Outcome::failed, {}, QStringLiteral("refused")};
+  if (!available) return Result{Outcome::unavailable, {}};
+  if (refusing) return Result{Outcome::failed, {}};
   return std::nullopt;
 }
 
@@ -91,7 +91,7 @@ void MemorySecretStore::read(const QString& key, QObject* context, Done done) {
   if (const std::optional<Result> refused = refusal()) return answer(context, std::move(done), *refused);
   const auto found = secrets.constFind(key);
   answer(context, std::move(done),
-         found == secrets.cend() ? Result{Outcome::notFound, {}, {}} : Result{Outcome::done, *found, {}});
+         found == secrets.cend() ? Result{Outcome::notFound, {}} : Result{Outcome::done, *found});
 }
 
 void MemorySecretStore::write(const QString& key, const QString& secret, QObject* context, Done done) {
@@ -102,7 +102,7 @@ void MemorySecretStore::write(const QString& key, const QString& secret, QObject
 
 void MemorySecretStore::remove(const QString& key, QObject* context, Done done) {
   if (const std::optional<Result> refused = refusal()) return answer(context, std::move(done), *refused);
-  answer(context, std::move(done), secrets.remove(key) ? Result{} : Result{Outcome::notFound, {}, {}});
+  answer(context, std::move(done), secrets.remove(key) ? Result{} : Result{Outcome::notFound, {}});
 }
 
 std::shared_ptr<SecretStore> appSecretStore() {

@@ -20,12 +20,11 @@ class SecretStore {
     done,         // written, removed, or read into `secret`
     notFound,     // nothing is kept under the key
     unavailable,  // no secret service is running
-    failed,       // the service refused (see `error`)
+    failed,       // the service refused for another reason
   };
   struct Result {
     Outcome outcome = Outcome::done;
     QString secret{};
-    QString error{};
   };
   using Done = std::function<void(const Result&)>;
 

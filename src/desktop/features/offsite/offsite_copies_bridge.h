@@ -58,7 +58,6 @@ class OffsiteCopies : public QObject {
   QVariantList remotes() const;
   QString remotesError() const { return remotesError_; }
   bool secretServiceAvailable() const { return secretServiceAvailable_; }
-  const std::vector<RemoteEntry>& remoteEntries() const { return remotes_; }
 
   // Reads the remotes again (after an add, a remove or a check).
   Q_INVOKABLE void reload();
