@@ -138,7 +138,7 @@ struct StoredDigest {
   std::uint64_t inode = 0;
   bool missing = false;
   bool known = false;  // read, and its result delivered
-  std::string digest{};
+  RawDigest digest{};
 };
 
 struct VerifyItem {
@@ -230,7 +230,8 @@ void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
     item.stored->missing = true;  // replaced since it was looked at
     return;
   }
-  item.stored->digest = stream(file->first.get(), path).digest;
+  // A digest stream gives is lowercase hexadecimal.
+  item.stored->digest = *digestBytes(stream(file->first.get(), path).digest);
 }
 
 // Fails, before anything is read, when a recorded path is not a safe relative path.

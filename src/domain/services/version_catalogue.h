@@ -70,6 +70,14 @@ class VersionCatalogue {
   void forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
                       const std::function<void(VersionModel&)>& visit, std::size_t readAhead = 1) const;
 
+  // The same walk for a check of the stored files: each record's version
+  // and its digests, held as VersionDigests holds them (no text per file),
+  // from the version record copy where it stands for the record file, else
+  // decoded from the record file (readVersionDigests). Fails as
+  // forEachVersion.
+  void forEachVersionDigests(const std::string& projectId, const std::vector<std::string>& versions,
+                             const std::function<void(const std::string& version, BaselineDigests&)>& visit) const;
+
   // Records forEachVersion decodes at once for a caller that does little
   // with each: decoding is then most of the work.
   static constexpr std::size_t kListingReadAhead = 4;
