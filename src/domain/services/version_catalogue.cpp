@@ -294,6 +294,18 @@ void VersionCatalogue::forEachVersion(const std::string& projectId, const std::v
       versions, [&](const std::string& version) { return readVersionFile(projectId, version); }, visit, readAhead);
 }
 
+void VersionCatalogue::forEachVersionSummary(const std::string& projectId, const std::vector<std::string>& versions,
+                                             const std::function<void(VersionModel&)>& visit,
+                                             std::size_t readAhead) const {
+  const auto readSummary = [&](const std::string& version) -> std::optional<VersionModel> {
+    const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
+    const std::optional<std::string> text = readFileIfExists(recordFile);
+    if (!text) return std::nullopt;
+    return readVersionSummary(*text, recordFile.string());
+  };
+  forEachRead<VersionModel>(versions, readSummary, visit, readAhead);
+}
+
 void VersionCatalogue::forEachVersionDigests(
     const std::string& projectId, const std::vector<std::string>& versions,
     const std::function<void(const std::string& version, BaselineDigests&)>& visit) const {

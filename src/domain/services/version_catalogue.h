@@ -78,6 +78,12 @@ class VersionCatalogue {
   void forEachVersionDigests(const std::string& projectId, const std::vector<std::string>& versions,
                              const std::function<void(const std::string& version, BaselineDigests&)>& visit) const;
 
+  // The same walk for lists of versions: each record as
+  // listVersionSummaries gives it (no digests, none built: readVersionSummary).
+  // Fails as forEachVersion.
+  void forEachVersionSummary(const std::string& projectId, const std::vector<std::string>& versions,
+                             const std::function<void(VersionModel&)>& visit, std::size_t readAhead = 1) const;
+
   // Records forEachVersion decodes at once for a caller that does little
   // with each: decoding is then most of the work.
   static constexpr std::size_t kListingReadAhead = 4;
