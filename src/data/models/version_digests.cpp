@@ -10,7 +10,29 @@
 
 namespace kivo {
 
+namespace {
+
+// The record as the full reader decodes it, its digests then viewed in place.
+VersionDigests readFully(std::string_view text, std::string_view source) {
+  VersionModel record = VersionModel::fromJson(parseJson(text, source));
+  BaselineDigests digests(record.fileHashes);
+  record.fileHashes = {};
+  return {std::move(record), std::move(digests)};
+}
+
+// Whether "file_hashes" may be a key more than once: written plainly twice,
+// or with a backslash-u escape (no other escape gives its letters). The full
+// reader keeps the last such object, the skipping reader sees them all.
+bool mayRepeatDigestsKey(std::string_view text) {
+  const std::size_t first = text.find("file_hashes");
+  return (first != std::string_view::npos && text.find("file_hashes", first + 1) != std::string_view::npos) ||
+         text.find("\\u") != std::string_view::npos;
+}
+
+}  // namespace
+
 VersionDigests readVersionDigests(std::string_view text, std::string_view source) {
+  if (mayRepeatDigestsKey(text)) return readFully(text, source);
   // Where each digest lies in the block: the path, then 32 raw bytes or the text.
   struct Placed {
     std::size_t pathAt, pathSize, digestAt, digestSize;
@@ -46,10 +68,7 @@ VersionDigests readVersionDigests(std::string_view text, std::string_view source
   for (std::size_t i = 0; i < digests.size(); ++i) {
     if (digests.indexOf(digests.path(i)) != i) {
       // A path given twice (no record Kivo writes has one): the full reader settles it.
-      VersionModel record = VersionModel::fromJson(parseJson(text, source));
-      BaselineDigests full(record.fileHashes);
-      record.fileHashes = {};
-      return {std::move(record), std::move(full)};
+      return readFully(text, source);
     }
   }
   return {std::move(head), std::move(digests)};
