@@ -308,7 +308,7 @@ void VersionCatalogue::forEachVersionSummary(const std::string& projectId, const
 
 void VersionCatalogue::forEachVersionDigests(
     const std::string& projectId, const std::vector<std::string>& versions,
-    const std::function<void(const std::string& version, BaselineDigests&)>& visit) const {
+    const std::function<void(const std::string& version, BaselineDigests&)>& visit, std::size_t readAhead) const {
   const std::optional<fs::path> copyFile = versionRecordCopyLocation(settings_.paths(), projectId);
   const auto readRecord = [&](const std::string& version) -> std::optional<RecordDigests> {
     const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
@@ -322,11 +322,8 @@ void VersionCatalogue::forEachVersionDigests(
     VersionDigests read = readVersionDigests(*text, recordFile.string());
     return RecordDigests{std::move(read.head.version), std::move(read.digests)};
   };
-  // Held this way a record takes a third of its decoded size or less, so
-  // two read ahead keep the decoding off the critical path for less memory
-  // than one decoded record.
   forEachRead<RecordDigests>(versions, readRecord, [&](RecordDigests& record) { visit(record.version, record.digests); },
-                             2);
+                             readAhead);
 }
 
 std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(

@@ -73,10 +73,12 @@ class VersionCatalogue {
   // The same walk for a check of the stored files: each record's version
   // and its digests, held as VersionDigests holds them (no text per file),
   // from the version record copy where it stands for the record file, else
-  // decoded from the record file (readVersionDigests). Fails as
+  // decoded from the record file (readVersionDigests). Held this way a
+  // record takes a third of its decoded size or less. Fails as
   // forEachVersion.
   void forEachVersionDigests(const std::string& projectId, const std::vector<std::string>& versions,
-                             const std::function<void(const std::string& version, BaselineDigests&)>& visit) const;
+                             const std::function<void(const std::string& version, BaselineDigests&)>& visit,
+                             std::size_t readAhead = 2) const;
 
   // The same walk for lists of versions: each record as
   // listVersionSummaries gives it (no digests, none built: readVersionSummary).
