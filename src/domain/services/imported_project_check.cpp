@@ -11,6 +11,7 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/json.h"
 #include "data/models/version_digests.h"
 #include "domain/services/file_jobs.h"
@@ -30,7 +31,7 @@ std::vector<fs::path> snapshotEntries(const fs::path& versionsDir) {
   std::vector<fs::path> entries;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(versionsDir, missing)) {
-    if (!entry.path().filename().string().starts_with('.')) entries.push_back(entry.path());
+    if (!pathText(entry.path().filename()).starts_with('.')) entries.push_back(entry.path());
   }
   if (missing && missing != std::errc::no_such_file_or_directory) {
     throw fs::filesystem_error("cannot list snapshots", versionsDir, missing);
@@ -41,14 +42,14 @@ std::vector<fs::path> snapshotEntries(const fs::path& versionsDir) {
 // The digests of the snapshot at `entry`, refusing one that is not a folder,
 // has no record, a damaged one or one naming another version.
 BaselineDigests snapshotDigests(const fs::path& entry) {
-  const std::string name = entry.filename().string();
+  const std::string name = pathText(entry.filename());
   const fs::file_status status = fs::symlink_status(entry);
   if (!fs::is_directory(status)) refuseSnapshot(name, "it is not a folder");
   const fs::path recordFile = entry / "meta.json";
   if (!fs::is_regular_file(fs::symlink_status(recordFile))) refuseSnapshot(name, "it has no record");
   std::optional<VersionDigests> record;
   try {
-    record = readVersionDigests(readFile(recordFile), recordFile.string());
+    record = readVersionDigests(readFile(recordFile), pathText(recordFile));
   } catch (const KivoError& error) {
     refuseSnapshot(name, "its record is damaged (" + error.message() + ")");
   } catch (const std::exception& error) {
@@ -105,7 +106,7 @@ void verifyImportedSnapshots(Vault& vault, const fs::path& root, const WorkContr
   const std::vector<std::vector<DamagedFile>> damaged =
       FileJobs::findDamagedFiles(feed, static_cast<std::int64_t>(entries.size()), control, vault);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!damaged[i].empty()) refuseSnapshot(entries[i].filename().string(), problemText(damaged[i].front()));
+    if (!damaged[i].empty()) refuseSnapshot(pathText(entries[i].filename()), problemText(damaged[i].front()));
   }
   for (const fs::path& entry : entries) {
     const BaselineDigests digests = snapshotDigests(entry);

@@ -29,6 +29,7 @@
 #include "core/vault/vault.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "domain/services/snapshot_backup.h"
 #include "domain/services/zip_archive.h"
 #include "domain/services/zip_stream_writer.h"
@@ -107,17 +108,18 @@ void visitBelow(int dirFd, const fs::path& dirPath, const std::string& prefix, c
   std::string directoryEntry;  // the name whose own entry was last visited as a directory
   for (const Key& key : keys) {
     const std::string relative = prefix + *key.name;
-    if (isPassingEntry(relative)) continue;
+    if (isPassingEntry(pathFromText(relative))) continue;
     if (key.content) {
       if (directoryEntry != *key.name) continue;
       const UniqueFd child(::openat(dirFd, key.name->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (!child.ok()) throwErrno("cannot read directory", dirPath / *key.name);
-      visitBelow(child.get(), dirPath / *key.name, relative + "/", visit);
+      const fs::path childPath = dirPath / pathFromText(*key.name);
+      if (!child.ok()) throwErrno("cannot read directory", childPath);
+      visitBelow(child.get(), childPath, relative + "/", visit);
       continue;
     }
     ExportEntry entry{relative, dirFd, key.name->c_str(), {}};
     if (::fstatat(dirFd, entry.name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
-      throwErrno("cannot read file status", dirPath / *key.name);
+      throwErrno("cannot read file status", dirPath / pathFromText(*key.name));
     }
     if (S_ISDIR(entry.status.st_mode)) directoryEntry = *key.name;
     if (S_ISDIR(entry.status.st_mode) || S_ISREG(entry.status.st_mode)) visit(entry);
@@ -149,7 +151,7 @@ std::int64_t archiveEntry(ZipStreamWriter& writer, std::string_view projectId, c
     writer.addDirectory(name + "/", entry.status.st_mode, entry.status.st_mtime);
     return 0;
   }
-  const fs::path source = projectDir / entry.relative;
+  const fs::path source = projectDir / pathFromText(entry.relative);
   const UniqueFd file(::openat(entry.dirFd, entry.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
   if (!file.ok() || ::fstat(file.get(), &status) != 0) throwErrno("cannot read file", source);

@@ -12,6 +12,7 @@
 #include "core/filesystem/space_used.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
@@ -301,7 +302,7 @@ void VersionCatalogue::forEachVersionSummary(const std::string& projectId, const
     const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
     const std::optional<std::string> text = readFileIfExists(recordFile);
     if (!text) return std::nullopt;
-    return readVersionSummary(*text, recordFile.string());
+    return readVersionSummary(*text, pathText(recordFile));
   };
   forEachRead<VersionModel>(versions, readSummary, visit, readAhead);
 }
@@ -319,7 +320,7 @@ void VersionCatalogue::forEachVersionDigests(
     }
     const std::optional<std::string> text = readFileIfExists(recordFile);
     if (!text) return std::nullopt;
-    VersionDigests read = readVersionDigests(*text, recordFile.string());
+    VersionDigests read = readVersionDigests(*text, pathText(recordFile));
     return RecordDigests{std::move(read.head.version), std::move(read.digests)};
   };
   forEachRead<RecordDigests>(versions, readRecord, [&](RecordDigests& record) { visit(record.version, record.digests); },

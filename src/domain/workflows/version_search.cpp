@@ -8,6 +8,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/counted.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/input_text.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/workflows/path_glob.h"
@@ -60,7 +61,7 @@ std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, co
       if (!runs.empty() && seen.lastVersion + 1 == position && digests.holds(i, std::string_view(runs.back().digest))) {
         runs.back().versions.push_back(version);
       } else {
-        runs.push_back({{version}, digests.digestHex(i), storedSize(versionsDir / version / "files" / path)});
+        runs.push_back({{version}, digests.digestHex(i), storedSize(versionsDir / pathFromText(version) / "files" / pathFromText(path))});
       }
       seen.lastVersion = position;
     }
