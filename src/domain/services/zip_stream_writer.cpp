@@ -81,8 +81,10 @@ std::string timestampExtra(std::time_t mtime) {
 }
 
 // Deflates `input` (all of it with `finish`), handing the output to `sink`.
+// A state zlib refuses (it cannot happen with the buffers given here) fails
+// rather than loop.
 template <class Sink>
-void deflateInto(z_stream& stream, std::string_view input, bool finish, Sink&& sink) {
+void deflateInto(z_stream& stream, std::string_view input, bool finish, const fs::path& source, Sink&& sink) {
   std::array<unsigned char, 64 * 1024> out;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   stream.avail_in = static_cast<uInt>(input.size());
@@ -91,6 +93,7 @@ void deflateInto(z_stream& stream, std::string_view input, bool finish, Sink&& s
     stream.next_out = out.data();
     stream.avail_out = out.size();
     result = deflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
+    if (result == Z_STREAM_ERROR) throwErrno("cannot compress file", source, EINVAL);
     sink(std::string_view(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out));
   } while (stream.avail_out == 0 || (finish && result != Z_STREAM_END));
 }
@@ -258,7 +261,7 @@ std::int64_t ZipStreamWriter::addFile(std::string_view name, int fd, const fs::p
     const std::string_view bytes(chunk.data(), read);
     std::string& deflated = work_->deflated;
     deflated.clear();
-    deflateInto(*stream, bytes, true, [&](std::string_view out) { deflated += out; });
+    deflateInto(*stream, bytes, true, source, [&](std::string_view out) { deflated += out; });
     entry.size = read;
     entry.crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(read)));
     const bool store = deflated.size() < kStoreCheckBytes && deflated.size() >= read;
@@ -288,10 +291,10 @@ std::int64_t ZipStreamWriter::addFile(std::string_view name, int fd, const fs::p
   while (read > 0) {
     crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(read));
     entry.size += read;
-    deflateInto(*stream, std::string_view(chunk.data(), read), false, sink);
+    deflateInto(*stream, std::string_view(chunk.data(), read), false, source, sink);
     read = readUpTo(fd, chunk.data(), chunk.size(), source);
   }
-  deflateInto(*stream, {}, true, sink);
+  deflateInto(*stream, {}, true, source, sink);
   entry.crc = static_cast<std::uint32_t>(crc);
   if (!zip64 && (entry.size >= kMax32 || entry.compressed >= kMax32)) {
     throwErrno("cannot write archive", source, EFBIG);  // grew past its size while it was read
