@@ -2,13 +2,19 @@
 # Benchmark harness (not a test) for the costs that grow with the history:
 # kivo-cli log (table, right after a commit, --json, --json --files, and
 # with its summary cache removed) against git log at 10, 100 and 300 versions of a 20,000-file tree,
-# each version 10 edited files; kivo-cli du against du -s of the same
+# each version 10 edited files, with verify and export at the same points
+# (each with the base engine's, when given); kivo-cli du against du -s of the same
 # folder; and rollback by one version, until it prints its result and until
 # it exits, against git reset --hard. Prints medians with kivo-cli's peak memory (GNU time).
 #
 # Usage: bench/long_history.sh [runs]    (runs per operation, default 5)
-#        KIVO_BASE_BUILD_DIR=DIR ...     also times the log of the kivo-cli
-#                                        built in DIR on the same vault
+#        KIVO_BASE_BUILD_DIR=DIR ...     also times the log, verify and export
+#                                        of the kivo-cli built in DIR on the
+#                                        same vault
+#
+# An export at 300 versions archives 6,000,000 entries (about 1.7 GB of
+# files) and takes a minute or more: it runs `runs` times at 10 and 100
+# versions and once at 300.
 #
 # The files are small (64-512 bytes in 1,033 folders), so that writing 300
 # versions takes a minute or two: what a listing costs is in the records
@@ -62,12 +68,27 @@ logs() {
     measure "coldlog$n" "$kivo" log history
   done
   for ((r = 1; r <= (runs + 1) / 2; r++)); do measure "fileslog$n" "$kivo" --json log history --files; done
+  for ((r = 1; r <= runs; r++)); do
+    measure "verify$n" "$kivo" verify history
+    [ -z "$baseKivo" ] || measure "baseverify$n" "$baseKivo" verify history
+  done
+  local exports=$runs
+  ((n < 300)) || exports=1
+  for ((r = 1; r <= exports; r++)); do
+    measure "export$n" "$kivo" export history "$scratch/export.zip"
+    rm -f "$scratch/export.zip"
+    [ -z "$baseKivo" ] || { measure "baseexport$n" "$baseKivo" export history "$scratch/export.zip"; rm -f "$scratch/export.zip"; }
+  done
   row "log, $n versions" "log$n" "gitlog$n"
   row "  log right after a commit" "firstlog$n" "gitlog$n"
   row "  --json log" "jsonlog$n" "gitlog$n"
   row "  log, summary cache removed" "coldlog$n" "gitlog$n"
   row "  --json log --files (every digest)" "fileslog$n" "gitlog$n"
   [ -z "$baseKivo" ] || row "  log, base engine" "baselog$n" "gitlog$n"
+  row "verify, $n versions" "verify$n" -
+  [ -z "$baseKivo" ] || row "  verify, base engine" "baseverify$n" -
+  row "export, $n versions ($exports run(s))" "export$n" -
+  [ -z "$baseKivo" ] || row "  export, base engine" "baseexport$n" -
 }
 
 note "Writing 20,000 small files in 1,033 folders"

@@ -76,6 +76,7 @@ class SyncOrderCheck {
       if (call == "create") dirtyEntries_.insert(parentOf(first));
     } else if (call == "mkdir" || call == "unlink") {
       dirtyEntries_.insert(parentOf(first));
+      if (call == "unlink") dirtyContent_.erase(first);  // a removed file's bytes need not last
     } else if (call == "rename" || call == "link") {
       const bool trash = fs::path(second).filename().string().starts_with(".trash-");
       // A working file replaced by a rename is acknowledged by the vault

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ class BaselineDigests {
   // The digests of `hashes`, in their order. Implicit: a record's FileHashes
   // is a baseline as it stands.
   BaselineDigests(const FileHashes& hashes);
+  // The digests of these paths, in this order.
+  BaselineDigests(std::initializer_list<FileHashes::Entry> entries) : BaselineDigests(FileHashes(entries)) {}
 
   // One file: its path, and its digest either as 32 raw bytes or as text.
   struct Entry {

@@ -22,6 +22,7 @@
 #include "core/filesystem/posix_file.h"
 #include "core/filesystem/regular_files.h"
 #include "core/filesystem/stored_permissions.h"
+#include "core/platform/directory_inodes.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
@@ -137,7 +138,7 @@ struct StoredDigest {
   std::uint64_t inode = 0;
   bool missing = false;
   bool known = false;  // read, and its result delivered
-  std::string digest{};
+  RawDigest digest{};
 };
 
 struct VerifyItem {
@@ -145,8 +146,7 @@ struct VerifyItem {
   // The request its path and digest belong to, kept alive until the item is
   // delivered, so that only the requests with files in flight are held.
   std::shared_ptr<const SnapshotVerifyRequest> owner{};
-  const std::string* path = nullptr;
-  const std::string* expected = nullptr;
+  std::size_t index = 0;  // of the recorded file
   StoredDigest* stored = nullptr;  // null: no regular file there
   DirectoryHandles::Handle dir{};  // set when this item reads the file
   std::string name{};
@@ -159,17 +159,25 @@ struct StatusSeen {
   std::uint64_t inode = 0;
 };
 
-// Consecutive recorded files of one directory of a snapshot, whose status
-// one task of the pool takes.
+// Consecutive recorded files of one directory of a snapshot.
+struct DirectoryRun {
+  DirectoryHandles::Handle dir{};  // null: the directory is not there
+  std::size_t begin = 0, end = 0;  // entries of the record
+};
+
+// Consecutive recorded files of a snapshot, a few directories' worth, whose
+// status one task of the pool takes.
 struct StatusChunk {
   std::size_t request = 0;
   std::shared_ptr<const SnapshotVerifyRequest> owner{};
-  DirectoryHandles::Handle dir{};  // null: the directory is not there
+  std::vector<DirectoryRun> runs{};
   std::size_t begin = 0, end = 0;  // entries of the record
   std::vector<StatusSeen> seen{};
 };
 
-constexpr std::size_t kStatusChunkFiles = 256;
+// Files per chunk: enough that handing chunks to the pool costs little
+// beside taking their statuses.
+constexpr std::size_t kStatusChunkFiles = 2048;
 
 std::string_view fileName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -181,33 +189,54 @@ std::string_view parentDir(std::string_view path) {
   return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
+// The statuses of a chunk's files: from one listing of each directory
+// where it gives inode numbers (the regular files there share its device),
+// else, and for a name the listing does not hold or cannot tell, from the
+// file's own status.
 void takeStatuses(StatusChunk& chunk) {
-  const auto& entries = chunk.owner->expectedHashes.entries();
+  const SnapshotVerifyRequest& request = *chunk.owner;
+  const BaselineDigests& expected = request.expectedHashes;
   chunk.seen.resize(chunk.end - chunk.begin);
-  if (!chunk.dir) return;
-  for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
-    const std::string& path = entries[i].first;
-    const std::string_view name = fileName(path);
-    char buffer[256];
-    if (name.size() >= sizeof buffer) throwErrno("cannot read file status", chunk.owner->filesPath / path, ENAMETOOLONG);
-    name.copy(buffer, name.size());
-    buffer[name.size()] = '\0';
-    const auto info = statIfThere(chunk.dir->get(), buffer, chunk.owner->filesPath / path);
-    if (info && S_ISREG(info->st_mode)) {
-      chunk.seen[i - chunk.begin] = {true, static_cast<std::uint64_t>(info->st_dev),
-                                     static_cast<std::uint64_t>(info->st_ino)};
+  for (const DirectoryRun& run : chunk.runs) {
+    if (!run.dir) continue;
+    const std::optional<DirectoryInodes> listing =
+        listDirectoryInodes(run.dir->get(), request.filesPath / parentDir(expected.path(run.begin)));
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+      const std::string_view name = fileName(expected.path(i));
+      char buffer[256];
+      if (name.size() >= sizeof buffer) {
+        throwErrno("cannot read file status", request.filesPath / expected.path(i), ENAMETOOLONG);
+      }
+      StatusSeen& seen = chunk.seen[i - chunk.begin];
+      if (const auto found = listing ? listing->find(name) : std::nullopt;
+          found && found->kind != DirectoryInodes::Kind::unknown) {
+        if (found->kind == DirectoryInodes::Kind::regular) seen = {true, listing->device(), found->inode};
+        continue;
+      }
+      name.copy(buffer, name.size());
+      buffer[name.size()] = '\0';
+      const auto info = statIfThere(run.dir->get(), buffer, request.filesPath / expected.path(i));
+      if (info && S_ISREG(info->st_mode)) {
+        seen = {true, static_cast<std::uint64_t>(info->st_dev), static_cast<std::uint64_t>(info->st_ino)};
+      }
     }
   }
 }
 
 void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
-  const fs::path path = filesPath / *item.path;
+  const fs::path path = filesPath / item.owner->expectedHashes.path(item.index);
   const std::optional<OpenFile> file = openRegularIfThere(item.dir->get(), item.name.c_str(), path);
   if (!file) {
     item.stored->missing = true;  // replaced since it was looked at
     return;
   }
-  item.stored->digest = stream(file->first.get(), path).digest;
+  // A digest stream gives is lowercase hexadecimal.
+  item.stored->digest = *digestBytes(stream(file->first.get(), path).digest);
+}
+
+// Fails, before anything is read, when a recorded path is not a safe relative path.
+void requireSafePaths(const BaselineDigests& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) requireSafeRelativePath(expected.path(i), "recorded file hashes");
 }
 
 struct DeviceInodeHash {
@@ -408,9 +437,7 @@ std::vector<std::vector<std::string>> FileJobs::verifySnapshots(
 
 std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(
     const std::vector<SnapshotVerifyRequest>& requests, const WorkControl& control, Vault& vault) {
-  for (const auto& request : requests) {
-    for (const auto& [path, digest] : request.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
-  }
+  for (const auto& request : requests) requireSafePaths(request.expectedHashes);
   const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
     for (const auto& request : requests) add(request);
   };
@@ -429,13 +456,13 @@ std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotV
   // items point at their entry while the map grows.
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, StoredDigest, DeviceInodeHash> distinct;
 
-  const auto check = [&](std::size_t request, const std::string& path, const std::string& expected,
+  const auto check = [&](std::size_t request, const BaselineDigests& expected, std::size_t index,
                          const StoredDigest* stored) {
     for (; checked < request; ++checked) meter.advance(1, 0);
     if (!stored || stored->missing) {
-      damaged[request].push_back({path, true});
-    } else if (stored->digest != expected) {
-      damaged[request].push_back({path, false, stored->device, stored->inode});
+      damaged[request].push_back({std::string(expected.path(index)), true});
+    } else if (!expected.holds(index, stored->digest)) {
+      damaged[request].push_back({std::string(expected.path(index)), false, stored->device, stored->inode});
     }
   };
   std::size_t waiting = 0;  // items added and not yet delivered
@@ -444,7 +471,7 @@ std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotV
       [&](VerifyItem& item) {
         --waiting;
         meter.advance(0, 0);
-        check(item.request, *item.path, *item.expected, item.stored);
+        check(item.request, item.owner->expectedHashes, item.index, item.stored);
         if (item.stored) item.stored->known = true;
         item.owner.reset();
       });
@@ -452,8 +479,10 @@ std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotV
   // record order, each distinct file then goes to be read by the first item
   // that meets it.
   OrderedPipeline<StatusChunk> statuses(pool, takeStatuses, [&](StatusChunk& chunk) {
-    const auto& entries = chunk.owner->expectedHashes.entries();
+    const BaselineDigests& expected = chunk.owner->expectedHashes;
+    auto run = chunk.runs.begin();
     for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+      while (i >= run->end) ++run;
       const StatusSeen& seen = chunk.seen[i - chunk.begin];
       const auto [it, isNew] =
           seen.regular ? distinct.try_emplace({seen.device, seen.inode}) : std::pair(distinct.end(), false);
@@ -461,15 +490,15 @@ std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotV
       // With nothing ahead of it, a file whose result is known (or that is
       // missing) is checked at once; the rest wait their turn.
       if (waiting == 0 && !isNew && (!stored || stored->known)) {
-        check(chunk.request, entries[i].first, entries[i].second, stored);
+        check(chunk.request, expected, i, stored);
         continue;
       }
-      VerifyItem item{chunk.request, chunk.owner, &entries[i].first, &entries[i].second, stored};
+      VerifyItem item{chunk.request, chunk.owner, i, stored};
       if (isNew) {
         it->second.device = seen.device;
         it->second.inode = seen.inode;
-        item.dir = chunk.dir;
-        item.name = fileName(entries[i].first);
+        item.dir = run->dir;
+        item.name = fileName(expected.path(i));
       }
       ++waiting;
       pipeline.add(std::move(item), isNew);
@@ -481,15 +510,20 @@ std::vector<std::vector<DamagedFile>> FileJobs::findDamagedFiles(const SnapshotV
       feed([&](SnapshotVerifyRequest next) {
         const std::size_t r = damaged.size();
         damaged.emplace_back();
-        for (const auto& [path, digest] : next.expectedHashes) requireSafeRelativePath(path, "recorded file hashes");
+        requireSafePaths(next.expectedHashes);
         const auto request = std::make_shared<const SnapshotVerifyRequest>(std::move(next));
         DirectoryHandles stored(request->filesPath, false);
-        const auto& entries = request->expectedHashes.entries();
-        for (std::size_t begin = 0; begin < entries.size();) {
-          const std::string_view dir = parentDir(entries[begin].first);
+        const BaselineDigests& expected = request->expectedHashes;
+        StatusChunk chunk{r, request};
+        for (std::size_t begin = 0; begin < expected.size();) {
+          const std::string_view dir = parentDir(expected.path(begin));
           std::size_t end = begin + 1;
-          while (end < entries.size() && end - begin < kStatusChunkFiles && parentDir(entries[end].first) == dir) ++end;
-          statuses.add(StatusChunk{r, request, stored.open(dir), begin, end}, true);
+          while (end < expected.size() && parentDir(expected.path(end)) == dir) ++end;
+          chunk.runs.push_back({stored.open(dir), begin, end});
+          chunk.end = end;
+          if (chunk.end - chunk.begin >= kStatusChunkFiles || end == expected.size()) {
+            statuses.add(std::exchange(chunk, StatusChunk{r, request, {}, end, end}), true);
+          }
           begin = end;
         }
       });

@@ -88,7 +88,7 @@ struct SnapshotCopyResult {
 
 struct SnapshotVerifyRequest {
   std::filesystem::path filesPath;  // a snapshot's "files" directory
-  FileHashes expectedHashes;        // as recorded in the version record
+  BaselineDigests expectedHashes;   // as recorded in the version record
   std::int64_t recordedBytes = 0;   // the record's total size, for progress
 };
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,8 +11,9 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/json.h"
-#include "data/models/version_model.h"
+#include "data/models/version_digests.h"
 #include "domain/services/file_jobs.h"
 
 namespace fs = std::filesystem;
@@ -23,36 +25,38 @@ namespace {
   throw GeneralError("The archive's snapshot " + name + " cannot be trusted: " + problem + ". Nothing was imported.");
 }
 
-struct StagedSnapshot {
-  std::string name;
-  fs::path filesDir;
-  VersionModel record;
-};
-
-std::vector<StagedSnapshot> readSnapshotRecords(const fs::path& versionsDir) {
-  std::vector<StagedSnapshot> snapshots;
+// The snapshot folders' entries of `versionsDir` in listing order, hidden
+// names aside (never read, and removed by recovery).
+std::vector<fs::path> snapshotEntries(const fs::path& versionsDir) {
+  std::vector<fs::path> entries;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(versionsDir, missing)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with('.')) continue;  // never read, and removed by recovery
-    if (!entry.is_directory() || entry.is_symlink()) refuseSnapshot(name, "it is not a folder");
-    const fs::path recordFile = entry.path() / "meta.json";
-    if (!fs::is_regular_file(fs::symlink_status(recordFile))) refuseSnapshot(name, "it has no record");
-    std::optional<VersionModel> record;
-    try {
-      record = VersionModel::fromJson(parseJson(readFile(recordFile), recordFile.string()));
-    } catch (const KivoError& error) {
-      refuseSnapshot(name, "its record is damaged (" + error.message() + ")");
-    } catch (const std::exception& error) {
-      refuseSnapshot(name, std::string("its record is damaged (") + error.what() + ")");
-    }
-    if (record->version != name) refuseSnapshot(name, "its record names version " + record->version);
-    snapshots.push_back({name, entry.path() / "files", std::move(*record)});
+    if (!pathText(entry.path().filename()).starts_with('.')) entries.push_back(entry.path());
   }
   if (missing && missing != std::errc::no_such_file_or_directory) {
     throw fs::filesystem_error("cannot list snapshots", versionsDir, missing);
   }
-  return snapshots;
+  return entries;
+}
+
+// The digests of the snapshot at `entry`, refusing one that is not a folder,
+// has no record, a damaged one or one naming another version.
+BaselineDigests snapshotDigests(const fs::path& entry) {
+  const std::string name = pathText(entry.filename());
+  const fs::file_status status = fs::symlink_status(entry);
+  if (!fs::is_directory(status)) refuseSnapshot(name, "it is not a folder");
+  const fs::path recordFile = entry / "meta.json";
+  if (!fs::is_regular_file(fs::symlink_status(recordFile))) refuseSnapshot(name, "it has no record");
+  std::optional<VersionDigests> record;
+  try {
+    record = readVersionDigests(readFile(recordFile), pathText(recordFile));
+  } catch (const KivoError& error) {
+    refuseSnapshot(name, "its record is damaged (" + error.message() + ")");
+  } catch (const std::exception& error) {
+    refuseSnapshot(name, std::string("its record is damaged (") + error.what() + ")");
+  }
+  if (record->head.version != name) refuseSnapshot(name, "its record names version " + record->head.version);
+  return std::move(record->digests);
 }
 
 struct EntryShape {
@@ -94,19 +98,20 @@ Json recordWithoutFolder(const fs::path& file) {
 }  // namespace
 
 void verifyImportedSnapshots(Vault& vault, const fs::path& root, const WorkControl& control) {
-  const std::vector<StagedSnapshot> snapshots = readSnapshotRecords(root / "versions");
-  std::vector<SnapshotVerifyRequest> requests;
-  requests.reserve(snapshots.size());
-  for (const StagedSnapshot& snapshot : snapshots) {
-    requests.push_back({snapshot.filesDir, snapshot.record.fileHashes, snapshot.record.totalSizeBytes});
+  // One record at a time, in listing order, each checked as it comes.
+  const std::vector<fs::path> entries = snapshotEntries(root / "versions");
+  const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
+    for (const fs::path& entry : entries) add({entry / "files", snapshotDigests(entry)});
+  };
+  const std::vector<std::vector<DamagedFile>> damaged =
+      FileJobs::findDamagedFiles(feed, static_cast<std::int64_t>(entries.size()), control, vault);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!damaged[i].empty()) refuseSnapshot(pathText(entries[i].filename()), problemText(damaged[i].front()));
   }
-  const std::vector<std::vector<std::string>> problems = FileJobs::verifySnapshots(requests, control, vault);
-  for (std::size_t i = 0; i < snapshots.size(); ++i) {
-    if (!problems[i].empty()) refuseSnapshot(snapshots[i].name, problems[i].front());
-  }
-  for (const StagedSnapshot& snapshot : snapshots) {
-    for (const auto& [path, digest] : snapshot.record.fileHashes) {
-      const fs::path file = snapshot.filesDir / path;
+  for (const fs::path& entry : entries) {
+    const BaselineDigests digests = snapshotDigests(entry);
+    for (std::size_t i = 0; i < digests.size(); ++i) {
+      const fs::path file = entry / "files" / digests.path(i);
       fs::permissions(file, fs::perms(storedMode(static_cast<mode_t>(fs::status(file).permissions()))));
     }
   }

@@ -1,12 +1,16 @@
 #include "domain/services/project_tools_service.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -25,28 +29,20 @@
 #include "core/vault/vault.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "domain/services/snapshot_backup.h"
 #include "domain/services/zip_archive.h"
+#include "domain/services/zip_stream_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
 
-constexpr zip_uint32_t kMsDosDirectoryAttribute = 0x10;
 // A project record names its folder, tags and counts: a few hundred bytes.
 constexpr std::uint64_t kMaxArchivedRecordBytes = std::uint64_t{1} << 20;
-// End-of-central-directory record of an archive without entries. libzip does
-// not write an archive that has no entries, so this one is written directly.
-constexpr std::string_view kEmptyZip{"PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22};
 
 // ---- export ----
-
-struct ExportEntry {
-  fs::path path;
-  std::string relative;
-  struct stat status;
-};
 
 // Whether `relative` names a hidden entry directly inside "versions" or
 // "backups": a snapshot or backup still being built, or one renamed to the
@@ -57,97 +53,111 @@ bool isPassingEntry(const fs::path& relative) {
   return ++part != relative.end() && part->native().starts_with('.') && std::next(part) == relative.end();
 }
 
-// Subdirectories and regular files below `projectDir`, sorted by relative path
-// so that every directory precedes its content. Links are neither followed nor
-// listed, and neither are snapshots or backups on their way in or out.
-std::vector<ExportEntry> listProjectEntries(const fs::path& projectDir) {
-  std::vector<ExportEntry> entries;
-  if (!fs::exists(projectDir)) return entries;  // a project without vault data exports as an empty archive
-  for (auto item = fs::recursive_directory_iterator(projectDir); item != fs::recursive_directory_iterator();
-       ++item) {
-    const fs::path relative = item->path().lexically_relative(projectDir);
-    if (isPassingEntry(relative)) {
-      item.disable_recursion_pending();
+// One subdirectory or regular file below the project directory: its
+// relative path with "/" separators, the directory holding it and its name
+// there, and its status (not following a link).
+struct ExportEntry {
+  std::string relative;
+  int dirFd;
+  const char* name;
+  struct stat status;
+};
+using ExportVisit = std::function<void(const ExportEntry&)>;
+
+// The names in the directory open as `dirFd`, each with whether the listing
+// says it may be a directory (also when it does not tell).
+std::vector<std::pair<std::string, bool>> listNames(int dirFd, const fs::path& dirPath) {
+  const int listed = ::dup(dirFd);
+  DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (dir == nullptr) {
+    const int error = errno;
+    if (listed >= 0) ::close(listed);
+    throwErrno("cannot read directory", dirPath, error);
+  }
+  std::vector<std::pair<std::string, bool>> names;
+  errno = 0;
+  while (const dirent* item = ::readdir(dir)) {
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") names.emplace_back(name, item->d_type == DT_DIR || item->d_type == DT_UNKNOWN);
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) throwErrno("cannot read directory", dirPath, error);
+  return names;
+}
+
+// Visits the entries below the directory open as `dirFd` in the order of
+// their relative paths, as one sort of every path would give them: a
+// directory's own entry sorts as its name, its content as its name and "/",
+// so "a", "a-b" and "a/c" come in that order. Holds one listing per level.
+void visitBelow(int dirFd, const fs::path& dirPath, const std::string& prefix, const ExportVisit& visit) {
+  struct Key {
+    std::string key;
+    const std::string* name;
+    bool content;
+  };
+  const std::vector<std::pair<std::string, bool>> names = listNames(dirFd, dirPath);
+  std::vector<Key> keys;
+  keys.reserve(names.size() * 2);
+  for (const auto& [name, mayBeDirectory] : names) {
+    keys.push_back({name, &name, false});
+    if (mayBeDirectory) keys.push_back({name + "/", &name, true});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+  std::string directoryEntry;  // the name whose own entry was last visited as a directory
+  for (const Key& key : keys) {
+    const std::string relative = prefix + *key.name;
+    if (isPassingEntry(pathFromText(relative))) continue;
+    if (key.content) {
+      if (directoryEntry != *key.name) continue;
+      const UniqueFd child(::openat(dirFd, key.name->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      const fs::path childPath = dirPath / pathFromText(*key.name);
+      if (!child.ok()) throwErrno("cannot read directory", childPath);
+      visitBelow(child.get(), childPath, relative + "/", visit);
       continue;
     }
-    ExportEntry entry{item->path(), relative.generic_string(), {}};
-    if (::lstat(entry.path.c_str(), &entry.status) != 0) throwErrno("cannot read file status", entry.path);
-    if (S_ISDIR(entry.status.st_mode) || S_ISREG(entry.status.st_mode)) entries.push_back(std::move(entry));
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const ExportEntry& a, const ExportEntry& b) { return a.relative < b.relative; });
-  return entries;
-}
-
-void setExtendedTimestamp(zip_t* archive, zip_uint64_t index, time_t mtime, const fs::path& destination) {
-  if (mtime < std::numeric_limits<std::int32_t>::min() || mtime > std::numeric_limits<std::int32_t>::max()) {
-    return;  // outside the field's range; the plain zip time still applies
-  }
-  const auto seconds = static_cast<std::uint32_t>(static_cast<std::int32_t>(mtime));
-  const std::array<zip_uint8_t, 5> data{1, static_cast<zip_uint8_t>(seconds), static_cast<zip_uint8_t>(seconds >> 8),
-                                        static_cast<zip_uint8_t>(seconds >> 16),
-                                        static_cast<zip_uint8_t>(seconds >> 24)};
-  if (zip_file_extra_field_set(archive, index, kExtendedTimestampId, ZIP_EXTRA_FIELD_NEW, data.data(),
-                               data.size(), ZIP_FL_LOCAL | ZIP_FL_CENTRAL) != 0) {
-    throwZipError(zip_get_error(archive), "cannot write archive", destination);
+    ExportEntry entry{relative, dirFd, key.name->c_str(), {}};
+    if (::fstatat(dirFd, entry.name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+      throwErrno("cannot read file status", dirPath / pathFromText(*key.name));
+    }
+    if (S_ISDIR(entry.status.st_mode)) directoryEntry = *key.name;
+    if (S_ISDIR(entry.status.st_mode) || S_ISREG(entry.status.st_mode)) visit(entry);
   }
 }
 
-void addEntry(zip_t* archive, const std::string& name, const ExportEntry& entry, const fs::path& destination) {
-  const bool isDirectory = S_ISDIR(entry.status.st_mode);
-  zip_int64_t index;
-  if (isDirectory) {
-    index = zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
-  } else {
-    // The content is read from disk only while the archive is written.
-    zip_source_t* source = zip_source_file(archive, entry.path.c_str(), 0, 0);
-    if (source == nullptr) throwZipError(zip_get_error(archive), "cannot read file", entry.path);
-    index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) zip_source_free(source);
+// Visits every subdirectory and regular file below `projectDir`, sorted by
+// relative path so that every directory precedes its content. Links are
+// neither followed nor listed, and neither are snapshots or backups on their
+// way in or out. Nothing for a project directory that is not there.
+void forEachProjectEntry(const fs::path& projectDir, const ExportVisit& visit) {
+  const UniqueFd dir(::open(projectDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) {
+    if (errno == ENOENT) return;  // a project without vault data exports as an empty archive
+    throwErrno("cannot read directory", projectDir);
   }
-  // Stored files are read-only in the vault; in the archive they get normal
-  // permissions, so that unpacking it by hand gives files their owner can
-  // change and delete. Directories keep theirs.
-  const mode_t mode = isDirectory ? entry.status.st_mode
-                                  : (entry.status.st_mode & S_IFMT) | restoredMode(entry.status.st_mode);
-  const zip_uint32_t attributes =
-      (static_cast<zip_uint32_t>(mode) << 16) | (isDirectory ? kMsDosDirectoryAttribute : 0);
-  if (index < 0 || zip_file_set_mtime(archive, index, entry.status.st_mtime, 0) != 0 ||
-      zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, attributes) != 0) {
-    throwZipError(zip_get_error(archive), "cannot write archive", destination);
-  }
-  setExtendedTimestamp(archive, index, entry.status.st_mtime, destination);
+  visitBelow(dir.get(), projectDir, "", visit);
 }
 
-// Progress of zip_close, which reports the share of the work done (0 to
-// 1) and asks whether to stop; the share becomes files and bytes.
-class ArchiveProgress {
- public:
-  ArchiveProgress(const WorkControl& control, std::int64_t files, std::int64_t bytes)
-      : control_(control), meter_(control, "Writing the archive", files, bytes, false), files_(files), bytes_(bytes) {}
-
-  void watch(zip_t* archive) {
-    zip_register_progress_callback_with_state(archive, 0.001, &ArchiveProgress::onProgress, nullptr, this);
-    zip_register_cancel_callback_with_state(archive, &ArchiveProgress::onCancel, nullptr, this);
+// Archives one entry as "<project id>/<relative path>" (directories end in
+// "/"), with its modification time and Unix mode. Stored files are
+// read-only in the vault; in the archive they get normal permissions, so
+// that unpacking it by hand gives files their owner can change and delete.
+// Directories keep theirs. Returns the file bytes archived.
+std::int64_t archiveEntry(ZipStreamWriter& writer, std::string_view projectId, const ExportEntry& entry,
+                          const fs::path& projectDir) {
+  const std::string name = std::string(projectId) + "/" + entry.relative;
+  if (S_ISDIR(entry.status.st_mode)) {
+    writer.addDirectory(name + "/", entry.status.st_mode, entry.status.st_mtime);
+    return 0;
   }
-  void finish() { meter_.finish(); }
-
- private:
-  static void onProgress(zip_t*, double share, void* self) {
-    auto* progress = static_cast<ArchiveProgress*>(self);
-    const auto files = static_cast<std::int64_t>(share * static_cast<double>(progress->files_));
-    const auto bytes = static_cast<std::int64_t>(share * static_cast<double>(progress->bytes_));
-    progress->meter_.advance(files - progress->filesDone_, bytes - progress->bytesDone_);
-    progress->filesDone_ = files;
-    progress->bytesDone_ = bytes;
-  }
-  static int onCancel(zip_t*, void* self) { return static_cast<ArchiveProgress*>(self)->control_.cancelled() ? 1 : 0; }
-
-  const WorkControl& control_;
-  ProgressMeter meter_;  // uncancellable from inside libzip's callback; onCancel stops the writing
-  std::int64_t files_, bytes_;
-  std::int64_t filesDone_ = 0, bytesDone_ = 0;
-};
+  const fs::path source = projectDir / pathFromText(entry.relative);
+  const UniqueFd file(::openat(entry.dirFd, entry.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!file.ok() || ::fstat(file.get(), &status) != 0) throwErrno("cannot read file", source);
+  return writer.addFile(name, file.get(), source, (status.st_mode & S_IFMT) | restoredMode(status.st_mode),
+                        status.st_mtime);
+}
 
 // ---- import ----
 
@@ -240,39 +250,32 @@ fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, con
   const fs::path projectDir = vault_->paths().getProjectDir(projectId);
   // Writers wait until the archive is written, so it holds one state of the project.
   const VaultLock lock = VaultLock::project(*vault_, projectId, LockMode::shared);
-  const std::vector<ExportEntry> entries = listProjectEntries(projectDir);
+  // The totals first, for progress; then the archive, one entry at a time,
+  // so that memory does not grow with the number of versions.
+  std::int64_t files = 0, bytes = 0;
+  forEachProjectEntry(projectDir, [&](const ExportEntry& entry) {
+    if (S_ISREG(entry.status.st_mode)) ++files, bytes += entry.status.st_size;
+  });
   control.throwIfCancelled();
-  if (entries.empty()) {
-    atomicWrite(destination, kEmptyZip, /*createParent=*/false);
-    return destination;
-  }
   // Written under a temporary name and published when durable: a power cut
   // never leaves a partial archive under the name the user asked for.
   const fs::path temp = uniqueTempPath(destination);
-  Archive archive = openArchive(temp, ZIP_CREATE | ZIP_TRUNCATE, "cannot create archive");
-  std::int64_t files = 0, bytes = 0;
-  for (const ExportEntry& entry : entries) {
-    addEntry(archive.get(), std::string(projectId) + "/" + entry.relative, entry, destination);
-    if (S_ISREG(entry.status.st_mode)) ++files, bytes += entry.status.st_size;
-  }
-  ArchiveProgress progress(control, files, bytes);
-  progress.watch(archive.get());
-  if (zip_close(archive.get()) != 0) {
-    // libzip removes its temporary file itself when writing fails or is cancelled.
-    if (control.cancelled()) throw OperationCancelled();
-    throwZipError(zip_get_error(archive.get()), "cannot write archive", destination);
-  }
-  // zip_close freed the archive; stop the handle from discarding it again.
-  archive.release();
   try {
+    ProgressMeter meter(control, "Writing the archive", files, bytes);
+    ZipStreamWriter writer(temp);
+    forEachProjectEntry(projectDir, [&](const ExportEntry& entry) {
+      const std::int64_t archived = archiveEntry(writer, projectId, entry, projectDir);
+      meter.advance(S_ISREG(entry.status.st_mode) ? 1 : 0, archived);
+    });
+    writer.finish();
     syncFile(temp);
     renameDurably(temp, destination);
+    meter.finish();
   } catch (...) {
     std::error_code ignored;
     fs::remove(temp, ignored);
     throw;
   }
-  progress.finish();
   return destination;
 }
 

@@ -52,15 +52,15 @@ class ProjectToolsService {
   // file there, and returns `destination`. Holds the project lock shared, so
   // the archive shows the project between two writes; snapshots and backups
   // being built or removed (hidden names in "versions" and "backups") are
-  // left out. File content is streamed from disk.
-  // A project without a vault directory gets one (empty) and exports as an
-  // empty archive. Fails with GeneralError for an id that is not one plain path
+  // left out. The archive is written one entry at a time (ZipStreamWriter),
+  // each file streamed from disk, so memory stays flat however many
+  // versions there are. A project without a vault directory gets one (empty)
+  // and exports as an empty archive. Fails with GeneralError for an id that is not one plain path
   // segment and std::filesystem::filesystem_error when the destination cannot
   // be written or a project file cannot be read. The archive is assembled in a
   // temporary file beside the destination and renamed over it at the end, so
   // a failed export leaves the destination as it was. Progress ("Writing the
-  // archive": the archived files and bytes, as libzip reports its share of
-  // the work done) goes to `control`, which may cancel: the export then fails
+  // archive": the archived files and bytes) goes to `control`, which may cancel: the export then fails
   // with OperationCancelled and leaves neither the archive nor its temporary
   // file.
   std::filesystem::path exportVaultProject(std::string_view projectId, const std::filesystem::path& destination,

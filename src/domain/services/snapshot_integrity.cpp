@@ -268,10 +268,9 @@ IntegrityReport SnapshotIntegrity::verifyIntegrity(const std::string& projectId,
   // recorded file missing; nothing is created to look at it.
   std::vector<std::string> versions;
   const SnapshotVerifyFeed feed = [&](const std::function<void(SnapshotVerifyRequest)>& add) {
-    catalogue.forEachVersion(projectId, names, [&](VersionModel& version) {
-      versions.push_back(version.version);
-      add({VersionCatalogue::versionDir(settings_.paths(), projectId, version.version) / "files", std::move(version.fileHashes),
-           version.totalSizeBytes});
+    catalogue.forEachVersionDigests(projectId, names, [&](const std::string& version, BaselineDigests& digests) {
+      versions.push_back(version);
+      add({VersionCatalogue::versionDir(settings_.paths(), projectId, version) / "files", std::move(digests)});
     });
   };
   const auto damaged =

@@ -12,10 +12,12 @@
 #include "core/filesystem/space_used.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/sha256.h"
 #include "core/vault/vault.h"
+#include "data/models/version_digests.h"
 #include "data/models/version_summary.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/version_catalogue.h"
@@ -219,9 +221,14 @@ std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::stri
   return versions;
 }
 
-void VersionCatalogue::forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
-                                      const std::function<void(VersionModel&)>& visit,
-                                      std::size_t readAhead) const {
+namespace {
+
+// The records `read` gives for `versions`, in that order, handed to `visit`
+// one at a time while the next `readAhead` are read (see forEachVersion).
+template <class Record>
+void forEachRead(const std::vector<std::string>& versions,
+                 const std::function<std::optional<Record>(const std::string&)>& readRecord,
+                 const std::function<void(Record&)>& visit, std::size_t readAhead) {
   // Each record is decoded, and later freed, by a short-lived thread of its
   // own while the ones before it are visited: a record freed by the thread
   // that made it reuses that thread's memory without meeting the other
@@ -231,7 +238,7 @@ void VersionCatalogue::forEachVersion(const std::string& projectId, const std::v
   struct Reading {
     std::promise<void> visited;
     bool letGo = false;
-    std::future<std::optional<VersionModel>*> record;
+    std::future<std::optional<Record>*> record;
     std::future<void> finished;  // declared last: waited for first, once let go
 
     void release() {
@@ -241,13 +248,13 @@ void VersionCatalogue::forEachVersion(const std::string& projectId, const std::v
   };
   const auto read = [&](const std::string& version) {
     auto reading = std::make_unique<Reading>();
-    auto decoded = std::make_shared<std::promise<std::optional<VersionModel>*>>();
+    auto decoded = std::make_shared<std::promise<std::optional<Record>*>>();
     reading->record = decoded->get_future();
-    reading->finished = std::async(std::launch::async, [this, &projectId, &version, decoded,
+    reading->finished = std::async(std::launch::async, [&readRecord, &version, decoded,
                                                         visited = reading->visited.get_future()] {
-      std::optional<VersionModel> record;
+      std::optional<Record> record;
       try {
-        record = readVersionFile(projectId, version);
+        record = readRecord(version);
       } catch (...) {
         decoded->set_exception(std::current_exception());
         return;
@@ -266,11 +273,58 @@ void VersionCatalogue::forEachVersion(const std::string& projectId, const std::v
   };
   fill();
   while (!ahead.empty()) {
-    std::optional<VersionModel>* record = ahead.front()->record.get();
+    std::optional<Record>* record = ahead.front()->record.get();
     fill();
     if (*record) visit(**record);
     ahead.pop_front();
   }
+}
+
+// One record's version and digests, as a check of the stored files takes them.
+struct RecordDigests {
+  std::string version;
+  BaselineDigests digests;
+};
+
+}  // namespace
+
+void VersionCatalogue::forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
+                                      const std::function<void(VersionModel&)>& visit,
+                                      std::size_t readAhead) const {
+  forEachRead<VersionModel>(
+      versions, [&](const std::string& version) { return readVersionFile(projectId, version); }, visit, readAhead);
+}
+
+void VersionCatalogue::forEachVersionSummary(const std::string& projectId, const std::vector<std::string>& versions,
+                                             const std::function<void(VersionModel&)>& visit,
+                                             std::size_t readAhead) const {
+  const auto readSummary = [&](const std::string& version) -> std::optional<VersionModel> {
+    const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
+    const std::optional<std::string> text = readFileIfExists(recordFile);
+    if (!text) return std::nullopt;
+    return readVersionSummary(*text, pathText(recordFile));
+  };
+  forEachRead<VersionModel>(versions, readSummary, visit, readAhead);
+}
+
+void VersionCatalogue::forEachVersionDigests(
+    const std::string& projectId, const std::vector<std::string>& versions,
+    const std::function<void(const std::string& version, BaselineDigests&)>& visit, std::size_t readAhead) const {
+  const std::optional<fs::path> copyFile = versionRecordCopyLocation(settings_.paths(), projectId);
+  const auto readRecord = [&](const std::string& version) -> std::optional<RecordDigests> {
+    const fs::path recordFile = versionDir(settings_.paths(), projectId, version) / "meta.json";
+    if (const std::optional<FileStat> stat = recordFileStat(recordFile); copyFile && stat) {
+      if (auto copy = readVersionRecordDigests(*copyFile, version, {recordFile, *stat}, true)) {
+        return RecordDigests{version, std::move(*copy)};
+      }
+    }
+    const std::optional<std::string> text = readFileIfExists(recordFile);
+    if (!text) return std::nullopt;
+    VersionDigests read = readVersionDigests(*text, pathText(recordFile));
+    return RecordDigests{std::move(read.head.version), std::move(read.digests)};
+  };
+  forEachRead<RecordDigests>(versions, readRecord, [&](RecordDigests& record) { visit(record.version, record.digests); },
+                             readAhead);
 }
 
 std::vector<std::pair<std::string, std::optional<VersionModel>>> VersionCatalogue::checkedCatalogue(

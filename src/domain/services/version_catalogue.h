@@ -70,6 +70,22 @@ class VersionCatalogue {
   void forEachVersion(const std::string& projectId, const std::vector<std::string>& versions,
                       const std::function<void(VersionModel&)>& visit, std::size_t readAhead = 1) const;
 
+  // The same walk for a check of the stored files: each record's version
+  // and its digests, held as VersionDigests holds them (no text per file),
+  // from the version record copy where it stands for the record file, else
+  // decoded from the record file (readVersionDigests). Held this way a
+  // record takes a third of its decoded size or less. Fails as
+  // forEachVersion.
+  void forEachVersionDigests(const std::string& projectId, const std::vector<std::string>& versions,
+                             const std::function<void(const std::string& version, BaselineDigests&)>& visit,
+                             std::size_t readAhead = 2) const;
+
+  // The same walk for lists of versions: each record as
+  // listVersionSummaries gives it (no digests, none built: readVersionSummary).
+  // Fails as forEachVersion.
+  void forEachVersionSummary(const std::string& projectId, const std::vector<std::string>& versions,
+                             const std::function<void(VersionModel&)>& visit, std::size_t readAhead = 1) const;
+
   // Records forEachVersion decodes at once for a caller that does little
   // with each: decoding is then most of the work.
   static constexpr std::size_t kListingReadAhead = 4;

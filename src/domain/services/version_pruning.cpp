@@ -15,14 +15,9 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-// A record's fields without its digests: what a list of versions to delete
-// needs, at a few hundred bytes whatever the snapshot holds.
+// A list of versions to delete needs a record's fields without its digests,
+// a few hundred bytes whatever the snapshot holds; reading is most of the work.
 constexpr std::size_t kReadAhead = VersionCatalogue::kListingReadAhead;
-
-VersionModel withoutDigests(VersionModel& record) {
-  record.fileHashes = {};
-  return std::move(record);
-}
 
 }  // namespace
 
@@ -105,8 +100,8 @@ std::vector<VersionModel> VersionPruning::versionsBeyondNewest(const std::string
     --toDelete;
   }
   std::vector<VersionModel> doomed;
-  catalogue.forEachVersion(
-      projectId, names, [&](VersionModel& record) { doomed.push_back(withoutDigests(record)); }, kReadAhead);
+  catalogue.forEachVersionSummary(
+      projectId, names, [&](VersionModel& record) { doomed.push_back(std::move(record)); }, kReadAhead);
   return doomed;
 }
 
@@ -116,8 +111,8 @@ std::vector<VersionModel> VersionPruning::versionsOlderThan(const std::string& p
   const LocalDateTime cutoff = settings_.now() - maxAge;
   const VersionCatalogue catalogue(settings_);
   std::vector<VersionModel> doomed;
-  catalogue.forEachVersion(projectId, catalogue.listVersionNames(projectId), [&](VersionModel& record) {
-    if (record.version != protectedVersion && record.createdAt < cutoff) doomed.push_back(withoutDigests(record));
+  catalogue.forEachVersionSummary(projectId, catalogue.listVersionNames(projectId), [&](VersionModel& record) {
+    if (record.version != protectedVersion && record.createdAt < cutoff) doomed.push_back(std::move(record));
   }, kReadAhead);
   return doomed;
 }

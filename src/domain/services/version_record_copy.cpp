@@ -43,7 +43,7 @@ bool holdsBytes(const std::filesystem::path& file, std::string_view digest) {
 // damaged or the record file cannot be read.
 std::optional<std::pair<std::shared_ptr<const char[]>, std::string_view>> openCopy(
     const std::filesystem::path& copyFile, std::string_view version, const RecordFile& recordFile,
-    VersionModel& record, std::optional<CacheCursor>& in) {
+    VersionModel& record, std::optional<CacheCursor>& in, bool checkBytes = false) {
   auto content = readWholeCacheFile(copyFile);
   if (!content) return std::nullopt;
   const auto body = checkedCacheBody(std::string_view(content->first.get(), content->second));
@@ -60,7 +60,8 @@ std::optional<std::pair<std::shared_ptr<const char[]>, std::string_view>> openCo
   const auto madeAtNs = in->number<std::int64_t>();
   const std::string_view recordDigest = in->take(kRawDigestSize);
   if (!DigestCache::sameStatus(recorded, recordFile.stat)) return std::nullopt;
-  if (!DigestCache::trusted(recorded, madeAtNs, recordFile.stat) && !holdsBytes(recordFile.path, recordDigest)) {
+  if ((checkBytes || !DigestCache::trusted(recorded, madeAtNs, recordFile.stat)) &&
+      !holdsBytes(recordFile.path, recordDigest)) {
     return std::nullopt;
   }
 
@@ -162,11 +163,12 @@ std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& c
 }
 
 std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::path& copyFile,
-                                                        std::string_view version, const RecordFile& recordFile) {
+                                                        std::string_view version, const RecordFile& recordFile,
+                                                        bool checkBytes) {
   try {
     VersionModel head;
     std::optional<CacheCursor> in;
-    auto content = openCopy(copyFile, version, recordFile, head, in);
+    auto content = openCopy(copyFile, version, recordFile, head, in, checkBytes);
     if (!content) return std::nullopt;
     const auto count = in->number<std::uint64_t>();
     if (count > content->second.size()) return std::nullopt;

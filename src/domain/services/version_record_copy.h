@@ -42,8 +42,12 @@ std::optional<VersionModel> readVersionRecordCopy(const std::filesystem::path& c
 // The digests of that same record, viewed in the copy without decoding them
 // one by one (see BaselineDigests), under the same conditions; nullopt
 // otherwise. Never fails.
+// With `checkBytes`, the record file is hashed even when its status alone
+// would be trusted, so that bytes damaged in place are never taken for the
+// record (a check of the vault wants that; about 1 ms for a 1.8 MB record).
 std::optional<BaselineDigests> readVersionRecordDigests(const std::filesystem::path& copyFile,
-                                                        std::string_view version, const RecordFile& recordFile);
+                                                        std::string_view version, const RecordFile& recordFile,
+                                                        bool checkBytes = false);
 
 // Replaces `copyFile` with a copy of `record`, read from (or just written
 // to) a record file of status `recordStat` holding `recordText`, whose reading

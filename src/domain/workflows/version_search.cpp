@@ -8,6 +8,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/counted.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/input_text.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/workflows/path_glob.h"
@@ -49,20 +50,22 @@ std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, co
   // One record at a time: what is kept is only what matched.
   const VersionCatalogue catalogue(versions);
   std::size_t position = 0;
-  catalogue.forEachVersion(project.id, catalogue.listVersionNames(project.id), [&](VersionModel& version) {
+  catalogue.forEachVersionDigests(project.id, catalogue.listVersionNames(project.id),
+                                  [&](const std::string& version, BaselineDigests& digests) {
     ++position;
-    for (const auto& [path, digest] : version.fileHashes) {
+    for (std::size_t i = 0; i < digests.size(); ++i) {
+      const std::string_view path = digests.path(i);
       if (!matchesGlob(typed, path)) continue;
-      Seen& seen = found.try_emplace(path, Seen{{path, {}}, 0}).first->second;
+      Seen& seen = found.try_emplace(std::string(path), Seen{{std::string(path), {}}, 0}).first->second;
       std::vector<ContentRun>& runs = seen.history.runs;
-      if (!runs.empty() && seen.lastVersion + 1 == position && runs.back().digest == digest) {
-        runs.back().versions.push_back(version.version);
+      if (!runs.empty() && seen.lastVersion + 1 == position && digests.holds(i, std::string_view(runs.back().digest))) {
+        runs.back().versions.push_back(version);
       } else {
-        runs.push_back({{version.version}, digest, storedSize(versionsDir / version.version / "files" / path)});
+        runs.push_back({{version}, digests.digestHex(i), storedSize(versionsDir / pathFromText(version) / "files" / pathFromText(path))});
       }
       seen.lastVersion = position;
     }
-  }, VersionCatalogue::kListingReadAhead);
+  });
   std::vector<PathHistory> histories;
   histories.reserve(found.size());
   for (auto& [path, seen] : found) histories.push_back(std::move(seen.history));

@@ -214,6 +214,25 @@ TEST_F(FileJobsTest, VerifyReportsProblemsInRecordOrder) {
   EXPECT_TRUE(FileJobs::verifySnapshotFiles({destination(), {}}, vault()).empty());
 }
 
+// The stored files' inodes come from one listing per folder: whatever is at
+// a recorded name and is not a regular file counts as missing, a name the
+// listing holds only in another case too, and two names of one stored file
+// share its result.
+TEST_F(FileJobsTest, VerifyTakesOnlyRegularFilesFromTheFolderListing) {
+  test::writeFile(destination() / "sub/good.txt", "good");
+  fs::create_hard_link(destination() / "sub/good.txt", destination() / "sub/also.txt");
+  fs::create_directories(destination() / "sub/folder.txt");
+  ASSERT_EQ(::mkfifo((destination() / "sub/fifo.txt").c_str(), 0600), 0);
+  fs::create_symlink("good.txt", destination() / "sub/link.txt");
+  test::writeFile(destination() / "sub/case.txt", "case");
+  const FileHashes expected{{"sub/good.txt", sha256Text("good")},     {"sub/folder.txt", sha256Text("")},
+                            {"sub/fifo.txt", sha256Text("")},         {"sub/link.txt", sha256Text("good")},
+                            {"sub/CASE.txt", sha256Text("case")},     {"sub/also.txt", sha256Text("other")}};
+  EXPECT_EQ(FileJobs::verifySnapshotFiles({destination(), expected}, vault()),
+            (Problems{"missing sub/folder.txt", "missing sub/fifo.txt", "missing sub/link.txt",
+                      "missing sub/CASE.txt", "hash mismatch sub/also.txt"}));
+}
+
 TEST_F(FileJobsTest, VerifyRefusesRecordedPathsOutsideTheSnapshot) {
   test::writeFile(vault_ / "outside.txt", "x");
   for (const char* path : {"../outside.txt", "/etc/passwd", "a//b", "./a", "a\\b", ""}) {

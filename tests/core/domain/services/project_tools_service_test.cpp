@@ -103,6 +103,9 @@ TEST_F(ProjectToolsServiceTest, ExportThenStagingOnAFreshVaultRestoresTheSameTre
   fs::create_directories(project / "versions/1.1.0/files");
   fs::create_hard_link(project / "versions/1.0.0/files/run.sh", project / "versions/1.1.0/files/run.sh");
   test::writeFile(project / "versions/1.1.0/files/.env", "A hidden file of the project travels");
+  // "a-b.txt" sorts between the folder "a" and its content "a/c.txt".
+  test::writeFile(project / "versions/1.1.0/files/a-b.txt", "beside a");
+  test::writeFile(project / "versions/1.1.0/files/a/c.txt", "in a");
   long long mtime = 1'600'000'001;  // odd seconds: the plain zip time would round them
   for (const auto& entry : fs::recursive_directory_iterator(project)) setMtime(entry.path(), mtime += 7);
   // Snapshots and backups on their way in or out do not.
@@ -130,6 +133,10 @@ TEST_F(ProjectToolsServiceTest, ExportThenStagingOnAFreshVaultRestoresTheSameTre
   EXPECT_THAT(names, ::testing::Contains(id + "/versions/1.0.0/files/empty/"));
   EXPECT_THAT(names, ::testing::Each(::testing::StartsWith(id + "/")));
   EXPECT_THAT(names, ::testing::Not(::testing::Contains(id + "/")));
+  // In the order of their paths, every directory before its content.
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(name.ends_with('/') ? name.substr(0, name.size() - 1) : name);
+  EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end())) << ::testing::PrintToString(paths);
 
   test::TempDir freshHome;
   const fs::path freshVault = freshHome / "vault";
