@@ -28,7 +28,7 @@ struct ZipEntry {
 
 inline void writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries) {
   int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* archive = zip_open(pathText(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_NE(archive, nullptr);
   for (const ZipEntry& entry : entries) {
     zip_int64_t index;

@@ -1,7 +1,9 @@
 #include "domain/workflows/import_project.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -186,6 +188,7 @@ TEST_F(ImportProjectTest, TheVaultNeverBecomesPartOfAProject) {
   EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
 }
 
+#ifndef _WIN32  // fork()
 TEST_F(ImportProjectTest, AKilledImportIsClearedByTheNextWriter) {
   const fs::path archive = archiveRecording("p", (outside / "p").string());
   const pid_t child = ::fork();
@@ -202,6 +205,7 @@ TEST_F(ImportProjectTest, AKilledImportIsClearedByTheNextWriter) {
   EXPECT_EQ(importProject(repo, archive), "p");
   EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
 }
+#endif
 
 // The record of version 1.0.0 naming `files` (path and the content whose
 // digest it records).
