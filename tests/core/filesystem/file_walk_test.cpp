@@ -135,7 +135,7 @@ TEST_F(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
 
 TEST_F(FileWalkTest, AFolderNestedBeyondPathMaxIsWalkedWithAFewHandles) {
   test::TempDir root(test::largeTreeBase());
-  const std::string bottom = test::makeDeepTree(root.path(), 20'000);
+  const std::string bottom = test::makeDeepTree(root.path(), test::kDeepTreeDepth);
   const std::size_t before = test::openDescriptorCount();
   std::vector<std::string> walked;
   std::size_t during = 0;

@@ -17,7 +17,7 @@ namespace {
 TEST(RemoveTreeTest, RemovesAFolderNestedBeyondPathMaxWithAFewHandles) {
   test::TempDir dir(test::largeTreeBase());
   fs::create_directory(dir / "tree");
-  test::makeDeepTree(dir / "tree", 20'000);
+  test::makeDeepTree(dir / "tree", test::kDeepTreeDepth);
   {
     const test::ScopedFileLimit limit(test::openDescriptorCount() + 8);
     EXPECT_EQ(removeTree(dir / "tree"), 20'002u);  // the folders, the file at the bottom, the top

@@ -444,7 +444,7 @@ TEST_F(FileJobsTest, FedSnapshotsReportDamageInRecordOrder) {
 // Beyond PATH_MAX a file is reached through directory handles only.
 TEST_F(FileJobsTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
   const test::TempDir deep(test::largeTreeBase());
-  const std::string bottom = test::makeDeepTree(deep.path(), 20'000);
+  const std::string bottom = test::makeDeepTree(deep.path(), test::kDeepTreeDepth);
   const ChangeSummary result = FileJobs::scanChanges(
       {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults()}, vault());
   EXPECT_EQ(result.added, (Changes{added(bottom, 4)}));
