@@ -243,7 +243,7 @@ TEST_F(ImportProjectTest, AnArchiveWhoseSnapshotsCannotVerifyIsRefusedAndLeavesN
        {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt/"}, {files + "src/b.txt", "beta"}},
        refused("missing a.txt")},
       {"a symbolic link in a file's place",
-       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt", "/etc/hostname", S_IFLNK | 0777},
+       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt", "/etc/hostname", test::kUnixLink | 0777},
         {files + "src/b.txt", "beta"}},
        "Exception: The archive entry \"" + files + "a.txt\" is a symbolic link; a project archive holds none."},
       {"a second entry with other bytes",
@@ -285,9 +285,9 @@ TEST_F(ImportProjectTest, ImportedCopiesAreStoredReadOnlyAndRestoreWithNormalMod
                   {"p/goals.json", "[]"},
                   {"p/versions/1.0.0/meta.json",
                    versionRecordText({{"open.sh", "#!/bin/sh"}, {"shared.txt", "s"}, {"private.key", "k"}})},
-                  {files + "open.sh", "#!/bin/sh", S_IFREG | 0777},
-                  {files + "shared.txt", "s", S_IFREG | 0666},
-                  {files + "private.key", "k", S_IFREG | 0600}});
+                  {files + "open.sh", "#!/bin/sh", test::kUnixFile | 0777},
+                  {files + "shared.txt", "s", test::kUnixFile | 0666},
+                  {files + "private.key", "k", test::kUnixFile | 0600}});
   ASSERT_EQ(importText(outside / "modes.zip"), work.path().string());
   cleanWorkingTree(repo, versions, *repo.loadProject("p"));
   const struct {
