@@ -29,6 +29,7 @@
 
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/platform/file_status.h"
 #include "core/support/path_text.h"
 #include "core/vault/vault.h"
 
@@ -304,8 +305,8 @@ inline std::size_t openDescriptorCount() {
 
 // The status of `file` as a walk reports it (links not followed).
 inline FileStat statOf(const std::filesystem::path& file) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  EntryStatus info;
+  EXPECT_TRUE(statusAt(file, info)) << file;
   return fileStatOf(info);
 }
 

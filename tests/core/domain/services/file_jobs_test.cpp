@@ -351,7 +351,7 @@ TEST_F(SnapshotSharingTest, WhereNoLinkCanBeMadeFilesAreCopied) {
     request.excludedPaths = {"kept.txt"};
     request.previousFilesPath = vault_ / "previous";
     int attempts = 0;
-    request.link = [&](int, const char*, int, const char*) { return ++attempts, error; };
+    request.link = [&](const UniqueFd&, const char*, const UniqueFd&, const char*) { return ++attempts, error; };
     const fs::path copied = vault_ / ("copied-" + std::to_string(error));
     EXPECT_EQ(copyTo(copied, request), plain);
     EXPECT_EQ(tree(copied), tree(vault_ / "plain"));
