@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/platform/win32/command_line.h"
 #include "core/platform/win32/win32_text.h"
 
 namespace kivo {
@@ -36,6 +37,7 @@ class Handle {
     reset();
     return &handle_;
   }
+  HANDLE release() { return std::exchange(handle_, nullptr); }
   void reset() {
     if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     handle_ = nullptr;
@@ -102,42 +104,6 @@ std::filesystem::path resolveProgram(const std::string& program, const std::vect
   throw ProgramMissingError(program, "not found on PATH");
 }
 
-// One argument as the C runtime's command-line parser reads it back:
-// quoted when empty or holding blanks or quotes; a quote and the
-// backslashes before it, or before the closing quote, are escaped.
-void appendQuoted(std::wstring& line, const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += argument;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') {
-      line.append(2 * backslashes + 1, L'\\');
-    } else {
-      line.append(backslashes, L'\\');
-    }
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
-}
-
-std::wstring commandLine(const std::vector<std::string>& argv) {
-  std::wstring line;
-  for (const std::string& argument : argv) {
-    if (!line.empty()) line += L' ';
-    appendQuoted(line, wideText(argument));
-  }
-  return line;
-}
-
 // "NAME=value\0…\0\0", sorted by name without regard to case as Windows
 // keeps its own.
 std::wstring environmentBlock(const std::vector<std::string>& environment) {
@@ -175,7 +141,7 @@ ChildOutcome runChild(const ChildCommand& command, const std::function<void(cons
                       const WorkControl& control) {
   if (command.argv.empty()) throw std::invalid_argument("runChild: no program");
   const std::filesystem::path program = resolveProgram(command.argv.front(), command.environment);
-  std::wstring line = commandLine(command.argv);
+  std::wstring line = platform::quotedCommandLine(command.argv);
   const std::wstring environment = environmentBlock(command.environment);
 
   Handle inputRead, inputWrite, outRead, outWrite, errRead, errWrite;
@@ -237,7 +203,7 @@ ChildOutcome runChild(const ChildCommand& command, const std::function<void(cons
   // after the last byte: a write to a full pipe waits, and the outputs must
   // be read meanwhile. A write fails once the child is gone.
   const std::string input = command.input.value_or("");
-  std::thread writer([&input, pipe = std::exchange(*inputWrite.out(), nullptr)] {
+  std::thread writer([&input, pipe = inputWrite.release()] {
     const Handle owned(pipe);
     std::size_t sent = 0;
     while (sent < input.size()) {
