@@ -124,7 +124,9 @@ TEST(WindowsLockFileTest, SharedAndExclusiveHoldersExcludeEachOther) {
     LockFile other = LockFile::open(file, c.second);
     EXPECT_EQ(other.tryLock(c.second), c.both);
     holder = LockFile();
-    if (!c.both) EXPECT_TRUE(other.tryLock(c.second));
+    if (!c.both) {
+      EXPECT_TRUE(other.tryLock(c.second));
+    }
   }
   // A held lock file can still be removed (a finished work folder's is).
   LockFile held = LockFile::open(file, LockFile::Mode::exclusive);

@@ -1,6 +1,8 @@
 #include "core/filesystem/file_walk.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <functional>
@@ -55,13 +57,23 @@ TEST_F(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   EXPECT_EQ(keys(files), (std::set<std::string>{"top.txt", "a/b/deep.bin"}));
 
   const WalkedFile& top = files.at("top.txt");
+  EXPECT_EQ(top.stat.sizeBytes, 5);
+#ifdef _WIN32
+  // The walk reads by handle; the status of the path must agree.
+  EntryStatus info;
+  ASSERT_TRUE(statusAt(root / "top.txt", info));
+  EXPECT_EQ(top.stat.inode, info.fileId);
+  EXPECT_EQ(top.stat.device, info.device);
+  EXPECT_EQ(top.stat.mtimeNs, info.modifiedNs);
+  EXPECT_EQ(top.stat.ctimeNs, info.changedNs);
+#else
   struct stat info {};
   ASSERT_EQ(::stat((root / "top.txt").c_str(), &info), 0);
-  EXPECT_EQ(top.stat.sizeBytes, 5);
   EXPECT_EQ(top.stat.inode, info.st_ino);
   EXPECT_EQ(top.stat.device, info.st_dev);
   EXPECT_EQ(top.stat.mtimeNs, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec);
   EXPECT_EQ(top.stat.ctimeNs, info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec);
+#endif
 }
 
 TEST_F(FileWalkTest, RootMayBeALinkButMustExist) {

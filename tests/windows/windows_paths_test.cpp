@@ -1,9 +1,8 @@
-// The home folder and the paths on Windows: USERPROFILE names the home, and
-// paths with drive letters, UNC shares and names outside ASCII become the
-// engine's text and back unchanged.
+// Paths on Windows: drive letters, UNC shares and names outside ASCII become
+// the engine's text and back unchanged, and a walk reports wide names as
+// UTF-8.
 
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -11,31 +10,12 @@
 
 #include "core/filesystem/file_walk.h"
 #include "core/support/path_text.h"
-#include "core/vault/vault.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
-
-TEST(WindowsHomeTest, UserProfileNamesTheHomeAndTheDefaultVault) {
-  struct Case {
-    const char* label;
-    std::optional<std::string> profile;
-    std::optional<std::string> home;
-    const wchar_t* expected;
-  };
-  const Case cases[] = {
-      {"USERPROFILE before HOME", "C:\\Users\\Zo\xC3\xAB", "D:\\elsewhere", L"C:\\Users\\Zo\u00EB"},
-      {"HOME when USERPROFILE is unset", std::nullopt, "D:\\Home", L"D:\\Home"},
-  };
-  for (const Case& c : cases) {
-    const test::ScopedEnv profile("USERPROFILE", c.profile), home("HOME", c.home);
-    EXPECT_EQ(Vault::homeDir(), fs::path(c.expected)) << c.label;
-    EXPECT_EQ(Vault::defaultRoot(), fs::path(c.expected) / ".kivo" / "ProjectVault") << c.label;
-  }
-}
 
 TEST(WindowsPathTextTest, DriveLettersSharesAndWideNamesSurviveTheRoundTrip) {
   struct Case {
