@@ -20,6 +20,9 @@ set(KIVO_POSIX_ONLY_TESTS
   ${CMAKE_SOURCE_DIR}/tests/core/filesystem/stored_permissions_test.cpp
   # Drives the restic program, which the Windows build does not offer.
   ${CMAKE_SOURCE_DIR}/tests/core/domain/services/restic_repository_test.cpp
+  # Shell scripts as the children; tests/windows/system_calls_test.cpp starts
+  # Windows programs instead.
+  ${CMAKE_SOURCE_DIR}/tests/core/support/child_process_test.cpp
   # SIGINT, SIGTERM and SIGKILL sent to a running kivo-cli; the console's
   # Ctrl-C has no such outside sender under wine.
   ${CMAKE_SOURCE_DIR}/tests/cli/cli_signal_test.cpp
@@ -29,7 +32,7 @@ set(KIVO_POSIX_ONLY_TESTS
 # kivo-cli.exe from the outside: a project created, committed, verified,
 # rolled back, exported and imported (a shell script that runs it in wine).
 add_test(NAME cli_round_trip COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/cli_round_trip.sh $<TARGET_FILE:kivo-cli>)
-set_tests_properties(cli_round_trip PROPERTIES LABELS "cli;wine")
+set_tests_properties(cli_round_trip PROPERTIES LABELS cli)
 
 # What only Windows does: the vault home from USERPROFILE, drive letters, the
 # names Windows refuses and the sharing rules of open files.

@@ -234,9 +234,10 @@ inline std::filesystem::path largeTreeBase() {
 // How deep makeDeepTree nests for the tests of trees deeper than any path
 // the system takes whole: far beyond PATH_MAX (4096 bytes) on Linux; on
 // Windows, whose paths end at 32,767 characters even in the \\?\ form,
-// far beyond MAX_PATH (260).
+// beyond MAX_PATH (260) (under wine every level costs a walk of the whole
+// path, so deeper trees take minutes).
 #ifdef _WIN32
-inline constexpr std::size_t kDeepTreeDepth = 2'000;
+inline constexpr std::size_t kDeepTreeDepth = 300;
 #else
 inline constexpr std::size_t kDeepTreeDepth = 20'000;
 #endif

@@ -14,6 +14,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 if [[ "$cli" == *.exe ]]; then
   wine="${KIVO_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}"
+  export LC_ALL=C.UTF-8  # wine reads the arguments in the locale's character set
   native() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
   # Wine writes the console's line ends as CR LF.
   run() { "$wine" "$cli" "$@" | tr -d '\r'; }
