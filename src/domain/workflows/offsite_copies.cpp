@@ -1,7 +1,5 @@
 #include "domain/workflows/offsite_copies.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -15,6 +13,7 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/filesystem/work_folder.h"
+#include "core/platform/same_file.h"
 #include "core/support/base64.h"
 #include "core/support/json.h"
 #include "core/support/sha256.h"
@@ -168,13 +167,6 @@ struct VersionUpload {
   std::optional<std::string> base;
 };
 
-bool sameFile(const fs::path& a, const fs::path& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && S_ISREG(first.st_mode) &&
-         first.st_ino == second.st_ino && first.st_dev == second.st_dev;
-}
-
 VersionUpload planUpload(const VaultPaths& paths, const fs::path& folder, const std::optional<std::string>& base,
                          const std::string& projectId) {
   if (!base) return {{folder}, std::nullopt};
@@ -185,7 +177,7 @@ VersionUpload planUpload(const VaultPaths& paths, const fs::path& folder, const 
   if (fs::is_directory(files)) {
     for (const auto& entry : fs::recursive_directory_iterator(files)) {
       if (entry.symlink_status().type() == fs::file_type::directory) continue;
-      if (sameFile(entry.path(), baseFiles / entry.path().lexically_relative(files))) {
+      if (platform::isSameRegularFile(entry.path(), baseFiles / entry.path().lexically_relative(files))) {
         ++shared;
       } else {
         unshared.push_back(entry.path());

@@ -47,7 +47,9 @@ TEST_F(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   fs::create_symlink(outside / "target.txt", root / "link.txt");
   fs::create_symlink(outside / "dir", root / "a/linked_dir");
   fs::create_symlink(root / "missing", root / "dangling");
+#ifndef _WIN32  // named pipes in the file system
   ASSERT_EQ(::mkfifo((root / "a/pipe").c_str(), 0600), 0);
+#endif
 
   const auto files = walkAll(vault(), root.path());
   EXPECT_EQ(keys(files), (std::set<std::string>{"top.txt", "a/b/deep.bin"}));
@@ -135,7 +137,7 @@ TEST_F(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
 
 TEST_F(FileWalkTest, AFolderNestedBeyondPathMaxIsWalkedWithAFewHandles) {
   test::TempDir root(test::largeTreeBase());
-  const std::string bottom = test::makeDeepTree(root.path(), 20'000);
+  const std::string bottom = test::makeDeepTree(root.path(), test::kDeepTreeDepth);
   const std::size_t before = test::openDescriptorCount();
   std::vector<std::string> walked;
   std::size_t during = 0;
