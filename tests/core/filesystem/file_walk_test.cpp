@@ -55,13 +55,15 @@ TEST_F(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   EXPECT_EQ(keys(files), (std::set<std::string>{"top.txt", "a/b/deep.bin"}));
 
   const WalkedFile& top = files.at("top.txt");
+  EXPECT_EQ(top.stat.sizeBytes, 5);
+#ifndef _WIN32  // the status as stat(2) reads it
   struct stat info {};
   ASSERT_EQ(::stat((root / "top.txt").c_str(), &info), 0);
-  EXPECT_EQ(top.stat.sizeBytes, 5);
   EXPECT_EQ(top.stat.inode, info.st_ino);
   EXPECT_EQ(top.stat.device, info.st_dev);
   EXPECT_EQ(top.stat.mtimeNs, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec);
   EXPECT_EQ(top.stat.ctimeNs, info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec);
+#endif
 }
 
 TEST_F(FileWalkTest, RootMayBeALinkButMustExist) {

@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "core/platform/file_status.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "test_support.h"
@@ -50,12 +51,12 @@ using Tree = std::map<std::string, Node>;
 Tree readTree(const fs::path& root) {
   Tree tree;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    struct stat status;
-    ::lstat(entry.path().c_str(), &status);
-    const char kind = S_ISDIR(status.st_mode) ? 'd' : S_ISLNK(status.st_mode) ? 'l' : 'f';
+    EntryStatus status;
+    statusAt(entry.path(), status);
+    const char kind = status.isDirectory() ? 'd' : status.isLink() ? 'l' : 'f';
     tree[entry.path().lexically_relative(root).generic_string()] =
-        Node{kind, kind == 'f' ? test::readText(entry.path()) : "", unsigned(status.st_mode & 0777),
-             static_cast<long long>(status.st_mtime)};
+        Node{kind, kind == 'f' ? test::readText(entry.path()) : "", unsigned(status.mode & 0777),
+             static_cast<long long>(status.modifiedNs / 1'000'000'000)};
   }
   return tree;
 }

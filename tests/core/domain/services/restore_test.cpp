@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -17,11 +15,7 @@ namespace {
 
 using Tree = std::map<std::string, std::string>;
 
-ino_t inodeOf(const fs::path& file) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
-  return info.st_ino;
-}
+std::uint64_t inodeOf(const fs::path& file) { return test::statOf(file).inode; }
 
 class RestoreTest : public test::SnapshotServicesTest {
  protected:
