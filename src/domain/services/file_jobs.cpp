@@ -20,6 +20,7 @@
 #include "core/filesystem/stored_permissions.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
+#include "core/support/path_text.h"
 #include "core/support/sha256.h"
 #include "core/support/thread_pool.h"
 #include "core/support/utf8_text.h"
@@ -83,7 +84,7 @@ constexpr std::size_t kCopyGroupWindow = 64;
 bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyGroup& group, const CopyItem& item) {
   if (!group.previousDir || item.previousDigest == nullptr) return false;
   const auto info =
-      statIfThere(*group.previousDir, item.name.c_str(), request.linkSource->filesPath / item.file->path);
+      statIfThere(*group.previousDir, item.name.c_str(), request.linkSource->filesPath / pathFromText(item.file->path));
   return info && info->isRegular() && info->sizeBytes == item.file->stat.sizeBytes &&
          canShareStoredCopy(item.file->stat.mode, info->mode);
 }
@@ -101,7 +102,7 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     item.bytes = item.file->stat.sizeBytes;
     return;
   }
-  const fs::path source = request.workingPath / item.file->path;
+  const fs::path source = request.workingPath / pathFromText(item.file->path);
   const OpenFile file = openRegular(source);
   if (shareable && known.empty()) {
     Streamed read = stream(file.first.get(), source);
@@ -113,7 +114,7 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     }
   }
   Streamed copied =
-      storeCopy(file, source, *group.destinationDir, item.name, request.destinationPath / item.file->path);
+      storeCopy(file, source, *group.destinationDir, item.name, request.destinationPath / pathFromText(item.file->path));
   item.digest = std::move(copied.digest);
   item.bytes = copied.bytes;
   item.fresh = true;
@@ -185,10 +186,10 @@ void takeStatuses(StatusChunk& chunk) {
     const std::string& path = entries[i].first;
     const std::string_view name = fileName(path);
     char buffer[256];
-    if (name.size() >= sizeof buffer) throwErrno("cannot read file status", chunk.owner->filesPath / path, ENAMETOOLONG);
+    if (name.size() >= sizeof buffer) throwErrno("cannot read file status", chunk.owner->filesPath / pathFromText(path), ENAMETOOLONG);
     name.copy(buffer, name.size());
     buffer[name.size()] = '\0';
-    const auto info = statIfThere(*chunk.dir, buffer, chunk.owner->filesPath / path);
+    const auto info = statIfThere(*chunk.dir, buffer, chunk.owner->filesPath / pathFromText(path));
     if (info && info->isRegular()) {
       chunk.seen[i - chunk.begin] = {true, info->device, info->fileId};
     }
@@ -196,7 +197,7 @@ void takeStatuses(StatusChunk& chunk) {
 }
 
 void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
-  const fs::path path = filesPath / *item.path;
+  const fs::path path = filesPath / pathFromText(*item.path);
   const std::optional<OpenFile> file = openRegularIfThere(*item.dir, item.name.c_str(), path);
   if (!file) {
     item.stored->missing = true;  // replaced since it was looked at
@@ -234,7 +235,7 @@ ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, Vault& vau
   OrderedPipeline<ScanItem> pipeline(
       vault.pool(),
       [&](ScanItem& item) {
-        item.digest = hashFile(request.workingPath / item.path);
+        item.digest = hashFile(request.workingPath / pathFromText(item.path));
         item.fresh = true;
       },
       [&](ScanItem& item) {
@@ -300,14 +301,14 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
       const auto [dir, name] = splitParent(path);
       const DirectoryHandles::Handle previousDir = previous.open(dir);
       if (!previousDir) continue;
-      const fs::path source = *request.previousFilesPath / path;
+      const fs::path source = *request.previousFilesPath / pathFromText(path);
       const std::optional<OpenFile> file = openRegularIfThere(*previousDir, name.c_str(), source);
       if (!file) continue;
       const DirectoryHandles::Handle destinationDir = destination.open(dir);
       Streamed read = stream(file->first.get(), source);
       if (!isReadOnly(file->second.mode) ||
           request.link(*previousDir, name.c_str(), *destinationDir, name.c_str()) != 0) {
-        read = storeCopy(*file, source, *destinationDir, name, request.destinationPath / path);
+        read = storeCopy(*file, source, *destinationDir, name, request.destinationPath / pathFromText(path));
       }
       record(path, std::move(read.digest), read.bytes);
     }

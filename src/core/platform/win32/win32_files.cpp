@@ -72,17 +72,38 @@ bool fail(DWORD error) {
   return false;
 }
 
+namespace {
+
+// Whether a name of `text` is "." or "..", which only normalising removes.
+bool hasDotName(const std::wstring& text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != L'.' || (at > 0 && text[at - 1] != L'\\' && text[at - 1] != L'/')) continue;
+    const std::size_t end = at + (at + 1 < text.size() && text[at + 1] == L'.' ? 2 : 1);
+    if (end == text.size() || text[end] == L'\\' || text[end] == L'/') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::wstring longPath(const fs::path& path) {
   std::error_code ignored;
   fs::path absolute = path.is_absolute() ? path : fs::absolute(path, ignored);
   if (absolute.empty()) absolute = path;
-  std::wstring text = absolute.lexically_normal().make_preferred().native();
+  // Normalised only where needed: it costs a step per name, and the joined
+  // paths of a deep walk are long.
+  if (hasDotName(absolute.native())) absolute = absolute.lexically_normal();
+  absolute.make_preferred();
+  std::wstring text = absolute.native();
   if (text.starts_with(L"\\\\?\\") || text.size() < MAX_PATH - 12) return text;
   if (text.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + text.substr(2);
   return L"\\\\?\\" + text;
 }
 
-fs::path joined(const UniqueFd& dir, const char* name) { return dir.path() / pathFromText(name); }
+fs::path joined(const UniqueFd& dir, const char* name) {
+  if (name[0] == '.' && name[1] == '.' && name[2] == 0) return dir.path().parent_path();
+  return dir.path() / pathFromText(name);
+}
 
 namespace {
 constexpr std::int64_t kEpochTicks = 116444736000000000;  // 1970-01-01 in ticks since 1601

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "core/platform/file_status.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "test_support.h"

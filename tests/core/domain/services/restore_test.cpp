@@ -56,7 +56,7 @@ TEST_F(RestoreTest, ADamagedSnapshotOrMissingRecordChangesNothing) {
   write("a.txt", "edited");
   write("notes.txt", "stray");
   const Tree before = test::fileTree(work.path());
-  fs::remove(filesDir("1.0.0") / "src/b.txt");
+  removeTree(filesDir("1.0.0") / "src/b.txt");
   struct Case {
     const char* label;
     std::string version;
@@ -82,7 +82,7 @@ TEST_F(RestoreTest, ADamagedSnapshotOrMissingRecordChangesNothing) {
 // working folder holds as recorded does not matter.
 TEST_F(RestoreTest, OnlyTheCopiesARestoreNeedsMustHoldTheirDigests) {
   const auto damage = [&](const std::string& path) {
-    fs::remove(filesDir("1.0.0") / path);
+    removeTree(filesDir("1.0.0") / path);
     test::writeFile(filesDir("1.0.0") / path, "damaged");
   };
   damage("src/b.txt");
