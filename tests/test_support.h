@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <system_error>
 
 #ifdef _WIN32
@@ -28,6 +29,8 @@
 
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 
 namespace kivo::test {
@@ -184,6 +187,31 @@ inline void tamperWith(const std::filesystem::path& file, const std::string& con
   writeFile(file, content);
 }
 
+// Sets the modification time of `path` (of a link itself, not of what it
+// points to) to `ns` nanoseconds since the epoch; the access time is kept.
+inline void setModifiedTime(const std::filesystem::path& path, std::int64_t ns) {
+#ifdef _WIN32
+  HANDLE file = ::CreateFileW(path.wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateFileW");
+  }
+  // FILETIME counts 100 ns steps since 1601.
+  const std::uint64_t ticks = static_cast<std::uint64_t>(ns / 100) + 116'444'736'000'000'000ULL;
+  const FILETIME modified{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const bool set = ::SetFileTime(file, nullptr, nullptr, &modified) != 0;
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(file);
+  if (!set) throw std::system_error(static_cast<int>(error), std::system_category(), "SetFileTime");
+#else
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {ns / 1'000'000'000, ns % 1'000'000'000}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    throw std::system_error(errno, std::generic_category(), "utimensat");
+  }
+#endif
+}
+
 inline std::string readText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -277,8 +305,8 @@ inline std::size_t openDescriptorCount() {
 
 // The status of `file` as a walk reports it (links not followed).
 inline FileStat statOf(const std::filesystem::path& file) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  EntryStatus info;
+  EXPECT_TRUE(statusAt(file, info)) << file;
   return fileStatOf(info);
 }
 

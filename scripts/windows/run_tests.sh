@@ -3,7 +3,7 @@
 # headless, in a fresh wine prefix made in a temporary folder and removed at
 # the end:
 #   scripts/windows/run_tests.sh          the CI set: the cases labelled
-#                                         "wine" and the kivo-cli.exe round trip
+#                                         "wine", the kivo-cli.exe round trip among them
 #   scripts/windows/run_tests.sh --all    every engine and CLI case
 # Further arguments go to ctest (-R pattern, -j N). KIVO_WIN_BUILD_DIR names
 # another build folder.
@@ -32,4 +32,3 @@ trap cleanup EXIT
 
 cd "$build"
 ctest --output-on-failure --timeout 600 --parallel "${KIVO_JOBS:-$(nproc)}" "${selection[@]}" "$@"
-"$root/tests/windows/cli_round_trip.sh" "$build/bin/kivo-cli.exe"

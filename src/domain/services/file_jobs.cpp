@@ -1,9 +1,5 @@
 #include "domain/services/file_jobs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -19,8 +15,8 @@
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
-#include "core/filesystem/posix_file.h"
 #include "core/filesystem/regular_files.h"
+#include "core/platform/directory_entries.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
@@ -37,9 +33,9 @@ namespace {
 // Copies an open regular file, from its start, to `name` in the directory
 // open as `dirFd` as a stored file: read-only (see storedMode), with the
 // source's modification time. `targetPath` names the copy in errors.
-Streamed storeCopy(const OpenFile& source, const fs::path& sourcePath, int dirFd, const std::string& name,
+Streamed storeCopy(const OpenFile& source, const fs::path& sourcePath, const UniqueFd& dirFd, const std::string& name,
                    const fs::path& targetPath) {
-  return writeCopy(source, sourcePath, dirFd, name, targetPath, storedMode(source.second.st_mode));
+  return writeCopy(source, sourcePath, dirFd, name, targetPath, storedMode(source.second.mode));
 }
 
 // ---- scan ----
@@ -87,16 +83,16 @@ constexpr std::size_t kCopyGroupWindow = 64;
 bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyGroup& group, const CopyItem& item) {
   if (!group.previousDir || item.previousDigest == nullptr) return false;
   const auto info =
-      statIfThere(group.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.file->path);
-  return info && S_ISREG(info->st_mode) && info->st_size == item.file->stat.sizeBytes &&
-         canShareStoredCopy(item.file->stat.mode, info->st_mode);
+      statIfThere(*group.previousDir, item.name.c_str(), request.linkSource->filesPath / item.file->path);
+  return info && info->isRegular() && info->sizeBytes == item.file->stat.sizeBytes &&
+         canShareStoredCopy(item.file->stat.mode, info->mode);
 }
 
 // Stores one working file as a link to its previous copy or as a copy.
 void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group, CopyItem& item) {
   const bool shareable = previousCopyMatches(request, group, item);
   const auto linkPrevious = [&] {
-    return request.link(group.previousDir->get(), item.name.c_str(), group.destinationDir->get(),
+    return request.link(*group.previousDir, item.name.c_str(), *group.destinationDir,
                         item.name.c_str()) == 0;
   };
   const std::string& known = item.file->digest;
@@ -106,7 +102,7 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     return;
   }
   const fs::path source = request.workingPath / item.file->path;
-  const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
+  const OpenFile file = openRegular(source);
   if (shareable && known.empty()) {
     Streamed read = stream(file.first.get(), source);
     if (read.digest == *item.previousDigest && linkPrevious()) {
@@ -117,7 +113,7 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     }
   }
   Streamed copied =
-      storeCopy(file, source, group.destinationDir->get(), item.name, request.destinationPath / item.file->path);
+      storeCopy(file, source, *group.destinationDir, item.name, request.destinationPath / item.file->path);
   item.digest = std::move(copied.digest);
   item.bytes = copied.bytes;
   item.fresh = true;
@@ -192,17 +188,16 @@ void takeStatuses(StatusChunk& chunk) {
     if (name.size() >= sizeof buffer) throwErrno("cannot read file status", chunk.owner->filesPath / path, ENAMETOOLONG);
     name.copy(buffer, name.size());
     buffer[name.size()] = '\0';
-    const auto info = statIfThere(chunk.dir->get(), buffer, chunk.owner->filesPath / path);
-    if (info && S_ISREG(info->st_mode)) {
-      chunk.seen[i - chunk.begin] = {true, static_cast<std::uint64_t>(info->st_dev),
-                                     static_cast<std::uint64_t>(info->st_ino)};
+    const auto info = statIfThere(*chunk.dir, buffer, chunk.owner->filesPath / path);
+    if (info && info->isRegular()) {
+      chunk.seen[i - chunk.begin] = {true, info->device, info->fileId};
     }
   }
 }
 
 void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
   const fs::path path = filesPath / *item.path;
-  const std::optional<OpenFile> file = openRegularIfThere(item.dir->get(), item.name.c_str(), path);
+  const std::optional<OpenFile> file = openRegularIfThere(*item.dir, item.name.c_str(), path);
   if (!file) {
     item.stored->missing = true;  // replaced since it was looked at
     return;
@@ -220,8 +215,8 @@ struct DeviceInodeHash {
 
 std::string problemText(const DamagedFile& file) { return (file.missing ? "missing " : "hash mismatch ") + file.path; }
 
-int hardLink(int oldDir, const char* oldName, int newDir, const char* newName) {
-  return ::linkat(oldDir, oldName, newDir, newName, 0) == 0 ? 0 : errno;
+int hardLink(const UniqueFd& oldDir, const char* oldName, const UniqueFd& newDir, const char* newName) {
+  return linkAt(oldDir, oldName, newDir, newName) ? 0 : errno;
 }
 
 ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, Vault& vault) {
@@ -306,13 +301,13 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
       const DirectoryHandles::Handle previousDir = previous.open(dir);
       if (!previousDir) continue;
       const fs::path source = *request.previousFilesPath / path;
-      const std::optional<OpenFile> file = openRegularIfThere(previousDir->get(), name.c_str(), source);
+      const std::optional<OpenFile> file = openRegularIfThere(*previousDir, name.c_str(), source);
       if (!file) continue;
       const DirectoryHandles::Handle destinationDir = destination.open(dir);
       Streamed read = stream(file->first.get(), source);
-      if (!isReadOnly(file->second.st_mode) ||
-          request.link(previousDir->get(), name.c_str(), destinationDir->get(), name.c_str()) != 0) {
-        read = storeCopy(*file, source, destinationDir->get(), name, request.destinationPath / path);
+      if (!isReadOnly(file->second.mode) ||
+          request.link(*previousDir, name.c_str(), *destinationDir, name.c_str()) != 0) {
+        read = storeCopy(*file, source, *destinationDir, name, request.destinationPath / path);
       }
       record(path, std::move(read.digest), read.bytes);
     }

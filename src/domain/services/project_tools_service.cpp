@@ -1,7 +1,5 @@
 #include "domain/services/project_tools_service.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -17,7 +15,8 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
-#include "core/filesystem/posix_file.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
@@ -45,8 +44,13 @@ constexpr std::string_view kEmptyZip{"PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0
 struct ExportEntry {
   fs::path path;
   std::string relative;
-  struct stat status;
+  EntryStatus status;
 };
+
+// Whole seconds since the epoch of a time in nanoseconds, rounded down.
+std::int64_t secondsOf(std::int64_t ns) {
+  return ns >= 0 ? ns / 1'000'000'000 : -((-ns + 999'999'999) / 1'000'000'000);
+}
 
 // Whether `relative` names a hidden entry directly inside "versions" or
 // "backups": a snapshot or backup still being built, or one renamed to the
@@ -70,9 +74,9 @@ std::vector<ExportEntry> listProjectEntries(const fs::path& projectDir) {
       item.disable_recursion_pending();
       continue;
     }
-    ExportEntry entry{item->path(), relative.generic_string(), {}};
-    if (::lstat(entry.path.c_str(), &entry.status) != 0) throwErrno("cannot read file status", entry.path);
-    if (S_ISDIR(entry.status.st_mode) || S_ISREG(entry.status.st_mode)) entries.push_back(std::move(entry));
+    ExportEntry entry{item->path(), genericPathText(relative), {}};
+    if (!statusAt(entry.path, entry.status)) throwErrno("cannot read file status", entry.path);
+    if (entry.status.isDirectory() || entry.status.isRegular()) entries.push_back(std::move(entry));
   }
   std::sort(entries.begin(), entries.end(),
             [](const ExportEntry& a, const ExportEntry& b) { return a.relative < b.relative; });
@@ -94,13 +98,13 @@ void setExtendedTimestamp(zip_t* archive, zip_uint64_t index, time_t mtime, cons
 }
 
 void addEntry(zip_t* archive, const std::string& name, const ExportEntry& entry, const fs::path& destination) {
-  const bool isDirectory = S_ISDIR(entry.status.st_mode);
+  const bool isDirectory = entry.status.isDirectory();
   zip_int64_t index;
   if (isDirectory) {
     index = zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
   } else {
     // The content is read from disk only while the archive is written.
-    zip_source_t* source = zip_source_file(archive, entry.path.c_str(), 0, 0);
+    zip_source_t* source = zip_source_file(archive, pathText(entry.path).c_str(), 0, 0);
     if (source == nullptr) throwZipError(zip_get_error(archive), "cannot read file", entry.path);
     index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) zip_source_free(source);
@@ -108,15 +112,16 @@ void addEntry(zip_t* archive, const std::string& name, const ExportEntry& entry,
   // Stored files are read-only in the vault; in the archive they get normal
   // permissions, so that unpacking it by hand gives files their owner can
   // change and delete. Directories keep theirs.
-  const mode_t mode = isDirectory ? entry.status.st_mode
-                                  : (entry.status.st_mode & S_IFMT) | restoredMode(entry.status.st_mode);
+  const std::uint32_t mode = isDirectory ? entry.status.mode
+                                         : (entry.status.mode & kModeTypeBits) | restoredMode(entry.status.mode);
   const zip_uint32_t attributes =
       (static_cast<zip_uint32_t>(mode) << 16) | (isDirectory ? kMsDosDirectoryAttribute : 0);
-  if (index < 0 || zip_file_set_mtime(archive, index, entry.status.st_mtime, 0) != 0 ||
+  const auto mtime = static_cast<time_t>(secondsOf(entry.status.modifiedNs));
+  if (index < 0 || zip_file_set_mtime(archive, index, mtime, 0) != 0 ||
       zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, attributes) != 0) {
     throwZipError(zip_get_error(archive), "cannot write archive", destination);
   }
-  setExtendedTimestamp(archive, index, entry.status.st_mtime, destination);
+  setExtendedTimestamp(archive, index, mtime, destination);
 }
 
 // Progress of zip_close, which reports the share of the work done (0 to
@@ -152,7 +157,7 @@ class ArchiveProgress {
 // ---- import ----
 
 bool hasZipSuffix(const fs::path& archive) {
-  const std::string name = archive.filename().string();
+  const std::string name = pathText(archive.filename());
   if (name.size() < 4) return false;
   std::string suffix = name.substr(name.size() - 4);
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
@@ -162,7 +167,7 @@ bool hasZipSuffix(const fs::path& archive) {
 
 void requireZipName(const fs::path& archive) {
   if (!hasZipSuffix(archive)) {
-    throw GeneralError("Only zip archives (.zip) can be imported: " + archive.filename().string());
+    throw GeneralError("Only zip archives (.zip) can be imported: " + pathText(archive.filename()));
   }
 }
 
@@ -253,7 +258,7 @@ fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, con
   std::int64_t files = 0, bytes = 0;
   for (const ExportEntry& entry : entries) {
     addEntry(archive.get(), std::string(projectId) + "/" + entry.relative, entry, destination);
-    if (S_ISREG(entry.status.st_mode)) ++files, bytes += entry.status.st_size;
+    if (entry.status.isRegular()) ++files, bytes += entry.status.sizeBytes;
   }
   ArchiveProgress progress(control, files, bytes);
   progress.watch(archive.get());
@@ -290,7 +295,7 @@ ProjectModel ProjectToolsService::readArchivedRecord(const fs::path& archive) co
   requireZipName(archive);
   const std::string name = archivedRecordName(listArchiveNames(archive));
   return projectRecordFrom(
-      [&] { return parseJson(readArchiveEntry(archive, name, kMaxArchivedRecordBytes), archive.string() + ": " + name); });
+      [&] { return parseJson(readArchiveEntry(archive, name, kMaxArchivedRecordBytes), pathText(archive) + ": " + name); });
 }
 
 }  // namespace kivo

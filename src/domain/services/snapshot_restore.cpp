@@ -1,6 +1,5 @@
 // SnapshotRestore::restoreSnapshot and cleanWorkingTree: making a working folder
 // equal to a snapshot.
-#include <sys/stat.h>
 
 #include <utility>
 
@@ -67,12 +66,12 @@ constexpr std::size_t kRestoreGroupSize = 256;
 void checkFile(const fs::path& filesDir, const fs::path& workingPath, const DirectoryHandles::Handle& storedDir,
                RestoreItem& item) {
   const fs::path source = filesDir / *item.path;
-  const auto stored = storedDir ? statIfThere(storedDir->get(), item.name.c_str(), source) : std::nullopt;
-  if (!stored || !S_ISREG(stored->st_mode)) {
+  const auto stored = storedDir ? statIfThere(*storedDir, item.name.c_str(), source) : std::nullopt;
+  if (!stored || !stored->isRegular()) {
     item.missing = true;
     return;
   }
-  item.sizeBytes = stored->st_size;
+  item.sizeBytes = stored->sizeBytes;
   if (item.present) {
     if (item.cached) {
       item.workingDigest = item.cached;
@@ -80,10 +79,10 @@ void checkFile(const fs::path& filesDir, const fs::path& workingPath, const Dire
       item.workingDigest = FileJobs::hashFile(workingPath / *item.path);
       item.fresh = true;
     }
-    if (*item.workingDigest == *item.digest && samePermissionBits(item.present->mode, stored->st_mode)) return;
+    if (*item.workingDigest == *item.digest && samePermissionBits(item.present->mode, stored->mode)) return;
   }
   item.copy = true;
-  const std::optional<OpenFile> file = openRegularIfThere(storedDir->get(), item.name.c_str(), source);
+  const std::optional<OpenFile> file = openRegularIfThere(*storedDir, item.name.c_str(), source);
   if (!file) {
     item.missing = true;  // replaced since it was looked at
     return;

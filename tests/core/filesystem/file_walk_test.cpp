@@ -47,7 +47,9 @@ TEST_F(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   fs::create_symlink(outside / "target.txt", root / "link.txt");
   fs::create_symlink(outside / "dir", root / "a/linked_dir");
   fs::create_symlink(root / "missing", root / "dangling");
+#ifndef _WIN32  // named pipes in the file system
   ASSERT_EQ(::mkfifo((root / "a/pipe").c_str(), 0600), 0);
+#endif
 
   const auto files = walkAll(vault(), root.path());
   EXPECT_EQ(keys(files), (std::set<std::string>{"top.txt", "a/b/deep.bin"}));

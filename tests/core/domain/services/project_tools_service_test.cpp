@@ -23,7 +23,7 @@ using test::ZipEntry;
 
 std::vector<std::string> entryNames(const fs::path& file) {
   int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  zip_t* archive = zip_open(pathText(file).c_str(), ZIP_RDONLY, &code);
   EXPECT_NE(archive, nullptr);
   std::vector<std::string> names;
   if (archive == nullptr) return names;
@@ -60,10 +60,7 @@ Tree readTree(const fs::path& root) {
   return tree;
 }
 
-void setMtime(const fs::path& path, long long seconds) {
-  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
+void setMtime(const fs::path& path, long long seconds) { test::setModifiedTime(path, seconds * 1'000'000'000); }
 
 class ProjectToolsServiceTest : public test::VaultTest {
  protected:

@@ -125,7 +125,9 @@ TEST(SnapshotBackupDepthTest, AFailedBackupOfAFolderNestedBeyondPathMaxLeavesNot
   SnapshotWriter(SnapshotSettings(*vault)).createSnapshot("p1", work.path(), "1.0.0", "first", {}, {});
   test::makeDeepTree(work.path(), 2'100);
   {
+#ifndef _WIN32  // Windows has no limit of open handles to lower
     const test::ScopedFileLimit limit(test::openDescriptorCount() + 128);
+#endif
     EXPECT_THROW(backupWorkingTree(*vault, "p1", "1.0.0", work.path(), LocalDateTime::now()), fs::filesystem_error);
   }
   EXPECT_TRUE(test::entryNames(vault->root() / "projects/p1/backups").empty());

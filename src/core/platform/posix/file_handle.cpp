@@ -1,24 +1,37 @@
-#include "core/filesystem/posix_file.h"
+#include "core/platform/file_handle.h"
 
+#include <fcntl.h>
 #include <unistd.h>
-
-#include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 
+std::error_code fileErrorCode(int error) { return std::error_code(error, std::generic_category()); }
+
 void throwErrno(const char* what, const fs::path& path, int error) {
-  throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+  throw fs::filesystem_error(what, path, fileErrorCode(error));
 }
 
 UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+bool UniqueFd::ok() const { return fd_ >= 0; }
+
 void UniqueFd::close(const fs::path& path) {
   const int fd = std::exchange(fd_, -1);
   if (fd >= 0 && ::close(fd) != 0) throwErrno("cannot write file", path);
+}
+
+UniqueFd openFile(const fs::path& path, int flags, std::uint32_t mode) {
+  return UniqueFd(::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)));
+}
+
+UniqueFd duplicate(const UniqueFd& fd) { return UniqueFd(::dup(fd.get())); }
+
+UniqueFd openDirectory(const fs::path& path) {
+  return UniqueFd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 void writeAll(int fd, const void* data, std::size_t size, const fs::path& path) {
@@ -48,5 +61,7 @@ std::size_t readUpTo(int fd, void* data, std::size_t size, const fs::path& path)
   }
   return done;
 }
+
+bool seekToStart(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
 
 }  // namespace kivo
