@@ -40,6 +40,15 @@ bool renameAt(const UniqueFd& fromDir, const char* from, const UniqueFd& toDir, 
 // EPERM or EOPNOTSUPP where the file system cannot.
 bool linkAt(const UniqueFd& fromDir, const char* from, const UniqueFd& toDir, const char* to);
 
+// Whether a file held open, by this process too, may block its replacement
+// by a rename: on Windows where the file system has no POSIX renames (before
+// Windows 10 1809, off NTFS, and under Wine).
+#ifdef _WIN32
+inline constexpr bool kOpenFilesMayBlockRenames = true;
+#else
+inline constexpr bool kOpenFilesMayBlockRenames = false;
+#endif
+
 // removeAt and renameAt for entries named by their paths.
 bool removePath(const std::filesystem::path& path, bool directory = false);
 bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -70,6 +70,15 @@ constexpr std::size_t kWatchedRecentFiles = 256;
 
 bool sameFile(const EntryStatus& a, const EntryStatus& b) { return a.sameFile(b); }
 
+// Renames `temp` over `target`, which `held` holds open. Where an open file
+// blocks that (see kOpenFilesMayBlockRenames) it is closed and tried again.
+bool renameOverHeld(const fs::path& temp, const fs::path& target, UniqueFd& held) {
+  if (renamePath(temp, target)) return true;
+  if (!kOpenFilesMayBlockRenames || (errno != EACCES && errno != EBUSY)) return false;
+  held = UniqueFd();
+  return renamePath(temp, target);
+}
+
 }  // namespace
 
 WorkingFileGuard::WorkingFileGuard(Vault& vault, std::string projectId, std::string baseVersion, fs::path workingPath,
@@ -152,8 +161,9 @@ void WorkingFileGuard::replace(const fs::path& storedCopy, const std::string& re
   const fs::path temp = temporaryCopy(storedCopy, target);
   if (!exchangePaths(temp, target)) {
     // A file system without exchange: replaced in one rename.
-    const int error = errno;
-    if ((error != EINVAL && error != ENOSYS) || !renamePath(temp, target)) {
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) error = renameOverHeld(temp, target, fd) ? 0 : errno;
+    if (error != 0) {
       removePath(temp);
       throwErrno("cannot replace file", target, error);
     }
@@ -208,6 +218,7 @@ bool WorkingFileGuard::remove(const std::string& relative) {
 }
 
 void WorkingFileGuard::keepWritten(const std::string& relative, UniqueFd fd, const EntryStatus& before) {
+  if (!fd.ok()) return;  // closed to be replaced: what is written to it now goes unseen
   const EntryStatus after = statOf(fd, workingPath_ / pathFromText(relative));
   const bool wrote = written(before, after);
   // A file written shortly before may have a writer that paused: it is

@@ -1,5 +1,6 @@
 #include "core/platform/directory_entries.h"
 
+#include <cstring>
 #include <vector>
 
 #include "core/platform/win32/win32_files.h"
@@ -121,10 +122,51 @@ bool renameAt(const UniqueFd& fromDir, const char* from, const UniqueFd& toDir, 
   return renamePath(win32::joined(fromDir, from), win32::joined(toDir, to));
 }
 
+namespace {
+
+// Named by newer SDKs only (Windows 10 1809 on).
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+constexpr DWORD kRenameIgnoreReadOnly = 0x40;
+
+// `path` as the kernel names it, for a rename by handle.
+std::wstring kernelPath(const fs::path& path) {
+  const std::wstring text = win32::longPath(path);
+  if (text.starts_with(L"\\\\?\\")) return L"\\??\\" + text.substr(4);
+  if (text.starts_with(L"\\\\")) return L"\\??\\UNC\\" + text.substr(2);
+  return L"\\??\\" + text;
+}
+
+// The rename of NTFS on Windows 10 and later that replaces a file other
+// programs hold open (sharing delete) or that is read-only, as POSIX does.
+// ERROR_INVALID_PARAMETER or ERROR_NOT_SUPPORTED elsewhere.
+bool renameAsPosix(const std::wstring& source, const fs::path& to) {
+  const UniqueFd file(
+      win32::openShared(source, DELETE | SYNCHRONIZE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+  if (!file.ok()) return false;
+  const std::wstring name = kernelPath(to);
+  std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(WCHAR));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics | kRenameIgnoreReadOnly;
+  std::memcpy(buffer.data(), &flags, sizeof flags);  // the Flags of FILE_RENAME_INFO_EX, over ReplaceIfExists
+  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
+  std::memcpy(info->FileName, name.c_str(), name.size() * sizeof(WCHAR));
+  return SetFileInformationByHandle(file.get(), kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+bool isUnsupported(DWORD error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+}
+
+}  // namespace
+
 bool renamePath(const fs::path& from, const fs::path& to) {
   const std::wstring source = win32::longPath(from);
   const std::wstring target = win32::longPath(to);
   return win32::retryWhileHeld([&] {
+    if (renameAsPosix(source, to)) return true;
+    if (!isUnsupported(GetLastError())) return false;
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     // A read-only file in the way is replaced, as POSIX replaces it.
     const DWORD error = GetLastError();

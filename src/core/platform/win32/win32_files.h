@@ -50,7 +50,7 @@ bool retryWhileHeld(Attempt attempt) {
     const DWORD error = GetLastError();
     const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
                       error == ERROR_ACCESS_DENIED || error == ERROR_USER_MAPPED_FILE;
-    if (!held || wait > 256) return fail(error);
+    if (!held || wait > 64) return fail(error);
     Sleep(wait);
   }
 }
