@@ -13,7 +13,7 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/filesystem/work_folder.h"
-#include "core/platform/same_file.h"
+#include "core/platform/file_status.h"
 #include "core/support/base64.h"
 #include "core/support/json.h"
 #include "core/support/path_text.h"
@@ -168,6 +168,12 @@ struct VersionUpload {
   std::optional<std::string> base;
 };
 
+bool sameFile(const fs::path& a, const fs::path& b) {
+  EntryStatus first;
+  EntryStatus second;
+  return statusAt(a, first) && statusAt(b, second) && first.isRegular() && first.sameFile(second);
+}
+
 VersionUpload planUpload(const VaultPaths& paths, const fs::path& folder, const std::optional<std::string>& base,
                          const std::string& projectId) {
   if (!base) return {{folder}, std::nullopt};
@@ -178,7 +184,7 @@ VersionUpload planUpload(const VaultPaths& paths, const fs::path& folder, const 
   if (fs::is_directory(files)) {
     for (const auto& entry : fs::recursive_directory_iterator(files)) {
       if (entry.symlink_status().type() == fs::file_type::directory) continue;
-      if (platform::isSameRegularFile(entry.path(), baseFiles / entry.path().lexically_relative(files))) {
+      if (sameFile(entry.path(), baseFiles / entry.path().lexically_relative(files))) {
         ++shared;
       } else {
         unshared.push_back(entry.path());
@@ -217,7 +223,7 @@ std::string microsecondsNow() {
 std::string snapshotFolder(const ResticSnapshot& snapshot, const std::string& version, const std::string& projectId) {
   std::optional<std::string> folder;
   for (const std::string& path : snapshot.paths) {
-    const fs::path each(path);
+    const fs::path each = pathFromText(path);
     if (snapshot.paths.size() == 1 && each.filename() == version) folder = path;
     if (each.filename() == "meta.json" && each.parent_path().filename() == version) {
       folder = pathText(each.parent_path());

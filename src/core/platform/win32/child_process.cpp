@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cwctype>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
