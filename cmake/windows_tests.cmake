@@ -20,6 +20,9 @@ set(KIVO_POSIX_ONLY_TESTS
   ${CMAKE_SOURCE_DIR}/tests/core/filesystem/stored_permissions_test.cpp
   # Drives the restic program, which the Windows build does not offer.
   ${CMAKE_SOURCE_DIR}/tests/core/domain/services/restic_repository_test.cpp
+  # Children run by sh scripts; the Windows child is tested in
+  # tests/windows/system_calls_test.cpp.
+  ${CMAKE_SOURCE_DIR}/tests/core/support/child_process_test.cpp
   # SIGINT, SIGTERM and SIGKILL sent to a running kivo-cli; the console's
   # Ctrl-C has no such outside sender under wine.
   ${CMAKE_SOURCE_DIR}/tests/cli/cli_signal_test.cpp
