@@ -124,7 +124,7 @@ int runNotes(const Invocation& call) {
   if (auto text = call.value("--set")) {
     repository.saveNotes(project.id, *text);
   } else if (auto file = call.value("--file")) {
-    repository.saveNotes(project.id, readFile(*file));
+    repository.saveNotes(project.id, readFile(pathFromText(*file)));
   } else if (!call.json) {
     out << repository.loadNotes(project.id);
     return 0;
@@ -210,7 +210,7 @@ int runImport(const Invocation& call) {
   try {
     const Progress progress(*call.terminal, "Unpacking archive");
     options.control = progress.control();
-    id = importProject(makeRepository(call), call.arguments[0], options);
+    id = importProject(makeRepository(call), pathFromText(call.arguments[0]), options);
   } catch (const FolderInUseError& error) {
     throw AdvisedFailure(displayText(error), "Run again with --path DIR to track another folder, or with "
                                              "--adopt-existing to track " + pathText(error.folder()) + " as it is.");
@@ -256,13 +256,13 @@ int runDelete(const Invocation& call) {
   const std::optional<std::filesystem::path> kept = deleteProject(repository, project.id, choice);
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJsonOutput(call, Json{{"id", project.id}, {"kept_backups", kept ? Json(kept->string()) : Json(nullptr)}});
+    printJsonOutput(call, Json{{"id", project.id}, {"kept_backups", kept ? Json(pathText(*kept)) : Json(nullptr)}});
   } else {
     std::ostream& info = call.terminal->info();
     info << "Deleted project " << (project.name.empty() ? project.id : project.name) << " (" << project.id << ").";
     if (project.record) info << " The working folder " << project.record->path << " was not touched.";
     info << "\n";
-    if (kept) out << "Kept " << counted(static_cast<std::int64_t>(backups), "backup") << " of uncommitted work in " << kept->string() << "\n";
+    if (kept) out << "Kept " << counted(static_cast<std::int64_t>(backups), "backup") << " of uncommitted work in " << pathText(*kept) << "\n";
   }
   return 0;
 }
