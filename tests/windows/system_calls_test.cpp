@@ -1,4 +1,4 @@
-// What the engine asks of Windows itself: processes, locks, the home folder,
+// What the engine asks of Windows itself: processes, locks, vault roots,
 // local time, and programs it starts.
 #include <windows.h>
 #include <shellapi.h>
@@ -143,36 +143,18 @@ TEST(WindowsProcessTest, TempNamesOfThisProcessAreInUseAndOfNoProcessAbandoned) 
   EXPECT_FALSE(mayBeInUse("record.json.2147483645-0123456789abcdef.tmp"));
 }
 
-class ScopedWideEnv {
- public:
-  ScopedWideEnv(const wchar_t* name, const wchar_t* value) : name_(name) {
-    if (const wchar_t* old = _wgetenv(name)) old_ = old;
-    _wputenv_s(name, value);
-  }
-  ~ScopedWideEnv() { _wputenv_s(name_.c_str(), old_ ? old_->c_str() : L""); }
-
- private:
-  std::wstring name_;
-  std::optional<std::wstring> old_;
-};
-
-// The home folder comes from USERPROFILE, wide, so that a name outside the
-// ANSI code page survives; a vault named with a drive letter stays on it and
-// a relative one is made absolute on the current drive.
-TEST(WindowsVaultTest, HomeFromUserProfileAndRootsWithDriveLetters) {
-  const fs::path home = scratchFolder("home") / L"Zoë ✓";
-  fs::create_directories(home);
-  const ScopedWideEnv profile(L"USERPROFILE", home.c_str());
-  EXPECT_EQ(Vault::homeDir(), home);
-  EXPECT_EQ(pathText(Vault::defaultRoot()), pathText(home / ".kivo" / "ProjectVault"));
-
-  const fs::path elsewhere = home / "vault";
+// A vault named with a drive letter stays on it, and a relative one is made
+// absolute on the current drive.
+TEST(WindowsVaultTest, RootsKeepTheirDriveAndRelativeOnesGainOne) {
+  const fs::path dir = scratchFolder("roots") / L"Zoë ✓";
+  fs::create_directories(dir);
+  const fs::path elsewhere = dir / "vault";
   EXPECT_EQ(Vault::open(VaultOptions::at(elsewhere))->root(), elsewhere);
   const fs::path current = fs::current_path();
-  fs::current_path(home);
+  fs::current_path(dir);
   const fs::path relative = Vault::open(VaultOptions::at("relative"))->root();
   fs::current_path(current);
-  EXPECT_EQ(relative, home / "relative");
+  EXPECT_EQ(relative, dir / "relative");
   EXPECT_TRUE(relative.has_root_name()) << pathText(relative);  // "C:", "Z:"
 }
 

@@ -5,6 +5,7 @@
 #include "core/filesystem/durability.h"
 #include "core/filesystem/remove_tree.h"
 #include "core/platform/process_id.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +56,7 @@ std::string trashName(std::string_view prefix) {
 bool isTrashName(std::string_view name) { return name.starts_with(kTrashPrefix); }
 
 std::optional<fs::path> moveToTrash(const fs::path& entry) {
-  const fs::path trash = entry.parent_path() / trashName(entry.filename().string());
+  const fs::path trash = entry.parent_path() / trashName(pathText(entry.filename()));
   std::error_code error;
   fs::rename(entry, trash, error);
   if (!error) {

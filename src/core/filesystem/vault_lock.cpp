@@ -26,7 +26,31 @@ struct Held {
   LockMode mode = LockMode::shared;
   int count = 0;
 };
-thread_local std::unordered_map<std::string, Held> heldLocks;
+using HeldLocks = std::unordered_map<std::string, Held>;
+// Made by a thread's first lock and deleted with its last release, so that no
+// thread_local object needs destroying when a thread ends: mingw-w64 runs
+// such destructors after the thread's storage is freed, which corrupts the
+// heap.
+thread_local HeldLocks* heldLocks = nullptr;
+
+Held* findHeld(const std::string& key) {
+  if (heldLocks == nullptr) return nullptr;
+  const auto it = heldLocks->find(key);
+  return it == heldLocks->end() ? nullptr : &it->second;
+}
+
+void addHeld(const std::string& key, Held held) {
+  if (heldLocks == nullptr) heldLocks = new HeldLocks();
+  heldLocks->emplace(key, std::move(held));
+}
+
+void forgetHeld(const std::string& key) {
+  heldLocks->erase(key);
+  if (heldLocks->empty()) {
+    delete heldLocks;
+    heldLocks = nullptr;
+  }
+}
 
 constexpr std::string_view kVaultSubject = "the vault";
 
@@ -54,12 +78,12 @@ LockFile::Mode systemMode(LockMode mode) {
 std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode, std::string_view subject,
                                            const LockWaitPolicy* waiting) {
   std::string key = pathText(file);
-  if (auto it = heldLocks.find(key); it != heldLocks.end()) {
+  if (Held* held = findHeld(key)) {
     if (waiting == nullptr) return std::nullopt;  // a try asks whether anyone holds it, this thread included
-    if (it->second.mode == LockMode::shared && mode == LockMode::exclusive) {
+    if (held->mode == LockMode::shared && mode == LockMode::exclusive) {
       throw std::logic_error("a shared vault lock cannot be taken again exclusively: " + key);
     }
-    ++it->second.count;
+    ++held->count;
     return VaultLock(std::move(key), false);
   }
   LockFile lock = LockFile::open(file, systemMode(mode));
@@ -77,7 +101,7 @@ std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode,
       if (lock.tryLock(systemMode(mode))) break;
     }
   }
-  heldLocks.emplace(key, Held{std::move(lock), mode, 1});
+  addHeld(key, Held{std::move(lock), mode, 1});
   return VaultLock(std::move(key), true);
 }
 
@@ -116,9 +140,9 @@ VaultLock::VaultLock(VaultLock&& other) noexcept
 
 VaultLock::~VaultLock() {
   if (key_.empty()) return;
-  const auto it = heldLocks.find(key_);
-  if (it == heldLocks.end() || --it->second.count > 0) return;
-  heldLocks.erase(it);
+  Held* held = findHeld(key_);
+  if (held == nullptr || --held->count > 0) return;
+  forgetHeld(key_);
 }
 
 void VaultLock::releaseAndForget() {
@@ -136,9 +160,7 @@ void VaultLock::releaseAndForget() {
     }
   }
   const std::string key = std::exchange(key_, {});
-  const auto it = heldLocks.find(key);
-  if (it == heldLocks.end()) return;
-  heldLocks.erase(it);
+  if (findHeld(key) != nullptr) forgetHeld(key);
 }
 
 }  // namespace kivo

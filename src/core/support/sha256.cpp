@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/platform/file_chunks.h"
+#include "core/platform/file_handle.h"
 #include "core/platform/sha256_engine.h"
 
 namespace kivo {
@@ -29,9 +29,11 @@ std::string Sha256::hexDigest() {
 }
 
 std::string sha256File(const std::filesystem::path& file) {
+  const UniqueFd fd = openFile(file, kOpenRead);
+  if (!fd.ok()) throwErrno("cannot open file", file);
   Sha256 hash;
   std::vector<char> buffer(kFileChunkSize);
-  platform::readFileInChunks(file, buffer.data(), buffer.size(), [&](std::size_t n) { hash.update(buffer.data(), n); });
+  while (const std::size_t n = readUpTo(fd.get(), buffer.data(), buffer.size(), file)) hash.update(buffer.data(), n);
   return hash.hexDigest();
 }
 

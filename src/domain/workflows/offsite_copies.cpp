@@ -13,9 +13,10 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/filesystem/work_folder.h"
-#include "core/platform/same_file.h"
+#include "core/platform/file_status.h"
 #include "core/support/base64.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/sha256.h"
 #include "core/vault/vault.h"
 #include "domain/services/project_tools_service.h"
@@ -167,6 +168,12 @@ struct VersionUpload {
   std::optional<std::string> base;
 };
 
+bool sameFile(const fs::path& a, const fs::path& b) {
+  EntryStatus first;
+  EntryStatus second;
+  return statusAt(a, first) && statusAt(b, second) && first.isRegular() && first.sameFile(second);
+}
+
 VersionUpload planUpload(const VaultPaths& paths, const fs::path& folder, const std::optional<std::string>& base,
                          const std::string& projectId) {
   if (!base) return {{folder}, std::nullopt};
@@ -177,7 +184,7 @@ VersionUpload planUpload(const VaultPaths& paths, const fs::path& folder, const 
   if (fs::is_directory(files)) {
     for (const auto& entry : fs::recursive_directory_iterator(files)) {
       if (entry.symlink_status().type() == fs::file_type::directory) continue;
-      if (platform::isSameRegularFile(entry.path(), baseFiles / entry.path().lexically_relative(files))) {
+      if (sameFile(entry.path(), baseFiles / entry.path().lexically_relative(files))) {
         ++shared;
       } else {
         unshared.push_back(entry.path());
@@ -216,10 +223,10 @@ std::string microsecondsNow() {
 std::string snapshotFolder(const ResticSnapshot& snapshot, const std::string& version, const std::string& projectId) {
   std::optional<std::string> folder;
   for (const std::string& path : snapshot.paths) {
-    const fs::path each(path);
+    const fs::path each = pathFromText(path);
     if (snapshot.paths.size() == 1 && each.filename() == version) folder = path;
     if (each.filename() == "meta.json" && each.parent_path().filename() == version) {
-      folder = each.parent_path().string();
+      folder = pathText(each.parent_path());
     }
   }
   if (!folder) untrusted(projectId, "the snapshot of version " + version + " holds no version folder");
@@ -235,11 +242,11 @@ std::string snapshotFolder(const ResticSnapshot& snapshot, const std::string& ve
 // folder. The path is the remote's word, so it must be absolute and plain,
 // and every folder on the way must be a real folder that restic made.
 fs::path restoredFolder(const fs::path& target, const std::string& recorded, const std::string& projectId) {
-  if (!fs::path(recorded).is_absolute()) untrusted(projectId, "a version snapshot names a relative folder");
-  const std::string relative = fs::path(recorded).relative_path().generic_string();
+  if (!pathFromText(recorded).is_absolute()) untrusted(projectId, "a version snapshot names a relative folder");
+  const std::string relative = genericPathText(pathFromText(recorded).relative_path());
   if (!isSafeRelativePath(relative)) untrusted(projectId, "a version snapshot names an unsafe folder");
   fs::path folder = target;
-  for (const fs::path& part : fs::path(relative)) {
+  for (const fs::path& part : pathFromText(relative)) {
     folder /= part;
     if (fs::symlink_status(folder).type() != fs::file_type::directory) {
       untrusted(projectId, "a version snapshot's folder " + relative + " was not restored as a folder");
@@ -271,7 +278,7 @@ void requirePlainTree(const fs::path& root, const std::string& projectId) {
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const fs::file_type type = it->symlink_status().type();
     if (type != fs::file_type::directory && type != fs::file_type::regular) {
-      untrusted(projectId, "it holds " + it->path().lexically_relative(root).generic_string() +
+      untrusted(projectId, "it holds " + genericPathText(it->path().lexically_relative(root)) +
                                ", which is neither a folder nor a file");
     }
   }
@@ -302,7 +309,7 @@ bool addRemote(Vault& vault, const RemoteEntry& given, const RemotePassword& pas
   if (given.location.empty()) throw InputError("A remote needs a location.");
   // A local folder is recorded absolute: the next command may run elsewhere.
   const bool local = given.location.find(':') == std::string::npos;
-  const RemoteEntry remote{given.name, local ? fs::absolute(given.location).lexically_normal().string() : given.location};
+  const RemoteEntry remote{given.name, local ? pathText(fs::absolute(pathFromText(given.location)).lexically_normal()) : given.location};
   for (const RemoteEntry& known : readRemotes(vault.paths())) {
     if (known.name == remote.name) throw InputError("An off-site copy is already called " + remote.name + ".");
   }

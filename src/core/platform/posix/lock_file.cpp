@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/filesystem/posix_file.h"
+#include "core/platform/file_handle.h"
 
 namespace kivo::platform {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cwctype>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -149,8 +150,9 @@ ChildOutcome runChild(const ChildCommand& command, const std::function<void(cons
   makePipe(outRead, outWrite, false);
   makePipe(errRead, errWrite, false);
 
-  // Only the three pipe ends are inherited, so that a child started by
-  // another thread meanwhile holds none of them open.
+  // The child inherits its three pipe ends only (a list, not every
+  // inheritable handle), so that two children started at once never hold
+  // each other's pipes open.
   HANDLE inherited[] = {inputRead.get(), outWrite.get(), errWrite.get()};
   SIZE_T attributeSize = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &attributeSize);
@@ -213,6 +215,17 @@ ChildOutcome runChild(const ChildCommand& command, const std::function<void(cons
       sent += wrote;
     }
   });
+  // Should reading the outputs fail (a callback that throws), the child is
+  // ended, so that the writer's last write fails and it can be joined.
+  struct WriterJoin {
+    std::thread& writer;
+    HANDLE job;
+    ~WriterJoin() {
+      if (!writer.joinable()) return;
+      TerminateJobObject(job, 1);
+      writer.join();
+    }
+  } joinWriter{writer, job.get()};
 
   std::string pendingLine;
   ChildOutcome outcome;

@@ -2,20 +2,13 @@
 
 #include <system_error>
 
-#include "core/platform/win32/win32_text.h"
+#include "core/platform/file_handle.h"
+#include "core/platform/win32/win32_files.h"
 
 namespace kivo::platform {
 namespace {
 
 bool isReadOnly(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT; }
-
-HANDLE openHandle(const std::filesystem::path& file, DWORD access, DWORD disposition) {
-  // Others may read, write and delete it while it is open: the lock is a
-  // byte range, not a sharing mode, and a finished work lock's file is
-  // removed while held.
-  return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
 
 HANDLE handleOf(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
 
@@ -24,13 +17,19 @@ HANDLE handleOf(std::intptr_t native) { return reinterpret_cast<HANDLE>(native);
 LockFile LockFile::open(const std::filesystem::path& file, Mode mode) {
   std::error_code created;
   std::filesystem::create_directories(file.parent_path(), created);
-  HANDLE handle = openHandle(file, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-  if (handle == INVALID_HANDLE_VALUE && isReadOnly(GetLastError())) handle = openHandle(file, GENERIC_READ, OPEN_EXISTING);
+  // Shared for reading, writing and deleting: the lock is a byte range, not
+  // a sharing mode, and a finished work lock's file is removed while held.
+  const std::wstring name = win32::longPath(file);
+  HANDLE handle = win32::openShared(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  if (handle == INVALID_HANDLE_VALUE && isReadOnly(GetLastError())) {
+    handle = win32::openShared(name, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  }
   if (handle != INVALID_HANDLE_VALUE) return LockFile(reinterpret_cast<std::intptr_t>(handle));
   const DWORD error = GetLastError();
   const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
   if (mode == Mode::shared && (isReadOnly(error) || missing)) return LockFile();
-  throwWin32Error("cannot open lock file", file, error);
+  win32::fail(error);
+  throwErrno("cannot open lock file", file);
 }
 
 LockFile::~LockFile() {
@@ -52,7 +51,8 @@ bool LockFile::tryLock(Mode mode) {
   if (LockFileEx(handleOf(native_), flags, 0, MAXDWORD, MAXDWORD, &start)) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
-  throwWin32Error("cannot lock", std::filesystem::path(L"lock file"), error);
+  win32::fail(error);
+  throwErrno("cannot lock", std::filesystem::path(L"lock file"));
 }
 
 }  // namespace kivo::platform

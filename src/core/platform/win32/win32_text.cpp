@@ -1,7 +1,5 @@
 #include "core/platform/win32/win32_text.h"
 
-#include <system_error>
-
 namespace kivo::platform {
 
 std::wstring wideText(std::string_view utf8) {
@@ -19,11 +17,6 @@ std::string utf8Text(std::wstring_view wide) {
   std::string utf8(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
   return utf8;
-}
-
-void throwWin32Error(const char* what, const std::filesystem::path& path, DWORD error) {
-  throw std::filesystem::filesystem_error(what, path,
-                                          std::error_code(static_cast<int>(error), std::system_category()));
 }
 
 }  // namespace kivo::platform
