@@ -35,7 +35,7 @@ trap cleanup EXIT
 # One wine server for the whole run, so that the test processes do not each
 # start one; then the prefix is made.
 mkdir -p "$WINEPREFIX"
-"$wineserver_bin" -p
+"$wineserver_bin" -p </dev/null >/dev/null 2>&1
 "$wine_bin" wineboot --init >/dev/null 2>&1
 
 cd "$build"
