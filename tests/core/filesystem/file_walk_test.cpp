@@ -85,6 +85,7 @@ TEST_F(FileWalkTest, RootMayBeALinkButMustExist) {
   EXPECT_THROW(walkAll(vault(), dir / "real/f.txt"), fs::filesystem_error);
 }
 
+#ifndef _WIN32  // Windows names are UTF-16: bytes that are not UTF-8 cannot name a file there
 TEST_F(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
   test::TempDir root;
   const std::string name = "caf\xE9.txt";  // Latin-1, not UTF-8
@@ -97,6 +98,7 @@ TEST_F(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
   EXPECT_FALSE(isValidUtf8(relative));
   EXPECT_EQ(decodeUtf8Lossy(relative), "d\xEF\xBF\xBD/caf\xEF\xBF\xBD.txt");
 }
+#endif
 
 // Pruning wholly ignored directories must give exactly the files that the
 // per-file rule keeps.
