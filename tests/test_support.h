@@ -8,20 +8,29 @@
 #include <random>
 #include <string>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <stdlib.h>
+#include <sys/types.h>
+#else
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <system_error>
+#endif
 
 #include <gtest/gtest.h>
 
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 
 namespace kivo::test {
@@ -50,23 +59,45 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Sets an environment variable (or unsets it with nullopt) for the life of the object.
+#ifdef _WIN32
+// UTF-8 text as Windows' wide text.
+inline std::wstring wideText(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+#endif
+
+// Sets an environment variable (or unsets it with nullopt) for the life of the
+// object. On Windows the value is UTF-8, and both the C runtime's copy and the
+// process's own environment change.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1); else ::unsetenv(name);
+    set(value);
   }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
-  }
+  ~ScopedEnv() { set(old_); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
+  void set(const std::optional<std::string>& value) const {
+#ifdef _WIN32
+    // An empty value removes the variable.
+    ::_wputenv_s(wideText(name_).c_str(), value ? wideText(*value).c_str() : L"");
+#else
+    if (value) ::setenv(name_, value->c_str(), 1); else ::unsetenv(name_);
+#endif
+  }
+
   const char* name_;
   std::optional<std::string> old_;
 };
+
+#ifndef _WIN32
 
 // Makes every write that would grow a file beyond `bytes` fail with EFBIG
 // (as a full disk would, from the writer's side) for the life of the object.
@@ -108,6 +139,8 @@ class ScopedFileLimit {
   rlimit old_{};
 };
 
+#endif  // !_WIN32
+
 // Base fixture: a vault opened on "vault" in an empty temporary folder, home(),
 // which also holds the test's working folders; nothing outside it is touched.
 class VaultTest : public ::testing::Test {
@@ -127,6 +160,17 @@ inline void writeFile(const std::filesystem::path& file, const std::string& cont
   out << content;
 }
 
+#ifdef _WIN32
+// A process id that no process has: Windows hands out multiples of four, so
+// the first one from the top that names no process.
+inline pid_t deadPid() {
+  for (DWORD pid = 0x7ffffffc;; pid -= 4) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr && ::GetLastError() == ERROR_INVALID_PARAMETER) return static_cast<pid_t>(pid);
+    if (process != nullptr) ::CloseHandle(process);
+  }
+}
+#else
 // A process id that no process has: a child that has ended and been reaped.
 inline pid_t deadPid() {
   const pid_t child = ::fork();
@@ -134,12 +178,38 @@ inline pid_t deadPid() {
   ::waitpid(child, nullptr, 0);
   return child;
 }
+#endif
 
 // Rewrites the stored (read-only) file `file` as an editor that ignores its
 // mode would: gives its owner write permission, then writes `content`.
 inline void tamperWith(const std::filesystem::path& file, const std::string& content) {
   std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   writeFile(file, content);
+}
+
+// Sets the modification time of `path` (of a link itself, not of what it
+// points to) to `ns` nanoseconds since the epoch; the access time is kept.
+inline void setModifiedTime(const std::filesystem::path& path, std::int64_t ns) {
+#ifdef _WIN32
+  HANDLE file = ::CreateFileW(path.wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateFileW");
+  }
+  // FILETIME counts 100 ns steps since 1601.
+  const std::uint64_t ticks = static_cast<std::uint64_t>(ns / 100) + 116'444'736'000'000'000ULL;
+  const FILETIME modified{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const bool set = ::SetFileTime(file, nullptr, nullptr, &modified) != 0;
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(file);
+  if (!set) throw std::system_error(static_cast<int>(error), std::system_category(), "SetFileTime");
+#else
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {ns / 1'000'000'000, ns % 1'000'000'000}};
+  if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    throw std::system_error(errno, std::generic_category(), "utimensat");
+  }
+#endif
 }
 
 inline std::string readText(const std::filesystem::path& file) {
@@ -151,17 +221,52 @@ inline std::string readText(const std::filesystem::path& file) {
 // machine has it, since removing 20,000 directories from a disk that discards
 // freed blocks as it goes can take a minute.
 inline std::filesystem::path largeTreeBase() {
+#ifdef _WIN32
+  return std::filesystem::temp_directory_path();
+#else
   std::error_code ignored;
   return std::filesystem::is_directory("/dev/shm", ignored) && ::access("/dev/shm", W_OK) == 0
              ? std::filesystem::path("/dev/shm")
              : std::filesystem::temp_directory_path();
+#endif
 }
+
+// How deep makeDeepTree nests for the tests of trees deeper than any path
+// the system takes whole: far beyond PATH_MAX (4096 bytes) on Linux; on
+// Windows, whose paths end at 32,767 characters even in the \\?\ form,
+// beyond MAX_PATH (260) (under wine every level costs a walk of the whole
+// path, so deeper trees take minutes).
+#ifdef _WIN32
+inline constexpr std::size_t kDeepTreeDepth = 300;
+#else
+inline constexpr std::size_t kDeepTreeDepth = 20'000;
+#endif
 
 // Nests `depth` directories named "d" in `root`, one inside the other, and
 // writes "bottom.txt" holding "deep" in the deepest; returns the relative path
-// of that file. Made step by step through directory handles: the path soon
-// exceeds PATH_MAX.
+// of that file. Made step by step through directory handles (on Windows
+// through \\?\ paths): the path soon exceeds PATH_MAX (MAX_PATH).
 inline std::string makeDeepTree(const std::filesystem::path& root, std::size_t depth) {
+#ifdef _WIN32
+  const auto check = [](bool ok, const char* what) {
+    if (!ok) throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
+  };
+  std::wstring path = L"\\\\?\\" + std::filesystem::absolute(root).make_preferred().wstring();
+  std::string relative;
+  for (std::size_t level = 0; level < depth; ++level) {
+    path += L"\\d";
+    check(::CreateDirectoryW(path.c_str(), nullptr) != 0, "CreateDirectoryW");
+    relative += "d/";
+  }
+  path += L"\\bottom.txt";
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  check(file != INVALID_HANDLE_VALUE, "CreateFileW");
+  DWORD written = 0;
+  const bool ok = ::WriteFile(file, "deep", 4, &written, nullptr) != 0 && written == 4;
+  ::CloseHandle(file);
+  check(ok, "WriteFile");
+  return relative + "bottom.txt";
+#else
   const auto check = [](bool ok, const char* what) {
     if (!ok) throw std::system_error(errno, std::generic_category(), what);
   };
@@ -183,19 +288,26 @@ inline std::string makeDeepTree(const std::filesystem::path& root, std::size_t d
   ::close(file);
   check(written, "write");
   return relative + "bottom.txt";
+#endif
 }
 
-// The number of file descriptors this process has open.
+// The number of file descriptors (on Windows: handles) this process has open.
 inline std::size_t openDescriptorCount() {
+#ifdef _WIN32
+  DWORD count = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &count);
+  return count;
+#else
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
   return count;
+#endif
 }
 
 // The status of `file` as a walk reports it (links not followed).
 inline FileStat statOf(const std::filesystem::path& file) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+  EntryStatus info;
+  EXPECT_TRUE(statusAt(file, info)) << file;
   return fileStatOf(info);
 }
 

@@ -4,8 +4,12 @@
 // reports, a file creation that makes exactly one event, and the watch limit
 // test seam for the life of an object.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -77,9 +81,16 @@ class Signals {
 
 // Creates an empty file: exactly one file-system event.
 inline void touch(const std::filesystem::path& file) {
+#ifdef _WIN32
+  HANDLE handle = ::CreateFileW(file.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE) << file;
+  ::CloseHandle(handle);
+#else
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0) << file;
   ::close(fd);
+#endif
 }
 
 // Watchers started while this object lives act as if the platform allowed

@@ -11,7 +11,9 @@
 #include "cli/option_values.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
+#include "core/platform/environment.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/work_progress.h"
 #include "core/vault/vault.h"
 
@@ -42,9 +44,8 @@ void printRecoveryNotices(const Terminal& terminal, Vault& vault) {
 
 // --vault DIR, else $KIVO_VAULT (when not empty), else the default vault.
 std::filesystem::path vaultRoot(const Invocation& call) {
-  if (call.vaultDir) return *call.vaultDir;
-  const char* fromEnvironment = std::getenv("KIVO_VAULT");
-  return fromEnvironment ? fromEnvironment : "";
+  if (call.vaultDir) return pathFromText(*call.vaultDir);
+  return platform::environmentPath("KIVO_VAULT").value_or(std::filesystem::path());
 }
 
 // "kivo-cli: <subject>: Commit failed: <text>" on the error stream.

@@ -3,16 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/support/path_text.h"
+
 namespace kivo::cli {
 
 namespace {
 
 std::string absolutePath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
+  const std::filesystem::path absolute = std::filesystem::absolute(pathFromText(path), error).lexically_normal();
   if (error) return path;
   // "/home/me/." is "/home/me/" once normal; name it without the separator.
-  return (absolute.has_filename() || !absolute.has_relative_path() ? absolute : absolute.parent_path()).string();
+  return pathText(absolute.has_filename() || !absolute.has_relative_path() ? absolute : absolute.parent_path());
 }
 
 // Whether `text` names `subject` as a whole: "/a/b" is in "The folder /a/b

@@ -8,6 +8,7 @@
 #include "cli/shell_completion.h"
 #include "cli/terminal.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 
 namespace kivo::cli {
 
@@ -17,8 +18,8 @@ void writeText(const std::filesystem::path& file, const std::string& text, std::
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
-  if (!out) throw std::runtime_error("Could not write " + file.string() + ".");
-  report << "Wrote " << file.string() << "\n";
+  if (!out) throw std::runtime_error("Could not write " + pathText(file) + ".");
+  report << "Wrote " << pathText(file) << "\n";
 }
 
 }  // namespace
@@ -33,12 +34,12 @@ int runGenerate(const Invocation& call) {
   bool wrote = false;
   for (const auto& [option, text] : outputs) {
     if (const auto file = call.value(option)) {
-      writeText(*file, text(), call.terminal->info());
+      writeText(pathFromText(*file), text(), call.terminal->info());
       wrote = true;
     }
   }
   if (const auto folder = call.value("--man")) {
-    writeText(std::filesystem::path(*folder) / "kivo-cli.1", manPage(commands, KIVO_VERSION, KIVO_RELEASE_DATE),
+    writeText(pathFromText(*folder) / "kivo-cli.1", manPage(commands, KIVO_VERSION, KIVO_RELEASE_DATE),
               call.terminal->info());
     wrote = true;
   }

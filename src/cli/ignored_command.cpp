@@ -9,6 +9,7 @@
 #include "cli/terminal.h"
 #include "core/support/counted.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "domain/services/ignored_files.h"
 
 namespace kivo::cli {
@@ -19,7 +20,7 @@ int runIgnored(const Invocation& call) {
   std::vector<IgnoredFile> files;
   {
     const Progress progress(*call.terminal, "Scanning the working folder");
-    files = listIgnoredFiles(project.path, *call.vault);
+    files = listIgnoredFiles(pathFromText(project.path), *call.vault);
   }
   if (call.json) {
     Json list = Json::array();

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "domain/workflows/registered_folder.h"
 
 namespace kivo::cli {
@@ -28,8 +29,8 @@ FoundProject findAnyProject(const ProjectRepository& repository, std::string_vie
   std::string heldFolder;  // the id of the current folder's project, which `selector` then views
   if (selector == kCurrentFolderProject) {
     const std::filesystem::path here = std::filesystem::current_path();
-    const std::optional<ProjectModel> tracking = projectTrackingFolder(repository, here.string());
-    if (!tracking) throw InputError("No project tracks " + here.string() + " or a folder that holds it.");
+    const std::optional<ProjectModel> tracking = projectTrackingFolder(repository, pathText(here));
+    if (!tracking) throw InputError("No project tracks " + pathText(here) + " or a folder that holds it.");
     heldFolder = tracking->id;
     selector = heldFolder;
   }
@@ -68,7 +69,7 @@ ProjectModel findProject(const ProjectRepository& repository, std::string_view s
   if (found.record) return *found.record;
   const DamagedProject& damage = *found.damage;
   throw InputError("Project " + (damage.name.empty() ? damage.id : damage.name) + " cannot be read: " +
-                   damage.file.string() + ": " + damage.reason);
+                   pathText(damage.file) + ": " + damage.reason);
 }
 
 const GoalModel& findGoal(const std::vector<GoalModel>& goals, std::string_view selector) {

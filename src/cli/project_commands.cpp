@@ -13,9 +13,10 @@
 #include "core/filesystem/file_io.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "domain/services/project_tools_service.h"
-#include "domain/workflows/import_project.h"
 #include "domain/workflows/backups.h"
+#include "domain/workflows/import_project.h"
 #include "domain/workflows/maintenance.h"
 #include "domain/workflows/notifications.h"
 
@@ -36,7 +37,7 @@ std::string goalCounts(const ProjectModel& p) {
 Json damagedJson(const DamagedProject& damaged) {
   return {{"id", damaged.id},
           {"name", damaged.name},
-          {"damaged", {{"file", damaged.file.string()}, {"reason", damaged.reason}}}};
+          {"damaged", {{"file", pathText(damaged.file)}, {"reason", damaged.reason}}}};
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -71,10 +72,10 @@ int runProjects(const Invocation& call) {
                     p.hasUncommittedChanges ? "uncommitted" : "clean",
                     p.lastOpenedAt.format(kShortDatePattern), p.path});
   }
-  for (const auto& d : listing.damaged) rows.push_back({shortId(d.id), d.name, "", "", "damaged", "", d.file.string()});
+  for (const auto& d : listing.damaged) rows.push_back({shortId(d.id), d.name, "", "", "damaged", "", pathText(d.file)});
   printTable(out, rows);
   for (const auto& d : listing.damaged) {
-    out << "\nProject " << (d.name.empty() ? d.id : d.name) << " cannot be read: " << d.file.string() << ": "
+    out << "\nProject " << (d.name.empty() ? d.id : d.name) << " cannot be read: " << pathText(d.file) << ": "
         << d.reason << "\n(It can still be checked with 'kivo-cli verify " << d.id << "' or removed with 'kivo-cli delete "
         << d.id << "'.)\n";
   }
@@ -90,7 +91,7 @@ int runShow(const Invocation& call) {
       printJsonOutput(call, damagedJson(*found.damage));
     } else {
       out << (found.name.empty() ? found.id : found.name) << "\n";
-      printTable(out, {{"  id", found.id}, {"  status", "damaged"}, {"  file", found.damage->file.string()},
+      printTable(out, {{"  id", found.id}, {"  status", "damaged"}, {"  file", pathText(found.damage->file)},
                        {"  reason", found.damage->reason}});
     }
     return 1;
@@ -123,7 +124,7 @@ int runNotes(const Invocation& call) {
   if (auto text = call.value("--set")) {
     repository.saveNotes(project.id, *text);
   } else if (auto file = call.value("--file")) {
-    repository.saveNotes(project.id, readFile(*file));
+    repository.saveNotes(project.id, readFile(pathFromText(*file)));
   } else if (!call.json) {
     out << repository.loadNotes(project.id);
     return 0;
@@ -184,7 +185,7 @@ int runNotifications(const Invocation& call) {
 int runExport(const Invocation& call) {
   const ProjectRepository repository = makeRepository(call);
   const ProjectModel project = findProject(repository, call.arguments[0]);
-  fs::path destination = call.arguments[1];
+  fs::path destination = pathFromText(call.arguments[1]);
   // A folder as destination gets the proposed file name inside it.
   if (fs::is_directory(destination)) destination /= proposedExportFileName(project.name);
   {
@@ -192,9 +193,9 @@ int runExport(const Invocation& call) {
     ProjectToolsService(*call.vault).exportVaultProject(project.id, destination, progress.control());
   }
   if (call.json) {
-    printJsonOutput(call, Json{{"path", destination.string()}});
+    printJsonOutput(call, Json{{"path", pathText(destination)}});
   } else {
-    call.terminal->info() << "Exported to " << destination.string() << "\n";
+    call.terminal->info() << "Exported to " << pathText(destination) << "\n";
   }
   return 0;
 }
@@ -209,10 +210,10 @@ int runImport(const Invocation& call) {
   try {
     const Progress progress(*call.terminal, "Unpacking archive");
     options.control = progress.control();
-    id = importProject(makeRepository(call), call.arguments[0], options);
+    id = importProject(makeRepository(call), pathFromText(call.arguments[0]), options);
   } catch (const FolderInUseError& error) {
     throw AdvisedFailure(displayText(error), "Run again with --path DIR to track another folder, or with "
-                                             "--adopt-existing to track " + error.folder().string() + " as it is.");
+                                             "--adopt-existing to track " + pathText(error.folder()) + " as it is.");
   } catch (const AlreadyImportedError& done) {
     // What was asked for is done: the earlier, interrupted import completed.
     if (call.json) {
@@ -255,13 +256,13 @@ int runDelete(const Invocation& call) {
   const std::optional<std::filesystem::path> kept = deleteProject(repository, project.id, choice);
   std::ostream& out = call.terminal->out();
   if (call.json) {
-    printJsonOutput(call, Json{{"id", project.id}, {"kept_backups", kept ? Json(kept->string()) : Json(nullptr)}});
+    printJsonOutput(call, Json{{"id", project.id}, {"kept_backups", kept ? Json(pathText(*kept)) : Json(nullptr)}});
   } else {
     std::ostream& info = call.terminal->info();
     info << "Deleted project " << (project.name.empty() ? project.id : project.name) << " (" << project.id << ").";
     if (project.record) info << " The working folder " << project.record->path << " was not touched.";
     info << "\n";
-    if (kept) out << "Kept " << counted(static_cast<std::int64_t>(backups), "backup") << " of uncommitted work in " << kept->string() << "\n";
+    if (kept) out << "Kept " << counted(static_cast<std::int64_t>(backups), "backup") << " of uncommitted work in " << pathText(*kept) << "\n";
   }
   return 0;
 }

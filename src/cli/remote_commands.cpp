@@ -4,13 +4,14 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
-#include "core/vault/vault.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
 #include "core/support/byte_size_text.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
+#include "core/vault/vault.h"
 #include "domain/workflows/offsite_copies.h"
 
 namespace kivo::cli {
@@ -268,7 +269,7 @@ int runPull(const Invocation& call) {
     });
   } catch (const FolderInUseError& error) {
     throw AdvisedFailure(displayText(error), "Run again with --path DIR to track another folder, or with "
-                                             "--adopt-existing to track " + error.folder().string() + " as it is.");
+                                             "--adopt-existing to track " + pathText(error.folder()) + " as it is.");
   } catch (const AlreadyImportedError& done) {
     if (call.json) {
       printJsonOutput(call, Json{{"id", done.id()}, {"already_pulled", true}});

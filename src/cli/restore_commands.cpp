@@ -11,6 +11,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "domain/services/snapshot_settings.h"
 #include "domain/workflows/backups.h"
 #include "domain/workflows/restore_files.h"
@@ -29,7 +30,7 @@ Json backupJson(const BackupSummary& backup) {
           {"added", backup.added},
           {"modified", backup.modified},
           {"deleted", backup.deleted},
-          {"path", backup.directory.string()},
+          {"path", pathText(backup.directory)},
           {"verifiable", backup.verifiable},
           {"checkpoint", backup.checkpoint},
           {"problem", backup.problem ? Json(*backup.problem) : Json(nullptr)}};
@@ -72,21 +73,21 @@ int runRestore(const Invocation& call) {
   const std::string version = typedVersion(call.arguments[1]);
   const std::vector<std::string> selection(call.arguments.begin() + 2, call.arguments.end());
   std::optional<fs::path> destination;
-  if (const auto to = call.value("--to")) destination = fs::absolute(*to);
+  if (const auto to = call.value("--to")) destination = fs::absolute(pathFromText(*to));
 
   const RestoreFilesResult result =
       restoreFiles(repository, SnapshotSettings(*call.vault), project, version, selection, destination);
   std::ostream& out = call.terminal->out();
   if (call.json) {
     printJsonOutput(call, Json{{"version", result.version},
-                        {"destination", result.destination.string()},
+                        {"destination", pathText(result.destination)},
                         {"files", result.restored},
                         {"backup", result.backup ? Json(backupId(*result.backup)) : Json(nullptr)},
                         {"changed_meanwhile", concurrentChangesJson(result.meanwhile)}});
     return 0;
   }
   call.terminal->info() << restoredFilesMessage(result.restored.size(), result.version)
-                        << (result.entry ? " into the working folder.\n" : " into " + result.destination.string() + ".\n");
+                        << (result.entry ? " into the working folder.\n" : " into " + pathText(result.destination) + ".\n");
   printBackupNotice(out, result.backup, project, result.meanwhile);
   return 0;
 }

@@ -1,18 +1,13 @@
 #include "cli/stop_signals.h"
 
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
-#include <thread>
 
 namespace kivo::cli {
 
 namespace {
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct StopState {
   CancellationFlag flag;
@@ -32,51 +27,20 @@ StopState& state() {
 // The line feed closes the question's line, where the answer would go.
 [[noreturn]] void abandon(const StopState& stop) {
   const std::string line = "\n" + interruptedLine(stop.received.load(), stop.notDone);
-  std::size_t written = 0;
-  while (written < line.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, line.data() + written, line.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  ::_exit(stopStatus(stop.received.load()));
-}
-
-void takeSignals(sigset_t signals) {
-  for (;;) {
-    int signal = 0;
-    if (::sigwait(&signals, &signal) != 0) continue;
-    StopState& stop = state();
-    int none = 0;
-    stop.received.compare_exchange_strong(none, signal);
-    stop.flag.cancel();
-    const std::lock_guard lock(stop.mutex);
-    if (stop.abandonable) abandon(stop);
-  }
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  std::_Exit(stopStatus(stop.received.load()));
 }
 
 }  // namespace
 
-void watchStopSignals() {
-  sigset_t signals;
-  ::sigemptyset(&signals);
-  for (const int signal : kStopSignals) {
-    struct sigaction inherited {};
-    ::sigaction(signal, nullptr, &inherited);
-    if (signal == SIGHUP && inherited.sa_handler == SIG_IGN) continue;
-    ::sigaddset(&signals, signal);
-  }
-  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  // An ignored signal is discarded before anyone can wait for it.
-  for (const int signal : kStopSignals) {
-    if (::sigismember(&signals, signal) != 1) continue;
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    ::sigemptyset(&byDefault.sa_mask);
-    ::sigaction(signal, &byDefault, nullptr);
-  }
-  state();
-  // Started after blocking, so it and every later thread inherit the mask.
-  std::thread(takeSignals, signals).detach();
+void receiveStopSignal(int signal) {
+  StopState& stop = state();
+  int none = 0;
+  stop.received.compare_exchange_strong(none, signal);
+  stop.flag.cancel();
+  const std::lock_guard lock(stop.mutex);
+  if (stop.abandonable) abandon(stop);
 }
 
 const CancellationFlag& stopFlag() { return state().flag; }
@@ -85,9 +49,9 @@ int stopSignal() { return state().received.load(); }
 
 std::string_view signalName(int signal) {
   switch (signal) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
+    case kInterruptSignal: return "SIGINT";
+    case kTerminateSignal: return "SIGTERM";
+    case kHangUpSignal: return "SIGHUP";
     default: return "a signal";
   }
 }

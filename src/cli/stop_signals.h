@@ -23,9 +23,22 @@ namespace kivo::cli {
 // A SIGHUP that the process inherited as ignored (nohup) stays ignored.
 // SIGINT and SIGTERM are always taken: a shell starts background commands
 // with SIGINT ignored, and a script that sends one means it.
+//
+// On Windows the console's events stand for the signals: Ctrl-C and
+// Ctrl-Break for SIGINT, closing the console, logging off and shutting down
+// for SIGHUP. They reach a handler thread (SetConsoleCtrlHandler) that feeds
+// the same path.
+
+// The stop signals by their POSIX numbers, which the exit status carries.
+inline constexpr int kHangUpSignal = 1;
+inline constexpr int kInterruptSignal = 2;
+inline constexpr int kTerminateSignal = 15;
 
 // Starts watching; call once, first thing in main, before any thread starts.
 void watchStopSignals();
+
+// What the system's watcher calls for each stop signal it receives.
+void receiveStopSignal(int signal);
 
 // Set by the first stop signal; never cleared.
 const CancellationFlag& stopFlag();

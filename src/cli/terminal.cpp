@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/stop_signals.h"
 #include "core/support/input_text.h"
 #include "domain/workflows/progress_text.h"
@@ -33,7 +34,7 @@ TerminalKinds processTerminalKinds() {
   return {.input = ::isatty(STDIN_FILENO) == 1,
           .output = ::isatty(STDOUT_FILENO) == 1,
           .error = ::isatty(STDERR_FILENO) == 1,
-          .escapeCodes = !(noColor != nullptr && *noColor != '\0') && !(term != nullptr && std::string_view(term) == "dumb")};
+          .escapeCodes = consoleTakesEscapeCodes() && !(noColor != nullptr && *noColor != '\0') && !(term != nullptr && std::string_view(term) == "dumb")};
 }
 
 std::ostream& Terminal::info() const {

@@ -18,6 +18,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/file_jobs.h"
@@ -169,7 +170,7 @@ int printPrunePreview(const Invocation& call, const PrunePreview& preview) {
 int runCreate(const Invocation& call) {
   const std::string folder = call.arguments[0];
   NewProjectForm form{
-      .name = call.value("--name").value_or(suggestedProjectName(fs::absolute(folder).lexically_normal().string())),
+      .name = call.value("--name").value_or(suggestedProjectName(pathText(fs::absolute(pathFromText(folder)).lexically_normal()))),
       .description = call.value("--description").value_or(""),
       .location = folder,
       .initialVersion = call.value("--version").value_or("1.0.0"),

@@ -3,9 +3,11 @@
 // attached short options, --exit-code, the JSON schema versions and errors
 // that name their subject.
 
+#ifndef _WIN32
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -37,6 +39,7 @@ class CliConventionsTest : public test::CliTest {
     return test::runCli(home.path(), directory, args, "", std::nullopt, std::nullopt, environment);
   }
 
+#ifndef _WIN32  // a pseudo-terminal (forkpty)
   // What kivo-cli shows when all its streams are a terminal (the terminal
   // turns each line feed into "\r\n").
   std::string onTerminal(const std::vector<std::string>& args, const std::vector<std::string>& environment) const {
@@ -61,6 +64,7 @@ class CliConventionsTest : public test::CliTest {
     ::close(terminal);
     return shown;
   }
+#endif
 };
 
 TEST_F(CliConventionsTest, HelpComesFromDashHAndTheHelpCommand) {
@@ -107,6 +111,7 @@ TEST_F(CliConventionsTest, ASlipOfTheKeyboardGetsASuggestion) {
   }
 }
 
+#ifndef _WIN32  // on a pseudo-terminal (forkpty); the console is Windows' to show
 TEST_F(CliConventionsTest, ColoursAndTheProgressLineOnlyWhereWanted) {
   write("a.txt", "one\n");
   createDemo();
@@ -144,6 +149,7 @@ TEST_F(CliConventionsTest, ColoursAndTheProgressLineOnlyWhereWanted) {
     }
   }
 }
+#endif
 
 // --quiet keeps errors and what a reading command finds; it drops
 // progress, confirmations and "nothing here" lines.

@@ -138,7 +138,7 @@ TEST_F(CliRecoveryTest, ARecordNamingNoOrALowerCurrentVersionLosesNoVersion) {
   const std::vector<std::string> all{"1.0.0", "1.0.1", "1.0.2", "1.0.3"};
   const auto stored = [&] {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(projectDir(id) / "versions")) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(projectDir(id) / "versions")) names.push_back(pathText(entry.path().filename()));
     return test::sorted(names);
   };
   struct Case {

@@ -1,6 +1,8 @@
 // The command-line tool against a second writer, a vault inside the project
 // folder and a vault it cannot write.
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,7 @@ TEST_F(CliSafetyTest, AProjectFolderMayNeitherHoldNorLieInsideTheVault) {
   EXPECT_EQ(ok({"projects"}), "No projects yet. Register a folder with 'kivo-cli create <folder>'.\n");
 }
 
+#ifndef _WIN32  // a vault made read-only by its folders' write bits or another user
 TEST_F(CliSafetyTest, ARollbackInAVaultItCannotWriteChangesNothing) {
   const std::string id = create("ro");
   test::writeFile(home / "ro/a.txt", "two");
@@ -80,6 +83,7 @@ TEST_F(CliSafetyTest, ARollbackInAVaultItCannotWriteChangesNothing) {
   }
   EXPECT_EQ(parseJson(ok({"--json", "show", id})).value("current_version", ""), "1.0.1");
 }
+#endif
 
 }  // namespace
 }  // namespace kivo

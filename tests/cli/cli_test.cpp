@@ -236,7 +236,7 @@ TEST_F(CliTest, AMaliciousArchiveWritesNothingOutsideTheVault) {
   const fs::path absoluteTarget = work / "absolute-evil";
   {
     int error = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* zip = zip_open(pathText(archive).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr);
     const auto add = [&](const std::string& name, const std::string& content) {
       zip_source_t* source = zip_source_buffer(zip, strdup(content.c_str()), content.size(), 1);

@@ -1,7 +1,9 @@
 // The command-line tool refusing folders and archives it cannot trust before
 // it changes anything.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,7 @@ TEST_F(CliUntrustedFolderTest, AnOverLongPathIsRefusedAtCommitAndRollbackStillWo
   EXPECT_EQ(test::readText(home / "deep/a.txt"), "one");
 }
 
+#ifndef _WIN32  // another user (chown, setuid)
 TEST_F(CliUntrustedFolderTest, ARestoreIntoAFolderItCannotWriteChangesNoFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
   test::writeFile(home / "ro/a.txt", "one");
@@ -100,6 +103,7 @@ TEST_F(CliUntrustedFolderTest, ARestoreIntoAFolderItCannotWriteChangesNoFile) {
   EXPECT_EQ(test::readText(home / "ro/a.txt"), "two");
   EXPECT_EQ(parseJson(ok({"--json", "show", id})).value("current_version", ""), "1.0.1");
 }
+#endif
 
 TEST_F(CliUntrustedFolderTest, HostileArchivesAreRefusedAndTheRetryOfAKilledImportSaysItCompleted) {
   const std::string record = test::projectRecordText("p", (home / "p").string());
@@ -109,7 +113,7 @@ TEST_F(CliUntrustedFolderTest, HostileArchivesAreRefusedAndTheRetryOfAKilledImpo
     std::string message;
   } cases[] = {
       {"a link",
-       {{"p/meta.json", record}, {"p/versions/1.0.0/files/link", "/etc", S_IFLNK | 0777}},
+       {{"p/meta.json", record}, {"p/versions/1.0.0/files/link", "/etc", test::kUnixLink | 0777}},
        "is a symbolic link; a project archive holds none."},
       {"a record naming a missing file",
        {{"p/meta.json", record},

@@ -1,13 +1,10 @@
 #include "core/filesystem/bounded_read.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 
-#include "core/filesystem/posix_file.h"
+#include "core/platform/file_handle.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +16,7 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 }  // namespace
 
 std::optional<BoundedContent> readBounded(const fs::path& file, std::size_t limit) {
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd fd = openFile(file, kOpenRead);
   if (!fd.ok()) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     throwErrno("cannot open file", file);

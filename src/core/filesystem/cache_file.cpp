@@ -1,14 +1,11 @@
 #include "core/filesystem/cache_file.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 
-#include "core/filesystem/posix_file.h"
+#include "core/filesystem/durability.h"
 #include "core/filesystem/temp_names.h"
+#include "core/platform/file_mapping.h"
+#include "core/platform/file_status.h"
 #include "core/support/sha256.h"
 
 namespace fs = std::filesystem;
@@ -48,20 +45,18 @@ std::string digestHex(const RawDigest& bytes) {
 
 std::optional<std::pair<std::shared_ptr<const char[]>, std::size_t>> readWholeCacheFile(const fs::path& file) {
   try {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd.ok() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > UINT32_MAX) {
+    UniqueFd fd = openFile(file, kOpenRead);
+    EntryStatus info;
+    if (!fd.ok() || !statusOf(fd.get(), info) || !info.isRegular() || info.sizeBytes > UINT32_MAX) {
       return std::nullopt;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
+    const auto size = static_cast<std::size_t>(info.sizeBytes);
     if (size == 0) return std::make_pair(std::shared_ptr<const char[]>(new char[1]), size);
     // Mapped, not copied: the pages come straight from the page cache, all
     // at once. Cache files are only ever replaced by a rename, never written
     // in place, so the mapped file stays as it was while it is read.
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
-    if (mapped == MAP_FAILED) return std::nullopt;
-    const std::shared_ptr<const char[]> bytes(static_cast<const char*>(mapped),
-                                              [size](const char* at) { ::munmap(const_cast<char*>(at), size); });
+    const std::shared_ptr<const char[]> bytes = mapReadOnly(fd.get(), size);
+    if (!bytes) return std::nullopt;
     return std::make_pair(bytes, size);
   } catch (const std::exception&) {
     return std::nullopt;
@@ -86,7 +81,7 @@ void replaceCacheFileStreamed(const fs::path& file,
   const fs::path temp = uniqueTempPath(file);
   try {
     fs::create_directories(file.parent_path());
-    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    UniqueFd fd = openFile(temp, kOpenWrite | kOpenCreate | kOpenExclusive, 0600);
     if (!fd.ok()) throwErrno("cannot create file", temp);
     Sha256 checksum;
     produce([&](std::string_view part) {
@@ -96,7 +91,7 @@ void replaceCacheFileStreamed(const fs::path& file,
     const std::string trailer = checksum.hexDigest();
     writeAll(fd.get(), trailer.data(), trailer.size(), temp);
     fd.close(temp);
-    fs::rename(temp, file);
+    renameReplacing(temp, file);
   } catch (const std::exception&) {
     std::error_code ignored;
     fs::remove(temp, ignored);

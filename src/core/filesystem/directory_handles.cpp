@@ -1,17 +1,15 @@
 #include "core/filesystem/directory_handles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
+
+#include "core/platform/directory_entries.h"
+#include "core/support/path_text.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
-
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Not there as a real directory: missing, a file, or a link.
 bool isAbsent(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
@@ -61,7 +59,7 @@ void DirectoryHandles::remember(std::string_view relativeDir, Handle handle) {
 
 DirectoryHandles::Handle DirectoryHandles::openRoot() {
   if (create_) fs::create_directories(root_);
-  UniqueFd fd(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd fd = openDirectory(root_);
   if (!fd.ok()) {
     if (!create_ && isAbsent(errno)) return nullptr;
     throwErrno("cannot open directory", root_);
@@ -71,16 +69,16 @@ DirectoryHandles::Handle DirectoryHandles::openRoot() {
 
 DirectoryHandles::Handle DirectoryHandles::openChild(const UniqueFd& parent, std::string_view relativeDir,
                                                      const std::string& name) {
-  UniqueFd fd(::openat(parent.get(), name.c_str(), kDirectoryFlags));
+  UniqueFd fd = openDirectoryAt(parent, name.c_str());
   if (!fd.ok() && errno == ENOENT && create_) {
-    if (::mkdirat(parent.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
-      throwErrno("cannot create directory", root_ / relativeDir);
+    if (!makeDirectoryAt(parent, name.c_str()) && errno != EEXIST) {
+      throwErrno("cannot create directory", root_ / pathFromText(relativeDir));
     }
-    fd = UniqueFd(::openat(parent.get(), name.c_str(), kDirectoryFlags));
+    fd = openDirectoryAt(parent, name.c_str());
   }
   if (!fd.ok()) {
     if (!create_ && isAbsent(errno)) return nullptr;
-    throwErrno("cannot open directory", root_ / relativeDir);
+    throwErrno("cannot open directory", root_ / pathFromText(relativeDir));
   }
   return std::make_shared<const UniqueFd>(std::move(fd));
 }

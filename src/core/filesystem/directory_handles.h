@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/filesystem/posix_file.h"
+#include "core/platform/file_handle.h"
 
 namespace kivo {
 

@@ -1,53 +1,53 @@
 #include "core/filesystem/durability.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
-#include "core/filesystem/posix_file.h"
+#include "core/platform/directory_entries.h"
+#include "core/platform/file_sync.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
 
-UniqueFd openDirectory(const fs::path& dir) {
-  UniqueFd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+UniqueFd openExistingDirectory(const fs::path& dir) {
+  UniqueFd fd = openDirectory(dir);
   if (!fd.ok()) throwErrno("cannot open directory", dir);
   return fd;
 }
 
 }  // namespace
 
-void syncDirectory(int fd, const fs::path& dir) {
+void syncDirectory(NativeFile fd, const fs::path& dir) {
   // EINVAL: the file system cannot sync a directory (it keeps no separate
   // directory metadata to flush); nothing more can be done there.
-  if (::fsync(fd) != 0 && errno != EINVAL) throwErrno("cannot flush directory", dir);
+  if (!syncDirectoryEntries(fd) && errno != EINVAL) throwErrno("cannot flush directory", dir);
 }
 
-void syncDirectory(const fs::path& dir) { syncDirectory(openDirectory(dir).get(), dir); }
+void syncDirectory(const fs::path& dir) { syncDirectory(openExistingDirectory(dir).get(), dir); }
 
 void syncFile(const fs::path& file) {
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd fd = openFile(file, kOpenToSync);
   if (!fd.ok()) throwErrno("cannot open file", file);
-  if (::fsync(fd.get()) != 0) throwErrno("cannot flush file", file);
+  if (!syncFileContents(fd.get())) throwErrno("cannot flush file", file);
 }
 
 void syncFileSystemOf(const fs::path& path) {
-  const UniqueFd fd = openDirectory(path);
-  // Since Linux 5.8 syncfs reports a write-back error of the file system
-  // that no one else has seen; before, it always succeeds.
-  if (::syncfs(fd.get()) != 0) throwErrno("cannot flush file system", path);
+  const UniqueFd fd = openExistingDirectory(path);
+  if (!syncWholeFileSystem(fd.get())) throwErrno("cannot flush file system", path);
 }
 
 std::future<void> startSyncingFileSystemOf(const fs::path& path) {
   return std::async(std::launch::async, [path] { syncFileSystemOf(path); });
 }
 
+void renameReplacing(const fs::path& from, const fs::path& to) {
+  if (!renamePath(from, to)) throw fs::filesystem_error("cannot rename", from, to, fileErrorCode(errno));
+}
+
 void renameDurably(const fs::path& from, const fs::path& to) {
-  fs::rename(from, to);
+  renameReplacing(from, to);
   syncDirectory(to.parent_path());
   if (from.parent_path() != to.parent_path()) syncDirectory(from.parent_path());
 }

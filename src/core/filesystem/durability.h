@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <future>
 
+#include "core/platform/file_handle.h"
+
 namespace kivo {
 
 // The one order in which every writer makes what it publishes survive a
@@ -23,12 +25,15 @@ namespace kivo {
 // directories are synced, never their files. A file system that refuses to
 // fsync a directory (EINVAL) is taken at its word; every other failure of a
 // sync is an I/O error and propagates as std::filesystem::filesystem_error,
-// since what it should have made durable may not be.
+// since what it should have made durable may not be. On Windows, which can
+// sync neither a directory nor a file system without administrator rights,
+// each file of a tree is flushed as it is written instead, and NTFS journals
+// the directory changes (see core/platform/file_sync.h).
 
 // fsyncs the directory `dir` ("" is the current directory).
 void syncDirectory(const std::filesystem::path& dir);
 // fsyncs the directory open as `fd`; `dir` names it in errors.
-void syncDirectory(int fd, const std::filesystem::path& dir);
+void syncDirectory(NativeFile fd, const std::filesystem::path& dir);
 
 // fsyncs the file `file` (its contents and size).
 void syncFile(const std::filesystem::path& file);
@@ -42,6 +47,10 @@ void syncFileSystemOf(const std::filesystem::path& path);
 // sync need not cover (a record it makes durable itself) and waits for the
 // result, which carries the sync's failure, before it publishes.
 std::future<void> startSyncingFileSystemOf(const std::filesystem::path& path);
+
+// std::filesystem::rename, and on Windows also over a read-only file and
+// tried again for a moment while another program holds one of them open.
+void renameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Renames `from` to `to` and fsyncs the directory it lands in (and the one it
 // left, when that is another). What `from` holds must be durable already.

@@ -1,10 +1,8 @@
 #include "core/filesystem/file_clone.h"
 
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "core/platform/file_clone.h"
 
 namespace fs = std::filesystem;
 
@@ -21,10 +19,10 @@ bool cannotHere(int error) {
 
 // Copies the rest of `source` in the kernel; false when the kernel cannot
 // for these files and nothing was copied.
-bool copyInKernel(int source, int target, const fs::path& targetPath) {
+bool copyAllInKernel(NativeFile source, NativeFile target, const fs::path& targetPath) {
   bool copied = false;
   for (;;) {
-    const ssize_t n = ::copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0);
+    const std::int64_t n = copyInKernel(source, target, 1 << 30);
     if (n > 0) {
       copied = true;
       continue;
@@ -38,17 +36,18 @@ bool copyInKernel(int source, int target, const fs::path& targetPath) {
 
 }  // namespace
 
-bool cloneInto(int source, int target, const fs::path& targetPath) {
-  if (::ioctl(target, FICLONE, source) == 0) return true;
+bool cloneInto(NativeFile source, NativeFile target, const fs::path& targetPath) {
+  if (cloneBlocks(source, target)) return true;
   if (cannotHere(errno)) return false;
   throwErrno("cannot clone file", targetPath);
 }
 
-void copyContents(const OpenFile& source, const fs::path& sourcePath, int target, const fs::path& targetPath) {
+void copyContents(const OpenFile& source, const fs::path& sourcePath, const UniqueFd& target,
+                  const fs::path& targetPath) {
   rewind(source, sourcePath);
-  if (cloneInto(source.first.get(), target, targetPath)) return;
-  if (copyInKernel(source.first.get(), target, targetPath)) return;
-  stream(source.first.get(), sourcePath, target, targetPath);
+  if (cloneInto(source.first.get(), target.get(), targetPath)) return;
+  if (copyAllInKernel(source.first.get(), target.get(), targetPath)) return;
+  stream(source.first.get(), sourcePath, &target, targetPath);
 }
 
 }  // namespace kivo

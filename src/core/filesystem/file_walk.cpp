@@ -1,10 +1,5 @@
 #include "core/filesystem/file_walk.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -15,6 +10,9 @@
 #include <vector>
 
 #include "core/filesystem/ignore_rules.h"
+#include "core/platform/directory_entries.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 #include "core/support/ordered_pipeline.h"
 #include "core/support/thread_pool.h"
 #include "core/vault/vault.h"
@@ -25,14 +23,8 @@ namespace kivo {
 namespace {
 
 [[noreturn]] void fail(const char* what, const fs::path& path, int error) {
-  throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+  throw fs::filesystem_error(what, path, fileErrorCode(error));
 }
-
-std::int64_t nanoseconds(const struct timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Not there as a real directory any more: removed, replaced by a file, or by
 // a link (which O_NOFOLLOW refuses).
@@ -43,17 +35,14 @@ bool isVanished(int error) { return error == ENOENT || error == ENOTDIR || error
 // moved on.
 class Directory {
  public:
-  explicit Directory(DIR* dir) : dir_(dir) {}
-  ~Directory() {
-    if (dir_ != nullptr) ::closedir(dir_);
-  }
+  explicit Directory(UniqueFd fd) : dir_(std::move(fd)) {}
   Directory(const Directory&) = delete;
   Directory& operator=(const Directory&) = delete;
-  DIR* get() const { return dir_; }
-  int fd() const { return ::dirfd(dir_); }
+  DirectoryListing* get() const { return &dir_; }
+  const UniqueFd& fd() const { return dir_.handle(); }
 
  private:
-  DIR* dir_;
+  mutable DirectoryListing dir_;
 };
 
 // Files of one directory, listed in order, whose status is read on the pool.
@@ -78,16 +67,16 @@ constexpr std::size_t kBatchSize = 64;
 constexpr std::size_t kOpenLevels = 32;
 
 // The device and inode of the vault's root directory, when it exists.
-std::optional<std::pair<dev_t, ino_t>> vaultIdentity(const Vault& vault) {
-  struct stat info {};
-  if (::stat(vault.root().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return std::pair{info.st_dev, info.st_ino};
+std::optional<std::pair<std::uint64_t, std::uint64_t>> vaultIdentity(const Vault& vault) {
+  EntryStatus info;
+  if (!statusAt(vault.root(), info, true) || !info.isDirectory()) return std::nullopt;
+  return std::pair{info.device, info.fileId};
 }
 
 // One entry of a listing; `name` is valid until the listing moves on.
 struct Listed {
   const char* name;
-  unsigned char type;  // DT_REG, DT_DIR or DT_UNKNOWN; other types are dropped
+  EntryType type;  // regular, directory or unknown; other types are dropped
 };
 
 // A directory on the way from the root to the one being listed.
@@ -97,12 +86,12 @@ struct Level {
   // Once closed before its listing ended: the rest of the listing, read at
   // closing, and the errno value of a read that failed after it (or 0).
   bool drained = false;
-  std::vector<std::pair<std::string, unsigned char>> rest{};
+  std::vector<std::pair<std::string, EntryType>> rest{};
   std::size_t next = 0;
   int listError = 0;
   // Taken at closing, to recognise the directory when it is opened again.
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   bool vanished = false;  // not found again: the rest of its listing is skipped
 };
 
@@ -120,9 +109,9 @@ class Walker {
                  [this](FileBatch& batch) { deliver(batch); }) {}
 
   void run() {
-    const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) fail("cannot open directory", root_, errno);
-    levels_.push_back(Level{adopt(fd)});
+    UniqueFd fd = openDirectory(root_);
+    if (!fd.ok()) fail("cannot open directory", root_, errno);
+    levels_.push_back(Level{adopt(std::move(fd))});
     if (ignored_ != nullptr) {
       *ignored_ = IgnoredTally{};
       matched_.assign(rules_->patterns().size(), false);
@@ -144,7 +133,7 @@ class Walker {
         leave();
         continue;
       }
-      if (entry->type == DT_REG) {
+      if (entry->type == EntryType::regular) {
         if (pending_.names.empty()) pending_ = FileBatch{level.dir, path_};
         pending_.names.emplace_back(entry->name);
         if (pending_.names.size() == kBatchSize) flush();
@@ -156,13 +145,9 @@ class Walker {
   }
 
   // Takes ownership of the directory open as `fd`.
-  std::shared_ptr<const Directory> adopt(int fd) {
-    auto dir = std::make_shared<const Directory>(::fdopendir(fd));
-    if (dir->get() == nullptr) {
-      const int error = errno;
-      ::close(fd);
-      fail("cannot list directory", root_ / path_, error);
-    }
+  std::shared_ptr<const Directory> adopt(UniqueFd fd) {
+    auto dir = std::make_shared<const Directory>(std::move(fd));
+    if (!dir->get()->ok()) fail("cannot list directory", root_ / pathFromText(path_), errno);
     return dir;
   }
 
@@ -170,18 +155,15 @@ class Walker {
   // enter; nothing at its end, with `error` set when the read failed. A
   // directory removed while it is listed reads as ended (ENOENT): its entries
   // have vanished.
-  std::optional<Listed> readEntry(DIR* dir, int& error) {
+  std::optional<Listed> readEntry(DirectoryListing* dir, int& error) {
     for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir);
+      const ListedEntry* entry = dir->next(error);
       if (entry == nullptr) {
-        error = errno == ENOENT ? 0 : errno;
+        error = error == ENOENT ? 0 : error;
         return std::nullopt;
       }
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      if (entry->d_type == DT_REG || entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) {
-        return Listed{entry->d_name, entry->d_type};
+      if (entry->type != EntryType::other) {
+        return Listed{entry->name, entry->type};
       }
     }
   }
@@ -201,7 +183,7 @@ class Walker {
     }
     if (error != 0) {
       flush();
-      fail("cannot list directory", root_ / path_, error);
+      fail("cannot list directory", root_ / pathFromText(path_), error);
     }
     return entry;
   }
@@ -212,21 +194,21 @@ class Walker {
 
   // A directory, or an entry of unknown type, at `name` in the directory open
   // as `parentFd`.
-  void visitEntry(int parentFd, const char* name, unsigned char type) {
-    if (type == DT_DIR) {
+  void visitEntry(const UniqueFd& parentFd, const char* name, EntryType type) {
+    if (type == EntryType::directory) {
       enterDirectory(parentFd, name);
       return;
     }
-    struct stat info {};
-    if (::fstatat(parentFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    EntryStatus info;
+    if (!statusAt(parentFd, name, info)) {
       if (errno == ENOENT) return;
-      fail("cannot read file status", root_ / (path_ + name), errno);
+      fail("cannot read file status", root_ / pathFromText(path_ + name), errno);
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (info.isDirectory()) {
       enterDirectory(parentFd, name);
       return;
     }
-    if (!S_ISREG(info.st_mode)) return;
+    if (!info.isRegular()) return;
     FileBatch single;
     std::string relative = path_ + name;
     if (const auto match = ignoredBy(relative)) {
@@ -237,7 +219,7 @@ class Walker {
     batches_.add(std::move(single), false);
   }
 
-  void enterDirectory(int parentFd, const char* name) {
+  void enterDirectory(const UniqueFd& parentFd, const char* name) {
     const std::size_t parentLength = path_.size();
     path_ += name;
     if (rules_ != nullptr) {
@@ -248,21 +230,20 @@ class Walker {
       }
     }
     // O_NOFOLLOW: a directory swapped for a link after listing is not entered.
-    const int fd = ::openat(parentFd, name, kDirectoryFlags);
-    if (fd < 0) {
+    UniqueFd fd = openDirectoryAt(parentFd, name);
+    if (!fd.ok()) {
       if (isVanished(errno)) {
         path_.resize(parentLength);
         return;
       }
-      fail("cannot open directory", root_ / path_, errno);
+      fail("cannot open directory", root_ / pathFromText(path_), errno);
     }
     if (isVault(fd)) {
-      ::close(fd);
       path_.resize(parentLength);
       return;
     }
     path_ += '/';
-    levels_.push_back(Level{adopt(fd), path_.size()});
+    levels_.push_back(Level{adopt(std::move(fd)), path_.size()});
     if (levels_.size() - oldestOpen_ + 1 > kOpenLevels) closeLevel(levels_[oldestOpen_++]);
   }
 
@@ -277,10 +258,12 @@ class Walker {
       level.drained = true;
       level.listError = error;
     }
-    struct stat info {};
-    if (::fstat(level.dir->fd(), &info) != 0) fail("cannot read directory status", root_ / pathOf(level), errno);
-    level.device = info.st_dev;
-    level.inode = info.st_ino;
+    EntryStatus info;
+    if (!statusOf(level.dir->fd().get(), info)) {
+      fail("cannot read directory status", root_ / pathFromText(pathOf(level)), errno);
+    }
+    level.device = info.device;
+    level.inode = info.fileId;
     level.dir.reset();
   }
 
@@ -306,21 +289,21 @@ class Walker {
   void reopen(const Directory* child) {
     Level& level = levels_.back();
     if (child != nullptr) {
-      const int fd = ::openat(child->fd(), "..", kDirectoryFlags);
-      if (fd >= 0 && isSameDirectory(fd, level)) {
-        level.dir = adopt(fd);
+      UniqueFd fd = openDirectoryAt(child->fd(), "..");
+      if (fd.ok() && isSameDirectory(fd, level)) {
+        level.dir = adopt(std::move(fd));
         return;
       }
-      if (fd >= 0) ::close(fd);
     }
     std::shared_ptr<const Directory> at = levels_.front().dir;
     for (std::size_t i = 1; i < levels_.size(); ++i) {
       const std::string name =
           path_.substr(levels_[i - 1].pathLength, levels_[i].pathLength - levels_[i - 1].pathLength - 1);
-      const int fd = ::openat(at->fd(), name.c_str(), kDirectoryFlags);
-      if (fd < 0 && !isVanished(errno)) fail("cannot open directory", root_ / pathOf(levels_[i]), errno);
-      if (fd < 0 || !isSameDirectory(fd, levels_[i])) {
-        if (fd >= 0) ::close(fd);
+      UniqueFd fd = openDirectoryAt(at->fd(), name.c_str());
+      if (!fd.ok() && !isVanished(errno)) {
+        fail("cannot open directory", root_ / pathFromText(pathOf(levels_[i])), errno);
+      }
+      if (!fd.ok() || !isSameDirectory(fd, levels_[i])) {
         for (std::size_t j = i; j < levels_.size(); ++j) {
           levels_[j].rest.clear();
           levels_[j].listError = 0;
@@ -328,21 +311,21 @@ class Walker {
         }
         return;
       }
-      at = adopt(fd);
+      at = adopt(std::move(fd));
     }
     level.dir = std::move(at);
   }
 
   // A folder that holds the vault (registered before that was refused) would
   // otherwise snapshot the vault into itself.
-  bool isVault(int fd) const {
-    struct stat info {};
-    return vault_ && ::fstat(fd, &info) == 0 && info.st_dev == vault_->first && info.st_ino == vault_->second;
+  bool isVault(const UniqueFd& fd) const {
+    EntryStatus info;
+    return vault_ && statusOf(fd.get(), info) && info.device == vault_->first && info.fileId == vault_->second;
   }
 
-  bool isSameDirectory(int fd, const Level& level) const {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && info.st_dev == level.device && info.st_ino == level.inode;
+  bool isSameDirectory(const UniqueFd& fd, const Level& level) const {
+    EntryStatus info;
+    return statusOf(fd.get(), info) && info.device == level.device && info.fileId == level.inode;
   }
 
   std::string pathOf(const Level& level) const { return path_.substr(0, level.pathLength); }
@@ -374,17 +357,17 @@ class Walker {
         }
         continue;
       }
-      struct stat info {};
-      if (::fstatat(batch.dir->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      EntryStatus info;
+      if (!statusAt(batch.dir->fd(), name.c_str(), info)) {
         if (errno == ENOENT) continue;
         try {
-          fail("cannot read file status", root_ / (batch.prefix + name), errno);
+          fail("cannot read file status", root_ / pathFromText(batch.prefix + name), errno);
         } catch (...) {
           batch.error = std::current_exception();
           return;
         }
       }
-      if (!S_ISREG(info.st_mode)) continue;
+      if (!info.isRegular()) continue;
       batch.files.push_back({std::move(relative), fileStatOf(info)});
     }
   }
@@ -403,7 +386,7 @@ class Walker {
   const IgnoreRules* rules_;
   IgnoredTally* const ignored_;  // counts what the rules leave out, when set
   std::vector<bool> matched_;    // by pattern index, while counting
-  const std::optional<std::pair<dev_t, ino_t>> vault_;  // never entered
+  const std::optional<std::pair<std::uint64_t, std::uint64_t>> vault_;  // never entered
   std::vector<Level> levels_;  // from the root down to the directory being listed
   std::size_t oldestOpen_ = 1;  // the levels from here down are open, and so is the root
   std::string path_;            // relative path of the deepest level, "" or ending in "/"
@@ -413,11 +396,9 @@ class Walker {
 
 }  // namespace
 
-FileStat fileStatOf(const struct stat& info) {
-  return FileStat{static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim),
-                  static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_dev),
-                  nanoseconds(info.st_ctim), static_cast<std::uint32_t>(info.st_mode),
-                  static_cast<std::uint64_t>(info.st_nlink)};
+FileStat fileStatOf(const EntryStatus& info) {
+  return FileStat{info.sizeBytes, info.modifiedNs, info.fileId, info.device, info.changedNs, info.mode,
+                  info.linkCount};
 }
 
 void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,

@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-
-struct stat;
-
 namespace kivo {
+
+struct EntryStatus;
 
 class IgnoreRules;
 class Vault;
@@ -29,8 +28,8 @@ struct FileStat {
   bool operator==(const FileStat&) const = default;
 };
 
-// The FileStat of a status read by lstat, fstat or fstatat.
-FileStat fileStatOf(const struct stat& info);
+// The FileStat of a file's status.
+FileStat fileStatOf(const EntryStatus& info);
 
 struct WalkedFile {
   // Names from the root down joined by "/". The bytes are the names exactly as

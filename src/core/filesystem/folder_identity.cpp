@@ -1,8 +1,8 @@
 #include "core/filesystem/folder_identity.h"
 
-#include <sys/stat.h>
-
 #include <system_error>
+
+#include "core/platform/file_status.h"
 
 namespace fs = std::filesystem;
 
@@ -47,16 +47,16 @@ bool isInsideFolder(const fs::path& inner, const fs::path& outer) {
 }
 
 FolderEntry folderEntryAt(const fs::path& folder) {
-  struct stat status {};
-  if (::lstat(folder.c_str(), &status) != 0) return FolderEntry::missing;
-  if (S_ISLNK(status.st_mode)) return FolderEntry::symbolicLink;
-  return S_ISDIR(status.st_mode) ? FolderEntry::directory : FolderEntry::other;
+  EntryStatus status;
+  if (!statusAt(folder, status)) return FolderEntry::missing;
+  if (status.isLink()) return FolderEntry::symbolicLink;
+  return status.isDirectory() ? FolderEntry::directory : FolderEntry::other;
 }
 
 std::optional<FolderIdentity> folderIdentityOf(const fs::path& folder) {
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
-  return FolderIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  EntryStatus status;
+  if (!statusAt(folder, status, true) || !status.isDirectory()) return std::nullopt;
+  return FolderIdentity{status.device, status.fileId};
 }
 
 }  // namespace kivo

@@ -1,8 +1,6 @@
 #include "core/filesystem/path_limits.h"
 
-#include <climits>
-
-#include <unistd.h>
+#include "core/platform/file_system_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -14,11 +12,7 @@ PathLimits pathLimitsAt(const fs::path& path) {
   while (!fs::exists(fs::symlink_status(existing, error)) && existing.has_relative_path()) {
     existing = existing.parent_path();
   }
-  const auto limit = [&](int name, long fallback) {
-    const long value = ::pathconf(existing.c_str(), name);
-    return static_cast<std::size_t>(value > 0 ? value : fallback);
-  };
-  return {limit(_PC_PATH_MAX, PATH_MAX), limit(_PC_NAME_MAX, NAME_MAX)};
+  return {maxPathBytes(existing), maxNameBytes(existing)};
 }
 
 std::optional<std::string> pathLimitProblem(std::string_view root, std::string_view relative,

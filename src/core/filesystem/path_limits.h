@@ -17,8 +17,7 @@ struct PathLimits {
 };
 
 // The limits of the file system holding `path`, or of its nearest existing
-// ancestor (pathconf; PATH_MAX and NAME_MAX where it says nothing). Never
-// throws.
+// ancestor (see core/platform/file_system_limits.h). Never throws.
 PathLimits pathLimitsAt(const std::filesystem::path& path);
 
 // Why `root` + "/" + `relative` could not be opened under `limits`: the

@@ -1,7 +1,9 @@
 #include "core/filesystem/path_rules.h"
 
+#include <algorithm>
 #include <string>
 
+#include "core/platform/file_names.h"
 #include "core/support/errors.h"
 
 namespace kivo {
@@ -35,6 +37,15 @@ void requireSafeRelativePath(std::string_view path, std::string_view what) {
   if (!isSafeRelativePath(path)) {
     throw GeneralError("Unsafe file path in " + std::string(what) + ": " + std::string(path));
   }
+}
+
+std::optional<std::string> refusedNameProblem(std::string_view path) {
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (auto problem = systemNameProblem(path.substr(start, end - start))) return problem;
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kivo

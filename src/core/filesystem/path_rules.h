@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kivo {
@@ -15,5 +17,11 @@ void requirePlainSegment(std::string_view name, std::string_view what);
 bool isSafeRelativePath(std::string_view path);
 // Fails with GeneralError ("Unsafe file path in <what>: <path>") unless isSafeRelativePath.
 void requireSafeRelativePath(std::string_view path, std::string_view what);
+
+// Why this system refuses a name of the safe relative path `path` as a file
+// or folder name (Windows: device names such as CON or NUL.txt, the
+// characters : * ? " < > |, control characters, a trailing dot or space),
+// naming it; nullopt when it takes them all, as POSIX always does.
+std::optional<std::string> refusedNameProblem(std::string_view path);
 
 }  // namespace kivo

@@ -1,10 +1,5 @@
 #include "core/filesystem/remove_tree.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -13,23 +8,20 @@
 #include <utility>
 #include <vector>
 
-#include "core/filesystem/posix_file.h"
+#include "core/platform/directory_entries.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
 
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-struct CloseDir {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirStream = std::unique_ptr<DIR, CloseDir>;
+using DirStream = std::unique_ptr<DirectoryListing>;
 
 struct Identity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   bool operator==(const Identity&) const = default;
 };
 
@@ -48,8 +40,8 @@ class TreeRemover {
   explicit TreeRemover(const fs::path& top) : top_(top) {}
 
   // Empties the top, open as `fd`. Returns the number of entries removed.
-  std::uintmax_t run(int fd) {
-    current_ = adopt(fd, "");
+  std::uintmax_t run(UniqueFd fd) {
+    current_ = adopt(std::move(fd), "");
     levels_.push_back(Level{"", identityOf("")});
     list();
     while (!levels_.empty()) {
@@ -72,44 +64,37 @@ class TreeRemover {
   bool holdsTop() const { return !levels_.empty(); }
 
  private:
-  int fd() const { return ::dirfd(current_.get()); }
+  const UniqueFd& fd() const { return current_->handle(); }
 
   // Takes ownership of the directory open as `fd`, which is `name` in the
   // directory being emptied ("" for that one itself).
-  DirStream adopt(int fd, std::string_view name) const {
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-      const int error = errno;
-      ::close(fd);
-      throwErrno("cannot list directory", pathOf(name), error);
-    }
-    return DirStream(dir);
+  DirStream adopt(UniqueFd fd, std::string_view name) const {
+    auto dir = std::make_unique<DirectoryListing>(std::move(fd));
+    if (!dir->ok()) throwErrno("cannot list directory", pathOf(name));
+    return dir;
   }
 
   // Of the directory open as current_, which is `name` as in adopt().
   Identity identityOf(std::string_view name) const {
-    struct stat info {};
-    if (::fstat(fd(), &info) != 0) throwErrno("cannot read directory status", pathOf(name));
-    return {info.st_dev, info.st_ino};
+    EntryStatus info;
+    if (!statusOf(fd().get(), info)) throwErrno("cannot read directory status", pathOf(name));
+    return {info.device, info.fileId};
   }
 
   // The directory open as `fd`, when it is the one `level` was made from.
-  std::optional<DirStream> openedAs(int fd, const Level& level) {
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || Identity{info.st_dev, info.st_ino} != level.identity) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    return adopt(fd, "");
+  std::optional<DirStream> openedAs(UniqueFd fd, const Level& level) {
+    if (!fd.ok()) return std::nullopt;
+    EntryStatus info;
+    if (!statusOf(fd.get(), info) || Identity{info.device, info.fileId} != level.identity) return std::nullopt;
+    return adopt(std::move(fd), "");
   }
 
   // `name` in the directory being emptied ("" for that directory itself), for
   // messages.
   fs::path pathOf(std::string_view name) const {
     fs::path path = top_;
-    for (std::size_t i = 1; i < levels_.size(); ++i) path /= levels_[i].name;
-    return name.empty() ? path : path / name;
+    for (std::size_t i = 1; i < levels_.size(); ++i) path /= pathFromText(levels_[i].name);
+    return name.empty() ? path : path / pathFromText(name);
   }
 
   // Unlinks every entry of the directory being emptied except its
@@ -117,18 +102,17 @@ class TreeRemover {
   void list() {
     Level& level = levels_.back();
     for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(current_.get());
+      int error = 0;
+      const ListedEntry* entry = current_->next(error);
       if (entry == nullptr) {
         // ENOENT: removed meanwhile by another remover, so nothing is left.
-        if (errno != 0 && errno != ENOENT) throwErrno("cannot list directory", pathOf(""));
+        if (error != 0 && error != ENOENT) throwErrno("cannot list directory", pathOf(""), error);
         return;
       }
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      if (entry->d_type == DT_DIR) {
+      const std::string_view name = entry->name;
+      if (entry->type == EntryType::directory) {
         level.subdirectories.emplace_back(name);
-      } else if (::unlinkat(fd(), entry->d_name, 0) == 0) {
+      } else if (removeAt(fd(), entry->name)) {
         ++removed_;
       } else if (errno == EISDIR) {
         level.subdirectories.emplace_back(name);  // of a type the listing did not tell
@@ -139,19 +123,19 @@ class TreeRemover {
   }
 
   void descend(std::string name) {
-    const int child = ::openat(fd(), name.c_str(), kDirectoryFlags);
-    if (child < 0) {
+    UniqueFd child = openDirectoryAt(fd(), name.c_str());
+    if (!child.ok()) {
       if (errno == ENOENT) return;
       if (errno != ENOTDIR && errno != ELOOP) throwErrno("cannot open directory", pathOf(name));
       // Replaced by a file or a link since it was listed.
-      if (::unlinkat(fd(), name.c_str(), 0) == 0) {
+      if (removeAt(fd(), name.c_str())) {
         ++removed_;
       } else if (errno != ENOENT) {
         throwErrno("cannot remove", pathOf(name));
       }
       return;
     }
-    current_ = adopt(child, name);
+    current_ = adopt(std::move(child), name);
     const Identity identity = identityOf(name);
     levels_.push_back(Level{std::move(name), identity});
     list();
@@ -159,7 +143,7 @@ class TreeRemover {
 
   // The directory being emptied is empty: back to its parent, and remove it there.
   void climb() {
-    std::optional<DirStream> parent = openedAs(::openat(fd(), "..", kDirectoryFlags), levels_[levels_.size() - 2]);
+    std::optional<DirStream> parent = openedAs(openDirectoryAt(fd(), ".."), levels_[levels_.size() - 2]);
     if (!parent) {
       findAgain();
       return;
@@ -167,7 +151,7 @@ class TreeRemover {
     const std::string name = std::move(levels_.back().name);
     levels_.pop_back();
     current_ = std::move(*parent);
-    if (::unlinkat(fd(), name.c_str(), AT_REMOVEDIR) == 0) {
+    if (removeAt(fd(), name.c_str(), true)) {
       ++removed_;
     } else if (errno != ENOENT) {
       throwErrno("cannot remove", pathOf(name));
@@ -180,7 +164,7 @@ class TreeRemover {
   // levels not found again are no longer part of the tree and are dropped.
   void findAgain() {
     current_.reset();
-    std::optional<DirStream> at = openedAs(::open(top_.c_str(), kDirectoryFlags), levels_.front());
+    std::optional<DirStream> at = openedAs(openDirectoryNoFollow(top_), levels_.front());
     if (!at) {
       levels_.clear();
       return;
@@ -188,7 +172,7 @@ class TreeRemover {
     std::size_t reached = 0;
     while (reached + 2 < levels_.size()) {
       const Level& next = levels_[reached + 1];
-      std::optional<DirStream> step = openedAs(::openat(::dirfd(at->get()), next.name.c_str(), kDirectoryFlags), next);
+      std::optional<DirStream> step = openedAs(openDirectoryAt((*at)->handle(), next.name.c_str()), next);
       if (!step) break;
       at = std::move(step);
       ++reached;
@@ -203,10 +187,10 @@ class TreeRemover {
   std::uintmax_t removed_ = 0;
 };
 
-// Removes the entry at `path` itself (AT_REMOVEDIR: an empty directory).
+// Removes the entry at `path` itself (`directory`: an empty directory).
 // Returns 1, or 0 when it is not there.
-std::uintmax_t removeEntry(const fs::path& path, int flags) {
-  if (::unlinkat(AT_FDCWD, path.c_str(), flags) == 0) return 1;
+std::uintmax_t removeEntry(const fs::path& path, bool directory) {
+  if (removePath(path, directory)) return 1;
   if (errno == ENOENT) return 0;
   throwErrno("cannot remove", path);
 }
@@ -214,23 +198,23 @@ std::uintmax_t removeEntry(const fs::path& path, int flags) {
 }  // namespace
 
 std::uintmax_t removeTree(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) {
+  EntryStatus info;
+  if (!statusAt(path, info)) {
     if (errno == ENOENT) return 0;
     throwErrno("cannot read file status", path);
   }
-  if (S_ISDIR(info.st_mode)) {
-    const int fd = ::open(path.c_str(), kDirectoryFlags);
-    if (fd >= 0) {
+  if (info.isDirectory()) {
+    UniqueFd fd = openDirectoryNoFollow(path);
+    if (fd.ok()) {
       TreeRemover remover(path);
-      const std::uintmax_t removed = remover.run(fd);
-      return remover.holdsTop() ? removed + removeEntry(path, AT_REMOVEDIR) : removed;
+      const std::uintmax_t removed = remover.run(std::move(fd));
+      return remover.holdsTop() ? removed + removeEntry(path, true) : removed;
     }
     if (errno == ENOENT) return 0;
     if (errno != ENOTDIR && errno != ELOOP) throwErrno("cannot open directory", path);
     // replaced by a file or a link since its status was read
   }
-  return removeEntry(path, 0);
+  return removeEntry(path, false);
 }
 
 std::uintmax_t removeTree(const fs::path& path, std::error_code& error) {

@@ -1,10 +1,5 @@
 #include "core/filesystem/space_used.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -14,18 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "core/filesystem/posix_file.h"
+#include "core/platform/directory_entries.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 
 namespace fs = std::filesystem;
 
 namespace kivo {
 namespace {
 
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 struct Inode {
-  dev_t device;
-  ino_t inode;
+  std::uint64_t device;
+  std::uint64_t inode;
   bool operator==(const Inode&) const = default;
 };
 struct InodeHash {
@@ -33,8 +28,6 @@ struct InodeHash {
     return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(id.inode) * 1'000'003u ^ id.device);
   }
 };
-
-std::int64_t allocated(const struct stat& info) { return static_cast<std::int64_t>(info.st_blocks) * 512; }
 
 // An open directory still to be listed, or listed with subdirectories left.
 struct Pending {
@@ -49,11 +42,11 @@ class SpaceWalk {
   SpaceWalk(fs::path root, ThreadPool& pool) : root_(std::move(root)), pool_(pool) {}
 
   SpaceUsed run() {
-    UniqueFd dir(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir = openDirectory(root_);
     if (!dir.ok()) throwErrno("cannot open directory", root_);
-    struct stat info {};
-    if (::fstat(dir.get(), &info) != 0) throwErrno("cannot read directory status", root_);
-    used_.bytes = allocated(info);
+    EntryStatus info;
+    if (!statusOf(dir.get(), info)) throwErrno("cannot read directory status", root_);
+    used_.bytes = info.allocatedBytes;
     start(Pending{std::move(dir), ""});
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [this] { return running_ == 0; });
@@ -98,12 +91,12 @@ class SpaceWalk {
       }
       const std::string name = std::move(top.subdirs.back());
       top.subdirs.pop_back();
-      UniqueFd child(::openat(top.dir.get(), name.c_str(), kDirectoryFlags));
+      UniqueFd child = openDirectoryAt(top.dir, name.c_str());
       std::string childPath = top.path + name + "/";
       if (top.subdirs.empty()) stack.pop_back();  // its handle is needed no more
       if (!child.ok()) {
         if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) continue;  // gone or replaced since listed
-        throwErrno("cannot open directory", root_ / childPath);
+        throwErrno("cannot open directory", root_ / pathFromText(childPath));
       }
       Pending next{std::move(child), std::move(childPath)};
       if (idleWorkers()) {
@@ -117,38 +110,31 @@ class SpaceWalk {
   // Lists `pending`, counting every entry and keeping its subdirectories.
   void list(Pending& pending) {
     pending.listed = true;
-    const int fd = ::dup(pending.dir.get());
-    if (fd < 0) throwErrno("cannot list directory", root_ / pending.path);
-    DIR* stream = ::fdopendir(fd);
-    if (stream == nullptr) {
-      ::close(fd);
-      throwErrno("cannot list directory", root_ / pending.path);
-    }
-    const std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, &::closedir);
+    DirectoryListing listing(duplicate(pending.dir));
+    if (!listing.ok()) throwErrno("cannot list directory", root_ / pathFromText(pending.path));
     SpaceUsed single;
     std::vector<std::pair<Inode, std::pair<std::int64_t, bool>>> linked;
     for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(stream);
+      int error = 0;
+      const ListedEntry* entry = listing.next(error);
       if (entry == nullptr) {
-        if (errno != 0) throwErrno("cannot list directory", root_ / pending.path);
+        if (error != 0) throwErrno("cannot list directory", root_ / pathFromText(pending.path), error);
         break;
       }
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      struct stat info {};
-      if (::fstatat(pending.dir.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      const std::string_view name = entry->name;
+      EntryStatus info;
+      if (!statusAt(listing.handle(), entry->name, info)) {
         if (errno == ENOENT) continue;
-        throwErrno("cannot read file status", root_ / (pending.path + std::string(name)));
+        throwErrno("cannot read file status", root_ / pathFromText(pending.path + std::string(name)));
       }
-      if (S_ISDIR(info.st_mode)) {
-        single.bytes += allocated(info);
+      if (info.isDirectory()) {
+        single.bytes += info.allocatedBytes;
         pending.subdirs.emplace_back(name);
-      } else if (info.st_nlink > 1) {
-        linked.push_back({{info.st_dev, info.st_ino}, {allocated(info), S_ISREG(info.st_mode)}});
+      } else if (info.linkCount > 1) {
+        linked.push_back({{info.device, info.fileId}, {info.allocatedBytes, info.isRegular()}});
       } else {
-        single.bytes += allocated(info);
-        single.files += S_ISREG(info.st_mode) ? 1 : 0;
+        single.bytes += info.allocatedBytes;
+        single.files += info.isRegular() ? 1 : 0;
       }
     }
     const std::lock_guard lock(mutex_);

@@ -1,13 +1,11 @@
 #include "core/filesystem/temp_names.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 
 #include "core/filesystem/durability.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/platform/process_id.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +29,7 @@ std::string randomSuffix() {
 
 fs::path uniqueTempPath(const fs::path& target) {
   fs::path temp = target;
-  temp += "." + std::to_string(::getpid()) + "-" + randomSuffix() + std::string(kTempSuffix);
+  temp += "." + std::to_string(platform::currentProcessId()) + "-" + randomSuffix() + std::string(kTempSuffix);
   return temp;
 }
 
@@ -45,10 +43,10 @@ bool mayBeInUse(std::string_view name) {
   const std::string_view tag = name.substr(dot + 1);  // "<pid>-<random>"
   const std::size_t dash = tag.find('-');
   if (dash == std::string_view::npos || tag.size() - dash - 1 != kRandomDigits) return true;
-  pid_t pid = 0;
+  platform::ProcessId pid = 0;
   const auto [end, error] = std::from_chars(tag.data(), tag.data() + dash, pid);
   if (error != std::errc() || end != tag.data() + dash || pid <= 0) return true;
-  return ::kill(pid, 0) == 0 || errno != ESRCH;
+  return platform::processMayBeRunning(pid);
 }
 
 std::string trashName(std::string_view prefix) {
@@ -58,7 +56,7 @@ std::string trashName(std::string_view prefix) {
 bool isTrashName(std::string_view name) { return name.starts_with(kTrashPrefix); }
 
 std::optional<fs::path> moveToTrash(const fs::path& entry) {
-  const fs::path trash = entry.parent_path() / trashName(entry.filename().string());
+  const fs::path trash = entry.parent_path() / trashName(pathText(entry.filename()));
   std::error_code error;
   fs::rename(entry, trash, error);
   if (!error) {

@@ -1,18 +1,15 @@
 #include "core/filesystem/vault_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "core/filesystem/durability.h"
 #include "core/filesystem/path_rules.h"
-#include "core/filesystem/posix_file.h"
+#include "core/platform/lock_file.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
@@ -20,14 +17,40 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-// The locks this thread holds, by lock file; fd -1 for a shared lock granted
-// on a vault that cannot be written.
+using platform::LockFile;
+
+// The locks this thread holds, by lock file; an unopened file for a shared
+// lock granted on a vault that cannot be written.
 struct Held {
-  int fd = -1;
+  LockFile file;
   LockMode mode = LockMode::shared;
   int count = 0;
 };
-thread_local std::unordered_map<std::string, Held> heldLocks;
+using HeldLocks = std::unordered_map<std::string, Held>;
+// Made by a thread's first lock and deleted with its last release, so that no
+// thread_local object needs destroying when a thread ends: mingw-w64 runs
+// such destructors after the thread's storage is freed, which corrupts the
+// heap.
+thread_local HeldLocks* heldLocks = nullptr;
+
+Held* findHeld(const std::string& key) {
+  if (heldLocks == nullptr) return nullptr;
+  const auto it = heldLocks->find(key);
+  return it == heldLocks->end() ? nullptr : &it->second;
+}
+
+void addHeld(const std::string& key, Held held) {
+  if (heldLocks == nullptr) heldLocks = new HeldLocks();
+  heldLocks->emplace(key, std::move(held));
+}
+
+void forgetHeld(const std::string& key) {
+  heldLocks->erase(key);
+  if (heldLocks->empty()) {
+    delete heldLocks;
+    heldLocks = nullptr;
+  }
+}
 
 constexpr std::string_view kVaultSubject = "the vault";
 
@@ -40,28 +63,8 @@ fs::path lockFile(const Vault& vault, std::string_view name) {
   return root / ".locks" / (std::string(name) + ".lock");
 }
 
-bool isReadOnly(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
-// Opens (creating when possible) the lock file; -1 when a shared lock may do
-// without one because the vault cannot be written.
-int openLockFile(const fs::path& file, LockMode mode) {
-  std::error_code created;
-  fs::create_directories(file.parent_path(), created);
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0 && isReadOnly(errno)) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) return fd;
-  const int error = errno;
-  if (mode == LockMode::shared && (isReadOnly(error) || error == ENOENT)) return -1;
-  throwErrno("cannot open lock file", file, error);
-}
-
-bool tryFlock(int fd, LockMode mode) {
-  for (;;) {
-    if (::flock(fd, (mode == LockMode::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK) return false;
-    throwErrno("cannot lock", fs::path("/proc/self/fd") / std::to_string(fd));
-  }
+LockFile::Mode systemMode(LockMode mode) {
+  return mode == LockMode::exclusive ? LockFile::Mode::exclusive : LockFile::Mode::shared;
 }
 
 [[noreturn]] void timedOut(std::string_view subject, std::chrono::milliseconds waited) {
@@ -74,45 +77,31 @@ bool tryFlock(int fd, LockMode mode) {
 
 std::optional<VaultLock> VaultLock::acquire(const fs::path& file, LockMode mode, std::string_view subject,
                                            const LockWaitPolicy* waiting) {
-  std::string key = file.string();
-  if (auto it = heldLocks.find(key); it != heldLocks.end()) {
+  std::string key = pathText(file);
+  if (Held* held = findHeld(key)) {
     if (waiting == nullptr) return std::nullopt;  // a try asks whether anyone holds it, this thread included
-    if (it->second.mode == LockMode::shared && mode == LockMode::exclusive) {
+    if (held->mode == LockMode::shared && mode == LockMode::exclusive) {
       throw std::logic_error("a shared vault lock cannot be taken again exclusively: " + key);
     }
-    ++it->second.count;
+    ++held->count;
     return VaultLock(std::move(key), false);
   }
-  const int fd = openLockFile(file, mode);
-  if (fd >= 0 && !tryFlock(fd, mode)) {
-    if (waiting == nullptr) {
-      ::close(fd);
-      return std::nullopt;
-    }
+  LockFile lock = LockFile::open(file, systemMode(mode));
+  if (lock.isOpen() && !lock.tryLock(systemMode(mode))) {
+    if (waiting == nullptr) return std::nullopt;
     if (waiting->onWaiting) waiting->onWaiting(std::string(subject));
     const auto start = std::chrono::steady_clock::now();
     auto pause = std::chrono::milliseconds(5);
     for (;;) {
       const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      if (waited >= waiting->timeout) {
-        ::close(fd);
-        timedOut(subject, waiting->timeout);
-      }
-      if (waiting->cancellation && waiting->cancellation->cancelled()) {
-        ::close(fd);
-        throw OperationCancelled();
-      }
+      if (waited >= waiting->timeout) timedOut(subject, waiting->timeout);
+      if (waiting->cancellation && waiting->cancellation->cancelled()) throw OperationCancelled();
       std::this_thread::sleep_for(std::min(pause, waiting->timeout - waited));
       pause = std::min(pause * 2, std::chrono::milliseconds(100));
-      try {
-        if (tryFlock(fd, mode)) break;
-      } catch (...) {
-        ::close(fd);
-        throw;
-      }
+      if (lock.tryLock(systemMode(mode))) break;
     }
   }
-  heldLocks.emplace(key, Held{fd, mode, 1});
+  addHeld(key, Held{std::move(lock), mode, 1});
   return VaultLock(std::move(key), true);
 }
 
@@ -151,10 +140,9 @@ VaultLock::VaultLock(VaultLock&& other) noexcept
 
 VaultLock::~VaultLock() {
   if (key_.empty()) return;
-  const auto it = heldLocks.find(key_);
-  if (it == heldLocks.end() || --it->second.count > 0) return;
-  if (it->second.fd >= 0) ::close(it->second.fd);
-  heldLocks.erase(it);
+  Held* held = findHeld(key_);
+  if (held == nullptr || --held->count > 0) return;
+  forgetHeld(key_);
 }
 
 void VaultLock::releaseAndForget() {
@@ -162,18 +150,17 @@ void VaultLock::releaseAndForget() {
   // Nobody opens this name again: every work folder gets a new one. The
   // removal is made durable, so that a power cut does not bring the name back
   // for the next vault writer to clear away.
-  if (::unlink(key_.c_str()) == 0) {
+  const fs::path file = pathFromText(key_);
+  std::error_code removed;
+  if (fs::remove(file, removed)) {
     try {
-      syncDirectory(std::filesystem::path(key_).parent_path());
+      syncDirectory(file.parent_path());
     } catch (const std::exception&) {
       // a lock file that comes back is only cleared away later
     }
   }
   const std::string key = std::exchange(key_, {});
-  const auto it = heldLocks.find(key);
-  if (it == heldLocks.end()) return;
-  if (it->second.fd >= 0) ::close(it->second.fd);
-  heldLocks.erase(it);
+  if (findHeld(key) != nullptr) forgetHeld(key);
 }
 
 }  // namespace kivo

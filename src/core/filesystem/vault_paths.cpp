@@ -2,6 +2,7 @@
 
 #include "core/filesystem/path_rules.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/sha256.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +55,7 @@ fs::path VaultPaths::getCacheDir() const { return getVaultRoot() / ".cache"; }
 fs::path VaultPaths::getDigestCacheFile(const fs::path& workingFolder) const {
   fs::path folder = fs::absolute(workingFolder).lexically_normal();
   if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();  // "/a/b/" is "/a/b"
-  return getCacheDir() / "digests" / (sha256Text(folder.native()).substr(0, 32) + ".bin");
+  return getCacheDir() / "digests" / (sha256Text(pathText(folder)).substr(0, 32) + ".bin");
 }
 
 fs::path VaultPaths::getRecordCacheFile(std::string_view projectId) const {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/file_handle.h"
+
 namespace kivo {
 
 // What one read of a directory's listing tells about its entries: per name,
@@ -27,7 +29,7 @@ class DirectoryInodes {
   std::uint64_t device() const { return device_; }
 
  private:
-  friend std::optional<DirectoryInodes> listDirectoryInodes(int dirFd, const std::filesystem::path& path);
+  friend std::optional<DirectoryInodes> listDirectoryInodes(const UniqueFd& dir, const std::filesystem::path& path);
   struct Entry {
     std::uint32_t nameAt, nameSize;
     Kind kind;
@@ -43,6 +45,6 @@ class DirectoryInodes {
 // listing gives no inode numbers, or gives one that differs from the status
 // of the same file (checked on one regular file): the caller then takes
 // each entry's status. Never fails.
-std::optional<DirectoryInodes> listDirectoryInodes(int dirFd, const std::filesystem::path& path);
+std::optional<DirectoryInodes> listDirectoryInodes(const UniqueFd& dir, const std::filesystem::path& path);
 
 }  // namespace kivo

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/support/path_text.h"
+
 namespace kivo {
 
 std::string displayText(const std::exception& error) {
@@ -11,8 +13,8 @@ std::string displayText(const std::exception& error) {
   }
   if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
     std::string text = fs->code().message();
-    if (!fs->path1().empty()) text += ": " + fs->path1().string();
-    if (!fs->path2().empty()) text += " -> " + fs->path2().string();
+    if (!fs->path1().empty()) text += ": " + pathText(fs->path1());
+    if (!fs->path2().empty()) text += " -> " + pathText(fs->path2());
     return text;
   }
   return error.what();

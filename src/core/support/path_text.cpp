@@ -1,5 +1,7 @@
 #include "core/support/path_text.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
@@ -18,7 +20,11 @@ std::string pathText(const std::filesystem::path& path) {
 
 std::string genericPathText(const std::filesystem::path& path) {
 #ifdef _WIN32
-  return fromU8(path.generic_u8string());
+  // Not generic_u8string(): libstdc++ collapses repeated separators there,
+  // which turns the share \\server\share into /server/share.
+  std::string text = fromU8(path.u8string());
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
 #else
   return path.generic_string();
 #endif

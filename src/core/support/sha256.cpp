@@ -1,44 +1,27 @@
 #include "core/support/sha256.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <stdexcept>
-#include <system_error>
 #include <vector>
 
-#include <openssl/evp.h>
-
-#include "core/filesystem/posix_file.h"
+#include "core/platform/file_handle.h"
+#include "core/platform/sha256_engine.h"
 
 namespace kivo {
 
 struct Sha256::State {
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  ~State() { EVP_MD_CTX_free(context); }
+  platform::Sha256Engine engine;
 };
 
-Sha256::Sha256() : state_(std::make_unique<State>()) {
-  if (state_->context == nullptr || EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr) != 1) {
-    throw std::runtime_error("SHA-256 is not available");
-  }
-}
+Sha256::Sha256() : state_(std::make_unique<State>()) {}
 
 Sha256::~Sha256() = default;
 
-void Sha256::update(const void* data, std::size_t size) {
-  EVP_DigestUpdate(state_->context, data, size);
-}
+void Sha256::update(const void* data, std::size_t size) { state_->engine.update(data, size); }
 
 std::string Sha256::hexDigest() {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(state_->context, digest, &length);
-  EVP_DigestInit_ex(state_->context, EVP_sha256(), nullptr);
+  const platform::Sha256Engine::Digest digest = state_->engine.finish();
   static const char kHex[] = "0123456789abcdef";
-  std::string text(length * 2, '0');
-  for (unsigned int i = 0; i < length; ++i) {
+  std::string text(digest.size() * 2, '0');
+  for (std::size_t i = 0; i < digest.size(); ++i) {
     text[2 * i] = kHex[digest[i] >> 4];
     text[2 * i + 1] = kHex[digest[i] & 0xF];
   }
@@ -46,7 +29,7 @@ std::string Sha256::hexDigest() {
 }
 
 std::string sha256File(const std::filesystem::path& file) {
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd fd = openFile(file, kOpenRead);
   if (!fd.ok()) throwErrno("cannot open file", file);
   Sha256 hash;
   std::vector<char> buffer(kFileChunkSize);

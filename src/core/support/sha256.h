@@ -7,8 +7,8 @@
 
 namespace kivo {
 
-// Incremental SHA-256 over OpenSSL's EVP interface (uses the CPU's SHA
-// instructions where present). Not copyable; one instance per thread.
+// Incremental SHA-256 over the system's implementation (platform/sha256_engine.h:
+// OpenSSL on Linux, BCrypt on Windows). Not copyable; one instance per thread.
 class Sha256 {
  public:
   Sha256();

@@ -1,8 +1,8 @@
 #include "core/support/thread_pool.h"
 
-#include <sched.h>
-
 #include <algorithm>
+
+#include "core/platform/processors.h"
 
 namespace kivo {
 
@@ -44,10 +44,7 @@ void ThreadPool::run() {
 }
 
 std::size_t ThreadPool::defaultThreadCount() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  std::size_t count = 0;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) count = static_cast<std::size_t>(CPU_COUNT(&set));
+  std::size_t count = platform::availableProcessorCount();
   if (count == 0) count = std::thread::hardware_concurrency();
   return std::clamp<std::size_t>(count, 1, 8);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "core/filesystem/vault_lock.h"
+#include "core/platform/process_id.h"
 #include "core/support/local_time.h"
 #include "core/support/thread_pool.h"
 
@@ -89,7 +88,7 @@ class Vault {
   std::function<LocalDateTime()> clock_;
   std::mutex mutex_;           // guards what follows
   std::shared_ptr<ThreadPool> pool_;
-  pid_t poolOwner_ = 0;
+  platform::ProcessId poolOwner_ = 0;
   std::vector<std::string> notices_;
 };
 

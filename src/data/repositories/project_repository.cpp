@@ -18,6 +18,7 @@
 #include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "data/models/goal_counts.h"
@@ -105,7 +106,7 @@ ProjectModel ProjectRepository::createProject(const std::string& name, const std
 
 ProjectModel ProjectRepository::newProjectRecord(const std::string& name, const std::string& path,
                                                  const std::string& description, const std::string& version) const {
-  const std::string absolutePath = normalFolderPath(path).string();
+  const std::string absolutePath = pathText(normalFolderPath(pathFromText(path)));
   requireUntrackedFolder(absolutePath);
   const LocalDateTime now = this->now();
   ProjectModel project;
@@ -117,7 +118,7 @@ ProjectModel ProjectRepository::newProjectRecord(const std::string& name, const 
   project.lastOpenedAt = now;
   project.lastModifiedAt = now;
   project.currentVersion = version;
-  project.folderIdentity = folderIdentityOf(absolutePath);
+  project.folderIdentity = folderIdentityOf(pathFromText(absolutePath));
   return project;
 }
 
@@ -227,8 +228,8 @@ ProjectModel ProjectRepository::updateProject(const ProjectModel& project) const
   ProjectModel written = project.copyWith({.lastModifiedAt = now()});
   // A record that does not know its folder yet (an older record, a folder
   // created after registration) learns it now.
-  if (!written.folderIdentity && folderEntryAt(written.path) == FolderEntry::directory) {
-    written.folderIdentity = folderIdentityOf(written.path);
+  if (!written.folderIdentity && folderEntryAt(pathFromText(written.path)) == FolderEntry::directory) {
+    written.folderIdentity = folderIdentityOf(pathFromText(written.path));
   }
   atomicWrite(paths().getProjectMeta(written.id), toPrettyJson(written.toJson()));
   return written;

@@ -1,13 +1,13 @@
 #include "vault_watcher.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include "core/filesystem/vault_paths.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 #include "desktop/app/app_vault.h"
 
@@ -43,8 +43,8 @@ QSet<QString> watchedPaths() {
 QHash<QString, FileStat> statusOf(const QSet<QString>& paths) {
   QHash<QString, FileStat> status;
   for (const QString& path : paths) {
-    struct stat info {};
-    const bool file = ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    EntryStatus info;
+    const bool file = statusAt(pathFromText(QFile::encodeName(path).toStdString()), info) && info.isRegular();
     status.insert(path, file ? fileStatOf(info) : FileStat{});
   }
   return status;

@@ -1,8 +1,5 @@
 #include "domain/services/archive_unpack.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -12,8 +9,10 @@
 
 #include "core/filesystem/path_limits.h"
 #include "core/filesystem/path_rules.h"
-#include "core/filesystem/posix_file.h"
 #include "core/filesystem/stored_permissions.h"
+#include "core/platform/directory_entries.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 #include "core/support/errors.h"
 #include "domain/services/disk_usage.h"
 #include "domain/services/zip_archive.h"
@@ -28,7 +27,7 @@ constexpr std::size_t kUnpackChunkSize = 256 * 1024;
 // What an entry carries besides its content. `mode` is 0 when the archive was
 // not made on a Unix system.
 struct EntryMetadata {
-  mode_t mode;
+  std::uint32_t mode;
   std::optional<time_t> mtime;
 };
 
@@ -71,7 +70,7 @@ std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePat
     zip_stat_t stat;
     if (zip_stat_index(archive, index, 0, &stat) != 0) throwArchiveError(archive, archivePath);
     if ((stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-      throw FormatError("cannot read archive " + archivePath.string() + ": an entry has no name or size");
+      throw FormatError("cannot read archive " + pathText(archivePath) + ": an entry has no name or size");
     }
     std::string name = stat.name;
     const bool namedAsDirectory = !name.empty() && name.back() == '/';
@@ -82,7 +81,10 @@ std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePat
     if (!names.insert(name).second) {
       throw GeneralError("The archive holds the entry \"" + name + "\" twice; the archive is damaged or forged.");
     }
-    if (const auto problem = pathLimitProblem(destination.string(), name, limits)) {
+    if (const auto problem = pathLimitProblem(pathText(destination), name, limits)) {
+      throw GeneralError("The archive entry \"" + name + "\" cannot be unpacked: " + *problem + ".");
+    }
+    if (const auto problem = refusedNameProblem(name)) {
       throw GeneralError("The archive entry \"" + name + "\" cannot be unpacked: " + *problem + ".");
     }
 
@@ -91,11 +93,11 @@ std::vector<PlannedEntry> planEntries(zip_t* archive, const fs::path& archivePat
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) {
       throwArchiveError(archive, archivePath);
     }
-    const mode_t mode = system == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) : 0;
-    if (S_ISLNK(mode)) {
+    const std::uint32_t mode = system == ZIP_OPSYS_UNIX ? attributes >> 16 : 0;
+    if ((mode & kModeTypeBits) == kModeLink) {
       throw GeneralError("The archive entry \"" + name + "\" is a symbolic link; a project archive holds none.");
     }
-    const bool directory = namedAsDirectory || S_ISDIR(mode);
+    const bool directory = namedAsDirectory || (mode & kModeTypeBits) == kModeDirectory;
     entries.push_back({index, std::move(name), directory, directory ? 0 : stat.size,
                        {mode, entryMtime(archive, index, stat)}});
   }
@@ -134,13 +136,14 @@ void checkDeclaredSizes(const std::vector<PlannedEntry>& entries, const fs::path
 
 // Applies the permission bits (arrivedMode: writable by the owner alone) and
 // the modification time to an open file or directory.
-void applyMetadata(int fd, const EntryMetadata& metadata, bool directory, const fs::path& path) {
-  if (metadata.mode != 0 && ::fchmod(fd, arrivedMode(metadata.mode, directory)) != 0) {
+void applyMetadata(NativeFile fd, const EntryMetadata& metadata, bool directory, const fs::path& path) {
+  if (metadata.mode != 0 && !setPermissions(fd, arrivedMode(metadata.mode, directory))) {
     throwErrno("cannot set permissions", path);
   }
   if (metadata.mtime) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {*metadata.mtime, 0}};
-    if (::futimens(fd, times) != 0) throwErrno("cannot set modification time", path);
+    if (!setModificationTime(fd, static_cast<std::int64_t>(*metadata.mtime) * 1'000'000'000)) {
+      throwErrno("cannot set modification time", path);
+    }
   }
 }
 
@@ -149,8 +152,8 @@ void applyMetadata(int fd, const EntryMetadata& metadata, bool directory, const 
 void extractFile(zip_t* archive, const PlannedEntry& entry, const fs::path& target, const fs::path& archivePath) {
   ArchiveFile in(zip_fopen_index(archive, entry.index, 0));
   if (!in) throwArchiveError(archive, archivePath);
-  UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (out.get() < 0) throwErrno("cannot create file", target);
+  UniqueFd out = openFile(target, kOpenWrite | kOpenCreate | kOpenTruncate | kOpenNoFollow, 0600);
+  if (!out.ok()) throwErrno("cannot create file", target);
   std::vector<char> chunk(kUnpackChunkSize);
   std::uint64_t remaining = entry.declaredSize;
   for (;;) {
@@ -182,7 +185,7 @@ void unpackArchive(const fs::path& archivePath, const fs::path& destination, con
 
   std::vector<const PlannedEntry*> directories;
   for (const PlannedEntry& entry : entries) {
-    const fs::path target = destination / entry.name;
+    const fs::path target = destination / pathFromText(entry.name);
     if (entry.directory) {
       fs::create_directories(target);
       directories.push_back(&entry);
@@ -198,9 +201,9 @@ void unpackArchive(const fs::path& archivePath, const fs::path& destination, con
   std::sort(directories.begin(), directories.end(),
             [](const PlannedEntry* a, const PlannedEntry* b) { return a->name > b->name; });
   for (const PlannedEntry* entry : directories) {
-    const fs::path path = destination / entry->name;
-    UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (dir.get() < 0) throwErrno("cannot open directory", path);
+    const fs::path path = destination / pathFromText(entry->name);
+    UniqueFd dir = openDirectoryNoFollow(path);
+    if (!dir.ok()) throwErrno("cannot open directory", path);
     applyMetadata(dir.get(), entry->metadata, true, path);
   }
 }

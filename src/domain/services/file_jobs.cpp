@@ -1,9 +1,5 @@
 #include "domain/services/file_jobs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -19,12 +15,13 @@
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
 #include "core/filesystem/path_rules.h"
-#include "core/filesystem/posix_file.h"
 #include "core/filesystem/regular_files.h"
+#include "core/platform/directory_entries.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/platform/directory_inodes.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
+#include "core/support/path_text.h"
 #include "core/support/sha256.h"
 #include "core/support/thread_pool.h"
 #include "core/support/utf8_text.h"
@@ -38,9 +35,9 @@ namespace {
 // Copies an open regular file, from its start, to `name` in the directory
 // open as `dirFd` as a stored file: read-only (see storedMode), with the
 // source's modification time. `targetPath` names the copy in errors.
-Streamed storeCopy(const OpenFile& source, const fs::path& sourcePath, int dirFd, const std::string& name,
+Streamed storeCopy(const OpenFile& source, const fs::path& sourcePath, const UniqueFd& dirFd, const std::string& name,
                    const fs::path& targetPath) {
-  return writeCopy(source, sourcePath, dirFd, name, targetPath, storedMode(source.second.st_mode));
+  return writeCopy(source, sourcePath, dirFd, name, targetPath, storedMode(source.second.mode));
 }
 
 // ---- scan ----
@@ -88,16 +85,16 @@ constexpr std::size_t kCopyGroupWindow = 64;
 bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyGroup& group, const CopyItem& item) {
   if (!group.previousDir || item.previousDigest == nullptr) return false;
   const auto info =
-      statIfThere(group.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.file->path);
-  return info && S_ISREG(info->st_mode) && info->st_size == item.file->stat.sizeBytes &&
-         canShareStoredCopy(item.file->stat.mode, info->st_mode);
+      statIfThere(*group.previousDir, item.name.c_str(), request.linkSource->filesPath / pathFromText(item.file->path));
+  return info && info->isRegular() && info->sizeBytes == item.file->stat.sizeBytes &&
+         canShareStoredCopy(item.file->stat.mode, info->mode);
 }
 
 // Stores one working file as a link to its previous copy or as a copy.
 void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group, CopyItem& item) {
   const bool shareable = previousCopyMatches(request, group, item);
   const auto linkPrevious = [&] {
-    return request.link(group.previousDir->get(), item.name.c_str(), group.destinationDir->get(),
+    return request.link(*group.previousDir, item.name.c_str(), *group.destinationDir,
                         item.name.c_str()) == 0;
   };
   const std::string& known = item.file->digest;
@@ -106,8 +103,8 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     item.bytes = item.file->stat.sizeBytes;
     return;
   }
-  const fs::path source = request.workingPath / item.file->path;
-  const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
+  const fs::path source = request.workingPath / pathFromText(item.file->path);
+  const OpenFile file = openRegular(source);
   if (shareable && known.empty()) {
     Streamed read = stream(file.first.get(), source);
     if (read.digest == *item.previousDigest && linkPrevious()) {
@@ -118,7 +115,7 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     }
   }
   Streamed copied =
-      storeCopy(file, source, group.destinationDir->get(), item.name, request.destinationPath / item.file->path);
+      storeCopy(file, source, *group.destinationDir, item.name, request.destinationPath / pathFromText(item.file->path));
   item.digest = std::move(copied.digest);
   item.bytes = copied.bytes;
   item.fresh = true;
@@ -200,12 +197,12 @@ void takeStatuses(StatusChunk& chunk) {
   for (const DirectoryRun& run : chunk.runs) {
     if (!run.dir) continue;
     const std::optional<DirectoryInodes> listing =
-        listDirectoryInodes(run.dir->get(), request.filesPath / parentDir(expected.path(run.begin)));
+        listDirectoryInodes(*run.dir, request.filesPath / pathFromText(parentDir(expected.path(run.begin))));
     for (std::size_t i = run.begin; i < run.end; ++i) {
       const std::string_view name = fileName(expected.path(i));
       char buffer[256];
       if (name.size() >= sizeof buffer) {
-        throwErrno("cannot read file status", request.filesPath / expected.path(i), ENAMETOOLONG);
+        throwErrno("cannot read file status", request.filesPath / pathFromText(expected.path(i)), ENAMETOOLONG);
       }
       StatusSeen& seen = chunk.seen[i - chunk.begin];
       if (const auto found = listing ? listing->find(name) : std::nullopt;
@@ -215,17 +212,15 @@ void takeStatuses(StatusChunk& chunk) {
       }
       name.copy(buffer, name.size());
       buffer[name.size()] = '\0';
-      const auto info = statIfThere(run.dir->get(), buffer, request.filesPath / expected.path(i));
-      if (info && S_ISREG(info->st_mode)) {
-        seen = {true, static_cast<std::uint64_t>(info->st_dev), static_cast<std::uint64_t>(info->st_ino)};
-      }
+      const auto info = statIfThere(*run.dir, buffer, request.filesPath / pathFromText(expected.path(i)));
+      if (info && info->isRegular()) seen = {true, info->device, info->fileId};
     }
   }
 }
 
 void readStoredFile(const fs::path& filesPath, VerifyItem& item) {
-  const fs::path path = filesPath / item.owner->expectedHashes.path(item.index);
-  const std::optional<OpenFile> file = openRegularIfThere(item.dir->get(), item.name.c_str(), path);
+  const fs::path path = filesPath / pathFromText(item.owner->expectedHashes.path(item.index));
+  const std::optional<OpenFile> file = openRegularIfThere(*item.dir, item.name.c_str(), path);
   if (!file) {
     item.stored->missing = true;  // replaced since it was looked at
     return;
@@ -249,8 +244,8 @@ struct DeviceInodeHash {
 
 std::string problemText(const DamagedFile& file) { return (file.missing ? "missing " : "hash mismatch ") + file.path; }
 
-int hardLink(int oldDir, const char* oldName, int newDir, const char* newName) {
-  return ::linkat(oldDir, oldName, newDir, newName, 0) == 0 ? 0 : errno;
+int hardLink(const UniqueFd& oldDir, const char* oldName, const UniqueFd& newDir, const char* newName) {
+  return linkAt(oldDir, oldName, newDir, newName) ? 0 : errno;
 }
 
 ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, Vault& vault) {
@@ -268,7 +263,7 @@ ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, Vault& vau
   OrderedPipeline<ScanItem> pipeline(
       vault.pool(),
       [&](ScanItem& item) {
-        item.digest = hashFile(request.workingPath / item.path);
+        item.digest = hashFile(request.workingPath / pathFromText(item.path));
         item.fresh = true;
       },
       [&](ScanItem& item) {
@@ -334,14 +329,14 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
       const auto [dir, name] = splitParent(path);
       const DirectoryHandles::Handle previousDir = previous.open(dir);
       if (!previousDir) continue;
-      const fs::path source = *request.previousFilesPath / path;
-      const std::optional<OpenFile> file = openRegularIfThere(previousDir->get(), name.c_str(), source);
+      const fs::path source = *request.previousFilesPath / pathFromText(path);
+      const std::optional<OpenFile> file = openRegularIfThere(*previousDir, name.c_str(), source);
       if (!file) continue;
       const DirectoryHandles::Handle destinationDir = destination.open(dir);
       Streamed read = stream(file->first.get(), source);
-      if (!isReadOnly(file->second.st_mode) ||
-          request.link(previousDir->get(), name.c_str(), destinationDir->get(), name.c_str()) != 0) {
-        read = storeCopy(*file, source, destinationDir->get(), name, request.destinationPath / path);
+      if (!isReadOnly(file->second.mode) ||
+          request.link(*previousDir, name.c_str(), *destinationDir, name.c_str()) != 0) {
+        read = storeCopy(*file, source, *destinationDir, name, request.destinationPath / pathFromText(path));
       }
       record(path, std::move(read.digest), read.bytes);
     }

@@ -12,6 +12,7 @@
 #include "core/filesystem/file_hashes.h"
 #include "core/filesystem/file_walk.h"
 #include "core/filesystem/ignore_rules.h"
+#include "core/platform/file_handle.h"
 #include "core/support/work_progress.h"
 #include "domain/services/file_change.h"
 
@@ -22,9 +23,11 @@ class Vault;
 // Makes `newName` in the directory open as `newDir` a hard link to `oldName`
 // in the directory open as `oldDir`, as linkat without flags (a symbolic link
 // is linked itself, never followed). Returns 0, or the errno value of the
-// failure. Thread-safe.
-using HardLinkFunction = std::function<int(int oldDir, const char* oldName, int newDir, const char* newName)>;
-int hardLink(int oldDir, const char* oldName, int newDir, const char* newName);
+// failure (where the file system has no hard links the callers copy).
+// Thread-safe.
+using HardLinkFunction =
+    std::function<int(const UniqueFd& oldDir, const char* oldName, const UniqueFd& newDir, const char* newName)>;
+int hardLink(const UniqueFd& oldDir, const char* oldName, const UniqueFd& newDir, const char* newName);
 
 // A working file as one walk saw it.
 struct ScannedFile {

@@ -1,14 +1,13 @@
 #include "domain/services/path_checks.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
 #include <unordered_set>
 
 #include "core/filesystem/path_limits.h"
+#include "core/platform/file_status.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "domain/services/disk_usage.h"
 #include "domain/services/snapshot_backup.h"
 
@@ -26,11 +25,12 @@ constexpr std::string_view kBackupName = "20261215-093012-123456";
 // `finalDir` lives.
 std::string longestStoredFolder(const fs::path& finalDir) {
   const fs::path projectDir = finalDir.parent_path().parent_path();
-  const std::string version = finalDir.filename().string();
+  const std::string version = pathText(finalDir.filename());
   const fs::path snapshot = finalDir.parent_path() / ("." + version + std::string(kBuildSuffix)) / "files";
   const fs::path backup =
       projectDir / kBackupsDirName / ("." + std::string(kBackupName) + std::string(kBuildSuffix)) / "files";
-  return snapshot.string().size() >= backup.string().size() ? snapshot.string() : backup.string();
+  const std::string snapshotText = pathText(snapshot), backupText = pathText(backup);
+  return snapshotText.size() >= backupText.size() ? snapshotText : backupText;
 }
 
 [[noreturn]] void refuseRestore(const std::string& path, const std::string& why) {
@@ -39,9 +39,9 @@ std::string longestStoredFolder(const fs::path& finalDir) {
 
 // The nearest entry at or above `path` that exists, as lstat sees it; a link
 // counts as missing, since the restore replaces it by a real folder.
-std::pair<fs::path, struct stat> nearestExisting(fs::path path) {
-  struct stat status {};
-  while (::lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) {
+std::pair<fs::path, EntryStatus> nearestExisting(fs::path path) {
+  EntryStatus status;
+  while (!statusAt(path, status) || status.isLink()) {
     if (!path.has_relative_path()) break;
     path = path.parent_path();
   }
@@ -75,29 +75,29 @@ void checkRestore(const fs::path& sourceDir, const fs::path& workingPath, const 
   if (copies.empty()) return;
   const PathLimits sourceLimits = pathLimitsAt(sourceDir);
   const PathLimits workingLimits = pathLimitsAt(workingPath);
-  const std::string source = sourceDir.string(), working = workingPath.string();
+  const std::string source = pathText(sourceDir), working = pathText(workingPath);
   std::unordered_set<std::string> checkedDirs;
   std::uintmax_t copied = 0, replaced = 0;
-  for (const auto& [pathText, bytes] : copies) {
-    const std::string& path = *pathText;
+  for (const auto& [relative, bytes] : copies) {
+    const std::string& path = *relative;
     if (auto problem = pathLimitProblem(source, path, sourceLimits)) refuseRestore(path, "in the vault " + *problem);
     if (auto problem = pathLimitProblem(working, path, workingLimits)) refuseRestore(path, *problem);
-    struct stat status {};
+    EntryStatus status;
     if (bytes) {
       copied += *bytes;
-    } else if (::lstat((sourceDir / path).c_str(), &status) == 0) {
-      copied += static_cast<std::uintmax_t>(status.st_size);
+    } else if (statusAt(sourceDir / pathFromText(path), status)) {
+      copied += static_cast<std::uintmax_t>(status.sizeBytes);
     }
-    const fs::path target = workingPath / path;
-    if (::lstat(target.c_str(), &status) == 0) {
-      if (S_ISDIR(status.st_mode)) refuseRestore(path, "a folder is in its place");
-      if (S_ISREG(status.st_mode)) replaced += static_cast<std::uintmax_t>(status.st_size);
+    const fs::path target = workingPath / pathFromText(path);
+    if (statusAt(target, status)) {
+      if (status.isDirectory()) refuseRestore(path, "a folder is in its place");
+      if (status.isRegular()) replaced += static_cast<std::uintmax_t>(status.sizeBytes);
     }
-    if (!checkedDirs.insert(target.parent_path().string()).second) continue;
+    if (!checkedDirs.insert(pathText(target.parent_path())).second) continue;
     // (A file in the way of a folder may be one the restore removes first.)
     const auto [dir, dirStatus] = nearestExisting(target.parent_path());
-    if (S_ISDIR(dirStatus.st_mode) && ::access(dir.c_str(), W_OK | X_OK) != 0) {
-      refuseRestore(path, "the folder " + dir.string() + " cannot be written");
+    if (dirStatus.isDirectory() && !canWriteInto(dir)) {
+      refuseRestore(path, "the folder " + pathText(dir) + " cannot be written");
     }
   }
   if (copied <= replaced) return;
@@ -105,7 +105,7 @@ void checkRestore(const fs::path& sourceDir, const fs::path& workingPath, const 
   std::error_code error;
   const fs::space_info space = fs::space(volume, error);
   if (!error && space.available < copied - replaced) {
-    throw GeneralError("The restore needs " + readable(copied - replaced) + " more disk space in " + volume.string() +
+    throw GeneralError("The restore needs " + readable(copied - replaced) + " more disk space in " + pathText(volume) +
                        ", but only " + readable(space.available) + " is free. Nothing was changed.");
   }
 }

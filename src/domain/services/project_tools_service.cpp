@@ -1,10 +1,5 @@
 #include "domain/services/project_tools_service.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -21,7 +16,8 @@
 #include "core/filesystem/file_io.h"
 #include "core/filesystem/json_file.h"
 #include "core/filesystem/path_rules.h"
-#include "core/filesystem/posix_file.h"
+#include "core/platform/directory_entries.h"
+#include "core/platform/file_status.h"
 #include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
@@ -58,46 +54,42 @@ bool isPassingEntry(const fs::path& relative) {
 // there, and its status (not following a link).
 struct ExportEntry {
   std::string relative;
-  int dirFd;
+  const UniqueFd* dir;
   const char* name;
-  struct stat status;
+  EntryStatus status;
 };
 using ExportVisit = std::function<void(const ExportEntry&)>;
 
-// The names in the directory open as `dirFd`, each with whether the listing
-// says it may be a directory (also when it does not tell).
-std::vector<std::pair<std::string, bool>> listNames(int dirFd, const fs::path& dirPath) {
-  const int listed = ::dup(dirFd);
-  DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
-  if (dir == nullptr) {
-    const int error = errno;
-    if (listed >= 0) ::close(listed);
-    throwErrno("cannot read directory", dirPath, error);
-  }
+// Whole seconds since the epoch of a time in nanoseconds, rounded down.
+std::int64_t secondsOf(std::int64_t ns) {
+  return ns >= 0 ? ns / 1'000'000'000 : -((-ns + 999'999'999) / 1'000'000'000);
+}
+
+// The names in the directory `dir`, each with whether the listing says it
+// may be a directory (also when it does not tell).
+std::vector<std::pair<std::string, bool>> listNames(const UniqueFd& dir, const fs::path& dirPath) {
+  DirectoryListing listing(duplicate(dir));
+  if (!listing.ok()) throwErrno("cannot read directory", dirPath);
   std::vector<std::pair<std::string, bool>> names;
-  errno = 0;
-  while (const dirent* item = ::readdir(dir)) {
-    const std::string_view name = item->d_name;
-    if (name != "." && name != "..") names.emplace_back(name, item->d_type == DT_DIR || item->d_type == DT_UNKNOWN);
-    errno = 0;
+  int error = 0;
+  while (const ListedEntry* item = listing.next(error)) {
+    names.emplace_back(item->name, item->type == EntryType::directory || item->type == EntryType::unknown);
   }
-  const int error = errno;
-  ::closedir(dir);
   if (error != 0) throwErrno("cannot read directory", dirPath, error);
   return names;
 }
 
-// Visits the entries below the directory open as `dirFd` in the order of
-// their relative paths, as one sort of every path would give them: a
-// directory's own entry sorts as its name, its content as its name and "/",
-// so "a", "a-b" and "a/c" come in that order. Holds one listing per level.
-void visitBelow(int dirFd, const fs::path& dirPath, const std::string& prefix, const ExportVisit& visit) {
+// Visits the entries below the directory `dir` in the order of their
+// relative paths, as one sort of every path would give them: a directory's
+// own entry sorts as its name, its content as its name and "/", so "a",
+// "a-b" and "a/c" come in that order. Holds one listing per level.
+void visitBelow(const UniqueFd& dir, const fs::path& dirPath, const std::string& prefix, const ExportVisit& visit) {
   struct Key {
     std::string key;
     const std::string* name;
     bool content;
   };
-  const std::vector<std::pair<std::string, bool>> names = listNames(dirFd, dirPath);
+  const std::vector<std::pair<std::string, bool>> names = listNames(dir, dirPath);
   std::vector<Key> keys;
   keys.reserve(names.size() * 2);
   for (const auto& [name, mayBeDirectory] : names) {
@@ -111,18 +103,18 @@ void visitBelow(int dirFd, const fs::path& dirPath, const std::string& prefix, c
     if (isPassingEntry(pathFromText(relative))) continue;
     if (key.content) {
       if (directoryEntry != *key.name) continue;
-      const UniqueFd child(::openat(dirFd, key.name->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      const UniqueFd child = openDirectoryAt(dir, key.name->c_str());
       const fs::path childPath = dirPath / pathFromText(*key.name);
       if (!child.ok()) throwErrno("cannot read directory", childPath);
-      visitBelow(child.get(), childPath, relative + "/", visit);
+      visitBelow(child, childPath, relative + "/", visit);
       continue;
     }
-    ExportEntry entry{relative, dirFd, key.name->c_str(), {}};
-    if (::fstatat(dirFd, entry.name, &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+    ExportEntry entry{relative, &dir, key.name->c_str(), {}};
+    if (!statusAt(dir, entry.name, entry.status)) {
       throwErrno("cannot read file status", dirPath / pathFromText(*key.name));
     }
-    if (S_ISDIR(entry.status.st_mode)) directoryEntry = *key.name;
-    if (S_ISDIR(entry.status.st_mode) || S_ISREG(entry.status.st_mode)) visit(entry);
+    if (entry.status.isDirectory()) directoryEntry = *key.name;
+    if (entry.status.isDirectory() || entry.status.isRegular()) visit(entry);
   }
 }
 
@@ -131,12 +123,12 @@ void visitBelow(int dirFd, const fs::path& dirPath, const std::string& prefix, c
 // neither followed nor listed, and neither are snapshots or backups on their
 // way in or out. Nothing for a project directory that is not there.
 void forEachProjectEntry(const fs::path& projectDir, const ExportVisit& visit) {
-  const UniqueFd dir(::open(projectDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd dir = openDirectory(projectDir);
   if (!dir.ok()) {
     if (errno == ENOENT) return;  // a project without vault data exports as an empty archive
     throwErrno("cannot read directory", projectDir);
   }
-  visitBelow(dir.get(), projectDir, "", visit);
+  visitBelow(dir, projectDir, "", visit);
 }
 
 // Archives one entry as "<project id>/<relative path>" (directories end in
@@ -147,22 +139,22 @@ void forEachProjectEntry(const fs::path& projectDir, const ExportVisit& visit) {
 std::int64_t archiveEntry(ZipStreamWriter& writer, std::string_view projectId, const ExportEntry& entry,
                           const fs::path& projectDir) {
   const std::string name = std::string(projectId) + "/" + entry.relative;
-  if (S_ISDIR(entry.status.st_mode)) {
-    writer.addDirectory(name + "/", entry.status.st_mode, entry.status.st_mtime);
+  if (entry.status.isDirectory()) {
+    writer.addDirectory(name + "/", entry.status.mode, secondsOf(entry.status.modifiedNs));
     return 0;
   }
   const fs::path source = projectDir / pathFromText(entry.relative);
-  const UniqueFd file(::openat(entry.dirFd, entry.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat status {};
-  if (!file.ok() || ::fstat(file.get(), &status) != 0) throwErrno("cannot read file", source);
-  return writer.addFile(name, file.get(), source, (status.st_mode & S_IFMT) | restoredMode(status.st_mode),
-                        status.st_mtime);
+  const UniqueFd file = openFileAt(*entry.dir, entry.name, kOpenRead | kOpenNoFollow);
+  EntryStatus status;
+  if (!file.ok() || !statusOf(file.get(), status)) throwErrno("cannot read file", source);
+  return writer.addFile(name, file.get(), source, (status.mode & kModeTypeBits) | restoredMode(status.mode),
+                        secondsOf(status.modifiedNs));
 }
 
 // ---- import ----
 
 bool hasZipSuffix(const fs::path& archive) {
-  const std::string name = archive.filename().string();
+  const std::string name = pathText(archive.filename());
   if (name.size() < 4) return false;
   std::string suffix = name.substr(name.size() - 4);
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
@@ -172,7 +164,7 @@ bool hasZipSuffix(const fs::path& archive) {
 
 void requireZipName(const fs::path& archive) {
   if (!hasZipSuffix(archive)) {
-    throw GeneralError("Only zip archives (.zip) can be imported: " + archive.filename().string());
+    throw GeneralError("Only zip archives (.zip) can be imported: " + pathText(archive.filename()));
   }
 }
 
@@ -254,7 +246,7 @@ fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, con
   // so that memory does not grow with the number of versions.
   std::int64_t files = 0, bytes = 0;
   forEachProjectEntry(projectDir, [&](const ExportEntry& entry) {
-    if (S_ISREG(entry.status.st_mode)) ++files, bytes += entry.status.st_size;
+    if (entry.status.isRegular()) ++files, bytes += entry.status.sizeBytes;
   });
   control.throwIfCancelled();
   // Written under a temporary name and published when durable: a power cut
@@ -265,7 +257,7 @@ fs::path ProjectToolsService::exportVaultProject(std::string_view projectId, con
     ZipStreamWriter writer(temp);
     forEachProjectEntry(projectDir, [&](const ExportEntry& entry) {
       const std::int64_t archived = archiveEntry(writer, projectId, entry, projectDir);
-      meter.advance(S_ISREG(entry.status.st_mode) ? 1 : 0, archived);
+      meter.advance(entry.status.isRegular() ? 1 : 0, archived);
     });
     writer.finish();
     syncFile(temp);
@@ -293,7 +285,7 @@ ProjectModel ProjectToolsService::readArchivedRecord(const fs::path& archive) co
   requireZipName(archive);
   const std::string name = archivedRecordName(listArchiveNames(archive));
   return projectRecordFrom(
-      [&] { return parseJson(readArchiveEntry(archive, name, kMaxArchivedRecordBytes), archive.string() + ": " + name); });
+      [&] { return parseJson(readArchiveEntry(archive, name, kMaxArchivedRecordBytes), pathText(archive) + ": " + name); });
 }
 
 }  // namespace kivo

@@ -1,7 +1,5 @@
 #include "domain/services/snapshot_backup.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
@@ -16,6 +14,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/hash.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "domain/services/change_detection_service.h"
@@ -90,11 +89,11 @@ void copyChangedFiles(Vault& vault, const FileHashes& baseHashes, const BackupPl
     backup.digests.insertOrAssign(path, digest);
   }
   for (const auto& path : plan.ignoredEdited) {
-    const fs::path source = workingPath / path;
-    const fs::path target = filesDir / path;
+    const fs::path source = workingPath / pathFromText(path);
+    const fs::path target = filesDir / pathFromText(path);
     fs::create_directories(target.parent_path());
-    const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
-    const Streamed copied = writeCopy(file, source, AT_FDCWD, target.string(), target, storedMode(file.second.st_mode));
+    const OpenFile file = openRegular(source);
+    const Streamed copied = writeCopy(file, source, target, storedMode(file.second.mode));
     backup.modified.push_back(path);
     backup.digests.insertOrAssign(path, copied.digest);
   }

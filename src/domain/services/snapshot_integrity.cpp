@@ -1,9 +1,5 @@
 // SnapshotIntegrity: checking stored files against their records, and
 // putting the recorded bytes back into damaged ones.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -21,6 +17,8 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/platform/directory_entries.h"
+#include "core/support/path_text.h"
 #include "core/support/json.h"
 #include "data/models/project_model.h"
 #include "domain/services/file_jobs.h"
@@ -139,8 +137,8 @@ std::optional<OpenFile> openHolding(const fs::path& root, const std::string& pat
     const auto [dir, name] = splitParent(path);
     const DirectoryHandles::Handle handle = dirs.open(dir);
     if (!handle) return std::nullopt;
-    std::optional<OpenFile> file = openRegularIfThere(handle->get(), name.c_str(), root / path);
-    if (!file || stream(file->first.get(), root / path).digest != digest) return std::nullopt;
+    std::optional<OpenFile> file = openRegularIfThere(*handle, name.c_str(), root / pathFromText(path));
+    if (!file || stream(file->first.get(), root / pathFromText(path)).digest != digest) return std::nullopt;
     return file;
   } catch (const fs::filesystem_error&) {
     return std::nullopt;
@@ -158,16 +156,16 @@ struct Target {
 Target openTarget(const fs::path& filesDir, const std::string& path) {
   DirectoryHandles dirs(filesDir, true);
   const auto [dir, name] = splitParent(path);
-  return {filesDir / path, dirs.open(dir), name};
+  return {filesDir / pathFromText(path), dirs.open(dir), name};
 }
 
 // Removes the temporary files a killed repair may have left beside `target`.
 void removeAbandonedTemporaries(const Target& target) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(target.path.parent_path(), error)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = pathText(entry.path().filename());
     if (name.starts_with(target.name + ".") && isTempName(name) && !mayBeInUse(name)) {
-      ::unlinkat(target.dir->get(), name.c_str(), 0);
+      removeAt(*target.dir, name.c_str());
     }
   }
 }
@@ -175,9 +173,9 @@ void removeAbandonedTemporaries(const Target& target) {
 // Publishes the temporary file `tempName` beside `target` under the
 // target's name, replacing what is there, and makes the rename durable.
 void publish(const Target& target, const std::string& tempName) {
-  if (::renameat(target.dir->get(), tempName.c_str(), target.dir->get(), target.name.c_str()) != 0) {
+  if (!renameAt(*target.dir, tempName.c_str(), *target.dir, target.name.c_str())) {
     const int error = errno;
-    ::unlinkat(target.dir->get(), tempName.c_str(), 0);
+    removeAt(*target.dir, tempName.c_str());
     throwErrno("cannot replace file", target.path, error);
   }
   syncDirectory(target.dir->get(), target.path.parent_path());
@@ -188,12 +186,12 @@ void publish(const Target& target, const std::string& tempName) {
 // target when what was written still has the digest. False, with nothing
 // left behind, when it does not.
 bool replaceWithCopy(const OpenFile& source, const fs::path& sourcePath, const Target& target,
-                     const std::string& digest, mode_t mode) {
-  const std::string tempName = uniqueTempPath(target.name).string();
-  const Streamed written =
-      writeCopy(source, sourcePath, target.dir->get(), tempName, target.path.parent_path() / tempName, mode, true);
+                     const std::string& digest, std::uint32_t mode) {
+  const std::string tempName = pathText(uniqueTempPath(pathFromText(target.name)));
+  const Streamed written = writeCopy(source, sourcePath, *target.dir, tempName,
+                                     target.path.parent_path() / pathFromText(tempName), mode, true);
   if (written.digest != digest) {
-    ::unlinkat(target.dir->get(), tempName.c_str(), 0);
+    removeAt(*target.dir, tempName.c_str());
     return false;
   }
   publish(target, tempName);
@@ -203,13 +201,14 @@ bool replaceWithCopy(const OpenFile& source, const fs::path& sourcePath, const T
 // Makes `target` another name of the repaired file `repaired` (through a
 // hard link published by rename), or a verified copy of it where no link can
 // be made.
-void replaceWithRepaired(const Target& repaired, const Target& target, const std::string& digest, mode_t mode) {
-  const std::string tempName = uniqueTempPath(target.name).string();
-  if (hardLink(repaired.dir->get(), repaired.name.c_str(), target.dir->get(), tempName.c_str()) == 0) {
+void replaceWithRepaired(const Target& repaired, const Target& target, const std::string& digest,
+                         std::uint32_t mode) {
+  const std::string tempName = pathText(uniqueTempPath(pathFromText(target.name)));
+  if (hardLink(*repaired.dir, repaired.name.c_str(), *target.dir, tempName.c_str()) == 0) {
     publish(target, tempName);
     return;
   }
-  const OpenFile file = openRegular(repaired.dir->get(), repaired.name.c_str(), repaired.path);
+  const OpenFile file = openRegular(*repaired.dir, repaired.name.c_str(), repaired.path);
   if (!replaceWithCopy(file, repaired.path, target, digest, mode)) {
     throwErrno("repaired file changed while it was copied", repaired.path, EIO);
   }
@@ -217,9 +216,9 @@ void replaceWithRepaired(const Target& repaired, const Target& target, const std
 
 // The mode of the repaired file: the read and execute bits the damaged file
 // had, or the source's when it was missing.
-mode_t repairedMode(const Target& target, const OpenFile& source) {
-  const auto damaged = statIfThere(target.dir->get(), target.name.c_str(), target.path);
-  return storedMode(damaged && S_ISREG(damaged->st_mode) ? damaged->st_mode : source.second.st_mode);
+std::uint32_t repairedMode(const Target& target, const OpenFile& source) {
+  const auto damaged = statIfThere(*target.dir, target.name.c_str(), target.path);
+  return storedMode(damaged && damaged->isRegular() ? damaged->mode : source.second.mode);
 }
 
 // Replaces every location of `group` with the first candidate that holds its
@@ -237,8 +236,10 @@ std::optional<RepairSource> repairGroup(const DamagedGroup& group, const std::ve
         removeAbandonedTemporaries(targets.back());
       }
     }
-    const mode_t mode = repairedMode(targets.front(), *file);
-    if (!replaceWithCopy(*file, candidate.root / candidate.path, targets.front(), group.digest, mode)) continue;
+    const std::uint32_t mode = repairedMode(targets.front(), *file);
+    if (!replaceWithCopy(*file, candidate.root / pathFromText(candidate.path), targets.front(), group.digest, mode)) {
+      continue;
+    }
     for (std::size_t i = 1; i < targets.size(); ++i) {
       replaceWithRepaired(targets.front(), targets[i], group.digest, mode);
     }

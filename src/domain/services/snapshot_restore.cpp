@@ -1,6 +1,5 @@
 // SnapshotRestore::restoreSnapshot and cleanWorkingTree: making a working folder
 // equal to a snapshot.
-#include <sys/stat.h>
 
 #include <utility>
 
@@ -15,6 +14,7 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/ordered_pipeline.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/path_checks.h"
@@ -66,24 +66,24 @@ constexpr std::size_t kRestoreGroupSize = 256;
 // stored copy must be there, and one to be copied must hold its digest.
 void checkFile(const fs::path& filesDir, const fs::path& workingPath, const DirectoryHandles::Handle& storedDir,
                RestoreItem& item) {
-  const fs::path source = filesDir / *item.path;
-  const auto stored = storedDir ? statIfThere(storedDir->get(), item.name.c_str(), source) : std::nullopt;
-  if (!stored || !S_ISREG(stored->st_mode)) {
+  const fs::path source = filesDir / pathFromText(*item.path);
+  const auto stored = storedDir ? statIfThere(*storedDir, item.name.c_str(), source) : std::nullopt;
+  if (!stored || !stored->isRegular()) {
     item.missing = true;
     return;
   }
-  item.sizeBytes = stored->st_size;
+  item.sizeBytes = stored->sizeBytes;
   if (item.present) {
     if (item.cached) {
       item.workingDigest = item.cached;
     } else {
-      item.workingDigest = FileJobs::hashFile(workingPath / *item.path);
+      item.workingDigest = FileJobs::hashFile(workingPath / pathFromText(*item.path));
       item.fresh = true;
     }
-    if (*item.workingDigest == *item.digest && samePermissionBits(item.present->mode, stored->st_mode)) return;
+    if (*item.workingDigest == *item.digest && samePermissionBits(item.present->mode, stored->mode)) return;
   }
   item.copy = true;
-  const std::optional<OpenFile> file = openRegularIfThere(storedDir->get(), item.name.c_str(), source);
+  const std::optional<OpenFile> file = openRegularIfThere(*storedDir, item.name.c_str(), source);
   if (!file) {
     item.missing = true;  // replaced since it was looked at
     return;
@@ -208,14 +208,15 @@ void SnapshotRestore::restoreLocked(const std::string& projectId, const std::str
   ProgressMeter meter(control, "Restoring files", static_cast<std::int64_t>(toCopy.size()), copyBytes, false);
   for (const std::string& stray : strays) {
     std::error_code ignored;  // a file that cannot be deleted stays; the restore goes on
-    guard ? guard->remove(stray) : fs::remove(workingPath / stray, ignored);
+    guard ? guard->remove(stray) : fs::remove(workingPath / pathFromText(stray), ignored);
   }
   using Copy = std::pair<std::size_t, std::int64_t>;
   OrderedPipeline<Copy> copies(
       settings_.vault->pool(),
       [&](Copy& copy) {
         const std::string& path = hashes.entries()[copy.first].first;
-        guard ? guard->replace(filesDir / path, path) : replaceWithStoredCopy(filesDir / path, workingPath / path);
+        guard ? guard->replace(filesDir / pathFromText(path), path)
+              : replaceWithStoredCopy(filesDir / pathFromText(path), workingPath / pathFromText(path));
       },
       [&](Copy& copy) { meter.advance(1, copy.second); });
   copies.run([&] {

@@ -1,7 +1,5 @@
 #include "domain/services/version_record_copy.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -15,6 +13,7 @@
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/platform/file_status.h"
 #include "core/support/sha256.h"
 
 namespace kivo {
@@ -209,8 +208,8 @@ std::optional<std::filesystem::path> versionRecordCopyLocation(const VaultPaths&
 }
 
 std::optional<FileStat> recordFileStat(const std::filesystem::path& file) {
-  struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  EntryStatus info;
+  if (!statusAt(file, info) || !info.isRegular()) return std::nullopt;
   return fileStatOf(info);
 }
 

@@ -1,10 +1,8 @@
 #include "domain/services/working_file_copy.h"
 
-#include <fcntl.h>
-#include <sys/types.h>
-
 #include "core/filesystem/file_clone.h"
 #include "core/filesystem/stored_permissions.h"
+#include "core/support/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +22,7 @@ void makeRealParents(const fs::path& root, const std::string& relative) {
   fs::path dir = root;
   std::size_t start = 0;
   for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
-    dir /= relative.substr(start, slash - start);
+    dir /= pathFromText(relative.substr(start, slash - start));
     makeRealDirectory(dir);
     start = slash + 1;
   }
@@ -33,11 +31,11 @@ void makeRealParents(const fs::path& root, const std::string& relative) {
 void replaceWithStoredCopy(const fs::path& source, const fs::path& target) {
   const fs::file_status status = fs::symlink_status(target);
   if (fs::exists(status) && !fs::is_directory(status)) fs::remove(target);
-  const OpenFile stored = openRegular(AT_FDCWD, source.c_str(), source);
-  UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const OpenFile stored = openRegular(source);
+  UniqueFd out = openFile(target, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow, 0600);
   if (!out.ok()) throwErrno("cannot create file", target);
-  copyContents(stored, source, out.get(), target);
-  if (::fchmod(out.get(), restoredMode(stored.second.st_mode)) != 0) throwErrno("cannot set file permissions", target);
+  copyContents(stored, source, out, target);
+  if (!setPermissions(out.get(), restoredMode(stored.second.mode))) throwErrno("cannot set file permissions", target);
   out.close(target);
 }
 

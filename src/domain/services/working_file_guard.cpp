@@ -1,9 +1,5 @@
 #include "domain/services/working_file_guard.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "core/filesystem/digest_cache.h"
@@ -15,6 +11,9 @@
 #include "core/filesystem/stored_permissions.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/platform/directory_entries.h"
+#include "core/platform/file_status.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
@@ -25,41 +24,41 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-std::int64_t nanoseconds(const struct timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-bool sameStatus(const FileStat& seen, const struct stat& now) {
-  return seen.sizeBytes == now.st_size && seen.mtimeNs == nanoseconds(now.st_mtim) &&
-         seen.ctimeNs == nanoseconds(now.st_ctim) && seen.inode == now.st_ino && seen.device == now.st_dev;
+bool sameStatus(const FileStat& seen, const EntryStatus& now) {
+  return seen.sizeBytes == now.sizeBytes && seen.mtimeNs == now.modifiedNs && seen.ctimeNs == now.changedNs &&
+         seen.inode == now.fileId && seen.device == now.device;
 }
 
 // Whether bytes were written to an open file between two looks. Replacing or
 // unlinking its name changes its status change time, so only the size and
 // the modification time tell.
-bool written(const struct stat& before, const struct stat& after) {
-  return before.st_size != after.st_size || nanoseconds(before.st_mtim) != nanoseconds(after.st_mtim);
+bool written(const EntryStatus& before, const EntryStatus& after) {
+  return before.sizeBytes != after.sizeBytes || before.modifiedNs != after.modifiedNs;
 }
 
-struct stat statOf(int fd, const fs::path& path) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) throwErrno("cannot read file status", path);
+EntryStatus statOf(const UniqueFd& fd, const fs::path& path) {
+  EntryStatus status;
+  if (!statusOf(fd.get(), status)) throwErrno("cannot read file status", path);
   return status;
 }
+
+// The file at `path`, opened to be looked at without following a link or
+// blocking on a special file.
+UniqueFd openToLook(const fs::path& path) { return openFile(path, kOpenRead | kOpenNoFollow | kOpenNonBlocking); }
 
 // The stored copy `source` as a new file of a unique temporary name beside
 // `target`, with normal permissions (restoredMode). Returns its path.
 fs::path temporaryCopy(const fs::path& source, const fs::path& target) {
-  const OpenFile stored = openRegular(AT_FDCWD, source.c_str(), source);
+  const OpenFile stored = openRegular(source);
   const fs::path temp = uniqueTempPath(target);
   try {
-    UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd out = openFile(temp, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow, 0600);
     if (!out.ok()) throwErrno("cannot create file", temp);
-    copyContents(stored, source, out.get(), temp);
-    if (::fchmod(out.get(), restoredMode(stored.second.st_mode)) != 0) throwErrno("cannot set file permissions", temp);
+    copyContents(stored, source, out, temp);
+    if (!setPermissions(out.get(), restoredMode(stored.second.mode))) throwErrno("cannot set file permissions", temp);
     out.close(temp);
   } catch (...) {
-    ::unlink(temp.c_str());
+    removePath(temp);
     throw;
   }
   return temp;
@@ -69,7 +68,16 @@ fs::path temporaryCopy(const fs::path& source, const fs::path& target) {
 // beyond those seen written meanwhile (always held).
 constexpr std::size_t kWatchedRecentFiles = 256;
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
+bool sameFile(const EntryStatus& a, const EntryStatus& b) { return a.sameFile(b); }
+
+// Renames `temp` over `target`, which `held` holds open. Where an open file
+// blocks that (see kOpenFilesMayBlockRenames) it is closed and tried again.
+bool renameOverHeld(const fs::path& temp, const fs::path& target, UniqueFd& held) {
+  if (renamePath(temp, target)) return true;
+  if (!kOpenFilesMayBlockRenames || (errno != EACCES && errno != EBUSY)) return false;
+  held = UniqueFd();
+  return renamePath(temp, target);
+}
 
 }  // namespace
 
@@ -102,7 +110,7 @@ std::optional<std::string> WorkingFileGuard::knownDigest(const std::string& rela
 }
 
 WorkingFileGuard::Look WorkingFileGuard::look(const std::string& relative, const UniqueFd& fd,
-                                              const struct stat& now) const {
+                                              const EntryStatus& now) const {
   const auto seen = seen_.find(relative);
   if (seen != seen_.end()) {
     const FileStat& was = seen->second->stat;
@@ -116,32 +124,32 @@ WorkingFileGuard::Look WorkingFileGuard::look(const std::string& relative, const
   // holds these bytes.
   const std::optional<std::string> known = knownDigest(relative);
   if (!known) return Look::changed;
-  return stream(fd.get(), workingPath_ / relative).digest == *known ? Look::unchanged : Look::changed;
+  return stream(fd.get(), workingPath_ / pathFromText(relative)).digest == *known ? Look::unchanged : Look::changed;
 }
 
 void WorkingFileGuard::replace(const fs::path& storedCopy, const std::string& relative) {
-  const fs::path target = workingPath_ / relative;
-  UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const fs::path target = workingPath_ / pathFromText(relative);
+  UniqueFd fd = openToLook(target);
   if (!fd.ok() && errno == ENOENT) {
     // Nothing there: the copy is renamed in without replacing, so that a
     // file made meanwhile is never replaced unseen (where the file system
     // cannot refuse, a file made in that instant is replaced).
     const fs::path temp = temporaryCopy(storedCopy, target);
-    int placed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    bool placed = renameNoReplace(temp, target);
     int error = errno;
-    if (placed != 0 && (error == EINVAL || error == ENOSYS)) {
-      placed = ::rename(temp.c_str(), target.c_str());
+    if (!placed && (error == EINVAL || error == ENOSYS)) {
+      placed = renamePath(temp, target);
       error = errno;
     }
-    if (placed == 0) return;
-    ::unlink(temp.c_str());
+    if (placed) return;
+    removePath(temp);
     if (error != EEXIST) throwErrno("cannot create file", target, error);
     const std::lock_guard hold(mutex_);
     left_.push_back(relative);
     return;
   }
-  const std::optional<struct stat> before = fd.ok() ? std::optional(statOf(fd.get(), target)) : std::nullopt;
-  if (!before || !S_ISREG(before->st_mode)) {
+  const std::optional<EntryStatus> before = fd.ok() ? std::optional(statOf(fd, target)) : std::nullopt;
+  if (!before || !before->isRegular()) {
     replaceWithStoredCopy(storedCopy, target);  // a link holds no bytes; a directory fails there
     return;
   }
@@ -151,11 +159,12 @@ void WorkingFileGuard::replace(const fs::path& storedCopy, const std::string& re
     return;
   }
   const fs::path temp = temporaryCopy(storedCopy, target);
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+  if (!exchangePaths(temp, target)) {
     // A file system without exchange: replaced in one rename.
-    const int error = errno;
-    if ((error != EINVAL && error != ENOSYS) || ::rename(temp.c_str(), target.c_str()) != 0) {
-      ::unlink(temp.c_str());
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) error = renameOverHeld(temp, target, fd) ? 0 : errno;
+    if (error != 0) {
+      removePath(temp);
       throwErrno("cannot replace file", target, error);
     }
     keepWritten(relative, std::move(fd), *before);
@@ -164,12 +173,12 @@ void WorkingFileGuard::replace(const fs::path& storedCopy, const std::string& re
   // The temporary name now holds what was at the path. When a program put
   // another file there since the look (an editor saving by rename), it goes
   // back.
-  struct stat displaced {};
-  const bool ours = ::lstat(temp.c_str(), &displaced) == 0 && sameFile(displaced, *before);
-  if (!ours && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+  EntryStatus displaced;
+  const bool ours = statusAt(temp, displaced) && sameFile(displaced, *before);
+  if (!ours && !exchangePaths(temp, target)) {
     throwErrno("cannot put back file", target);
   }
-  ::unlink(temp.c_str());
+  removePath(temp);
   if (!ours) {
     const std::lock_guard hold(mutex_);
     left_.push_back(relative);
@@ -179,12 +188,12 @@ void WorkingFileGuard::replace(const fs::path& storedCopy, const std::string& re
 }
 
 bool WorkingFileGuard::remove(const std::string& relative) {
-  const fs::path target = workingPath_ / relative;
-  UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const fs::path target = workingPath_ / pathFromText(relative);
+  UniqueFd fd = openToLook(target);
   if (!fd.ok() && errno == ENOENT) return false;
   std::error_code ignored;  // a file that cannot be removed stays
-  const std::optional<struct stat> before = fd.ok() ? std::optional(statOf(fd.get(), target)) : std::nullopt;
-  if (!before || !S_ISREG(before->st_mode)) return fs::remove(target, ignored);
+  const std::optional<EntryStatus> before = fd.ok() ? std::optional(statOf(fd, target)) : std::nullopt;
+  if (!before || !before->isRegular()) return fs::remove(target, ignored);
   if (look(relative, fd, *before) == Look::changed) {
     const std::lock_guard hold(mutex_);
     left_.push_back(relative);
@@ -193,35 +202,35 @@ bool WorkingFileGuard::remove(const std::string& relative) {
   // Moved aside first, so that a file put there since the look is seen and
   // put back instead of removed.
   const fs::path aside = uniqueTempPath(target);
-  if (::rename(target.c_str(), aside.c_str()) != 0) return false;
-  struct stat moved {};
-  if (::lstat(aside.c_str(), &moved) != 0 || !sameFile(moved, *before)) {
-    if (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0 &&
-        ::rename(aside.c_str(), target.c_str()) != 0) {
+  if (!renamePath(target, aside)) return false;
+  EntryStatus moved;
+  if (!statusAt(aside, moved) || !sameFile(moved, *before)) {
+    if (!renameNoReplace(aside, target) && !renamePath(aside, target)) {
       throwErrno("cannot put back file", target);
     }
     const std::lock_guard hold(mutex_);
     left_.push_back(relative);
     return false;
   }
-  ::unlink(aside.c_str());
+  removePath(aside);
   keepWritten(relative, std::move(fd), *before);
   return true;
 }
 
-void WorkingFileGuard::keepWritten(const std::string& relative, UniqueFd fd, const struct stat& before) {
-  const struct stat after = statOf(fd.get(), workingPath_ / relative);
+void WorkingFileGuard::keepWritten(const std::string& relative, UniqueFd fd, const EntryStatus& before) {
+  if (!fd.ok()) return;  // closed to be replaced: what is written to it now goes unseen
+  const EntryStatus after = statOf(fd, workingPath_ / pathFromText(relative));
   const bool wrote = written(before, after);
   // A file written shortly before may have a writer that paused: it is
   // watched until the operation ends as well.
-  const bool recent = nanoseconds(after.st_mtim) >= DigestCache::nowNs() - DigestCache::kRacyMarginNs;
+  const bool recent = after.modifiedNs >= DigestCache::nowNs() - DigestCache::kRacyMarginNs;
   if (!wrote && !recent) return;
   const std::lock_guard hold(mutex_);
-  if (wrote) copyToBackup(relative, fd.get(), after);
+  if (wrote) copyToBackup(relative, fd, after);
   if (wrote || held_.size() < kWatchedRecentFiles) held_.push_back({relative, std::move(fd), after});
 }
 
-void WorkingFileGuard::copyToBackup(const std::string& relative, int fd, const struct stat& status) {
+void WorkingFileGuard::copyToBackup(const std::string& relative, const UniqueFd& fd, const EntryStatus& status) {
   if (!staging_) {
     written_.createdAt = vault_->now();
     written_.baseVersion = baseVersion_;
@@ -230,12 +239,11 @@ void WorkingFileGuard::copyToBackup(const std::string& relative, int fd, const s
     written_.directory = backups / name;
     staging_ = backups / ("." + name + "." + uuidV4() + ".tmp");
   }
-  const fs::path copy = *staging_ / "files" / relative;
+  const fs::path copy = *staging_ / "files" / pathFromText(relative);
   fs::create_directories(copy.parent_path());
-  const OpenFile source{UniqueFd(::dup(fd)), status};
-  if (!source.first.ok()) throwErrno("cannot read file", workingPath_ / relative);
-  const Streamed copied = writeCopy(source, workingPath_ / relative, AT_FDCWD, copy.string(), copy,
-                                    storedMode(status.st_mode));
+  const OpenFile source{duplicate(fd), status};
+  if (!source.first.ok()) throwErrno("cannot read file", workingPath_ / pathFromText(relative));
+  const Streamed copied = writeCopy(source, workingPath_ / pathFromText(relative), copy, storedMode(status.mode));
   if (!written_.digests.find(relative)) {
     const bool inBase = std::find(backupModified_.begin(), backupModified_.end(), relative) !=
                             backupModified_.end() ||
@@ -253,8 +261,8 @@ bool WorkingFileGuard::leftAny() {
 ConcurrentChanges WorkingFileGuard::finish() {
   const std::lock_guard hold(mutex_);
   for (Held& held : held_) {
-    const struct stat now = statOf(held.fd.get(), workingPath_ / held.relative);
-    if (written(held.copied, now)) copyToBackup(held.relative, held.fd.get(), now);
+    const EntryStatus now = statOf(held.fd, workingPath_ / pathFromText(held.relative));
+    if (written(held.copied, now)) copyToBackup(held.relative, held.fd, now);
   }
   held_.clear();
   ConcurrentChanges changes;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -11,8 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/filesystem/posix_file.h"
 #include "core/filesystem/file_hashes.h"
+#include "core/platform/file_handle.h"
+#include "core/platform/file_status.h"
 #include "domain/services/snapshot_backup.h"
 
 namespace kivo {
@@ -95,14 +94,14 @@ class WorkingFileGuard {
   struct Held {
     std::string relative;
     UniqueFd fd;
-    struct stat copied;  // the status when its bytes were last copied
+    EntryStatus copied;  // the status when its bytes were last copied
   };
   enum class Look { absent, other, unchanged, changed };
 
-  Look look(const std::string& relative, const UniqueFd& fd, const struct stat& now) const;
+  Look look(const std::string& relative, const UniqueFd& fd, const EntryStatus& now) const;
   std::optional<std::string> knownDigest(const std::string& relative) const;
-  void keepWritten(const std::string& relative, UniqueFd fd, const struct stat& before);
-  void copyToBackup(const std::string& relative, int fd, const struct stat& status);
+  void keepWritten(const std::string& relative, UniqueFd fd, const EntryStatus& before);
+  void copyToBackup(const std::string& relative, const UniqueFd& fd, const EntryStatus& status);
 
   Vault* vault_;
   std::string projectId_;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +24,12 @@ void throwZipError(zip_error_t* error, const std::string& action, const fs::path
     throw fs::filesystem_error(action, path,
                                std::error_code(zip_error_code_system(error), std::generic_category()));
   }
-  throw FormatError(action + " " + path.string() + ": " + zip_error_strerror(error));
+  throw FormatError(action + " " + pathText(path) + ": " + zip_error_strerror(error));
 }
 
 Archive openArchive(const fs::path& path, int flags, const std::string& action) {
   int code = 0;
-  zip_t* archive = zip_open(path.c_str(), flags, &code);
+  zip_t* archive = zip_open(pathText(path).c_str(), flags, &code);
   if (archive == nullptr) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);

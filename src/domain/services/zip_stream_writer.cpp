@@ -1,8 +1,5 @@
 #include "domain/services/zip_stream_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -13,6 +10,8 @@
 #include <vector>
 
 #include "core/filesystem/temp_names.h"
+#include "core/platform/calendar_time.h"
+#include "core/platform/directory_entries.h"
 #include "core/support/errors.h"
 #include "core/support/path_text.h"
 #include "core/support/utf8_text.h"
@@ -57,9 +56,9 @@ bool isAscii(std::string_view text) {
 }
 
 // The DOS date and time of `mtime` in local time (years before 1980 become 1980).
-std::pair<std::uint16_t, std::uint16_t> dosDateTime(std::time_t mtime) {
-  struct tm local {};
-  if (localtime_r(&mtime, &local) == nullptr) return {(1 << 5) | 1, 0};
+std::pair<std::uint16_t, std::uint16_t> dosDateTime(std::int64_t mtime) {
+  std::tm local{};
+  if (!platform::localCalendarTime(static_cast<std::time_t>(mtime), local)) return {(1 << 5) | 1, 0};
   if (local.tm_year < 80) local.tm_year = 80;
   const auto date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
   const auto time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec >> 1));
@@ -68,7 +67,7 @@ std::pair<std::uint16_t, std::uint16_t> dosDateTime(std::time_t mtime) {
 
 // The extended-timestamp field: flags (modification time present) and the
 // time as signed 32 bits; none outside that range.
-std::string timestampExtra(std::time_t mtime) {
+std::string timestampExtra(std::int64_t mtime) {
   std::string extra;
   if (mtime < std::numeric_limits<std::int32_t>::min() || mtime > std::numeric_limits<std::int32_t>::max()) {
     return extra;
@@ -132,14 +131,14 @@ struct ZipStreamWriter::Entry {
 ZipStreamWriter::~ZipStreamWriter() = default;
 
 ZipStreamWriter::ZipStreamWriter(const fs::path& path) : path_(path), work_(std::make_unique<Work>(path)) {
-  out_ = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  out_ = openFile(path, kOpenWrite | kOpenCreate | kOpenExclusive, 0666);
   if (!out_.ok()) throwErrno("cannot create archive", path);
   // The central directory waits in a file of its own, unlinked at once, so
   // that it never stays behind.
   const fs::path spill = uniqueTempPath(path);
-  spill_ = UniqueFd(::open(spill.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  spill_ = openFile(spill, kOpenReadWrite | kOpenCreate | kOpenExclusive, 0600);
   if (!spill_.ok()) throwErrno("cannot create archive", spill);
-  ::unlink(spill.c_str());
+  removePath(spill);
   buffer_.reserve(kChunkBytes + 64 * 1024);
 }
 
@@ -229,7 +228,7 @@ void requireUtf8Name(std::string_view name, const fs::path& archive) {
 
 }  // namespace
 
-void ZipStreamWriter::addDirectory(std::string_view name, mode_t mode, std::time_t mtime) {
+void ZipStreamWriter::addDirectory(std::string_view name, std::uint32_t mode, std::int64_t mtime) {
   requireUtf8Name(name, path_);
   Entry entry{.name = name};
   entry.flags = isAscii(name) ? 0 : kFlagUtf8;
@@ -242,8 +241,8 @@ void ZipStreamWriter::addDirectory(std::string_view name, mode_t mode, std::time
   appendCentral(entry);
 }
 
-std::int64_t ZipStreamWriter::addFile(std::string_view name, int fd, const fs::path& source, mode_t mode,
-                                      std::time_t mtime) {
+std::int64_t ZipStreamWriter::addFile(std::string_view name, NativeFile fd, const fs::path& source,
+                                      std::uint32_t mode, std::int64_t mtime) {
   requireUtf8Name(name, path_);
   Entry entry{.name = name};
   std::tie(entry.date, entry.time) = dosDateTime(mtime);
@@ -301,14 +300,10 @@ std::int64_t ZipStreamWriter::addFile(std::string_view name, int fd, const fs::p
   }
   flush();
   const std::string patched = localHeader(entry, zip64);
-  if (::pwrite(out_.get(), patched.data() + 14, 12, static_cast<off_t>(entry.offset + 14)) != 12) {
-    throwErrno("cannot write archive", path_);
-  }
+  writeAllAt(out_.get(), patched.data() + 14, 12, entry.offset + 14, path_);
   if (zip64) {
     const std::size_t at = 30 + entry.name.size() + 4;
-    if (::pwrite(out_.get(), patched.data() + at, 16, static_cast<off_t>(entry.offset + at)) != 16) {
-      throwErrno("cannot write archive", path_);
-    }
+    writeAllAt(out_.get(), patched.data() + at, 16, entry.offset + at, path_);
   }
   appendCentral(entry);
   return static_cast<std::int64_t>(entry.size);
@@ -320,7 +315,7 @@ void ZipStreamWriter::finish() {
   centralBytes_ += central_.size();
   central_.clear();
   const std::uint64_t centralOffset = offset_;
-  if (::lseek(spill_.get(), 0, SEEK_SET) != 0) throwErrno("cannot write archive", path_);
+  if (!seekToStart(spill_.get())) throwErrno("cannot write archive", path_);
   std::string& chunk = work_->chunk;
   for (std::uint64_t left = centralBytes_; left > 0;) {
     const std::size_t read = readUpTo(spill_.get(), chunk.data(), chunk.size(), path_);

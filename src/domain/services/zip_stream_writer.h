@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -9,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/filesystem/posix_file.h"
+#include "core/platform/file_handle.h"
 
 namespace kivo {
 
@@ -29,7 +27,7 @@ namespace kivo {
 // thread.
 class ZipStreamWriter {
  public:
-  // Creates `path`, which must not exist (O_EXCL). Fails with
+  // Creates `path`, which must not exist. Fails with
   // std::filesystem::filesystem_error.
   explicit ZipStreamWriter(const std::filesystem::path& path);
   ~ZipStreamWriter();
@@ -37,12 +35,12 @@ class ZipStreamWriter {
   ZipStreamWriter& operator=(const ZipStreamWriter&) = delete;
 
   // Adds a directory entry; `name` must end in "/".
-  void addDirectory(std::string_view name, mode_t mode, std::time_t mtime);
+  void addDirectory(std::string_view name, std::uint32_t mode, std::int64_t mtime);
 
   // Adds a file entry with the bytes read from `fd` (at its start) to its
   // end; `source` names it in errors. Returns the number of bytes archived.
-  std::int64_t addFile(std::string_view name, int fd, const std::filesystem::path& source, mode_t mode,
-                       std::time_t mtime);
+  std::int64_t addFile(std::string_view name, NativeFile fd, const std::filesystem::path& source, std::uint32_t mode,
+                       std::int64_t mtime);
 
   // Appends the central directory and the end records, then closes the
   // archive (reporting a failed close). Nothing may be added afterwards.

@@ -133,7 +133,7 @@ Manifest verifiedManifest(const fs::path& dir) {
   for (const auto* list : {&manifest.added, &manifest.modified}) {
     for (const std::string& path : *list) {
       const fs::path copy = dir / "files" / path;
-      const OpenFile file = openRegular(AT_FDCWD, copy.c_str(), copy);
+      const OpenFile file = openRegular(copy);
       if (stream(file.first.get(), copy).digest != manifest.digests->at(path)) {
         throw FormatError(notRecordedBytes(path));
       }

@@ -8,6 +8,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "data/models/semantic_version.h"
@@ -42,22 +43,22 @@ ProjectModel createProject(const ProjectRepository& repository, const SnapshotSe
                            const NewProjectForm& form, const WorkControl& control) {
   if (const auto errors = validateNewProject(form); !errors.empty()) throw InputError(errors.front().message);
 
-  const fs::path folder = trimmed(form.location);
+  const fs::path folder = pathFromText(trimmed(form.location));
   if (!fs::exists(folder)) throw GeneralError("Selected path does not exist.");
   if (!fs::is_directory(folder)) throw GeneralError("Selected path is not a folder.");
   const std::string version = SemanticVersion::parse(trimmed(form.initialVersion)).toString();
   const std::vector<std::string> tags = splitCommaList(form.tags);
 
   repository.paths().requireOutsideVault(folder);
-  requireSeparateFolder(repository, normalFolderPath(folder).string());
+  requireSeparateFolder(repository, pathText(normalFolderPath(folder)));
 
-  ProjectModel project = repository.newProjectRecord(trimmed(form.name), folder.string(),
+  ProjectModel project = repository.newProjectRecord(trimmed(form.name), pathText(folder),
                                                      trimmed(form.description), version)
                              .copyWith({.tags = tags, .versionCount = 1});
   // Built under a hidden name and published whole: a crash leaves either no
   // project or a complete one with its first snapshot.
   WorkFolder work = WorkFolder::create(repository.vault(), ".create-", project.id);
-  SnapshotWriter(versions).createFirstSnapshot(work.path(), project.path, version, "Initial project snapshot", control);
+  SnapshotWriter(versions).createFirstSnapshot(work.path(), pathFromText(project.path), version, "Initial project snapshot", control);
   Json metadata = Json::object();
   metadata["version"] = version;
   const HistoryEntry created{uuidV4(), HistoryEventType::projectCreated, repository.vault().now(),

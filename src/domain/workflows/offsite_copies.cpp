@@ -1,7 +1,5 @@
 #include "domain/workflows/offsite_copies.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -15,8 +13,10 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/filesystem/work_folder.h"
+#include "core/platform/file_status.h"
 #include "core/support/base64.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/sha256.h"
 #include "core/vault/vault.h"
 #include "domain/services/project_tools_service.h"
@@ -169,10 +169,9 @@ struct VersionUpload {
 };
 
 bool sameFile(const fs::path& a, const fs::path& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && S_ISREG(first.st_mode) &&
-         first.st_ino == second.st_ino && first.st_dev == second.st_dev;
+  EntryStatus first;
+  EntryStatus second;
+  return statusAt(a, first) && statusAt(b, second) && first.isRegular() && first.sameFile(second);
 }
 
 VersionUpload planUpload(const VaultPaths& paths, const fs::path& folder, const std::optional<std::string>& base,
@@ -224,10 +223,10 @@ std::string microsecondsNow() {
 std::string snapshotFolder(const ResticSnapshot& snapshot, const std::string& version, const std::string& projectId) {
   std::optional<std::string> folder;
   for (const std::string& path : snapshot.paths) {
-    const fs::path each(path);
+    const fs::path each = pathFromText(path);
     if (snapshot.paths.size() == 1 && each.filename() == version) folder = path;
     if (each.filename() == "meta.json" && each.parent_path().filename() == version) {
-      folder = each.parent_path().string();
+      folder = pathText(each.parent_path());
     }
   }
   if (!folder) untrusted(projectId, "the snapshot of version " + version + " holds no version folder");
@@ -243,11 +242,11 @@ std::string snapshotFolder(const ResticSnapshot& snapshot, const std::string& ve
 // folder. The path is the remote's word, so it must be absolute and plain,
 // and every folder on the way must be a real folder that restic made.
 fs::path restoredFolder(const fs::path& target, const std::string& recorded, const std::string& projectId) {
-  if (!fs::path(recorded).is_absolute()) untrusted(projectId, "a version snapshot names a relative folder");
-  const std::string relative = fs::path(recorded).relative_path().generic_string();
+  if (!pathFromText(recorded).is_absolute()) untrusted(projectId, "a version snapshot names a relative folder");
+  const std::string relative = genericPathText(pathFromText(recorded).relative_path());
   if (!isSafeRelativePath(relative)) untrusted(projectId, "a version snapshot names an unsafe folder");
   fs::path folder = target;
-  for (const fs::path& part : fs::path(relative)) {
+  for (const fs::path& part : pathFromText(relative)) {
     folder /= part;
     if (fs::symlink_status(folder).type() != fs::file_type::directory) {
       untrusted(projectId, "a version snapshot's folder " + relative + " was not restored as a folder");
@@ -279,7 +278,7 @@ void requirePlainTree(const fs::path& root, const std::string& projectId) {
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const fs::file_type type = it->symlink_status().type();
     if (type != fs::file_type::directory && type != fs::file_type::regular) {
-      untrusted(projectId, "it holds " + it->path().lexically_relative(root).generic_string() +
+      untrusted(projectId, "it holds " + genericPathText(it->path().lexically_relative(root)) +
                                ", which is neither a folder nor a file");
     }
   }
@@ -361,7 +360,7 @@ bool addRemote(Vault& vault, const RemoteEntry& given, const RemotePassword& pas
   if (given.location.empty()) throw InputError("A remote needs a location.");
   // A local folder is recorded absolute: the next command may run elsewhere.
   const bool local = given.location.find(':') == std::string::npos;
-  const RemoteEntry remote{given.name, local ? fs::absolute(given.location).lexically_normal().string() : given.location};
+  const RemoteEntry remote{given.name, local ? pathText(fs::absolute(pathFromText(given.location)).lexically_normal()) : given.location};
   for (const RemoteEntry& known : readRemotes(vault.paths())) {
     if (known.name == remote.name) throw InputError("An off-site copy is already called " + remote.name + ".");
   }

@@ -2,6 +2,7 @@
 
 #include "core/filesystem/folder_identity.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,7 @@ namespace {
 std::string linkText(const fs::path& link) {
   std::error_code error;
   const fs::path target = fs::read_symlink(link, error);
-  return error ? "it is now a symbolic link" : "it is now a symbolic link to " + target.string();
+  return error ? "it is now a symbolic link" : "it is now a symbolic link to " + pathText(target);
 }
 
 // Every project of the index whose record reads, in index order; a damaged
@@ -44,16 +45,18 @@ std::vector<ProjectModel> readableProjects(const ProjectRepository& repository) 
 
 std::optional<ProjectModel> projectTrackingFolder(const ProjectRepository& repository, const std::string& folder) {
   for (ProjectModel& project : readableProjects(repository)) {
-    if (isSameFolder(folder, project.path) || isInsideFolder(folder, project.path)) return std::move(project);
+    const fs::path tracked = pathFromText(project.path);
+    if (isSameFolder(pathFromText(folder), tracked) || isInsideFolder(pathFromText(folder), tracked)) return std::move(project);
   }
   return std::nullopt;
 }
 
 void requireSeparateFolder(const ProjectRepository& repository, const std::string& folder) {
   for (const ProjectModel& other : readableProjects(repository)) {
-    const char* relation = isInsideFolder(folder, other.path)   ? "lies inside"
-                           : isInsideFolder(other.path, folder) ? "holds"
-                                                                : nullptr;
+    const fs::path mine = pathFromText(folder), theirs = pathFromText(other.path);
+    const char* relation = isInsideFolder(mine, theirs)   ? "lies inside"
+                           : isInsideFolder(theirs, mine) ? "holds"
+                                                          : nullptr;
     if (relation == nullptr) continue;
     throw GeneralError("The folder " + folder + " " + relation + " the folder of the project \"" + other.name +
                        "\" (" + other.path +
@@ -64,7 +67,8 @@ void requireSeparateFolder(const ProjectRepository& repository, const std::strin
 
 void requireRegisteredFolder(const ProjectRepository& repository, ProjectModel& project) {
   const std::optional<FolderIdentity>& known = project.folderIdentity;
-  switch (folderEntryAt(project.path)) {
+  const fs::path folder = pathFromText(project.path);
+  switch (folderEntryAt(folder)) {
     case FolderEntry::missing:
       if (known) {
         project.folderIdentity.reset();
@@ -72,11 +76,11 @@ void requireRegisteredFolder(const ProjectRepository& repository, ProjectModel& 
       }
       return;
     case FolderEntry::directory:
-      if (known && folderIdentityOf(project.path) != known) refuseReplacedFolder(project, "another directory is there now");
+      if (known && folderIdentityOf(folder) != known) refuseReplacedFolder(project, "another directory is there now");
       return;
     case FolderEntry::symbolicLink:
-      if (known && folderIdentityOf(project.path) == known) return;
-      refuseReplacedFolder(project, linkText(project.path));
+      if (known && folderIdentityOf(folder) == known) return;
+      refuseReplacedFolder(project, linkText(folder));
     case FolderEntry::other:
       refuseReplacedFolder(project, "it is no longer a directory");
   }

@@ -1,11 +1,10 @@
 #include "domain/workflows/version_search.h"
 
-#include <sys/stat.h>
-
 #include <map>
 
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/platform/file_status.h"
 #include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/path_text.h"
@@ -19,9 +18,9 @@ namespace kivo {
 namespace {
 
 std::optional<std::int64_t> storedSize(const fs::path& file) {
-  struct stat info {};
-  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return static_cast<std::int64_t>(info.st_size);
+  EntryStatus info;
+  if (!statusAt(file, info) || !info.isRegular()) return std::nullopt;
+  return info.sizeBytes;
 }
 
 }  // namespace

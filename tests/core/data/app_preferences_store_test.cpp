@@ -53,6 +53,7 @@ TEST_F(AppPreferencesStoreTest, SaveWritesPrettyJsonAndLeavesNoTemporaryFile) {
   }
 }
 
+#ifndef _WIN32  // a full disk is imitated by RLIMIT_FSIZE
 TEST_F(AppPreferencesStoreTest, FailedSaveRaisesAndKeepsTheOldFile) {
   AppPreferencesStore::save(vault(), kDefaultAppPreferences);
   const std::string before = test::readText(settingsFile());
@@ -65,6 +66,7 @@ TEST_F(AppPreferencesStoreTest, FailedSaveRaisesAndKeepsTheOldFile) {
     EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
   }
 }
+#endif
 
 }  // namespace
 }  // namespace kivo

@@ -12,7 +12,9 @@ namespace {
 // A directory the file system refuses to fsync (procfs answers EINVAL) is
 // taken at its word; a sync that cannot even start is an error.
 TEST(DurabilityTest, ARefusedDirectorySyncIsIgnoredAndAFailedOneReported) {
+#ifndef _WIN32  // procfs
   EXPECT_NO_THROW(syncDirectory("/proc"));
+#endif
   test::TempDir dir;
   EXPECT_NO_THROW(syncDirectory(dir.path()));
   EXPECT_THROW(syncDirectory(dir / "missing"), fs::filesystem_error);

@@ -20,6 +20,7 @@ TEST(FileIoTest, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);
 }
 
+#ifndef _WIN32  // a full disk is imitated by RLIMIT_FSIZE
 TEST(FileIoTest, FailedWriteKeepsTheOldContent) {
   test::TempDir dir;
   const fs::path target = dir / "meta.json";
@@ -31,6 +32,7 @@ TEST(FileIoTest, FailedWriteKeepsTheOldContent) {
   EXPECT_EQ(test::readText(target), "kept");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temporary left
 }
+#endif
 
 TEST(FileIoTest, ReadAndAppend) {
   test::TempDir dir;

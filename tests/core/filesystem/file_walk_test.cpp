@@ -1,6 +1,8 @@
 #include "core/filesystem/file_walk.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <functional>
@@ -47,19 +49,31 @@ TEST_F(FileWalkTest, ReportsRegularFilesWithRelativePathsAndStatus) {
   fs::create_symlink(outside / "target.txt", root / "link.txt");
   fs::create_symlink(outside / "dir", root / "a/linked_dir");
   fs::create_symlink(root / "missing", root / "dangling");
+#ifndef _WIN32  // named pipes in the file system
   ASSERT_EQ(::mkfifo((root / "a/pipe").c_str(), 0600), 0);
+#endif
 
   const auto files = walkAll(vault(), root.path());
   EXPECT_EQ(keys(files), (std::set<std::string>{"top.txt", "a/b/deep.bin"}));
 
   const WalkedFile& top = files.at("top.txt");
+  EXPECT_EQ(top.stat.sizeBytes, 5);
+#ifdef _WIN32
+  // The walk reads by handle; the status of the path must agree.
+  EntryStatus info;
+  ASSERT_TRUE(statusAt(root / "top.txt", info));
+  EXPECT_EQ(top.stat.inode, info.fileId);
+  EXPECT_EQ(top.stat.device, info.device);
+  EXPECT_EQ(top.stat.mtimeNs, info.modifiedNs);
+  EXPECT_EQ(top.stat.ctimeNs, info.changedNs);
+#else
   struct stat info {};
   ASSERT_EQ(::stat((root / "top.txt").c_str(), &info), 0);
-  EXPECT_EQ(top.stat.sizeBytes, 5);
   EXPECT_EQ(top.stat.inode, info.st_ino);
   EXPECT_EQ(top.stat.device, info.st_dev);
   EXPECT_EQ(top.stat.mtimeNs, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec);
   EXPECT_EQ(top.stat.ctimeNs, info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec);
+#endif
 }
 
 TEST_F(FileWalkTest, RootMayBeALinkButMustExist) {
@@ -71,6 +85,7 @@ TEST_F(FileWalkTest, RootMayBeALinkButMustExist) {
   EXPECT_THROW(walkAll(vault(), dir / "real/f.txt"), fs::filesystem_error);
 }
 
+#ifndef _WIN32  // Windows names are UTF-16: bytes that are not UTF-8 cannot name a file there
 TEST_F(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
   test::TempDir root;
   const std::string name = "caf\xE9.txt";  // Latin-1, not UTF-8
@@ -83,6 +98,7 @@ TEST_F(FileWalkTest, NamesThatAreNotUtf8PassThroughUnchanged) {
   EXPECT_FALSE(isValidUtf8(relative));
   EXPECT_EQ(decodeUtf8Lossy(relative), "d\xEF\xBF\xBD/caf\xEF\xBF\xBD.txt");
 }
+#endif
 
 // Pruning wholly ignored directories must give exactly the files that the
 // per-file rule keeps.
@@ -135,7 +151,7 @@ TEST_F(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
 
 TEST_F(FileWalkTest, AFolderNestedBeyondPathMaxIsWalkedWithAFewHandles) {
   test::TempDir root(test::largeTreeBase());
-  const std::string bottom = test::makeDeepTree(root.path(), 20'000);
+  const std::string bottom = test::makeDeepTree(root.path(), test::kDeepTreeDepth);
   const std::size_t before = test::openDescriptorCount();
   std::vector<std::string> walked;
   std::size_t during = 0;

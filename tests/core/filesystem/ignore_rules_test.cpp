@@ -1,7 +1,9 @@
 #include "core/filesystem/ignore_rules.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -140,12 +142,14 @@ TEST_F(IgnoreFileTest, TextThatIsNotUtf8FailsWithAReadError) {
   EXPECT_THROW(load("ok\n\xFF\xFE bad\n"), fs::filesystem_error);
 }
 
+#ifndef _WIN32  // a file made unreadable by its mode; Windows has no such bits
 TEST_F(IgnoreFileTest, UnreadableFileFailsWithTheReadError) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   load("x\n");
   ::chmod((dir_ / ".vaultignore").c_str(), 0);
   EXPECT_THROW(IgnoreRules::forDirectory(dir_.path()), fs::filesystem_error);
 }
+#endif
 
 }  // namespace
 }  // namespace kivo

@@ -1,6 +1,8 @@
 #include "core/filesystem/remove_tree.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <functional>
 #include <thread>
@@ -17,14 +19,17 @@ namespace {
 TEST(RemoveTreeTest, RemovesAFolderNestedBeyondPathMaxWithAFewHandles) {
   test::TempDir dir(test::largeTreeBase());
   fs::create_directory(dir / "tree");
-  test::makeDeepTree(dir / "tree", 20'000);
+  test::makeDeepTree(dir / "tree", test::kDeepTreeDepth);
   {
+#ifndef _WIN32  // Windows has no limit of open handles to lower
     const test::ScopedFileLimit limit(test::openDescriptorCount() + 8);
-    EXPECT_EQ(removeTree(dir / "tree"), 20'002u);  // the folders, the file at the bottom, the top
+#endif
+    EXPECT_EQ(removeTree(dir / "tree"), test::kDeepTreeDepth + 2);  // the folders, the file at the bottom, the top
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+#ifndef _WIN32  // named pipes (mkfifo)
 TEST(RemoveTreeTest, RemovesLinksButNeverWhatTheyPointTo) {
   test::TempDir dir, outside;
   test::writeFile(outside / "kept/file.txt", "kept");
@@ -40,6 +45,7 @@ TEST(RemoveTreeTest, RemovesLinksButNeverWhatTheyPointTo) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
   EXPECT_EQ(test::readText(outside / "kept/file.txt"), "kept");
 }
+#endif
 
 // Counts and errors are those of std::filesystem::remove_all on the same entry.
 TEST(RemoveTreeTest, ReportsAsRemoveAllDoes) {

@@ -1,8 +1,10 @@
 #include "core/filesystem/vault_lock.h"
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <future>
 #include <thread>
@@ -93,6 +95,7 @@ TEST_F(VaultLockTest, ABlockedWriterWaitsSaysSoAndGivesUpAfterTheTimeout) {
   EXPECT_TRUE(waiter.get());
 }
 
+#ifndef _WIN32  // fork() and SIGKILL
 TEST_F(VaultLockTest, AKilledHolderReleasesItsLock) {
   VaultLock::vault(vault(), LockMode::shared);  // makes the lock folder before the fork
   int ready[2];
@@ -113,6 +116,7 @@ TEST_F(VaultLockTest, AKilledHolderReleasesItsLock) {
   ::close(ready[0]);
   ::close(ready[1]);
 }
+#endif
 
 }  // namespace
 }  // namespace kivo

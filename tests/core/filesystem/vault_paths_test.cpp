@@ -19,7 +19,9 @@ TEST(DefaultVaultRootTest, UserProfileThenHomeThenCurrentDirectory) {
   const Case cases[] = {
       {"/p", "/h", "/p"},
       {std::nullopt, "/home/u", "/home/u"},
+#ifndef _WIN32  // Windows has no empty variables: setting one empty removes it
       {"", "/h", ""},  // set but empty still counts as set
+#endif
       {std::nullopt, std::nullopt, cwd.path()},
   };
   for (const auto& c : cases) {

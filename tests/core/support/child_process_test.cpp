@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/support/base64.h"
-
 namespace kivo {
 namespace {
 
@@ -48,17 +46,6 @@ TEST(ChildProcessTest, CancelEndsEvenAChildThatIgnoresTheInterrupt) {
     EXPECT_THROW(runChild(shell(script), [](const std::string&) {}, control), OperationCancelled);
     cancel.join();
   }
-}
-
-TEST(Base64Test, RoundTripsEveryLengthAndRefusesBrokenText) {
-  std::string bytes;
-  for (int length = 0; length < 8; ++length) {
-    EXPECT_EQ(base64Decode(base64Encode(bytes)), bytes);
-    bytes.push_back(static_cast<char>(length * 37 - 3));
-  }
-  EXPECT_EQ(base64Encode("ab"), "YWI=");
-  EXPECT_FALSE(base64Decode("YWI"));
-  EXPECT_FALSE(base64Decode("Y*I="));
 }
 
 }  // namespace

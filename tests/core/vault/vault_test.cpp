@@ -1,7 +1,9 @@
 #include "core/vault/vault.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <future>
 
@@ -68,6 +70,7 @@ TEST_F(VaultHandleTest, RecordsTakeTheTimeOfTheVaultsClockAndJobsItsPool) {
   EXPECT_EQ(ProjectRepository(*opened).loadProject(project.id)->createdAt, fixed);
 }
 
+#ifndef _WIN32  // fork()
 // A child made by fork() has none of its parent's workers: it gets a pool of
 // its own instead of waiting forever on the parent's queue.
 TEST_F(VaultHandleTest, AForkedChildRunsJobsOnAPoolOfItsOwn) {
@@ -86,6 +89,7 @@ TEST_F(VaultHandleTest, AForkedChildRunsJobsOnAPoolOfItsOwn) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+#endif
 
 }  // namespace
 }  // namespace kivo

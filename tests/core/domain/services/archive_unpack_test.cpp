@@ -1,7 +1,5 @@
 #include "domain/services/archive_unpack.h"
 
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -143,7 +141,7 @@ TEST_F(ArchiveUnpackTest, WritesNothingOutsideTheDestinationAndDropsSetIdBits) {
                               {"C:/evil", "x"},
                               {"p//evil", "x"},
                               {"./p/evil", "x"},
-                              {"p/run.sh", "#!/bin/sh\n", S_IFREG | 04755},
+                              {"p/run.sh", "#!/bin/sh\n", test::kUnixFile | 04755},
                           });
   EXPECT_EQ(unpackText(), "unpacked");
   EXPECT_EQ(pathsBelow(dir.path()),
@@ -162,7 +160,7 @@ TEST_F(ArchiveUnpackTest, RefusesLinksAndRepeatedEntriesBeforeWritingAnything) {
   // Entries named "p/X…" are renamed "p/a…" once written.
   const Case cases[] = {
       {"a symbolic link",
-       {{"p/ok.txt", "fine"}, {"p/link", "../../../../../etc", S_IFLNK | 0777}},
+       {{"p/ok.txt", "fine"}, {"p/link", "../../../../../etc", test::kUnixLink | 0777}},
        "Exception: The archive entry \"p/link\" is a symbolic link; a project archive holds none."},
       {"one name twice with other bytes",
        {{"p/a.txt", "first"}, {"p/X.txt", "second"}},
@@ -171,7 +169,7 @@ TEST_F(ArchiveUnpackTest, RefusesLinksAndRepeatedEntriesBeforeWritingAnything) {
        {{"p/a.txt", "same"}, {"p/X.txt", "same"}},
        "Exception: The archive holds the entry \"p/a.txt\" twice; the archive is damaged or forged."},
       {"a file and a folder of one name",
-       {{"p/a", "file"}, {"p/a/", "", S_IFDIR | 0755}},
+       {{"p/a", "file"}, {"p/a/", "", test::kUnixDirectory | 0755}},
        "Exception: The archive holds the entry \"p/a\" twice; the archive is damaged or forged."},
       {"a name too long for the file system",
        {{"p/ok.txt", "fine"}, {"p/" + std::string(256, 'n'), "x"}},
@@ -190,11 +188,11 @@ TEST_F(ArchiveUnpackTest, RefusesLinksAndRepeatedEntriesBeforeWritingAnything) {
 }
 
 TEST_F(ArchiveUnpackTest, NoEntryArrivesWritableByOthers) {
-  test::writeZip(archive, {{"p/open/", "", S_IFDIR | 0777},
-                           {"p/open/all.txt", "x", S_IFREG | 0777},
-                           {"p/group.txt", "x", S_IFREG | 0664},
-                           {"p/private.key", "x", S_IFREG | 0600},
-                           {"p/readonly.txt", "x", S_IFREG | 0444}});
+  test::writeZip(archive, {{"p/open/", "", test::kUnixDirectory | 0777},
+                           {"p/open/all.txt", "x", test::kUnixFile | 0777},
+                           {"p/group.txt", "x", test::kUnixFile | 0664},
+                           {"p/private.key", "x", test::kUnixFile | 0600},
+                           {"p/readonly.txt", "x", test::kUnixFile | 0444}});
   EXPECT_EQ(unpackText(), "unpacked");
   const std::pair<const char*, unsigned> expected[] = {
       {"p/open", 0755}, {"p/open/all.txt", 0755}, {"p/group.txt", 0644}, {"p/private.key", 0600},

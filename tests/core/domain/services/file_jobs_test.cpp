@@ -1,8 +1,5 @@
 #include "domain/services/file_jobs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -296,8 +293,7 @@ TEST_F(FileJobsTest, ASameSizeEditInTheSameSecondIsSeen) {
   const FileStat before = statOf(work_ / "a.txt");
 
   write("a.txt", "other");
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {before.mtimeNs / 1'000'000'000, before.mtimeNs % 1'000'000'000}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (work_ / "a.txt").c_str(), times, 0), 0);  // the old modification time again
+  test::setModifiedTime(work_ / "a.txt", before.mtimeNs);  // the old modification time again
   const Changes expected{modified("a.txt", 5, sha256Text("other"))};
   EXPECT_EQ(FileJobs::scanChanges(request, vault()).modified, expected);
   EXPECT_EQ(FileJobs::scanChanges(request, vault()).modified, expected);
@@ -374,7 +370,7 @@ TEST_F(SnapshotSharingTest, WhereNoLinkCanBeMadeFilesAreCopied) {
     request.excludedPaths = {"kept.txt"};
     request.previousFilesPath = vault_ / "previous";
     int attempts = 0;
-    request.link = [&](int, const char*, int, const char*) { return ++attempts, error; };
+    request.link = [&](const UniqueFd&, const char*, const UniqueFd&, const char*) { return ++attempts, error; };
     const fs::path copied = vault_ / ("copied-" + std::to_string(error));
     EXPECT_EQ(copyTo(copied, request), plain);
     EXPECT_EQ(tree(copied), tree(vault_ / "plain"));
@@ -463,7 +459,7 @@ TEST_F(FileJobsTest, FedSnapshotsReportDamageInRecordOrder) {
 // Beyond PATH_MAX a file is reached through directory handles only.
 TEST_F(FileJobsTest, AFolderNestedBeyondPathMaxIsScannedMeasuredAndVerified) {
   const test::TempDir deep(test::largeTreeBase());
-  const std::string bottom = test::makeDeepTree(deep.path(), 20'000);
+  const std::string bottom = test::makeDeepTree(deep.path(), test::kDeepTreeDepth);
   const ChangeSummary result = FileJobs::scanChanges(
       {deep.path(), FileHashes{{"gone.txt", sha256Text("gone")}}, IgnoreRules::defaults()}, vault());
   EXPECT_EQ(result.added, (Changes{added(bottom, 4)}));

@@ -84,6 +84,7 @@ TEST_F(FileWatcherServiceTest, EachWatchReplacesThePreviousOne) {
   EXPECT_EQ(signals_.settle(), 1);
 }
 
+#ifndef _WIN32  // one watch covers the whole tree on Windows, so there is no watch limit to reach
 TEST_F(FileWatcherServiceTest, LimitationIsKeptFromTheRefusalUntilTheNextWatchOrStop) {
   const test::WatchLimit limit(2);
   service_.watch(root_.path());
@@ -107,6 +108,7 @@ TEST_F(FileWatcherServiceTest, LimitationIsKeptFromTheRefusalUntilTheNextWatchOr
   service_.stop();
   EXPECT_EQ(service_.limitation(), "");
 }
+#endif
 
 TEST_F(FileWatcherServiceTest, ListenersGetLaterSignalsAndDisposeEndsTheStream) {
   service_.watch(root_.path());

@@ -1,7 +1,5 @@
 #include "domain/services/project_tools_service.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <gmock/gmock.h>
@@ -9,6 +7,7 @@
 
 #include <map>
 
+#include "core/platform/file_status.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
 #include "test_support.h"
@@ -23,7 +22,7 @@ using test::ZipEntry;
 
 std::vector<std::string> entryNames(const fs::path& file) {
   int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &code);
+  zip_t* archive = zip_open(pathText(file).c_str(), ZIP_RDONLY, &code);
   EXPECT_NE(archive, nullptr);
   std::vector<std::string> names;
   if (archive == nullptr) return names;
@@ -50,20 +49,17 @@ using Tree = std::map<std::string, Node>;
 Tree readTree(const fs::path& root) {
   Tree tree;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    struct stat status;
-    ::lstat(entry.path().c_str(), &status);
-    const char kind = S_ISDIR(status.st_mode) ? 'd' : S_ISLNK(status.st_mode) ? 'l' : 'f';
-    tree[entry.path().lexically_relative(root).generic_string()] =
-        Node{kind, kind == 'f' ? test::readText(entry.path()) : "", unsigned(status.st_mode & 0777),
-             static_cast<long long>(status.st_mtime)};
+    EntryStatus status;
+    EXPECT_TRUE(statusAt(entry.path(), status)) << entry.path();
+    const char kind = status.isDirectory() ? 'd' : status.isLink() ? 'l' : 'f';
+    tree[genericPathText(entry.path().lexically_relative(root))] =
+        Node{kind, kind == 'f' ? test::readText(entry.path()) : "", unsigned(status.mode & 0777),
+             static_cast<long long>(status.modifiedNs / 1'000'000'000)};
   }
   return tree;
 }
 
-void setMtime(const fs::path& path, long long seconds) {
-  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
+void setMtime(const fs::path& path, long long seconds) { test::setModifiedTime(path, seconds * 1'000'000'000); }
 
 class ProjectToolsServiceTest : public test::VaultTest {
  protected:

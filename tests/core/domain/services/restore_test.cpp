@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -17,11 +15,7 @@ namespace {
 
 using Tree = std::map<std::string, std::string>;
 
-ino_t inodeOf(const fs::path& file) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
-  return info.st_ino;
-}
+std::uint64_t inodeOf(const fs::path& file) { return test::statOf(file).inode; }
 
 class RestoreTest : public test::SnapshotServicesTest {
  protected:
@@ -62,7 +56,7 @@ TEST_F(RestoreTest, ADamagedSnapshotOrMissingRecordChangesNothing) {
   write("a.txt", "edited");
   write("notes.txt", "stray");
   const Tree before = test::fileTree(work.path());
-  fs::remove(filesDir("1.0.0") / "src/b.txt");
+  removeTree(filesDir("1.0.0") / "src/b.txt");
   struct Case {
     const char* label;
     std::string version;
@@ -88,7 +82,7 @@ TEST_F(RestoreTest, ADamagedSnapshotOrMissingRecordChangesNothing) {
 // working folder holds as recorded does not matter.
 TEST_F(RestoreTest, OnlyTheCopiesARestoreNeedsMustHoldTheirDigests) {
   const auto damage = [&](const std::string& path) {
-    fs::remove(filesDir("1.0.0") / path);
+    removeTree(filesDir("1.0.0") / path);
     test::writeFile(filesDir("1.0.0") / path, "damaged");
   };
   damage("src/b.txt");

@@ -1,5 +1,7 @@
 #include "domain/services/snapshot_backup.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/support/json.h"
@@ -123,9 +125,11 @@ TEST(SnapshotBackupDepthTest, AFailedBackupOfAFolderNestedBeyondPathMaxLeavesNot
   const auto vault = Vault::open(VaultOptions::at(home / "vault"));
   test::writeFile(work / "a.txt", "alpha");
   SnapshotWriter(SnapshotSettings(*vault)).createSnapshot("p1", work.path(), "1.0.0", "first", {}, {});
-  test::makeDeepTree(work.path(), 2'100);
+  test::makeDeepTree(work.path(), std::min<std::size_t>(2'100, test::kDeepTreeDepth));  // beyond PATH_MAX
   {
+#ifndef _WIN32  // Windows has no limit of open handles to lower
     const test::ScopedFileLimit limit(test::openDescriptorCount() + 128);
+#endif
     EXPECT_THROW(backupWorkingTree(*vault, "p1", "1.0.0", work.path(), LocalDateTime::now()), fs::filesystem_error);
   }
   EXPECT_TRUE(test::entryNames(vault->root() / "projects/p1/backups").empty());

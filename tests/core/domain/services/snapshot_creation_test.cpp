@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "core/filesystem/digest_cache.h"
@@ -21,11 +19,7 @@ using Names = std::vector<std::string>;
 
 class SnapshotCreationTest : public test::SnapshotServicesTest {};
 
-ino_t inodeOf(const fs::path& file) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
-  return info.st_ino;
-}
+std::uint64_t inodeOf(const fs::path& file) { return test::statOf(file).inode; }
 
 TEST_F(SnapshotCreationTest, FirstSnapshotStoresEveryNonIgnoredFileAndItsRecord) {
   write("a.txt", "alpha");

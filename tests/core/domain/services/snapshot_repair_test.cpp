@@ -57,7 +57,7 @@ TEST_F(SnapshotRepairTest, EachFileComesFromASourceThatHoldsItsDigest) {
 
   for (const char* path : {"work.txt", "stored.txt", "lost.txt"}) test::tamperWith(filesDir("1.0.0") / path, "bad");
   test::tamperWith(filesDir("1.2.0") / "backed.txt", "bad");
-  fs::remove_all(filesDir("1.0.0") / "docs");
+  removeTree(filesDir("1.0.0") / "docs");
   const auto recordsBefore = records();
 
   const RepairReport report = repair();

@@ -109,7 +109,7 @@ TEST_F(VersionCatalogueTest, SummariesAreTheListingWithoutDigestsAndFollowChange
   EXPECT_EQ(catalogue.listVersionSummaries(kProject), expected);
 
   writeRecord("1.1.0", R"({"version":"1.1.0","message":"rewritten","created_at":"2024-01-01"})");
-  fs::remove_all(versionsDir() / "1.10.0");
+  removeTree(versionsDir() / "1.10.0");
   const std::vector<VersionModel> changed = catalogue.listVersionSummaries(kProject);
   ASSERT_EQ(changed.size(), 2u);
   EXPECT_EQ(changed[0], expected[0]);
@@ -191,7 +191,7 @@ TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
       test::tamperWith(filesDir("1.0.0") / path, "b edited");
       expected.push_back("1.0.0: hash mismatch b.txt");
     } else {
-      fs::remove(filesDir("1.0.0") / path);
+      removeTree(filesDir("1.0.0") / path);
       expected.push_back("1.0.0: missing " + path);
     }
   }
@@ -211,7 +211,7 @@ TEST_F(VersionCatalogueTest, IntegrityProblemsFollowCatalogueAndRecordOrder) {
 TEST_F(VersionCatalogueTest, ASnapshotWithoutFilesDirectoryReportsEveryFileMissing) {
   write("a.txt", "a");
   snapshot("1.0.0");
-  fs::remove_all(filesDir("1.0.0"));
+  removeTree(filesDir("1.0.0"));
   EXPECT_EQ(integrity.verifyIntegrity(kProject).problems, Names{"1.0.0: missing a.txt"});
   EXPECT_FALSE(fs::exists(filesDir("1.0.0")));
 }

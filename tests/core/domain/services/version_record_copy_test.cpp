@@ -1,8 +1,5 @@
 #include "domain/services/version_record_copy.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -162,9 +159,7 @@ TEST_F(VersionRecordCopyTest, LoadVersionUsesTheCopyWhileItStandsForTheRecordFil
   ASSERT_NE(at, std::string::npos);
   changed.replace(at, 12, "COMMIT 1.0.0");
   test::writeFile(meta, changed);
-  const struct timespec times[2] = {{.tv_sec = stat.mtimeNs / kSecond, .tv_nsec = stat.mtimeNs % kSecond},
-                                    {.tv_sec = stat.mtimeNs / kSecond, .tv_nsec = stat.mtimeNs % kSecond}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, meta.c_str(), times, 0), 0);
+  test::setModifiedTime(meta, stat.mtimeNs);
   EXPECT_EQ(catalogue.loadVersion(kProject, "1.0.0")->message, "COMMIT 1.0.0");
 }
 

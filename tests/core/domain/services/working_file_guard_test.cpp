@@ -1,7 +1,9 @@
 #include "domain/services/working_file_guard.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <thread>
@@ -114,6 +116,7 @@ TEST_F(WorkingFileGuardTest, WritesAMissingFileButNeverOneMadeMeanwhile) {
   EXPECT_TRUE(guard.finish().empty());
 }
 
+#ifndef _WIN32  // a writer keeps the file open while it is replaced; Windows refuses that (tests/windows)
 // A log writer holding the file open writes while the file is being
 // replaced: what it wrote before the operation finished is kept in a backup
 // of its own.
@@ -152,7 +155,9 @@ TEST_F(WorkingFileGuardTest, BytesWrittenWhileAFileIsReplacedAreKeptInABackup) {
   EXPECT_EQ(*changes.backup->digests.find("log.txt"), sha256Text("line 1\nline 2\nline 3\n"));
   EXPECT_EQ(test::readText(changes.backup->directory / "manifest.json"), backupManifestText(*changes.backup));
 }
+#endif
 
+#ifndef _WIN32  // a writer keeps the file open while it is replaced; Windows refuses that (tests/windows)
 // A writer that paused while its file was looked at and replaced, and wrote
 // again before the operation ended: the file was written just before, so its
 // descriptor was watched.
@@ -170,6 +175,7 @@ TEST_F(WorkingFileGuardTest, AFileWrittenJustBeforeIsWatchedUntilTheEnd) {
   ASSERT_TRUE(changes.backup.has_value());
   EXPECT_EQ(test::readText(changes.backup->directory / "files/log.txt"), "line 1\nline 2\n");
 }
+#endif
 
 }  // namespace
 }  // namespace kivo

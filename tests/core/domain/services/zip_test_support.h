@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdint>
@@ -17,18 +16,24 @@
 
 namespace kivo::test {
 
+// The file type bits of the Unix attributes a zip entry may carry (POSIX's
+// values, whichever system writes or reads the archive).
+inline constexpr std::uint32_t kUnixFile = 0100000;
+inline constexpr std::uint32_t kUnixDirectory = 0040000;
+inline constexpr std::uint32_t kUnixLink = 0120000;
+
 // One archive entry written by the tests: a name ending in "/" is a directory;
 // `mode` (with its file type bits) goes into the Unix external attributes.
 struct ZipEntry {
   std::string name;
   std::string content{};
-  mode_t mode = 0;
+  std::uint32_t mode = 0;
   zip_int32_t method = ZIP_CM_DEFAULT;
 };
 
 inline void writeZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries) {
   int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* archive = zip_open(pathText(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_NE(archive, nullptr);
   for (const ZipEntry& entry : entries) {
     zip_int64_t index;

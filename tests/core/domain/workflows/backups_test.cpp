@@ -71,7 +71,7 @@ TEST_F(BackupsTest, DeletingRemovesOnlyThatBackup) {
 }
 
 TEST_F(BackupsTest, ADamagedBackupIsListedAndNotRestored) {
-  fs::remove(clean.backup->directory / "files/draft.txt");
+  removeTree(clean.backup->directory / "files/draft.txt");
   EXPECT_THROW(restoreBackup(repo, project, backupId(*clean.backup)), GeneralError);
   EXPECT_EQ(read("notes.txt"), "committed");
   test::writeFile(clean.backup->directory / "manifest.json", "{\"added\": [\"../../escape\"]}");

@@ -1,7 +1,9 @@
 #include "domain/workflows/import_project.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -186,6 +188,7 @@ TEST_F(ImportProjectTest, TheVaultNeverBecomesPartOfAProject) {
   EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
 }
 
+#ifndef _WIN32  // fork()
 TEST_F(ImportProjectTest, AKilledImportIsClearedByTheNextWriter) {
   const fs::path archive = archiveRecording("p", (outside / "p").string());
   const pid_t child = ::fork();
@@ -202,6 +205,7 @@ TEST_F(ImportProjectTest, AKilledImportIsClearedByTheNextWriter) {
   EXPECT_EQ(importProject(repo, archive), "p");
   EXPECT_THAT(test::importLeftovers(vaultRoot()), ::testing::IsEmpty());
 }
+#endif
 
 // The record of version 1.0.0 naming `files` (path and the content whose
 // digest it records).
@@ -239,7 +243,7 @@ TEST_F(ImportProjectTest, AnArchiveWhoseSnapshotsCannotVerifyIsRefusedAndLeavesN
        {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt/"}, {files + "src/b.txt", "beta"}},
        refused("missing a.txt")},
       {"a symbolic link in a file's place",
-       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt", "/etc/hostname", S_IFLNK | 0777},
+       {{"p/versions/1.0.0/meta.json", goodRecord}, {files + "a.txt", "/etc/hostname", test::kUnixLink | 0777},
         {files + "src/b.txt", "beta"}},
        "Exception: The archive entry \"" + files + "a.txt\" is a symbolic link; a project archive holds none."},
       {"a second entry with other bytes",
@@ -281,9 +285,9 @@ TEST_F(ImportProjectTest, ImportedCopiesAreStoredReadOnlyAndRestoreWithNormalMod
                   {"p/goals.json", "[]"},
                   {"p/versions/1.0.0/meta.json",
                    versionRecordText({{"open.sh", "#!/bin/sh"}, {"shared.txt", "s"}, {"private.key", "k"}})},
-                  {files + "open.sh", "#!/bin/sh", S_IFREG | 0777},
-                  {files + "shared.txt", "s", S_IFREG | 0666},
-                  {files + "private.key", "k", S_IFREG | 0600}});
+                  {files + "open.sh", "#!/bin/sh", test::kUnixFile | 0777},
+                  {files + "shared.txt", "s", test::kUnixFile | 0666},
+                  {files + "private.key", "k", test::kUnixFile | 0600}});
   ASSERT_EQ(importText(outside / "modes.zip"), work.path().string());
   cleanWorkingTree(repo, versions, *repo.loadProject("p"));
   const struct {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kivo::platform {
+
+// The processors this process may run on (its affinity), 0 when unknown.
+std::size_t availableProcessorCount();
+
+}  // namespace kivo::platform
