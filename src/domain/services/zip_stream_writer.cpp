@@ -12,6 +12,7 @@
 #include "core/filesystem/temp_names.h"
 #include "core/platform/calendar_time.h"
 #include "core/platform/directory_entries.h"
+#include "core/platform/file_status.h"
 #include "core/support/errors.h"
 #include "core/support/path_text.h"
 #include "core/support/utf8_text.h"
@@ -276,8 +277,8 @@ std::int64_t ZipStreamWriter::addFile(std::string_view name, NativeFile fd, cons
   }
 
   // Streamed: the header goes first and gets its digest and sizes after.
-  struct stat status {};
-  const bool zip64 = ::fstat(fd, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > kMaxDeflateSize32;
+  EntryStatus status;
+  const bool zip64 = statusOf(fd, status) && static_cast<std::uint64_t>(status.sizeBytes) > kMaxDeflateSize32;
   entry.method = kMethodDeflate;
   entry.flags = static_cast<std::uint16_t>(nameFlag | kFlagMaximumCompression);
   const std::string header = localHeader(entry, zip64);

@@ -17,8 +17,8 @@ std::optional<DirectoryInodes::Found> DirectoryInodes::find(std::string_view nam
   return Found{it->kind, it->inode};
 }
 
-std::optional<DirectoryInodes> listDirectoryInodes(const UniqueFd& dir, const std::filesystem::path&) {
-  const int dirFd = dir.get();
+std::optional<DirectoryInodes> listDirectoryInodes(const UniqueFd& directoryHandle, const std::filesystem::path&) {
+  const int dirFd = directoryHandle.get();
   struct stat directory {};
   if (::fstat(dirFd, &directory) != 0) return std::nullopt;
   // The listing reads through a descriptor of its own, so `dirFd` keeps its place.

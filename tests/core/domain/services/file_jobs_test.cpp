@@ -211,6 +211,7 @@ TEST_F(FileJobsTest, VerifyReportsProblemsInRecordOrder) {
   EXPECT_TRUE(FileJobs::verifySnapshotFiles({destination(), {}}, vault()).empty());
 }
 
+#ifndef _WIN32  // named pipes (mkfifo) and symbolic links
 // The stored files' inodes come from one listing per folder: whatever is at
 // a recorded name and is not a regular file counts as missing, a name the
 // listing holds only in another case too, and two names of one stored file
@@ -229,6 +230,8 @@ TEST_F(FileJobsTest, VerifyTakesOnlyRegularFilesFromTheFolderListing) {
             (Problems{"missing sub/folder.txt", "missing sub/fifo.txt", "missing sub/link.txt",
                       "missing sub/CASE.txt", "hash mismatch sub/also.txt"}));
 }
+
+#endif
 
 TEST_F(FileJobsTest, VerifyRefusesRecordedPathsOutsideTheSnapshot) {
   test::writeFile(vault_ / "outside.txt", "x");

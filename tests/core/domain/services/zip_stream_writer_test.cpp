@@ -1,6 +1,5 @@
 #include "domain/services/zip_stream_writer.h"
 
-#include <fcntl.h>
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -11,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/filesystem/posix_file.h"
+#include "core/platform/file_handle.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +25,7 @@ namespace {
 struct Entry {
   std::string name;
   std::string content{};
-  mode_t mode = 0100644;
+  std::uint32_t mode = 0100644;
   std::time_t mtime = 1'700'000'001;
 };
 
@@ -34,7 +34,7 @@ struct Entry {
 // extended-timestamp field.
 void writeWithLibzip(const fs::path& file, const std::vector<Entry>& entries, const fs::path& scratch) {
   int code = 0;
-  zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* archive = zip_open(pathText(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_NE(archive, nullptr);
   int n = 0;
   for (const Entry& entry : entries) {
@@ -45,7 +45,7 @@ void writeWithLibzip(const fs::path& file, const std::vector<Entry>& entries, co
     } else {
       const fs::path source = scratch / std::to_string(n++);
       test::writeFile(source, entry.content);
-      index = zip_file_add(archive, entry.name.c_str(), zip_source_file(archive, source.c_str(), 0, 0),
+      index = zip_file_add(archive, entry.name.c_str(), zip_source_file(archive, pathText(source).c_str(), 0, 0),
                            ZIP_FL_ENC_UTF_8);
     }
     ASSERT_GE(index, 0) << entry.name;
@@ -73,7 +73,7 @@ void writeStreamed(const fs::path& file, const std::vector<Entry>& entries, cons
     }
     const fs::path source = scratch / ("s" + std::to_string(n++));
     test::writeFile(source, entry.content);
-    const UniqueFd fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd = openFile(source, kOpenRead);
     EXPECT_EQ(writer.addFile(entry.name, fd.get(), source, entry.mode, entry.mtime),
               static_cast<std::int64_t>(entry.content.size()));
   }
