@@ -1,8 +1,11 @@
 #include "cli/console.h"
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace kivo::cli {
@@ -54,6 +57,10 @@ void prepareConsole() {
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);
   std::atexit(restoreCodePages);
+  // Lines end in LF as on every other system: text mode would turn each into
+  // CR LF in files and pipes, and JSON read by a script would differ.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   const bool output = enableEscapeCodes(STD_OUTPUT_HANDLE);
   const bool error = enableEscapeCodes(STD_ERROR_HANDLE);
   escapeCodes = output && error;
