@@ -58,19 +58,21 @@ struct ScanItem {
 // ---- snapshot copy ----
 
 struct CopyItem {
-  const ScannedFile* file = nullptr;  // its digest, when known, stands for the working file now
+  ScannedFile file;  // its digest, when known, stands for the working file now
   bool excluded = false;  // walked but not stored; only its cache entry is kept
   std::string name{};
   // Set when the previous snapshot records the path: its copy there may be
   // shared when it has the same size and is what a copy made now would be.
   const std::string* previousDigest = nullptr;
 
-  std::string digest{};  // of the stored bytes
+  std::string digest{};  // of the stored bytes (of the working file, for an excluded one read)
   std::int64_t bytes = 0;
   bool fresh = false;  // `digest` was read from the working file in this job
 };
 
-// Consecutive walked files of one directory, stored by one task of the pool.
+// Consecutive walked files of one directory, stored by one task of the pool,
+// which opens (and makes) the directory too, so that folders are made side
+// by side.
 struct CopyGroup {
   std::string dir;
   DirectoryHandles::Handle destinationDir{};
@@ -87,9 +89,9 @@ constexpr std::size_t kCopyGroupWindow = 64;
 bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyGroup& group, const CopyItem& item) {
   if (!group.previousDir || item.previousDigest == nullptr) return false;
   const auto info =
-      statIfThere(group.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.file->path);
-  return info && S_ISREG(info->st_mode) && info->st_size == item.file->stat.sizeBytes &&
-         canShareStoredCopy(item.file->stat.mode, info->st_mode);
+      statIfThere(group.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.file.path);
+  return info && S_ISREG(info->st_mode) && info->st_size == item.file.stat.sizeBytes &&
+         canShareStoredCopy(item.file.stat.mode, info->st_mode);
 }
 
 // Stores one working file as a link to its previous copy or as a copy.
@@ -99,13 +101,13 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     return request.link(group.previousDir->get(), item.name.c_str(), group.destinationDir->get(),
                         item.name.c_str()) == 0;
   };
-  const std::string& known = item.file->digest;
+  const std::string& known = item.file.digest;
   if (shareable && !known.empty() && known == *item.previousDigest && linkPrevious()) {
     item.digest = known;  // the digest stands for the file: not opened at all
-    item.bytes = item.file->stat.sizeBytes;
+    item.bytes = item.file.stat.sizeBytes;
     return;
   }
-  const fs::path source = request.workingPath / item.file->path;
+  const fs::path source = request.workingPath / item.file.path;
   const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
   if (shareable && known.empty()) {
     Streamed read = stream(file.first.get(), source);
@@ -117,15 +119,54 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     }
   }
   Streamed copied =
-      storeCopy(file, source, group.destinationDir->get(), item.name, request.destinationPath / item.file->path);
+      storeCopy(file, source, group.destinationDir->get(), item.name, request.destinationPath / item.file.path);
   item.digest = std::move(copied.digest);
   item.bytes = copied.bytes;
   item.fresh = true;
 }
 
-void storeGroup(const SnapshotCopyRequest& request, CopyGroup& group) {
+// An excluded file is read only to tell a change scan whether it changed:
+// when the previous snapshot has it and its digest is not known.
+void readExcludedFile(const SnapshotCopyRequest& request, CopyItem& item) {
+  if (request.changes == nullptr || item.previousDigest == nullptr || !item.file.digest.empty()) return;
+  item.digest = sha256File(request.workingPath / item.file.path);
+  item.fresh = true;
+}
+
+// The open roots of a snapshot copy, shared by the tasks that open the
+// directories below them.
+struct CopyRoots {
+  DirectoryHandles::Handle destination;
+  DirectoryHandles::Handle previous;  // of the link source, null without one or when it is not there
+};
+
+void storeGroup(const SnapshotCopyRequest& request, const CopyRoots& roots, CopyGroup& group) {
   for (CopyItem& item : group.items) {
-    if (!item.excluded) storeWorkingFile(request, group, item);
+    if (item.excluded) {
+      readExcludedFile(request, item);
+      continue;
+    }
+    if (!group.destinationDir) {
+      group.destinationDir = DirectoryHandles(request.destinationPath, roots.destination, true).open(group.dir);
+      if (request.linkSource) {
+        group.previousDir = DirectoryHandles(request.linkSource->filesPath, roots.previous, false).open(group.dir);
+      }
+    }
+    storeWorkingFile(request, group, item);
+  }
+}
+
+// What a change scan reports of `item`, delivered in walk order: a file the
+// previous snapshot lacks is added, one whose digest differs is modified.
+void noteChange(ChangeSummary& changes, const CopyItem& item) {
+  const ScannedFile& file = item.file;
+  if (item.previousDigest == nullptr) {
+    changes.added.push_back({file.path, FileChangeType::added, file.stat.sizeBytes, std::nullopt});
+    return;
+  }
+  const std::string& digest = item.excluded && !item.fresh ? file.digest : item.digest;
+  if (digest != *item.previousDigest) {
+    changes.modified.push_back({file.path, FileChangeType::modified, file.stat.sizeBytes, digest});
   }
 }
 
@@ -283,8 +324,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   for (const std::string& path : request.excludedPaths) {
     if (excluded.insert(path).second) excludedInOrder.push_back(path);
   }
-  // A scan's file list comes with its digests; the scan kept the cache.
-  const bool useCache = request.digestCache && !request.scannedFiles;
+  const bool useCache = request.digestCache.has_value();
   DigestCache cache = useCache ? DigestCache::load(*request.digestCache) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
   DirectoryHandles destination(request.destinationPath, true);
@@ -318,36 +358,49 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
     }
   }
 
-  // The walk comes first: its totals are what progress counts against.
+  // Without a change list to fill, the walk comes first: its totals are what
+  // progress counts against. A commit's walk is its change scan too: its
+  // files are stored as they are found, and progress counts against the
+  // previous snapshot's files.
+  ChangeSummary* const changes = request.changes;
+  const FileHashes* const previousHashes = request.linkSource ? &request.linkSource->hashes : nullptr;
   std::vector<ScannedFile> walked;
-  if (!request.scannedFiles) {
+  std::int64_t storedFiles = 0, storedBytes = 0;
+  if (changes == nullptr) {
     walkFiles(request.workingPath, [&](const WalkedFile& file) {
       request.control.throwIfCancelled();
       walked.push_back({file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or("")});
     }, &rules, vault);
-  }
-  const std::vector<ScannedFile>& files = request.scannedFiles ? *request.scannedFiles : walked;
-  std::int64_t storedFiles = 0, storedBytes = 0;
-  for (const ScannedFile& file : files) {
-    if (excluded.empty() || !excluded.contains(file.path)) ++storedFiles, storedBytes += file.stat.sizeBytes;
+    for (const ScannedFile& file : walked) {
+      if (excluded.empty() || !excluded.contains(file.path)) ++storedFiles, storedBytes += file.stat.sizeBytes;
+    }
+  } else {
+    *changes = ChangeSummary{};
+    if (previousHashes) {
+      storedFiles = static_cast<std::int64_t>(previousHashes->size());
+      storedBytes = request.linkSource->totalSizeBytes;
+    }
   }
   ProgressMeter meter(request.control, "Copying files", storedFiles, storedBytes);
 
-  std::optional<DirectoryHandles> previous;
-  if (request.linkSource) previous.emplace(request.linkSource->filesPath, false);
+  const CopyRoots roots{destination.open(""),
+                        request.linkSource ? DirectoryHandles(request.linkSource->filesPath, false).open("") : nullptr};
+  std::vector<bool> seen(changes && previousHashes ? previousHashes->size() : 0);
   std::size_t nextPrevious = 0;
   OrderedPipeline<CopyGroup> pipeline(
-      vault.pool(), [&](CopyGroup& group) { storeGroup(request, group); },
+      vault.pool(), [&](CopyGroup& group) { storeGroup(request, roots, group); },
       [&](CopyGroup& group) {
         for (CopyItem& item : group.items) {
+          const ScannedFile& file = item.file;
           if (item.fresh) {
-            cache.record(item.file->path, item.file->stat, item.digest, startedAt);
+            cache.record(file.path, file.stat, item.digest, startedAt);
           } else {
-            cache.keep(item.file->path, item.file->stat);
+            cache.keep(file.path, file.stat);
           }
+          if (changes) noteChange(*changes, item);
           if (item.excluded) continue;
-          meter.advance(1, item.file->stat.sizeBytes);
-          record(item.file->path, std::move(item.digest), item.bytes);
+          meter.advance(1, file.stat.sizeBytes);
+          record(file.path, std::move(item.digest), item.bytes);
         }
       },
       kCopyGroupWindow);
@@ -355,38 +408,53 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   const auto flush = [&] {
     if (!group.items.empty()) pipeline.add(std::exchange(group, CopyGroup{}), true);
   };
-  pipeline.run([&] {
-    for (const ScannedFile& file : files) {
-      CopyItem item{&file};
-      if (!excluded.empty() && excluded.contains(file.path)) {
-        item.excluded = true;
-        group.items.push_back(std::move(item));
-        continue;
+  const auto store = [&](ScannedFile file) {
+    CopyItem item{std::move(file)};
+    const std::string& path = item.file.path;
+    if (previousHashes) {
+      if (const auto index = previousHashes->indexOf(path, nextPrevious)) {
+        nextPrevious = *index + 1;  // the previous snapshot was stored in walk order too
+        item.previousDigest = &previousHashes->entries()[*index].second;
+        if (!seen.empty()) seen[*index] = true;
       }
-      if (!isValidUtf8(file.path) || !isSafeRelativePath(file.path)) {
-        flush();  // the files before it come first, and so do their failures
-        throw GeneralError("Unsupported file name: " + decodeUtf8Lossy(file.path));
-      }
-      auto [dir, name] = splitParent(file.path);
-      if (!group.destinationDir || dir != group.dir) {
-        flush();
-        group.dir = dir;
-        group.destinationDir = destination.open(dir);
-        if (previous) group.previousDir = previous->open(dir);
-      }
-      item.name = std::move(name);
-      if (request.linkSource) {
-        const FileHashes& hashes = request.linkSource->hashes;
-        if (const auto index = hashes.indexOf(file.path, nextPrevious)) {
-          nextPrevious = *index + 1;  // the previous snapshot was stored in walk order too
-          item.previousDigest = &hashes.entries()[*index].second;
-        }
-      }
+    }
+    if (!excluded.empty() && excluded.contains(path)) {
+      item.excluded = true;
       group.items.push_back(std::move(item));
+      return;
+    }
+    if (!isValidUtf8(path) || !isSafeRelativePath(path)) {
+      flush();  // the files before it come first, and so do their failures
+      throw GeneralError("Unsupported file name: " + decodeUtf8Lossy(path));
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string_view dir = slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash);
+    if (group.items.empty() || dir != group.dir) {
+      flush();
+      group.dir = dir;
+    }
+    item.name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    group.items.push_back(std::move(item));
+  };
+  pipeline.run([&] {
+    if (changes == nullptr) {
+      for (ScannedFile& file : walked) store(std::move(file));
+    } else {
+      walkFiles(request.workingPath, [&](const WalkedFile& file) {
+        request.control.throwIfCancelled();
+        store({file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or("")});
+      }, rules, changes->ignored, vault);
     }
     flush();
   });
   meter.finish();
+  if (changes && previousHashes) {
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (!seen[i]) {
+        changes->deleted.push_back({previousHashes->entries()[i].first, FileChangeType::deleted, std::nullopt, std::nullopt});
+      }
+    }
+  }
   if (useCache) cache.save(*request.digestCache);
   return result;
 }

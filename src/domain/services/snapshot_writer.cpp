@@ -89,15 +89,17 @@ VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::p
                                 options.excludedPaths};
     request.digestCache = DigestCache::locationFor(settings_.paths(), workingPath);
     request.control = options.control;
-    request.scannedFiles = options.scannedFiles;
+    ChangeSummary changes;
+    if (options.changesFound) request.changes = &changes;
     if (previous != nullptr) {
       const fs::path previousFiles = finalDir.parent_path() / previous->version / "files";
       if (!options.excludedPaths.empty()) request.previousFilesPath = previousFiles;
       // Unchanged files are shared with the previous snapshot, not copied.
-      request.linkSource = LinkSource{previousFiles, previous->fileHashes};
+      request.linkSource = LinkSource{previousFiles, previous->fileHashes, previous->totalSizeBytes};
     }
 
     SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *settings_.vault);
+    if (options.changesFound) options.changesFound(changes);
     requireStorablePaths(finalDir, copied.hashes);
     if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
       throw StateError("There are no selected changes to commit.");

@@ -14,7 +14,7 @@
 namespace kivo {
 
 class ProjectSession;
-struct ScannedFile;
+struct ChangeSummary;
 
 // The optional inputs of a snapshot (see SnapshotWriter::createSnapshot).
 struct SnapshotOptions {
@@ -26,10 +26,12 @@ struct SnapshotOptions {
   // Progress of the copy and cancellation (a cancelled snapshot leaves
   // nothing behind).
   WorkControl control{};
-  // A change scan of the working folder made under the project lock held
-  // since: the files are stored as the scan saw them, without walking the
-  // folder again.
-  const std::vector<ScannedFile>* scannedFiles = nullptr;
+  // When set, the walk that stores the files is also the change scan: this
+  // receives the working folder's changes against the previous snapshot (as
+  // ChangeDetectionService reports them) once every file is stored, before
+  // the record is written. What it throws fails the snapshot, and the hidden
+  // folder goes with it.
+  std::function<void(const ChangeSummary&)> changesFound{};
   // Run once the snapshot is complete under its hidden name, right before the
   // rename that publishes it (a commit writes its journal here). A failure
   // here removes the hidden snapshot.

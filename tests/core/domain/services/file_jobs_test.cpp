@@ -345,6 +345,57 @@ TEST_F(SnapshotSharingTest, UnchangedFilesAreLinkedAndTheRestCopied) {
   }
 }
 
+// A copy that fills in the change list is the scan and the copy in one walk:
+// its changes are exactly the scan's (excluded files included, read when the
+// scan would read them, ignored ones counted), whatever the cache vouches for,
+// and it stores what a copy of its own would store.
+TEST_F(SnapshotSharingTest, ACopyThatListsTheChangesReportsWhatAScanReports) {
+  write("debug.log", "ignored");
+  write("tmp/scratch.txt", "ignored folder");
+  const IgnoreRules rules({"*.log", "tmp/"});
+  FileHashes baseline = previous.hashes;
+  baseline.insertOrAssign("gone.txt", sha256Text("gone"));
+  const ChangeSummary scanned = FileJobs::scanChanges({work_.path(), baseline, rules}, vault());
+  ASSERT_EQ(scanned.totalChanged(), 3u);  // sub/edited.txt, new.txt, gone.txt
+  ASSERT_EQ(scanned.ignored.files + scanned.ignored.folders, 2);
+  int run = 0;
+  for (const bool settledCache : {false, true}) {
+    for (const std::vector<std::string>& excluded : {std::vector<std::string>{},
+                                                     std::vector<std::string>{"sub/edited.txt", "new.txt", "mode.txt"}}) {
+      SCOPED_TRACE(std::string(settledCache ? "cached, " : "read, ") + std::to_string(excluded.size()) + " excluded");
+      fs::remove(vault_ / "cache.bin");
+      if (settledCache) {
+        DigestCache cache;
+        for (const char* path : {"kept.txt", "sub/edited.txt", "mode.txt", "new.txt"}) {
+          const FileStat stat = statOf(work_ / path);
+          cache.record(path, stat, sha256File(work_ / path), settledAfter(stat));
+        }
+        cache.save(vault_ / "cache.bin");
+      }
+      const fs::path plainDir = vault_ / ("plain" + std::to_string(run));
+      const fs::path listingDir = vault_ / ("listing" + std::to_string(run++));
+      SnapshotCopyRequest request = sharing();
+      request.workingPath = work_.path();
+      request.ignoreRules = rules;
+      request.linkSource->hashes = baseline;
+      request.excludedPaths = excluded;
+      const auto copyInto = [&](const fs::path& destination) {
+        fs::create_directories(destination);
+        request.destinationPath = destination;
+        return FileJobs::copySnapshotFiles(request, vault());
+      };
+      const SnapshotCopyResult plain = copyInto(plainDir);
+      ChangeSummary changes;
+      request.changes = &changes;
+      const SnapshotCopyResult listed = copyInto(listingDir);
+      EXPECT_EQ(changes, scanned);
+      EXPECT_EQ(listed, plain);
+      EXPECT_EQ(tree(listingDir), tree(plainDir));
+      EXPECT_TRUE(sameFile("kept.txt", listingDir));
+    }
+  }
+}
+
 TEST_F(SnapshotSharingTest, WhereNoLinkCanBeMadeFilesAreCopied) {
   write("sub/edited.txt", "one");  // back to the stored bytes: shareable again, so is the carried-over file
   const SnapshotCopyResult plain = copyTo(vault_ / "plain", {.excludedPaths = {"kept.txt"},
