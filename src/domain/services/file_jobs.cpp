@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -383,6 +384,8 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   }
   ProgressMeter meter(request.control, "Copying files", storedFiles, storedBytes);
 
+  // A commit stores about as many files as the snapshot before it.
+  result.hashes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(storedFiles, 0)) + excludedInOrder.size());
   const CopyRoots roots{destination.open(""),
                         request.linkSource ? DirectoryHandles(request.linkSource->filesPath, false).open("") : nullptr};
   std::vector<bool> seen(changes && previousHashes ? previousHashes->size() : 0);
