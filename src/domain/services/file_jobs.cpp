@@ -64,7 +64,7 @@ struct CopyItem {
   std::string name{};
   // Set when the previous snapshot records the path: its copy there may be
   // shared when it has the same size and is what a copy made now would be.
-  const std::string* previousDigest = nullptr;
+  std::optional<std::size_t> previousIndex{};  // in LinkSource::digests
 
   std::string digest{};  // of the stored bytes (of the working file, for an excluded one read)
   std::int64_t bytes = 0;
@@ -88,7 +88,7 @@ constexpr std::size_t kCopyGroupWindow = 64;
 // Whether the previous copy of `item` is a regular file with the working
 // file's size and the mode a copy made now would get (canShareStoredCopy).
 bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyGroup& group, const CopyItem& item) {
-  if (!group.previousDir || item.previousDigest == nullptr) return false;
+  if (!group.previousDir || !item.previousIndex) return false;
   const auto info =
       statIfThere(group.previousDir->get(), item.name.c_str(), request.linkSource->filesPath / item.file.path);
   return info && S_ISREG(info->st_mode) && info->st_size == item.file.stat.sizeBytes &&
@@ -103,7 +103,8 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
                         item.name.c_str()) == 0;
   };
   const std::string& known = item.file.digest;
-  if (shareable && !known.empty() && known == *item.previousDigest && linkPrevious()) {
+  const BaselineDigests& previous = request.linkSource->digests;
+  if (shareable && !known.empty() && previous.holds(*item.previousIndex, known) && linkPrevious()) {
     item.digest = known;  // the digest stands for the file: not opened at all
     item.bytes = item.file.stat.sizeBytes;
     return;
@@ -112,7 +113,7 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
   const OpenFile file = openRegular(AT_FDCWD, source.c_str(), source);
   if (shareable && known.empty()) {
     Streamed read = stream(file.first.get(), source);
-    if (read.digest == *item.previousDigest && linkPrevious()) {
+    if (previous.holds(*item.previousIndex, read.digest) && linkPrevious()) {
       item.digest = std::move(read.digest);
       item.bytes = read.bytes;
       item.fresh = true;
@@ -129,7 +130,7 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
 // An excluded file is read only to tell a change scan whether it changed:
 // when the previous snapshot has it and its digest is not known.
 void readExcludedFile(const SnapshotCopyRequest& request, CopyItem& item) {
-  if (request.changes == nullptr || item.previousDigest == nullptr || !item.file.digest.empty()) return;
+  if (request.changes == nullptr || !item.previousIndex || !item.file.digest.empty()) return;
   item.digest = sha256File(request.workingPath / item.file.path);
   item.fresh = true;
 }
@@ -159,14 +160,14 @@ void storeGroup(const SnapshotCopyRequest& request, const CopyRoots& roots, Copy
 
 // What a change scan reports of `item`, delivered in walk order: a file the
 // previous snapshot lacks is added, one whose digest differs is modified.
-void noteChange(ChangeSummary& changes, const CopyItem& item) {
+void noteChange(ChangeSummary& changes, const BaselineDigests& previous, const CopyItem& item) {
   const ScannedFile& file = item.file;
-  if (item.previousDigest == nullptr) {
+  if (!item.previousIndex) {
     changes.added.push_back({file.path, FileChangeType::added, file.stat.sizeBytes, std::nullopt});
     return;
   }
   const std::string& digest = item.excluded && !item.fresh ? file.digest : item.digest;
-  if (digest != *item.previousDigest) {
+  if (!previous.holds(*item.previousIndex, digest)) {
     changes.modified.push_back({file.path, FileChangeType::modified, file.stat.sizeBytes, digest});
   }
 }
@@ -364,7 +365,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   // files are stored as they are found, and progress counts against the
   // previous snapshot's files.
   ChangeSummary* const changes = request.changes;
-  const FileHashes* const previousHashes = request.linkSource ? &request.linkSource->hashes : nullptr;
+  const BaselineDigests* const previousHashes = request.linkSource ? &request.linkSource->digests : nullptr;
   std::vector<ScannedFile> walked;
   std::int64_t storedFiles = 0, storedBytes = 0;
   if (changes == nullptr) {
@@ -377,10 +378,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
     }
   } else {
     *changes = ChangeSummary{};
-    if (previousHashes) {
-      storedFiles = static_cast<std::int64_t>(previousHashes->size());
-      storedBytes = request.linkSource->totalSizeBytes;
-    }
+    if (previousHashes) storedFiles = static_cast<std::int64_t>(previousHashes->size());
   }
   ProgressMeter meter(request.control, "Copying files", storedFiles, storedBytes);
 
@@ -400,9 +398,9 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
           } else {
             cache.keep(file.path, file.stat);
           }
-          if (changes) noteChange(*changes, item);
+          if (changes) noteChange(*changes, previousHashes ? *previousHashes : BaselineDigests(), item);
           if (item.excluded) continue;
-          meter.advance(1, file.stat.sizeBytes);
+          meter.advance(1, changes ? 0 : file.stat.sizeBytes);
           record(file.path, std::move(item.digest), item.bytes);
         }
       },
@@ -417,7 +415,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
     if (previousHashes) {
       if (const auto index = previousHashes->indexOf(path, nextPrevious)) {
         nextPrevious = *index + 1;  // the previous snapshot was stored in walk order too
-        item.previousDigest = &previousHashes->entries()[*index].second;
+        item.previousIndex = index;
         if (!seen.empty()) seen[*index] = true;
       }
     }
@@ -454,7 +452,8 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   if (changes && previousHashes) {
     for (std::size_t i = 0; i < seen.size(); ++i) {
       if (!seen[i]) {
-        changes->deleted.push_back({previousHashes->entries()[i].first, FileChangeType::deleted, std::nullopt, std::nullopt});
+        changes->deleted.push_back(
+            {std::string(previousHashes->path(i)), FileChangeType::deleted, std::nullopt, std::nullopt});
       }
     }
   }

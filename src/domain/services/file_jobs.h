@@ -51,8 +51,7 @@ struct ChangeScanRequest {
 // A stored snapshot whose files a new one may share instead of copying them.
 struct LinkSource {
   std::filesystem::path filesPath;  // its "files" directory
-  FileHashes hashes;                // its recorded digests
-  std::int64_t totalSizeBytes = 0;  // its recorded size
+  BaselineDigests digests;          // its recorded digests
 };
 
 // (Every member is initialised so designated initialisers may name only the
@@ -155,8 +154,8 @@ class FileJobs {
   // their source (storedMode) and its modification time.
   //
   // The working folder is walked first, so that progress knows its totals,
-  // unless `changes` is set (progress then counts against the previous
-  // snapshot's files and size); the walk and the copy stop with
+  // unless `changes` is set (progress then counts files against the
+  // previous snapshot's); the walk and the copy stop with
   // OperationCancelled when `control` asks. The files of one directory are
   // stored by one task of the pool, which also makes the directory, so that
   // directories are made and filled in parallel.

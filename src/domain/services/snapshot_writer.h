@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "core/support/work_progress.h"
 #include "data/models/version_model.h"
 #include "domain/services/snapshot_settings.h"
@@ -83,18 +84,24 @@ class SnapshotWriter {
   // and renames it into place. `previousVersion` gives the version to share
   // files with and compare against. With `recordCopyFile`, the new record's
   // binary copy is written there.
+  // The version a new snapshot shares files with and compares against.
+  struct PreviousSnapshot {
+    std::string version;
+    BaselineDigests digests;
+  };
   VersionModel buildSnapshot(const std::filesystem::path& finalDir, const std::filesystem::path& workingPath,
                              const std::string& message, const std::vector<std::string>& completedGoalIds,
                              const SnapshotOptions& options,
-                             const std::function<std::optional<VersionModel>()>& previousVersion,
+                             const std::function<std::optional<PreviousSnapshot>()>& previousVersion,
                              const std::optional<std::filesystem::path>& recordCopyFile) const;
 
-  // createSnapshot under the project lock the caller holds; `current` is a
-  // record read under it, if any.
+  // createSnapshot under the project lock the caller holds; `current` names
+  // the current version with the digests of its record read under that lock,
+  // if any.
   VersionModel createLocked(const std::string& projectId, const std::filesystem::path& workingPath,
                             const std::string& version, const std::string& message,
                             const std::vector<std::string>& completedGoalIds, const SnapshotOptions& options,
-                            const VersionModel* current) const;
+                            const std::optional<PreviousSnapshot>& current) const;
 
   SnapshotSettings settings_;
 };

@@ -44,7 +44,7 @@ CommitResult commitWorkingFolder(ProjectSession& session, const CommitRequest& r
                                  const WorkControl& control) {
   const ProjectRepository& repository = session.repository();
   const ProjectModel project = session.project();
-  if (!session.currentVersionRecord()) {
+  if (!session.currentVersionDigests()) {
     throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
   }
   const std::unordered_set<std::string> excluded(request.excludedPaths.begin(), request.excludedPaths.end());

@@ -377,7 +377,7 @@ TEST_F(SnapshotSharingTest, ACopyThatListsTheChangesReportsWhatAScanReports) {
       SnapshotCopyRequest request = sharing();
       request.workingPath = work_.path();
       request.ignoreRules = rules;
-      request.linkSource->hashes = baseline;
+      request.linkSource->digests = baseline;
       request.excludedPaths = excluded;
       const auto copyInto = [&](const fs::path& destination) {
         fs::create_directories(destination);
