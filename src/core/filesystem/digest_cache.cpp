@@ -164,7 +164,11 @@ std::optional<std::string> DigestCache::find(std::string_view path, const FileSt
 }
 
 std::optional<RawDigest> DigestCache::findRaw(std::string_view path, const FileStat& stat) const {
-  const std::optional<std::size_t> index = findLoaded(path, nextFound_);
+  return findRaw(path, stat, nextFound_);
+}
+
+std::optional<RawDigest> DigestCache::findRaw(std::string_view path, const FileStat& stat, std::size_t& hint) const {
+  const std::optional<std::size_t> index = findLoaded(path, hint);
   if (!index) return std::nullopt;
   const Fixed fixed = decodeFixed(entryBytes(*index).data() + 4 + path.size());
   if (!trusted(statusOf(fixed), fixed.recordedAtNs, stat)) return std::nullopt;

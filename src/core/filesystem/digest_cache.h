@@ -73,6 +73,11 @@ class DigestCache {
   std::optional<std::string> find(std::string_view path, const FileStat& stat) const;
   // The same digest as its 32 bytes.
   std::optional<std::array<unsigned char, 32>> findRaw(std::string_view path, const FileStat& stat) const;
+  // The same with a lookup hint of the caller's own (start it at 0; each
+  // lookup leaves it after the entry found), so that several threads may
+  // look up in one cache while its owner fills the next generation.
+  std::optional<std::array<unsigned char, 32>> findRaw(std::string_view path, const FileStat& stat,
+                                                       std::size_t& hint) const;
   // The loaded digest of `path` when its entry was recorded for `stat`,
   // however young: one that find() declines is only good for comparing with
   // a digest of the file's bytes read now.

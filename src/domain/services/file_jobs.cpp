@@ -135,23 +135,42 @@ void readExcludedFile(const SnapshotCopyRequest& request, CopyItem& item) {
   item.fresh = true;
 }
 
-// The open roots of a snapshot copy, shared by the tasks that open the
-// directories below them.
-struct CopyRoots {
+// What the tasks storing the groups of one copy share: the open roots below
+// which they open directories, the excluded paths and the digest cache.
+struct CopyContext {
   DirectoryHandles::Handle destination;
   DirectoryHandles::Handle previous;  // of the link source, null without one or when it is not there
+  const std::unordered_set<std::string>& excluded;
+  const DigestCache& cache;
 };
 
-void storeGroup(const SnapshotCopyRequest& request, const CopyRoots& roots, CopyGroup& group) {
+// On the pool: looks each file of the group up in the previous snapshot and
+// the digest cache, and stores it (or, excluded, reads it when the change
+// scan needs its digest). A name no record can hold fails the group there.
+void storeGroup(const SnapshotCopyRequest& request, const CopyContext& context, CopyGroup& group) {
+  std::size_t previousHint = SIZE_MAX, cacheHint = 0;
   for (CopyItem& item : group.items) {
-    if (item.excluded) {
+    const std::string& path = item.file.path;
+    if (request.linkSource) {
+      item.previousIndex = request.linkSource->digests.indexOf(path, previousHint);
+      if (item.previousIndex) previousHint = *item.previousIndex + 1;  // stored in walk order too
+    }
+    if (item.previousIndex) {
+      if (const auto raw = context.cache.findRaw(path, item.file.stat, cacheHint)) item.file.digest = digestHex(*raw);
+    }
+    if (!context.excluded.empty() && context.excluded.contains(path)) {
+      item.excluded = true;
       readExcludedFile(request, item);
       continue;
     }
+    if (!isValidUtf8(path) || !isSafeRelativePath(path)) {
+      throw GeneralError("Unsupported file name: " + decodeUtf8Lossy(path));
+    }
+    item.name = path.substr(group.dir.empty() ? 0 : group.dir.size() + 1);
     if (!group.destinationDir) {
-      group.destinationDir = DirectoryHandles(request.destinationPath, roots.destination, true).open(group.dir);
+      group.destinationDir = DirectoryHandles(request.destinationPath, context.destination, true).open(group.dir);
       if (request.linkSource) {
-        group.previousDir = DirectoryHandles(request.linkSource->filesPath, roots.previous, false).open(group.dir);
+        group.previousDir = DirectoryHandles(request.linkSource->filesPath, context.previous, false).open(group.dir);
       }
     }
     storeWorkingFile(request, group, item);
@@ -331,8 +350,8 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   const std::int64_t startedAt = DigestCache::nowNs();
   DirectoryHandles destination(request.destinationPath, true);
   SnapshotCopyResult result;
-  const auto record = [&](const std::string& path, std::string digest, std::int64_t bytes) {
-    result.hashes.insertOrAssign(path, std::move(digest));
+  const auto record = [&](std::string path, std::string digest, std::int64_t bytes) {
+    result.hashes.insertOrAssign(std::move(path), std::move(digest));
     result.fileCount += 1;
     result.totalSizeBytes += bytes;
   };
@@ -371,7 +390,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   if (changes == nullptr) {
     walkFiles(request.workingPath, [&](const WalkedFile& file) {
       request.control.throwIfCancelled();
-      walked.push_back({file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or("")});
+      walked.push_back({file.relativePath, file.stat});
     }, &rules, vault);
     for (const ScannedFile& file : walked) {
       if (excluded.empty() || !excluded.contains(file.path)) ++storedFiles, storedBytes += file.stat.sizeBytes;
@@ -384,12 +403,14 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
 
   // A commit stores about as many files as the snapshot before it.
   result.hashes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(storedFiles, 0)) + excludedInOrder.size());
-  const CopyRoots roots{destination.open(""),
-                        request.linkSource ? DirectoryHandles(request.linkSource->filesPath, false).open("") : nullptr};
+  const CopyContext context{
+      destination.open(""),
+      request.linkSource ? DirectoryHandles(request.linkSource->filesPath, false).open("") : nullptr, excluded, cache};
   std::vector<bool> seen(changes && previousHashes ? previousHashes->size() : 0);
-  std::size_t nextPrevious = 0;
+  const BaselineDigests none;
+  const BaselineDigests& previousDigests = previousHashes ? *previousHashes : none;
   OrderedPipeline<CopyGroup> pipeline(
-      vault.pool(), [&](CopyGroup& group) { storeGroup(request, roots, group); },
+      vault.pool(), [&](CopyGroup& group) { storeGroup(request, context, group); },
       [&](CopyGroup& group) {
         for (CopyItem& item : group.items) {
           const ScannedFile& file = item.file;
@@ -398,10 +419,11 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
           } else {
             cache.keep(file.path, file.stat);
           }
-          if (changes) noteChange(*changes, previousHashes ? *previousHashes : BaselineDigests(), item);
+          if (item.previousIndex && !seen.empty()) seen[*item.previousIndex] = true;
+          if (changes) noteChange(*changes, previousDigests, item);
           if (item.excluded) continue;
           meter.advance(1, changes ? 0 : file.stat.sizeBytes);
-          record(file.path, std::move(item.digest), item.bytes);
+          record(std::move(item.file.path), std::move(item.digest), item.bytes);
         }
       },
       kCopyGroupWindow);
@@ -409,33 +431,16 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   const auto flush = [&] {
     if (!group.items.empty()) pipeline.add(std::exchange(group, CopyGroup{}), true);
   };
+  // The walk only groups the files by directory: the tasks do the rest.
   const auto store = [&](ScannedFile file) {
-    CopyItem item{std::move(file)};
-    const std::string& path = item.file.path;
-    if (previousHashes) {
-      if (const auto index = previousHashes->indexOf(path, nextPrevious)) {
-        nextPrevious = *index + 1;  // the previous snapshot was stored in walk order too
-        item.previousIndex = index;
-        if (!seen.empty()) seen[*index] = true;
-      }
-    }
-    if (!excluded.empty() && excluded.contains(path)) {
-      item.excluded = true;
-      group.items.push_back(std::move(item));
-      return;
-    }
-    if (!isValidUtf8(path) || !isSafeRelativePath(path)) {
-      flush();  // the files before it come first, and so do their failures
-      throw GeneralError("Unsupported file name: " + decodeUtf8Lossy(path));
-    }
-    const std::size_t slash = path.rfind('/');
-    const std::string_view dir = slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash);
+    const std::size_t slash = file.path.rfind('/');
+    const std::string_view dir =
+        slash == std::string::npos ? std::string_view() : std::string_view(file.path).substr(0, slash);
     if (group.items.empty() || dir != group.dir) {
       flush();
       group.dir = dir;
     }
-    item.name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    group.items.push_back(std::move(item));
+    group.items.push_back(CopyItem{std::move(file)});
   };
   pipeline.run([&] {
     if (changes == nullptr) {
@@ -443,7 +448,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
     } else {
       walkFiles(request.workingPath, [&](const WalkedFile& file) {
         request.control.throwIfCancelled();
-        store({file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or("")});
+        store({file.relativePath, file.stat});
       }, rules, changes->ignored, vault);
     }
     flush();
