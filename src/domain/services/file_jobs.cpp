@@ -69,6 +69,7 @@ struct CopyItem {
   std::string digest{};  // of the stored bytes (of the working file, for an excluded one read)
   std::int64_t bytes = 0;
   bool fresh = false;  // `digest` was read from the working file in this job
+  bool changed = false;  // its digest differs from the previous snapshot's (when the change scan asks)
 };
 
 // Consecutive walked files of one directory, stored by one task of the pool,
@@ -135,6 +136,14 @@ void readExcludedFile(const SnapshotCopyRequest& request, CopyItem& item) {
   item.fresh = true;
 }
 
+// For the change scan: whether a file the previous snapshot has holds other
+// bytes now, compared on the pool rather than by the thread delivering.
+void noteChanged(const SnapshotCopyRequest& request, CopyItem& item) {
+  if (request.changes == nullptr || !item.previousIndex) return;
+  const std::string& digest = item.excluded && !item.fresh ? item.file.digest : item.digest;
+  item.changed = !request.linkSource->digests.holds(*item.previousIndex, digest);
+}
+
 // What the tasks storing the groups of one copy share: the open roots below
 // which they open directories, the excluded paths and the digest cache.
 struct CopyContext {
@@ -161,6 +170,7 @@ void storeGroup(const SnapshotCopyRequest& request, const CopyContext& context, 
     if (!context.excluded.empty() && context.excluded.contains(path)) {
       item.excluded = true;
       readExcludedFile(request, item);
+      noteChanged(request, item);
       continue;
     }
     if (!isValidUtf8(path) || !isSafeRelativePath(path)) {
@@ -174,19 +184,18 @@ void storeGroup(const SnapshotCopyRequest& request, const CopyContext& context, 
       }
     }
     storeWorkingFile(request, group, item);
+    noteChanged(request, item);
   }
 }
 
 // What a change scan reports of `item`, delivered in walk order: a file the
 // previous snapshot lacks is added, one whose digest differs is modified.
-void noteChange(ChangeSummary& changes, const BaselineDigests& previous, const CopyItem& item) {
+void noteChange(ChangeSummary& changes, const CopyItem& item) {
   const ScannedFile& file = item.file;
   if (!item.previousIndex) {
     changes.added.push_back({file.path, FileChangeType::added, file.stat.sizeBytes, std::nullopt});
-    return;
-  }
-  const std::string& digest = item.excluded && !item.fresh ? file.digest : item.digest;
-  if (!previous.holds(*item.previousIndex, digest)) {
+  } else if (item.changed) {
+    const std::string& digest = item.excluded && !item.fresh ? file.digest : item.digest;
     changes.modified.push_back({file.path, FileChangeType::modified, file.stat.sizeBytes, digest});
   }
 }
@@ -407,8 +416,6 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
       destination.open(""),
       request.linkSource ? DirectoryHandles(request.linkSource->filesPath, false).open("") : nullptr, excluded, cache};
   std::vector<bool> seen(changes && previousHashes ? previousHashes->size() : 0);
-  const BaselineDigests none;
-  const BaselineDigests& previousDigests = previousHashes ? *previousHashes : none;
   OrderedPipeline<CopyGroup> pipeline(
       vault.pool(), [&](CopyGroup& group) { storeGroup(request, context, group); },
       [&](CopyGroup& group) {
@@ -420,7 +427,7 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
             cache.keep(file.path, file.stat);
           }
           if (item.previousIndex && !seen.empty()) seen[*item.previousIndex] = true;
-          if (changes) noteChange(*changes, previousDigests, item);
+          if (changes) noteChange(*changes, item);
           if (item.excluded) continue;
           meter.advance(1, changes ? 0 : file.stat.sizeBytes);
           record(std::move(item.file.path), std::move(item.digest), item.bytes);
