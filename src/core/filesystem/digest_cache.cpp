@@ -231,10 +231,13 @@ void DigestCache::keep(std::string_view path, const FileStat& stat) {
 void DigestCache::diverge() {
   if (diverged_) return;
   diverged_ = true;
-  if (nextCount_ > 0) {
-    const std::size_t end = nextCount_ < loadedOffsets_.size() ? loadedOffsets_[nextCount_] : loaded_.size() - kTrailerSize;
-    next_.push_back({loaded_.substr(kHeaderSize, end - kHeaderSize)});
-  }
+  if (nextCount_ > 0) next_.push_back({loadedPrefix(nextCount_)});
+}
+
+std::string_view DigestCache::loadedPrefix(std::size_t count) const {
+  if (count == 0) return {};
+  const std::size_t end = count < loadedOffsets_.size() ? loadedOffsets_[count] : loaded_.size() - kTrailerSize;
+  return loaded_.substr(kHeaderSize, end - kHeaderSize);
 }
 
 void DigestCache::appendLoaded(std::size_t index) {
@@ -260,9 +263,7 @@ void DigestCache::save(const fs::path& file) const {
   if (!diverged_ && nextCount_ == loadedOffsets_.size()) return;
   const std::string head = header(nextCount_);
   if (!diverged_) {
-    const std::size_t end = nextCount_ < loadedOffsets_.size() ? loadedOffsets_[nextCount_] : loaded_.size() - kTrailerSize;
-    const std::string_view prefix = nextCount_ == 0 ? std::string_view() : loaded_.substr(kHeaderSize, end - kHeaderSize);
-    replaceCacheFile(file, {head, prefix});
+    replaceCacheFile(file, {head, loadedPrefix(nextCount_)});
     return;
   }
   // Short pieces are gathered, so that a generation of many of them is still

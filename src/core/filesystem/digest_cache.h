@@ -111,6 +111,8 @@ class DigestCache {
   // The loaded entry of `path`; `next`, the position after the previous
   // lookup, is tried first, since files come in walk order.
   std::optional<std::size_t> findLoaded(std::string_view path, std::size_t& next) const;
+  // The bytes of the first `count` loaded entries.
+  std::string_view loadedPrefix(std::size_t count) const;
   // Adds loaded entry `index` to the next generation.
   void appendLoaded(std::size_t index);
   // Adds a new entry's bytes to the next generation.

@@ -70,6 +70,7 @@ struct CopyItem {
   std::int64_t bytes = 0;
   bool fresh = false;  // `digest` was read from the working file in this job
   bool changed = false;  // its digest differs from the previous snapshot's (when the change scan asks)
+  bool vanished = false;  // no regular file there any more when its status was read
 };
 
 // Consecutive walked files of one directory, stored by one task of the pool,
@@ -77,6 +78,7 @@ struct CopyItem {
 // by side.
 struct CopyGroup {
   std::string dir;
+  DirectoryHandles::Handle workingDir{};  // opened when the walk left the files' statuses to the task
   DirectoryHandles::Handle destinationDir{};
   DirectoryHandles::Handle previousDir{};  // null when the previous snapshot has no such directory
   std::vector<CopyItem> items{};
@@ -147,18 +149,39 @@ void noteChanged(const SnapshotCopyRequest& request, CopyItem& item) {
 // What the tasks storing the groups of one copy share: the open roots below
 // which they open directories, the excluded paths and the digest cache.
 struct CopyContext {
+  DirectoryHandles::Handle working;
   DirectoryHandles::Handle destination;
   DirectoryHandles::Handle previous;  // of the link source, null without one or when it is not there
   const std::unordered_set<std::string>& excluded;
   const DigestCache& cache;
 };
 
-// On the pool: looks each file of the group up in the previous snapshot and
-// the digest cache, and stores it (or, excluded, reads it when the change
-// scan needs its digest). A name no record can hold fails the group there.
+// The status of a working file the walk listed without reading it; false
+// when no regular file is there any more (as a walk skips it).
+bool readWorkingStatus(const SnapshotCopyRequest& request, const CopyContext& context, CopyGroup& group,
+                       CopyItem& item) {
+  if (!group.workingDir) {
+    group.workingDir = DirectoryHandles(request.workingPath, context.working, false).open(group.dir);
+  }
+  if (!group.workingDir) return false;
+  const std::string name = item.file.path.substr(group.dir.empty() ? 0 : group.dir.size() + 1);
+  const auto info = statIfThere(group.workingDir->get(), name.c_str(), request.workingPath / item.file.path);
+  if (!info || !S_ISREG(info->st_mode)) return false;
+  item.file.stat = fileStatOf(*info);
+  return true;
+}
+
+// On the pool: reads each file's status when the walk left it, looks the
+// file up in the previous snapshot and the digest cache, and stores it (or,
+// excluded, reads it when the change scan needs its digest). A name no
+// record can hold fails the group there.
 void storeGroup(const SnapshotCopyRequest& request, const CopyContext& context, CopyGroup& group) {
   std::size_t previousHint = SIZE_MAX, cacheHint = 0;
   for (CopyItem& item : group.items) {
+    if (item.file.stat.mode == 0 && !readWorkingStatus(request, context, group, item)) {
+      item.vanished = true;
+      continue;
+    }
     const std::string& path = item.file.path;
     if (request.linkSource) {
       item.previousIndex = request.linkSource->digests.indexOf(path, previousHint);
@@ -413,13 +436,14 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   // A commit stores about as many files as the snapshot before it.
   result.hashes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(storedFiles, 0)) + excludedInOrder.size());
   const CopyContext context{
-      destination.open(""),
+      changes ? DirectoryHandles(request.workingPath, false).open("") : nullptr, destination.open(""),
       request.linkSource ? DirectoryHandles(request.linkSource->filesPath, false).open("") : nullptr, excluded, cache};
   std::vector<bool> seen(changes && previousHashes ? previousHashes->size() : 0);
   OrderedPipeline<CopyGroup> pipeline(
       vault.pool(), [&](CopyGroup& group) { storeGroup(request, context, group); },
       [&](CopyGroup& group) {
         for (CopyItem& item : group.items) {
+          if (item.vanished) continue;
           const ScannedFile& file = item.file;
           if (item.fresh) {
             cache.record(file.path, file.stat, item.digest, startedAt);
@@ -453,10 +477,11 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
     if (changes == nullptr) {
       for (ScannedFile& file : walked) store(std::move(file));
     } else {
+      // The status of each file is read by the task that stores it.
       walkFiles(request.workingPath, [&](const WalkedFile& file) {
         request.control.throwIfCancelled();
         store({file.relativePath, file.stat});
-      }, rules, changes->ignored, vault);
+      }, rules, changes->ignored, vault, FileStatusRead::caller);
     }
     flush();
   });

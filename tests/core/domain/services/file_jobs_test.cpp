@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -360,8 +361,8 @@ TEST_F(SnapshotSharingTest, ACopyThatListsTheChangesReportsWhatAScanReports) {
   ASSERT_EQ(scanned.ignored.files + scanned.ignored.folders, 2);
   int run = 0;
   for (const bool settledCache : {false, true}) {
-    for (const std::vector<std::string>& excluded : {std::vector<std::string>{},
-                                                     std::vector<std::string>{"sub/edited.txt", "new.txt", "mode.txt"}}) {
+    const std::vector<std::string> someExcluded{"sub/edited.txt", "new.txt", "mode.txt"};
+    for (const std::vector<std::string>& excluded : {std::vector<std::string>{}, someExcluded}) {
       SCOPED_TRACE(std::string(settledCache ? "cached, " : "read, ") + std::to_string(excluded.size()) + " excluded");
       fs::remove(vault_ / "cache.bin");
       if (settledCache) {
@@ -394,6 +395,41 @@ TEST_F(SnapshotSharingTest, ACopyThatListsTheChangesReportsWhatAScanReports) {
       EXPECT_TRUE(sameFile("kept.txt", listingDir));
     }
   }
+}
+
+// A file the walk listed but that is gone when its status is read is left
+// out as a walk leaves it out: not stored, and reported deleted.
+TEST_F(SnapshotSharingTest, AFileGoneBeforeItsStatusIsReadIsNeitherStoredNorAFailure) {
+  for (const char* name : {"x", "y", "z"}) write(std::string("many/") + name, name);
+  FileHashes baseline = previous.hashes;
+  for (const char* name : {"x", "y", "z"}) baseline.insertOrAssign(std::string("many/") + name, sha256Text(name));
+  fs::create_directories(vault_ / "previous/many");
+  for (const char* name : {"x", "y", "z"}) fs::copy_file(work_ / "many" / name, vault_ / "previous/many" / name);
+  for (const char* name : {"x", "y", "z"}) fs::permissions(vault_ / "previous/many" / name, fs::perms(0444));
+  std::vector<std::string> removed;
+  SnapshotCopyRequest request = sharing();
+  request.linkSource->digests = baseline;
+  request.link = [&](int oldDir, const char* oldName, int newDir, const char* newName) {
+    if (removed.empty() && std::string_view(oldName).size() == 1) {
+      for (const char* name : {"x", "y", "z"}) {
+        if (std::string_view(name) != oldName && fs::remove(work_ / "many" / name)) {
+          removed.push_back(std::string("many/") + name);
+        }
+      }
+    }
+    return hardLink(oldDir, oldName, newDir, newName);
+  };
+  ChangeSummary changes;
+  request.changes = &changes;
+  const SnapshotCopyResult stored = copyTo(vault_ / "listing", request);
+  ASSERT_EQ(removed.size(), 2u);
+  for (const std::string& path : removed) EXPECT_FALSE(stored.hashes.contains(path)) << path;
+  EXPECT_EQ(stored.fileCount, 5);  // kept.txt, sub/edited.txt, mode.txt, new.txt and the one left of many/
+  std::vector<std::string> deleted;
+  for (const FileChange& change : changes.deleted) deleted.push_back(change.path);
+  std::sort(deleted.begin(), deleted.end());
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(deleted, removed);
 }
 
 TEST_F(SnapshotSharingTest, WhereNoLinkCanBeMadeFilesAreCopied) {

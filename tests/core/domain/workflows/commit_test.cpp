@@ -125,10 +125,11 @@ TEST_F(CommitTest, StoresWhatItsScanReportsAndRecordsTheDigestsOfTheStoredBytes)
   write("edited.txt", "v2");
 
   std::map<std::string, FileChangeType> reported;
-  const CommitResult result = commitChanges(repo, versions, project.id, {.message = "m"}, [&](const ChangeSummary& changes) {
+  const auto scanned = [&](const ChangeSummary& changes) {
     for (const FileChange& change : changes.all()) reported[change.path] = change.type;
     write("later.txt", "after the scan");
-  });
+  };
+  const CommitResult result = commitChanges(repo, versions, project.id, {.message = "m"}, scanned);
 
   EXPECT_EQ(reported, (std::map<std::string, FileChangeType>{{"a.txt", FileChangeType::modified},
                                                              {"b.txt", FileChangeType::added},
