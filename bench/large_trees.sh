@@ -17,6 +17,10 @@
 #            keeps each tree, its project and its git repository in DIR and
 #            reuses them on the next run (the 1,000,000-file tree takes minutes
 #            and about 12 GiB to set up: tree, first snapshot, git objects)
+#        KIVO_BASE_CLI=FILE bench/large_trees.sh ...
+#            also times FILE (a kivo-cli built from the engine before a change)
+#            on the same trees and vaults, turn about with this build, and
+#            prints its median beside this build's
 #
 # Trees: 20,000 files of 1-64 KiB in 1,000 folders (the tree of run.sh);
 # 100,000 files of 0.1-2 KiB in 5,000 folders; 1,000,000 files of 0.1-1 KiB
@@ -49,13 +53,23 @@ source "$root/bench/measure.sh"
 seconds() { awk -v a="$1" 'BEGIN {printf "%.3f s", a / 1e6}'; }
 megabytes() { awk -v m="$1" 'BEGIN {printf "%.0f MB", m / 1024}'; }
 
+base_cli="${KIVO_BASE_CLI:-}"
+
 rows=()
-# row LABEL OURS REFERENCE TARGET: kivo's median time and peak against a reference's.
+# row LABEL OURS REFERENCE TARGET [BEFORE]: kivo's median time and peak against
+# a reference's, and the engine before's median time, peak and ratio.
 row() {
-  local t r
+  local t r before=""
   t=$(median "$2" 1) r=$(median "$3" 1)
-  rows+=("$(printf '%-28s %10s %7s  %10s %7s  %5s  %5s' "$1" "$(seconds "$t")" "$(megabytes "$(median "$2" 2)")" \
-    "$(seconds "$r")" "$(megabytes "$(median "$3" 2)")" "$(awk -v a="$t" -v b="$r" 'BEGIN {printf "%.2f", a / b}')" "$4")")
+  if [ -n "${5:-}" ] && [ -f "$scratch/m/$5" ]; then
+    local b
+    b=$(median "$5" 1)
+    before="$(printf '%10s %7s  %5s' "$(seconds "$b")" "$(megabytes "$(median "$5" 2)")" \
+      "$(awk -v a="$b" -v c="$r" 'BEGIN {printf "%.2f", a / c}')")"
+  fi
+  rows+=("$(printf '%-28s %10s %7s  %10s %7s  %5s  %5s  %s' "$1" "$(seconds "$t")" "$(megabytes "$(median "$2" 2)")" \
+    "$(seconds "$r")" "$(megabytes "$(median "$3" 2)")" "$(awk -v a="$t" -v b="$r" 'BEGIN {printf "%.2f", a / b}')" "$4" \
+    "$before")")
 }
 
 for files in "${sizes[@]}"; do
@@ -98,6 +112,14 @@ for files in "${sizes[@]}"; do
     sync
     measure "floor$files" "$floor" "$latest/files" "$base/floor/version"
     measure "git$files" sh -c '"$@" add -A && "$@" commit -qm change' sh "${git[@]}"
+    if [ -n "$base_cli" ]; then
+      round=$((round + 1))
+      "$corpus" modify "$tree" 10 "$((files + round))"
+      sync
+      measure "basecommit$files" "$base_cli" commit "$project" -m "commit $round"
+      echo "$round" >"$base/ready"
+      "${git[@]}" add -A && "${git[@]}" commit -qm change
+    fi
   done
   rm -rf "$base/floor"
 
@@ -108,15 +130,17 @@ for files in "${sizes[@]}"; do
     measure "status$files" "$kivo" status "$project"
     measure "find$files" find "$tree/" -type f -printf '%s %T@ %C@ %i %p\n'
     measure "gitstatus$files" "${git[@]}" status --porcelain
+    [ -z "$base_cli" ] || measure "basestatus$files" "$base_cli" status "$project"
   done
-  row "status, $files files" "status$files" "find$files" "1.0"
+  row "status, $files files" "status$files" "find$files" "1.0" "basestatus$files"
   row "  against git status" "status$files" "gitstatus$files" ""
-  row "commit, $files files" "commit$files" "floor$files" "1.1"
+  row "commit, $files files" "commit$files" "floor$files" "1.1" "basecommit$files"
   row "  against git commit" "commit$files" "git$files" ""
 done
 
 echo
 echo "kivo-cli on large trees against their floors and git, median of $runs runs, $(nproc) cores, $(date +%F)"
-printf '%-28s %10s %7s  %10s %7s  %5s  %5s\n' "operation" "kivo" "peak" "reference" "peak" "ratio" "target"
+printf '%-28s %10s %7s  %10s %7s  %5s  %5s  %s\n' "operation" "kivo" "peak" "reference" "peak" "ratio" "target" \
+  "${base_cli:+    before    peak  ratio}"
 for line in "${rows[@]}"; do echo "$line"; done
 echo "references: status against find -printf of every file (its floor), commit against bench/layout_floor.cpp"

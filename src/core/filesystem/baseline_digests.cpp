@@ -16,22 +16,24 @@ std::size_t slotOf(std::string_view path, std::size_t tableSize) {
 BaselineDigests::BaselineDigests(const FileHashes& hashes) : hashes_(hashes) {}
 
 BaselineDigests::BaselineDigests(std::shared_ptr<const void> owner, std::vector<Entry> entries)
-    : owner_(std::move(owner)), entries_(std::move(entries)) {
-  buildIndex();
-}
+    : owner_(std::move(owner)), view_(indexed(std::move(entries))) {}
 
-void BaselineDigests::buildIndex() {
-  if (entries_.empty()) return;
-  buckets_.assign(std::bit_ceil(2 * entries_.size()), 0);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t slot = slotOf(entries_[i].path, buckets_.size());
-    while (buckets_[slot] != 0) slot = (slot + 1) & (buckets_.size() - 1);
-    buckets_[slot] = static_cast<std::uint32_t>(i + 1);
+std::shared_ptr<const BaselineDigests::View> BaselineDigests::indexed(std::vector<Entry> entries) {
+  auto view = std::make_shared<View>();
+  view->entries = std::move(entries);
+  if (view->entries.empty()) return view;
+  std::vector<std::uint32_t>& buckets = view->buckets;
+  buckets.assign(std::bit_ceil(2 * view->entries.size()), 0);
+  for (std::size_t i = 0; i < view->entries.size(); ++i) {
+    std::size_t slot = slotOf(view->entries[i].path, buckets.size());
+    while (buckets[slot] != 0) slot = (slot + 1) & (buckets.size() - 1);
+    buckets[slot] = static_cast<std::uint32_t>(i + 1);
   }
+  return view;
 }
 
 BaselineDigests::Entry BaselineDigests::entry(std::size_t index) const {
-  if (!hashes_) return entries_[index];
+  if (!hashes_) return view_->entries[index];
   const auto& [path, digest] = hashes_->entries()[index];
   return {path, nullptr, digest};
 }
@@ -60,11 +62,13 @@ bool BaselineDigests::holds(std::size_t index, std::string_view hexDigest) const
 
 std::optional<std::size_t> BaselineDigests::indexOf(std::string_view path, std::size_t hint) const {
   if (hashes_) return hashes_->indexOf(path, hint);
-  if (hint < entries_.size() && entries_[hint].path == path) return hint;
-  if (buckets_.empty()) return std::nullopt;
-  for (std::size_t slot = slotOf(path, buckets_.size()); buckets_[slot] != 0;
-       slot = (slot + 1) & (buckets_.size() - 1)) {
-    if (entries_[buckets_[slot] - 1].path == path) return buckets_[slot] - 1;
+  if (!view_) return std::nullopt;
+  const std::vector<Entry>& entries = view_->entries;
+  const std::vector<std::uint32_t>& buckets = view_->buckets;
+  if (hint < entries.size() && entries[hint].path == path) return hint;
+  if (buckets.empty()) return std::nullopt;
+  for (std::size_t slot = slotOf(path, buckets.size()); buckets[slot] != 0; slot = (slot + 1) & (buckets.size() - 1)) {
+    if (entries[buckets[slot] - 1].path == path) return buckets[slot] - 1;
   }
   return std::nullopt;
 }

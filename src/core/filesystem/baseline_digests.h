@@ -20,8 +20,8 @@ namespace kivo {
 // copy, its own index) or views the bytes of a binary record copy (see
 // version_record_copy.h), where most digests are stored raw.
 //
-// Value type; copies share the viewed bytes. Immutable, so safe to read from
-// several threads.
+// Value type; copies share the viewed bytes and the index over them, so a
+// copy costs next to nothing. Immutable, so safe to read from several threads.
 class BaselineDigests {
  public:
   // No files.
@@ -43,10 +43,10 @@ class BaselineDigests {
   // Paths must be unique.
   BaselineDigests(std::shared_ptr<const void> owner, std::vector<Entry> entries);
 
-  std::size_t size() const { return hashes_ ? hashes_->size() : entries_.size(); }
+  std::size_t size() const { return hashes_ ? hashes_->size() : view_ ? view_->entries.size() : 0; }
   bool empty() const { return size() == 0; }
   std::string_view path(std::size_t index) const {
-    return hashes_ ? std::string_view(hashes_->entries()[index].first) : entries_[index].path;
+    return hashes_ ? std::string_view(hashes_->entries()[index].first) : view_->entries[index].path;
   }
   // The digest of entry `index` in 64 lowercase hexadecimal characters (or
   // its text, for a digest that is not one).
@@ -60,14 +60,18 @@ class BaselineDigests {
   std::optional<std::size_t> indexOf(std::string_view path, std::size_t hint = SIZE_MAX) const;
 
  private:
-  void buildIndex();
+  // The entries over viewed bytes and their index.
+  struct View {
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> buckets;  // open addressing: entry index + 1, 0 for a free slot
+  };
+  static std::shared_ptr<const View> indexed(std::vector<Entry> entries);
   // The digest of entry `index` as raw bytes or text.
   Entry entry(std::size_t index) const;
 
   std::optional<FileHashes> hashes_;  // when built from a FileHashes; the rest is unused then
   std::shared_ptr<const void> owner_;
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> buckets_;  // open addressing: entry index + 1, 0 for a free slot
+  std::shared_ptr<const View> view_;
 };
 
 }  // namespace kivo

@@ -164,7 +164,11 @@ std::optional<std::string> DigestCache::find(std::string_view path, const FileSt
 }
 
 std::optional<RawDigest> DigestCache::findRaw(std::string_view path, const FileStat& stat) const {
-  const std::optional<std::size_t> index = findLoaded(path, nextFound_);
+  return findRaw(path, stat, nextFound_);
+}
+
+std::optional<RawDigest> DigestCache::findRaw(std::string_view path, const FileStat& stat, std::size_t& hint) const {
+  const std::optional<std::size_t> index = findLoaded(path, hint);
   if (!index) return std::nullopt;
   const Fixed fixed = decodeFixed(entryBytes(*index).data() + 4 + path.size());
   if (!trusted(statusOf(fixed), fixed.recordedAtNs, stat)) return std::nullopt;
@@ -205,7 +209,11 @@ void DigestCache::record(std::string_view path, const FileStat& stat, std::strin
   putBinary(bytes, stat.device);
   putBinary(bytes, recordedAtNs);
   bytes.append(reinterpret_cast<const char*>(digest->data()), digest->size());
-  append(bytes);
+  if (!diverged_ && nextCount_ < loadedOffsets_.size() && entryBytes(nextCount_) == bytes) {
+    ++nextCount_;
+    return;
+  }
+  appendNew(bytes);
 }
 
 void DigestCache::keep(std::string_view path, const FileStat& stat) {
@@ -217,33 +225,66 @@ void DigestCache::keep(std::string_view path, const FileStat& stat) {
     ++nextCount_;  // the loaded entry in its loaded place
     return;
   }
-  append(bytes);
+  appendLoaded(*index);
 }
 
-void DigestCache::append(std::string_view bytes) {
-  if (!diverged_) {
-    if (nextCount_ < loadedOffsets_.size() && entryBytes(nextCount_) == bytes) {
-      ++nextCount_;
-      return;
-    }
-    diverged_ = true;
-    next_ = loadedPrefix(nextCount_);
+void DigestCache::diverge() {
+  if (diverged_) return;
+  diverged_ = true;
+  if (nextCount_ > 0) next_.push_back({loadedPrefix(nextCount_)});
+}
+
+std::string_view DigestCache::loadedPrefix(std::size_t count) const {
+  if (count == 0) return {};
+  const std::size_t end = count < loadedOffsets_.size() ? loadedOffsets_[count] : loaded_.size() - kTrailerSize;
+  return loaded_.substr(kHeaderSize, end - kHeaderSize);
+}
+
+void DigestCache::appendLoaded(std::size_t index) {
+  diverge();
+  const std::string_view bytes = entryBytes(index);
+  Piece* last = next_.empty() ? nullptr : &next_.back();
+  if (last != nullptr && last->bytes.empty() && last->loaded.data() + last->loaded.size() == bytes.data()) {
+    last->loaded = std::string_view(last->loaded.data(), last->loaded.size() + bytes.size());
+  } else {
+    next_.push_back({bytes});
   }
-  next_.append(bytes);
   ++nextCount_;
 }
 
-std::string DigestCache::loadedPrefix(std::size_t count) const {
-  if (count == 0) return {};
-  const std::size_t end = count < loadedOffsets_.size() ? loadedOffsets_[count] : loaded_.size() - kTrailerSize;
-  return std::string(loaded_.substr(kHeaderSize, end - kHeaderSize));
+void DigestCache::appendNew(std::string_view bytes) {
+  diverge();
+  if (next_.empty() || next_.back().bytes.empty()) next_.emplace_back();
+  next_.back().bytes.append(bytes);
+  ++nextCount_;
 }
 
 void DigestCache::save(const fs::path& file) const {
   if (!diverged_ && nextCount_ == loadedOffsets_.size()) return;
   const std::string head = header(nextCount_);
-  const std::string prefix = diverged_ ? std::string() : loadedPrefix(nextCount_);
-  replaceCacheFile(file, {head, diverged_ ? std::string_view(next_) : std::string_view(prefix)});
+  if (!diverged_) {
+    replaceCacheFile(file, {head, loadedPrefix(nextCount_)});
+    return;
+  }
+  // Short pieces are gathered, so that a generation of many of them is still
+  // written a mebibyte at a time.
+  constexpr std::size_t kGathered = 1 << 20;
+  replaceCacheFileStreamed(file, [&](const std::function<void(std::string_view)>& sink) {
+    std::string gathered = head;
+    for (const Piece& piece : next_) {
+      const std::string_view bytes = piece.bytes.empty() ? piece.loaded : std::string_view(piece.bytes);
+      if (gathered.size() + bytes.size() > kGathered) {
+        sink(gathered);
+        gathered.clear();
+      }
+      if (bytes.size() >= kGathered) {
+        sink(bytes);
+      } else {
+        gathered.append(bytes);
+      }
+    }
+    sink(gathered);
+  });
 }
 
 }  // namespace kivo

@@ -73,6 +73,11 @@ class DigestCache {
   std::optional<std::string> find(std::string_view path, const FileStat& stat) const;
   // The same digest as its 32 bytes.
   std::optional<std::array<unsigned char, 32>> findRaw(std::string_view path, const FileStat& stat) const;
+  // The same with a lookup hint of the caller's own (start it at 0; each
+  // lookup leaves it after the entry found), so that several threads may
+  // look up in one cache while its owner fills the next generation.
+  std::optional<std::array<unsigned char, 32>> findRaw(std::string_view path, const FileStat& stat,
+                                                       std::size_t& hint) const;
   // The loaded digest of `path` when its entry was recorded for `stat`,
   // however young: one that find() declines is only good for comparing with
   // a digest of the file's bytes read now.
@@ -107,8 +112,14 @@ class DigestCache {
   // lookup, is tried first, since files come in walk order.
   std::optional<std::size_t> findLoaded(std::string_view path, std::size_t& next) const;
   // The bytes of the first `count` loaded entries.
-  std::string loadedPrefix(std::size_t count) const;
-  void append(std::string_view bytes);
+  std::string_view loadedPrefix(std::size_t count) const;
+  // Adds loaded entry `index` to the next generation.
+  void appendLoaded(std::size_t index);
+  // Adds a new entry's bytes to the next generation.
+  void appendNew(std::string_view bytes);
+  // Where the next generation leaves the loaded one: the loaded entries so
+  // far become its first piece.
+  void diverge();
 
   std::string_view loaded_;                   // the whole file as read, in loadedBytes_
   std::shared_ptr<const char[]> loadedBytes_;
@@ -118,8 +129,15 @@ class DigestCache {
   std::size_t nextKept_ = 0;
 
   // The next generation: while it repeats the loaded entries one for one it
-  // is only counted; from the first difference on it is kept in next_.
-  std::string next_;
+  // is only counted; from the first difference on it is kept as pieces, each
+  // either a run of consecutive loaded entries (a view of loaded_) or new
+  // entries' bytes, so that a generation that keeps most entries of a large
+  // cache holds little beyond the loaded file.
+  struct Piece {
+    std::string_view loaded{};  // when `bytes` is empty
+    std::string bytes{};
+  };
+  std::vector<Piece> next_;
   std::size_t nextCount_ = 0;
   bool diverged_ = false;
 };

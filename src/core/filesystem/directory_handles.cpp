@@ -18,6 +18,11 @@ bool isAbsent(int error) { return error == ENOENT || error == ENOTDIR || error =
 
 DirectoryHandles::DirectoryHandles(fs::path root, bool create) : root_(std::move(root)), create_(create) {}
 
+DirectoryHandles::DirectoryHandles(fs::path root, Handle rootHandle, bool create)
+    : root_(std::move(root)), create_(create) {
+  remember("", std::move(rootHandle));
+}
+
 DirectoryHandles::Handle DirectoryHandles::open(std::string_view relativeDir) {
   // Up to the nearest directory known (the root at the latest), then down one
   // name at a time, remembering each directory on the way: no recursion, so

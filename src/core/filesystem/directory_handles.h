@@ -26,6 +26,9 @@ class DirectoryHandles {
   // With `create`, directories missing on the way are made (mode 0777 less
   // the umask), the root included.
   DirectoryHandles(std::filesystem::path root, bool create);
+  // The same below a root already open as `rootHandle` (null: the root is
+  // not there), so that several objects, one per thread, share its handle.
+  DirectoryHandles(std::filesystem::path root, Handle rootHandle, bool create);
 
   // The directory `relativeDir` below the root ("" for the root itself, else
   // names joined by "/"). Without `create`, nullptr when it is not there as a

@@ -103,8 +103,9 @@ struct Level {
 class Walker {
  public:
   Walker(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules* rules,
-         Vault& vault, IgnoredTally* ignored = nullptr)
-      : root_(root), visit_(visit), rules_(rules), ignored_(ignored), vault_(vaultIdentity(vault)),
+         Vault& vault, IgnoredTally* ignored = nullptr, FileStatusRead statusRead = FileStatusRead::walk)
+      : root_(root), visit_(visit), rules_(rules), ignored_(ignored), readsStatus_(statusRead == FileStatusRead::walk),
+        vault_(vaultIdentity(vault)),
         batches_(vault.pool(), [this](FileBatch& batch) { readStatus(batch); },
                  [this](FileBatch& batch) { deliver(batch); }) {}
 
@@ -189,7 +190,9 @@ class Walker {
   }
 
   void flush() {
-    if (!pending_.names.empty()) batches_.add(std::exchange(pending_, FileBatch{}), true);
+    if (pending_.names.empty()) return;
+    if (!readsStatus_) readStatus(pending_);  // only the ignore rules to apply: no work for the pool
+    batches_.add(std::exchange(pending_, FileBatch{}), readsStatus_);
   }
 
   // A directory, or an entry of unknown type, at `name` in the directory open
@@ -343,7 +346,8 @@ class Walker {
     matched_[pattern] = true;
   }
 
-  // On the pool. A file that vanished, or turned into something else, since
+  // On the pool (on the walking thread when the caller reads the statuses).
+  // A file that vanished, or turned into something else, since
   // it was listed is skipped. An ignored file is only counted: the listing
   // said it is a regular file, and its status is not needed.
   void readStatus(FileBatch& batch) const {
@@ -355,6 +359,10 @@ class Walker {
         if (batch.ignoredPatterns.empty() || batch.ignoredPatterns.back() != *match) {
           batch.ignoredPatterns.push_back(*match);
         }
+        continue;
+      }
+      if (!readsStatus_) {
+        batch.files.push_back({std::move(relative), FileStat{}});
         continue;
       }
       EntryStatus info;
@@ -385,6 +393,7 @@ class Walker {
   const std::function<void(const WalkedFile&)>& visit_;
   const IgnoreRules* rules_;
   IgnoredTally* const ignored_;  // counts what the rules leave out, when set
+  const bool readsStatus_;       // of the files the listing types as regular
   std::vector<bool> matched_;    // by pattern index, while counting
   const std::optional<std::pair<std::uint64_t, std::uint64_t>> vault_;  // never entered
   std::vector<Level> levels_;  // from the root down to the directory being listed
@@ -407,8 +416,8 @@ void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)
 }
 
 void walkFiles(const fs::path& root, const std::function<void(const WalkedFile&)>& visit, const IgnoreRules& rules,
-               IgnoredTally& ignored, Vault& vault) {
-  Walker(root, visit, &rules, vault, &ignored).run();
+               IgnoredTally& ignored, Vault& vault, FileStatusRead statusRead) {
+  Walker(root, visit, &rules, vault, &ignored, statusRead).run();
 }
 
 }  // namespace kivo

@@ -58,11 +58,21 @@ struct WalkedFile {
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
                const IgnoreRules* rules, Vault& vault);
 
+// Whether a walk reads the status of the files it reports.
+enum class FileStatusRead {
+  walk,    // read on the walk's workers, as walkFiles describes
+  caller,  // not read where the listing says an entry is a regular file: its
+           // WalkedFile::stat is all zero (mode 0), and the caller, which
+           // reads it itself, decides what a file that vanished or turned
+           // into something else means
+};
+
 // walkFiles with `rules` that also counts into `ignored` (reset first) what
 // they leave out, at no cost in system calls: the ignored regular files listed
 // (whose status is not read when the listing gives their type) and each
 // wholly ignored directory as one folder, not entered.
 void walkFiles(const std::filesystem::path& root, const std::function<void(const WalkedFile&)>& visit,
-               const IgnoreRules& rules, IgnoredTally& ignored, Vault& vault);
+               const IgnoreRules& rules, IgnoredTally& ignored, Vault& vault,
+               FileStatusRead statusRead = FileStatusRead::walk);
 
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #include "domain/services/file_jobs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -56,21 +57,26 @@ struct ScanItem {
 // ---- snapshot copy ----
 
 struct CopyItem {
-  const ScannedFile* file = nullptr;  // its digest, when known, stands for the working file now
+  ScannedFile file;  // its digest, when known, stands for the working file now
   bool excluded = false;  // walked but not stored; only its cache entry is kept
   std::string name{};
   // Set when the previous snapshot records the path: its copy there may be
   // shared when it has the same size and is what a copy made now would be.
-  const std::string* previousDigest = nullptr;
+  std::optional<std::size_t> previousIndex{};  // in LinkSource::digests
 
-  std::string digest{};  // of the stored bytes
+  std::string digest{};  // of the stored bytes (of the working file, for an excluded one read)
   std::int64_t bytes = 0;
   bool fresh = false;  // `digest` was read from the working file in this job
+  bool changed = false;  // its digest differs from the previous snapshot's (when the change scan asks)
+  bool vanished = false;  // no regular file there any more when its status was read
 };
 
-// Consecutive walked files of one directory, stored by one task of the pool.
+// Consecutive walked files of one directory, stored by one task of the pool,
+// which opens (and makes) the directory too, so that folders are made side
+// by side.
 struct CopyGroup {
   std::string dir;
+  DirectoryHandles::Handle workingDir{};  // opened when the walk left the files' statuses to the task
   DirectoryHandles::Handle destinationDir{};
   DirectoryHandles::Handle previousDir{};  // null when the previous snapshot has no such directory
   std::vector<CopyItem> items{};
@@ -83,11 +89,11 @@ constexpr std::size_t kCopyGroupWindow = 64;
 // Whether the previous copy of `item` is a regular file with the working
 // file's size and the mode a copy made now would get (canShareStoredCopy).
 bool previousCopyMatches(const SnapshotCopyRequest& request, const CopyGroup& group, const CopyItem& item) {
-  if (!group.previousDir || item.previousDigest == nullptr) return false;
+  if (!group.previousDir || !item.previousIndex) return false;
   const auto info =
-      statIfThere(*group.previousDir, item.name.c_str(), request.linkSource->filesPath / pathFromText(item.file->path));
-  return info && info->isRegular() && info->sizeBytes == item.file->stat.sizeBytes &&
-         canShareStoredCopy(item.file->stat.mode, info->mode);
+      statIfThere(*group.previousDir, item.name.c_str(), request.linkSource->filesPath / pathFromText(item.file.path));
+  return info && info->isRegular() && info->sizeBytes == item.file.stat.sizeBytes &&
+         canShareStoredCopy(item.file.stat.mode, info->mode);
 }
 
 // Stores one working file as a link to its previous copy or as a copy.
@@ -97,17 +103,18 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     return request.link(*group.previousDir, item.name.c_str(), *group.destinationDir,
                         item.name.c_str()) == 0;
   };
-  const std::string& known = item.file->digest;
-  if (shareable && !known.empty() && known == *item.previousDigest && linkPrevious()) {
+  const std::string& known = item.file.digest;
+  const BaselineDigests& previous = request.linkSource->digests;
+  if (shareable && !known.empty() && previous.holds(*item.previousIndex, known) && linkPrevious()) {
     item.digest = known;  // the digest stands for the file: not opened at all
-    item.bytes = item.file->stat.sizeBytes;
+    item.bytes = item.file.stat.sizeBytes;
     return;
   }
-  const fs::path source = request.workingPath / pathFromText(item.file->path);
+  const fs::path source = request.workingPath / pathFromText(item.file.path);
   const OpenFile file = openRegular(source);
   if (shareable && known.empty()) {
     Streamed read = stream(file.first.get(), source);
-    if (read.digest == *item.previousDigest && linkPrevious()) {
+    if (previous.holds(*item.previousIndex, read.digest) && linkPrevious()) {
       item.digest = std::move(read.digest);
       item.bytes = read.bytes;
       item.fresh = true;
@@ -115,15 +122,102 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
     }
   }
   Streamed copied =
-      storeCopy(file, source, *group.destinationDir, item.name, request.destinationPath / pathFromText(item.file->path));
+      storeCopy(file, source, *group.destinationDir, item.name, request.destinationPath / pathFromText(item.file.path));
   item.digest = std::move(copied.digest);
   item.bytes = copied.bytes;
   item.fresh = true;
 }
 
-void storeGroup(const SnapshotCopyRequest& request, CopyGroup& group) {
+// An excluded file is read only to tell a change scan whether it changed:
+// when the previous snapshot has it and its digest is not known.
+void readExcludedFile(const SnapshotCopyRequest& request, CopyItem& item) {
+  if (request.changes == nullptr || !item.previousIndex || !item.file.digest.empty()) return;
+  item.digest = sha256File(request.workingPath / item.file.path);
+  item.fresh = true;
+}
+
+// For the change scan: whether a file the previous snapshot has holds other
+// bytes now, compared on the pool rather than by the thread delivering.
+void noteChanged(const SnapshotCopyRequest& request, CopyItem& item) {
+  if (request.changes == nullptr || !item.previousIndex) return;
+  const std::string& digest = item.excluded && !item.fresh ? item.file.digest : item.digest;
+  item.changed = !request.linkSource->digests.holds(*item.previousIndex, digest);
+}
+
+// What the tasks storing the groups of one copy share: the open roots below
+// which they open directories, the excluded paths and the digest cache.
+struct CopyContext {
+  DirectoryHandles::Handle working;
+  DirectoryHandles::Handle destination;
+  DirectoryHandles::Handle previous;  // of the link source, null without one or when it is not there
+  const std::unordered_set<std::string>& excluded;
+  const DigestCache& cache;
+};
+
+// The status of a working file the walk listed without reading it; false
+// when no regular file is there any more (as a walk skips it).
+bool readWorkingStatus(const SnapshotCopyRequest& request, const CopyContext& context, CopyGroup& group,
+                       CopyItem& item) {
+  if (!group.workingDir) {
+    group.workingDir = DirectoryHandles(request.workingPath, context.working, false).open(group.dir);
+  }
+  if (!group.workingDir) return false;
+  const std::string name = item.file.path.substr(group.dir.empty() ? 0 : group.dir.size() + 1);
+  const auto info = statIfThere(*group.workingDir, name.c_str(), request.workingPath / pathFromText(item.file.path));
+  if (!info || !info->isRegular()) return false;
+  item.file.stat = fileStatOf(*info);
+  return true;
+}
+
+// On the pool: reads each file's status when the walk left it, looks the
+// file up in the previous snapshot and the digest cache, and stores it (or,
+// excluded, reads it when the change scan needs its digest). A name no
+// record can hold fails the group there.
+void storeGroup(const SnapshotCopyRequest& request, const CopyContext& context, CopyGroup& group) {
+  std::size_t previousHint = SIZE_MAX, cacheHint = 0;
   for (CopyItem& item : group.items) {
-    if (!item.excluded) storeWorkingFile(request, group, item);
+    if (item.file.stat.mode == 0 && !readWorkingStatus(request, context, group, item)) {
+      item.vanished = true;
+      continue;
+    }
+    const std::string& path = item.file.path;
+    if (request.linkSource) {
+      item.previousIndex = request.linkSource->digests.indexOf(path, previousHint);
+      if (item.previousIndex) previousHint = *item.previousIndex + 1;  // stored in walk order too
+    }
+    if (item.previousIndex) {
+      if (const auto raw = context.cache.findRaw(path, item.file.stat, cacheHint)) item.file.digest = digestHex(*raw);
+    }
+    if (!context.excluded.empty() && context.excluded.contains(path)) {
+      item.excluded = true;
+      readExcludedFile(request, item);
+      noteChanged(request, item);
+      continue;
+    }
+    if (!isValidUtf8(path) || !isSafeRelativePath(path)) {
+      throw GeneralError("Unsupported file name: " + decodeUtf8Lossy(path));
+    }
+    item.name = path.substr(group.dir.empty() ? 0 : group.dir.size() + 1);
+    if (!group.destinationDir) {
+      group.destinationDir = DirectoryHandles(request.destinationPath, context.destination, true).open(group.dir);
+      if (request.linkSource) {
+        group.previousDir = DirectoryHandles(request.linkSource->filesPath, context.previous, false).open(group.dir);
+      }
+    }
+    storeWorkingFile(request, group, item);
+    noteChanged(request, item);
+  }
+}
+
+// What a change scan reports of `item`, delivered in walk order: a file the
+// previous snapshot lacks is added, one whose digest differs is modified.
+void noteChange(ChangeSummary& changes, const CopyItem& item) {
+  const ScannedFile& file = item.file;
+  if (!item.previousIndex) {
+    changes.added.push_back({file.path, FileChangeType::added, file.stat.sizeBytes, std::nullopt});
+  } else if (item.changed) {
+    const std::string& digest = item.excluded && !item.fresh ? file.digest : item.digest;
+    changes.modified.push_back({file.path, FileChangeType::modified, file.stat.sizeBytes, digest});
   }
 }
 
@@ -307,14 +401,13 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   for (const std::string& path : request.excludedPaths) {
     if (excluded.insert(path).second) excludedInOrder.push_back(path);
   }
-  // A scan's file list comes with its digests; the scan kept the cache.
-  const bool useCache = request.digestCache && !request.scannedFiles;
+  const bool useCache = request.digestCache.has_value();
   DigestCache cache = useCache ? DigestCache::load(*request.digestCache) : DigestCache();
   const std::int64_t startedAt = DigestCache::nowNs();
   DirectoryHandles destination(request.destinationPath, true);
   SnapshotCopyResult result;
-  const auto record = [&](const std::string& path, std::string digest, std::int64_t bytes) {
-    result.hashes.insertOrAssign(path, std::move(digest));
+  const auto record = [&](std::string path, std::string digest, std::int64_t bytes) {
+    result.hashes.insertOrAssign(std::move(path), std::move(digest));
     result.fileCount += 1;
     result.totalSizeBytes += bytes;
   };
@@ -342,36 +435,50 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
     }
   }
 
-  // The walk comes first: its totals are what progress counts against.
+  // Without a change list to fill, the walk comes first: its totals are what
+  // progress counts against. A commit's walk is its change scan too: its
+  // files are stored as they are found, and progress counts against the
+  // previous snapshot's files.
+  ChangeSummary* const changes = request.changes;
+  const BaselineDigests* const previousHashes = request.linkSource ? &request.linkSource->digests : nullptr;
   std::vector<ScannedFile> walked;
-  if (!request.scannedFiles) {
+  std::int64_t storedFiles = 0, storedBytes = 0;
+  if (changes == nullptr) {
     walkFiles(request.workingPath, [&](const WalkedFile& file) {
       request.control.throwIfCancelled();
-      walked.push_back({file.relativePath, file.stat, cache.find(file.relativePath, file.stat).value_or("")});
+      walked.push_back({file.relativePath, file.stat});
     }, &rules, vault);
-  }
-  const std::vector<ScannedFile>& files = request.scannedFiles ? *request.scannedFiles : walked;
-  std::int64_t storedFiles = 0, storedBytes = 0;
-  for (const ScannedFile& file : files) {
-    if (excluded.empty() || !excluded.contains(file.path)) ++storedFiles, storedBytes += file.stat.sizeBytes;
+    for (const ScannedFile& file : walked) {
+      if (excluded.empty() || !excluded.contains(file.path)) ++storedFiles, storedBytes += file.stat.sizeBytes;
+    }
+  } else {
+    *changes = ChangeSummary{};
+    if (previousHashes) storedFiles = static_cast<std::int64_t>(previousHashes->size());
   }
   ProgressMeter meter(request.control, "Copying files", storedFiles, storedBytes);
 
-  std::optional<DirectoryHandles> previous;
-  if (request.linkSource) previous.emplace(request.linkSource->filesPath, false);
-  std::size_t nextPrevious = 0;
+  // A commit stores about as many files as the snapshot before it.
+  result.hashes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(storedFiles, 0)) + excludedInOrder.size());
+  const CopyContext context{
+      changes ? DirectoryHandles(request.workingPath, false).open("") : nullptr, destination.open(""),
+      request.linkSource ? DirectoryHandles(request.linkSource->filesPath, false).open("") : nullptr, excluded, cache};
+  std::vector<bool> seen(changes && previousHashes ? previousHashes->size() : 0);
   OrderedPipeline<CopyGroup> pipeline(
-      vault.pool(), [&](CopyGroup& group) { storeGroup(request, group); },
+      vault.pool(), [&](CopyGroup& group) { storeGroup(request, context, group); },
       [&](CopyGroup& group) {
         for (CopyItem& item : group.items) {
+          if (item.vanished) continue;
+          const ScannedFile& file = item.file;
           if (item.fresh) {
-            cache.record(item.file->path, item.file->stat, item.digest, startedAt);
+            cache.record(file.path, file.stat, item.digest, startedAt);
           } else {
-            cache.keep(item.file->path, item.file->stat);
+            cache.keep(file.path, file.stat);
           }
+          if (item.previousIndex && !seen.empty()) seen[*item.previousIndex] = true;
+          if (changes) noteChange(*changes, item);
           if (item.excluded) continue;
-          meter.advance(1, item.file->stat.sizeBytes);
-          record(item.file->path, std::move(item.digest), item.bytes);
+          meter.advance(1, changes ? 0 : file.stat.sizeBytes);
+          record(std::move(item.file.path), std::move(item.digest), item.bytes);
         }
       },
       kCopyGroupWindow);
@@ -379,38 +486,38 @@ SnapshotCopyResult FileJobs::copySnapshotFiles(const SnapshotCopyRequest& reques
   const auto flush = [&] {
     if (!group.items.empty()) pipeline.add(std::exchange(group, CopyGroup{}), true);
   };
+  // The walk only groups the files by directory: the tasks do the rest.
+  const auto store = [&](ScannedFile file) {
+    const std::size_t slash = file.path.rfind('/');
+    const std::string_view dir =
+        slash == std::string::npos ? std::string_view() : std::string_view(file.path).substr(0, slash);
+    if (group.items.empty() || dir != group.dir) {
+      flush();
+      group.dir = dir;
+    }
+    group.items.push_back(CopyItem{std::move(file)});
+  };
   pipeline.run([&] {
-    for (const ScannedFile& file : files) {
-      CopyItem item{&file};
-      if (!excluded.empty() && excluded.contains(file.path)) {
-        item.excluded = true;
-        group.items.push_back(std::move(item));
-        continue;
-      }
-      if (!isValidUtf8(file.path) || !isSafeRelativePath(file.path)) {
-        flush();  // the files before it come first, and so do their failures
-        throw GeneralError("Unsupported file name: " + decodeUtf8Lossy(file.path));
-      }
-      auto [dir, name] = splitParent(file.path);
-      if (!group.destinationDir || dir != group.dir) {
-        flush();
-        group.dir = dir;
-        group.destinationDir = destination.open(dir);
-        if (previous) group.previousDir = previous->open(dir);
-      }
-      item.name = std::move(name);
-      if (request.linkSource) {
-        const FileHashes& hashes = request.linkSource->hashes;
-        if (const auto index = hashes.indexOf(file.path, nextPrevious)) {
-          nextPrevious = *index + 1;  // the previous snapshot was stored in walk order too
-          item.previousDigest = &hashes.entries()[*index].second;
-        }
-      }
-      group.items.push_back(std::move(item));
+    if (changes == nullptr) {
+      for (ScannedFile& file : walked) store(std::move(file));
+    } else {
+      // The status of each file is read by the task that stores it.
+      walkFiles(request.workingPath, [&](const WalkedFile& file) {
+        request.control.throwIfCancelled();
+        store({file.relativePath, file.stat});
+      }, rules, changes->ignored, vault, FileStatusRead::caller);
     }
     flush();
   });
   meter.finish();
+  if (changes && previousHashes) {
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (!seen[i]) {
+        changes->deleted.push_back(
+            {std::string(previousHashes->path(i)), FileChangeType::deleted, std::nullopt, std::nullopt});
+      }
+    }
+  }
   if (useCache) cache.save(*request.digestCache);
   return result;
 }

@@ -54,7 +54,7 @@ struct ChangeScanRequest {
 // A stored snapshot whose files a new one may share instead of copying them.
 struct LinkSource {
   std::filesystem::path filesPath;  // its "files" directory
-  FileHashes hashes;                // its recorded digests
+  BaselineDigests digests;          // its recorded digests
 };
 
 // (Every member is initialised so designated initialisers may name only the
@@ -71,11 +71,12 @@ struct SnapshotCopyRequest {
   // is what a copy made now would be is stored as a hard link to that copy.
   std::optional<LinkSource> linkSource = std::nullopt;
   HardLinkFunction link = hardLink;
-  // The working folder's files as a change scan saw them (ChangeScanRequest::
-  // files), with the digests it knew: they are stored as listed instead of
-  // walking the folder again, and `digestCache` is not used (the scan kept
-  // it). The caller holds the project lock since the scan.
-  const std::vector<ScannedFile>* scannedFiles = nullptr;
+  // When set, the walk is also a change scan: it receives the working folder
+  // against the digests of `linkSource` (every file added without one)
+  // exactly as scanChanges reports it, ignored tally included, and each file
+  // is stored as the walk reaches it rather than after a walk of its own.
+  // An excluded file is read only when that scan would read it.
+  ChangeSummary* changes = nullptr;
   // Progress ("Copying files": the walked files that are stored, and their
   // sizes) and cancellation, checked after every file.
   WorkControl control{};
@@ -155,10 +156,12 @@ class FileJobs {
   // meanwhile. Copies are read-only: they keep the read and execute bits of
   // their source (storedMode) and its modification time.
   //
-  // The working folder is walked first (unless `scannedFiles` lists it), so
-  // that progress knows its totals; the walk and the copy stop with
+  // The working folder is walked first, so that progress knows its totals,
+  // unless `changes` is set (progress then counts files against the
+  // previous snapshot's); the walk and the copy stop with
   // OperationCancelled when `control` asks. The files of one directory are
-  // stored by one task of the pool, so that directories fill in parallel.
+  // stored by one task of the pool, which also makes the directory, so that
+  // directories are made and filled in parallel.
   //
   // Sharing: a carried-over file is a hard link to the previous copy (read
   // once for its digest) when that copy is read-only; a copy stored writable

@@ -49,4 +49,15 @@ const std::optional<VersionModel>& ProjectSession::currentVersionRecord() {
   return *current_;
 }
 
+const std::optional<BaselineDigests>& ProjectSession::currentVersionDigests() {
+  if (!currentDigests_) {
+    if (current_) {
+      currentDigests_ = *current_ ? std::optional<BaselineDigests>((*current_)->fileHashes) : std::nullopt;
+    } else {
+      currentDigests_ = VersionCatalogue(*versions_).loadVersionDigests(projectId_, project().currentVersion);
+    }
+  }
+  return *currentDigests_;
+}
+
 }  // namespace kivo

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "core/filesystem/vault_lock.h"
 #include "data/models/goal_model.h"
 #include "data/models/project_model.h"
@@ -45,6 +46,11 @@ class ProjectSession {
   // The record of the project record's current version, or nullopt when
   // that version has none; fails as VersionCatalogue::loadVersion.
   const std::optional<VersionModel>& currentVersionRecord();
+  // Only the digests of that record, as a change scan compares with them
+  // (VersionCatalogue::loadVersionDigests: viewed in the record's binary copy
+  // where it stands for the record, without one allocation per file); from
+  // the record itself when that was read already.
+  const std::optional<BaselineDigests>& currentVersionDigests();
 
   // What this session wrote, for the steps after it.
   void setProject(ProjectModel project) { project_ = std::move(project); }
@@ -58,6 +64,7 @@ class ProjectSession {
   std::optional<ProjectModel> project_;
   std::optional<std::vector<GoalModel>> goals_;
   std::optional<std::optional<VersionModel>> current_;
+  std::optional<std::optional<BaselineDigests>> currentDigests_;
 };
 
 }  // namespace kivo

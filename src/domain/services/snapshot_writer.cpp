@@ -22,28 +22,47 @@
 namespace fs = std::filesystem;
 
 namespace kivo {
+namespace {
+
+// Whether `hashes` holds the paths of `digests` with the same digests, order
+// ignored.
+bool holdsTheSameEntries(const BaselineDigests& digests, const FileHashes& hashes) {
+  if (digests.size() != hashes.size()) return false;
+  std::size_t next = 0;
+  for (const auto& [path, digest] : hashes) {
+    const std::optional<std::size_t> index = digests.indexOf(path, next);
+    if (!index || !digests.holds(*index, digest)) return false;
+    next = *index + 1;
+  }
+  return true;
+}
+
+}  // namespace
 
 VersionModel SnapshotWriter::createSnapshot(const std::string& projectId, const fs::path& workingPath,
                                             const std::string& version, const std::string& message,
                                             const std::vector<std::string>& completedGoalIds,
                                             const SnapshotOptions& options) const {
   const VaultLock lock = VaultLock::project(*settings_.vault, projectId, LockMode::exclusive);
-  return createLocked(projectId, workingPath, version, message, completedGoalIds, options, nullptr);
+  return createLocked(projectId, workingPath, version, message, completedGoalIds, options, std::nullopt);
 }
 
 VersionModel SnapshotWriter::createSnapshot(ProjectSession& session, const std::string& version,
                                             const std::string& message,
                                             const std::vector<std::string>& completedGoalIds,
                                             const SnapshotOptions& options) const {
-  const std::optional<VersionModel>& current = session.currentVersionRecord();
+  const std::optional<BaselineDigests>& digests = session.currentVersionDigests();
+  std::optional<PreviousSnapshot> current;
+  if (digests) current = PreviousSnapshot{session.project().currentVersion, *digests};
   return createLocked(session.projectId(), session.project().path, version, message, completedGoalIds, options,
-                      current ? &*current : nullptr);
+                      current);
 }
 
 VersionModel SnapshotWriter::createLocked(const std::string& projectId, const fs::path& workingPath,
                                           const std::string& version, const std::string& message,
                                           const std::vector<std::string>& completedGoalIds,
-                                          const SnapshotOptions& options, const VersionModel* current) const {
+                                          const SnapshotOptions& options,
+                                          const std::optional<PreviousSnapshot>& current) const {
   SemanticVersion::parse(version);
   const fs::path finalDir = VersionCatalogue::versionDir(settings_.paths(), projectId, version);
   if (fs::exists(fs::symlink_status(finalDir))) {
@@ -51,7 +70,17 @@ VersionModel SnapshotWriter::createLocked(const std::string& projectId, const fs
   }
   VersionModel record =
       buildSnapshot(finalDir, workingPath, message, completedGoalIds, options,
-                    [&] { return VersionCatalogue(settings_).highestVersion(projectId, current); },
+                    [&]() -> std::optional<PreviousSnapshot> {
+                      // Only the current version's name is known to the
+                      // catalogue: its digests are not read again.
+                      VersionModel known;
+                      if (current) known.version = current->version;
+                      std::optional<VersionModel> highest =
+                          VersionCatalogue(settings_).highestVersion(projectId, current ? &known : nullptr);
+                      if (!highest) return std::nullopt;
+                      if (current && highest->version == current->version) return current;
+                      return PreviousSnapshot{highest->version, BaselineDigests(highest->fileHashes)};
+                    },
                     versionRecordCopyLocation(settings_.paths(), projectId));
   // The next listing reads no record.
   VersionSummaryCache::remember(settings_.paths(), projectId, record, settings_.fileNow());
@@ -69,13 +98,13 @@ VersionModel SnapshotWriter::createFirstSnapshot(const fs::path& projectDir, con
     throw StateError("Version " + version + " already exists. Versions are immutable.");
   }
   return buildSnapshot(finalDir, workingPath, message, {}, {.control = control},
-                       [] { return std::optional<VersionModel>(); }, std::nullopt);
+                       [] { return std::optional<PreviousSnapshot>(); }, std::nullopt);
 }
 
 VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::path& workingPath,
                                            const std::string& message, const std::vector<std::string>& completedGoalIds,
                                            const SnapshotOptions& options,
-                                           const std::function<std::optional<VersionModel>()>& previousVersion,
+                                           const std::function<std::optional<PreviousSnapshot>()>& previousVersion,
                                            const std::optional<fs::path>& recordCopyFile) const {
   const std::string version = finalDir.filename().string();
   // Hidden until complete; every failure from here on removes it again.
@@ -83,23 +112,25 @@ VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::p
   bool published = false;
   try {
     fs::create_directories(staging / "files");
-    const std::optional<VersionModel> highest = previousVersion();
-    const VersionModel* previous = highest ? &*highest : nullptr;
+    const std::optional<PreviousSnapshot> highest = previousVersion();
+    const PreviousSnapshot* previous = highest ? &*highest : nullptr;
     SnapshotCopyRequest request{workingPath, staging / "files", IgnoreRules::forDirectory(workingPath),
                                 options.excludedPaths};
     request.digestCache = DigestCache::locationFor(settings_.paths(), workingPath);
     request.control = options.control;
-    request.scannedFiles = options.scannedFiles;
+    ChangeSummary changes;
+    if (options.changesFound) request.changes = &changes;
     if (previous != nullptr) {
       const fs::path previousFiles = finalDir.parent_path() / previous->version / "files";
       if (!options.excludedPaths.empty()) request.previousFilesPath = previousFiles;
       // Unchanged files are shared with the previous snapshot, not copied.
-      request.linkSource = LinkSource{previousFiles, previous->fileHashes};
+      request.linkSource = LinkSource{previousFiles, previous->digests};
     }
 
     SnapshotCopyResult copied = FileJobs::copySnapshotFiles(request, *settings_.vault);
+    if (options.changesFound) options.changesFound(changes);
     requireStorablePaths(finalDir, copied.hashes);
-    if (previous != nullptr && FileHashes::sameEntries(copied.hashes, previous->fileHashes)) {
+    if (previous != nullptr && holdsTheSameEntries(previous->digests, copied.hashes)) {
       throw StateError("There are no selected changes to commit.");
     }
 

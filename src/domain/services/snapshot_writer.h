@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/filesystem/baseline_digests.h"
 #include "core/support/work_progress.h"
 #include "data/models/version_model.h"
 #include "domain/services/snapshot_settings.h"
@@ -14,7 +15,7 @@
 namespace kivo {
 
 class ProjectSession;
-struct ScannedFile;
+struct ChangeSummary;
 
 // The optional inputs of a snapshot (see SnapshotWriter::createSnapshot).
 struct SnapshotOptions {
@@ -26,10 +27,12 @@ struct SnapshotOptions {
   // Progress of the copy and cancellation (a cancelled snapshot leaves
   // nothing behind).
   WorkControl control{};
-  // A change scan of the working folder made under the project lock held
-  // since: the files are stored as the scan saw them, without walking the
-  // folder again.
-  const std::vector<ScannedFile>* scannedFiles = nullptr;
+  // When set, the walk that stores the files is also the change scan: this
+  // receives the working folder's changes against the previous snapshot (as
+  // ChangeDetectionService reports them) once every file is stored, before
+  // the record is written. What it throws fails the snapshot, and the hidden
+  // folder goes with it.
+  std::function<void(const ChangeSummary&)> changesFound{};
   // Run once the snapshot is complete under its hidden name, right before the
   // rename that publishes it (a commit writes its journal here). A failure
   // here removes the hidden snapshot.
@@ -81,18 +84,24 @@ class SnapshotWriter {
   // and renames it into place. `previousVersion` gives the version to share
   // files with and compare against. With `recordCopyFile`, the new record's
   // binary copy is written there.
+  // The version a new snapshot shares files with and compares against.
+  struct PreviousSnapshot {
+    std::string version;
+    BaselineDigests digests;
+  };
   VersionModel buildSnapshot(const std::filesystem::path& finalDir, const std::filesystem::path& workingPath,
                              const std::string& message, const std::vector<std::string>& completedGoalIds,
                              const SnapshotOptions& options,
-                             const std::function<std::optional<VersionModel>()>& previousVersion,
+                             const std::function<std::optional<PreviousSnapshot>()>& previousVersion,
                              const std::optional<std::filesystem::path>& recordCopyFile) const;
 
-  // createSnapshot under the project lock the caller holds; `current` is a
-  // record read under it, if any.
+  // createSnapshot under the project lock the caller holds; `current` names
+  // the current version with the digests of its record read under that lock,
+  // if any.
   VersionModel createLocked(const std::string& projectId, const std::filesystem::path& workingPath,
                             const std::string& version, const std::string& message,
                             const std::vector<std::string>& completedGoalIds, const SnapshotOptions& options,
-                            const VersionModel* current) const;
+                            const std::optional<PreviousSnapshot>& current) const;
 
   SnapshotSettings settings_;
 };

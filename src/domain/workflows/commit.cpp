@@ -35,36 +35,26 @@ void checkCommitMessage(const CommitRequest& request) {
 
 namespace {
 
-// The fresh scan a commit starts with, under the session's lock: the working
-// folder against the record of the project's current version, which must
-// exist, with every file as the scan saw it, which the snapshot stores.
-struct CommitScan {
-  ChangeSummary changes;
-  std::vector<ScannedFile> files;
-};
-
-CommitScan scanForCommit(ProjectSession& session) {
-  const std::optional<VersionModel>& current = session.currentVersionRecord();
-  if (!current) {
-    throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
-  }
-  CommitScan scan;
-  scan.changes = ChangeDetectionService(session.vault()).detectChanges(current, session.project().path, &scan.files);
-  return scan;
-}
-
-// Commits the changes of `fresh` that are not excluded as the next version of
-// the session's project, as commitChanges describes.
-CommitResult commitScannedChanges(ProjectSession& session, const CommitRequest& request, const CommitScan& fresh,
-                                  const WorkControl& control) {
+// Commits the working folder's changes that are not excluded as the next
+// version of the session's project, as commitChanges describes. The walk that
+// stores the snapshot's files is the commit's change scan: `scanned` and the
+// check that a selected change is left run once it is done.
+CommitResult commitWorkingFolder(ProjectSession& session, const CommitRequest& request,
+                                 const std::function<void(const ChangeSummary&)>& scanned,
+                                 const WorkControl& control) {
   const ProjectRepository& repository = session.repository();
   const ProjectModel project = session.project();
-  checkCommitMessage(request);
-  const std::unordered_set<std::string> excluded(request.excludedPaths.begin(), request.excludedPaths.end());
-  const std::vector<FileChange> changes = fresh.changes.all();
-  if (std::all_of(changes.begin(), changes.end(), [&](const FileChange& c) { return excluded.count(c.path); })) {
-    throw InputError("There are no selected changes left to commit. Scan again and try once files change.");
+  if (!session.currentVersionDigests()) {
+    throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
   }
+  const std::unordered_set<std::string> excluded(request.excludedPaths.begin(), request.excludedPaths.end());
+  const auto checkChanges = [&](const ChangeSummary& fresh) {
+    if (scanned) scanned(fresh);
+    const std::vector<FileChange> changes = fresh.all();
+    if (std::all_of(changes.begin(), changes.end(), [&](const FileChange& c) { return excluded.count(c.path); })) {
+      throw InputError("There are no selected changes left to commit. Scan again and try once files change.");
+    }
+  };
 
   const std::string version = nextVersion(project.currentVersion, request.bump).toString();
   const std::vector<std::string> tags = splitCommaList(request.tags);
@@ -105,7 +95,7 @@ CommitResult commitScannedChanges(ProjectSession& session, const CommitRequest& 
          .authorNote = authorNote,
          .excludedPaths = request.excludedPaths,
          .control = control,
-         .scannedFiles = &fresh.files,
+         .changesFound = checkChanges,
          .beforePublish = [&] {
            writeCommitJournal(repository.paths(), project.id, journal);
            journalWritten = true;
@@ -148,9 +138,7 @@ CommitResult commitChanges(const ProjectRepository& repository, const SnapshotSe
   ProjectSession session(repository, versions, projectId, LockMode::exclusive);
   // Never a snapshot of a folder between two versions.
   requireNoInterruptedOperation(session.paths(), session.project());
-  const CommitScan fresh = scanForCommit(session);
-  if (scanned) scanned(fresh.changes);
-  return commitScannedChanges(session, request, fresh, control);
+  return commitWorkingFolder(session, request, scanned, control);
 }
 
 }  // namespace kivo

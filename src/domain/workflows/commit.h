@@ -47,14 +47,14 @@ void checkCommitMessage(const CommitRequest& request);
 
 // The one commit entry point, of the desktop app and of `kivo-cli commit`:
 // checks the message, takes the project lock (waiting for another writer, and
-// recovering what a killed one left), re-reads the project record, scans the
-// working folder against its current version, calls `scanned` with the
-// result (which may refuse by throwing, or report progress), and commits the
-// changes that are not excluded as the next version: creates the snapshot
-// from the files as the scan saw them (without walking the folder again: a
-// file the scan found unchanged shares its previous copy, any other is
-// copied as it is then, its digest taken from the bytes stored),
-// then publishes it by storing the record with the new current version,
+// recovering what a killed one left), re-reads the project record, and
+// stores the working folder as the next version's snapshot in one walk that
+// is also its change scan against the current version (a file found
+// unchanged shares its previous copy, any other is copied as it is then, its
+// digest taken from the bytes stored; excluded files keep their previous
+// copy). Once the files are stored it calls `scanned` with the changes
+// (which may refuse by throwing) and checks that a change not excluded is
+// left; a refusal removes the snapshot being built. It then publishes it by storing the record with the new current version,
 // version count + 1, no uncommitted changes, lastOpenedAt now and four
 // recomputed goal counts (the due-this-week count is kept), then marks the
 // chosen goals completed (linking the new version, completion time now; ids
@@ -67,7 +67,7 @@ void checkCommitMessage(const CommitRequest& request);
 // record names it after all: then the commit finishes). Fails with
 // StateError saying the folder is between two states while an interrupted
 // rollback, clean or restore could not be finished (nothing is written).
-// Fails, before anything is written, with InputError "A commit message is
+// Fails, leaving nothing written, with InputError "A commit message is
 // required." for a blank message, "Project metadata is unavailable." when the
 // project has no record, or "There are no selected changes left to commit.
 // Scan again and try once files change." when no change of the scan is left;

@@ -145,6 +145,37 @@ TEST_F(DigestCacheTest, TheNextGenerationHoldsWhatWasKeptOrRecordedAndIsWrittenO
   EXPECT_EQ(entryCount(file().parent_path()), 1u);  // no temporary file left
 }
 
+// A generation that departs from the loaded one (an entry recorded anew, one
+// kept out of its loaded order, one dropped) is written whole and in its own
+// order, around the runs of loaded entries it keeps.
+TEST_F(DigestCacheTest, AChangedGenerationKeepsEveryOtherEntryInItsOrder) {
+  const auto statusOf = [](int i) {
+    return FileStat{.sizeBytes = i, .mtimeNs = kSecond * i, .inode = static_cast<std::uint64_t>(100 + i), .device = 1,
+                    .ctimeNs = kSecond * i};
+  };
+  const std::int64_t settled = 100 * kSecond;
+  const auto name = [](int i) { return "f" + std::to_string(i); };
+  DigestCache first;
+  for (int i = 0; i < 8; ++i) first.record(name(i), statusOf(i), sha256Text(name(i)), settled);
+  first.save(file());
+
+  DigestCache next = DigestCache::load(file());
+  next.keep(name(0), statusOf(0));
+  next.keep(name(1), statusOf(1));
+  next.record(name(2), statusOf(2), sha256Text("rewritten"), settled);
+  next.keep(name(3), statusOf(3));
+  next.keep(name(5), statusOf(5));  // f4 is gone
+  next.keep(name(7), statusOf(7));
+  next.keep(name(6), statusOf(6));  // now walked after f7
+  next.save(file());
+
+  const DigestCache reloaded = DigestCache::load(file());
+  ASSERT_EQ(reloaded.loadedSize(), 7u);
+  for (const int i : {0, 1, 3, 5, 7, 6}) EXPECT_EQ(reloaded.find(name(i), statusOf(i)), sha256Text(name(i))) << i;
+  EXPECT_EQ(reloaded.find(name(2), statusOf(2)), sha256Text("rewritten"));
+  EXPECT_EQ(reloaded.find(name(4), statusOf(4)), std::nullopt);
+}
+
 // A digest recorded too young to be trusted, for a status and digest the cache
 // already holds, keeps the loaded entry: scanning a freshly edited folder again
 // does not rewrite the cache. Once old enough, recording replaces it.

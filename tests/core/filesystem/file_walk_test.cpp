@@ -149,6 +149,36 @@ TEST_F(FileWalkTest, PruningWithRulesEqualsFilteringEveryFile) {
   }
 }
 
+// A walk that leaves the statuses to its caller lists the same files in the
+// same order and counts the same ignored ones, without reading a status.
+TEST_F(FileWalkTest, AWalkLeavingTheStatusesToItsCallerListsTheSameFiles) {
+  test::TempDir root, outside;
+  for (const char* path : {"a.txt", "b/c.txt", "b/d.log", "build/x.o", "e/f/g.txt", "e/h.log"}) {
+    test::writeFile(root / path, "x");
+  }
+  test::writeFile(outside / "target.txt", "outside");
+  fs::create_symlink(outside / "target.txt", root / "b/link.txt");
+  ASSERT_EQ(::mkfifo((root / "e/pipe").c_str(), 0600), 0);
+  const IgnoreRules rules({"*.log", "build/"});
+  const auto walk = [&](FileStatusRead statusRead, IgnoredTally& ignored) {
+    std::vector<WalkedFile> files;
+    walkFiles(root.path(), [&](const WalkedFile& file) { files.push_back(file); }, rules, ignored, vault(), statusRead);
+    return files;
+  };
+  IgnoredTally read, left;
+  const std::vector<WalkedFile> withStatus = walk(FileStatusRead::walk, read);
+  const std::vector<WalkedFile> listed = walk(FileStatusRead::caller, left);
+  ASSERT_EQ(listed.size(), 3u);
+  ASSERT_EQ(withStatus.size(), listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(listed[i].relativePath, withStatus[i].relativePath);
+    EXPECT_EQ(listed[i].stat, FileStat{}) << listed[i].relativePath;
+  }
+  EXPECT_EQ(left, read);
+  EXPECT_EQ(left.files, 2);
+  EXPECT_EQ(left.folders, 1);
+}
+
 TEST_F(FileWalkTest, AFolderNestedBeyondPathMaxIsWalkedWithAFewHandles) {
   test::TempDir root(test::largeTreeBase());
   const std::string bottom = test::makeDeepTree(root.path(), test::kDeepTreeDepth);

@@ -1,5 +1,10 @@
 #include "domain/services/file_jobs.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -361,6 +366,92 @@ TEST_F(SnapshotSharingTest, UnchangedFilesAreLinkedAndTheRestCopied) {
     EXPECT_EQ(fs::status(shared / "mode.txt").permissions(), fs::perms(0555));
     EXPECT_EQ(fs::status(vault_ / "previous/mode.txt").permissions(), fs::perms(0444));
   }
+}
+
+// A copy that fills in the change list is the scan and the copy in one walk:
+// its changes are exactly the scan's (excluded files included, read when the
+// scan would read them, ignored ones counted), whatever the cache vouches for,
+// and it stores what a copy of its own would store.
+TEST_F(SnapshotSharingTest, ACopyThatListsTheChangesReportsWhatAScanReports) {
+  write("debug.log", "ignored");
+  write("tmp/scratch.txt", "ignored folder");
+  const IgnoreRules rules({"*.log", "tmp/"});
+  FileHashes baseline = previous.hashes;
+  baseline.insertOrAssign("gone.txt", sha256Text("gone"));
+  const ChangeSummary scanned = FileJobs::scanChanges({work_.path(), baseline, rules}, vault());
+  ASSERT_EQ(scanned.totalChanged(), 3u);  // sub/edited.txt, new.txt, gone.txt
+  ASSERT_EQ(scanned.ignored.files + scanned.ignored.folders, 2);
+  int run = 0;
+  for (const bool settledCache : {false, true}) {
+    const std::vector<std::string> someExcluded{"sub/edited.txt", "new.txt", "mode.txt"};
+    for (const std::vector<std::string>& excluded : {std::vector<std::string>{}, someExcluded}) {
+      SCOPED_TRACE(std::string(settledCache ? "cached, " : "read, ") + std::to_string(excluded.size()) + " excluded");
+      fs::remove(vault_ / "cache.bin");
+      if (settledCache) {
+        DigestCache cache;
+        for (const char* path : {"kept.txt", "sub/edited.txt", "mode.txt", "new.txt"}) {
+          const FileStat stat = statOf(work_ / path);
+          cache.record(path, stat, sha256File(work_ / path), settledAfter(stat));
+        }
+        cache.save(vault_ / "cache.bin");
+      }
+      const fs::path plainDir = vault_ / ("plain" + std::to_string(run));
+      const fs::path listingDir = vault_ / ("listing" + std::to_string(run++));
+      SnapshotCopyRequest request = sharing();
+      request.workingPath = work_.path();
+      request.ignoreRules = rules;
+      request.linkSource->digests = baseline;
+      request.excludedPaths = excluded;
+      const auto copyInto = [&](const fs::path& destination) {
+        fs::create_directories(destination);
+        request.destinationPath = destination;
+        return FileJobs::copySnapshotFiles(request, vault());
+      };
+      const SnapshotCopyResult plain = copyInto(plainDir);
+      ChangeSummary changes;
+      request.changes = &changes;
+      const SnapshotCopyResult listed = copyInto(listingDir);
+      EXPECT_EQ(changes, scanned);
+      EXPECT_EQ(listed, plain);
+      EXPECT_EQ(tree(listingDir), tree(plainDir));
+      EXPECT_TRUE(sameFile("kept.txt", listingDir));
+    }
+  }
+}
+
+// A file the walk listed but that is gone when its status is read is left
+// out as a walk leaves it out: not stored, and reported deleted.
+TEST_F(SnapshotSharingTest, AFileGoneBeforeItsStatusIsReadIsNeitherStoredNorAFailure) {
+  for (const char* name : {"x", "y", "z"}) write(std::string("many/") + name, name);
+  FileHashes baseline = previous.hashes;
+  for (const char* name : {"x", "y", "z"}) baseline.insertOrAssign(std::string("many/") + name, sha256Text(name));
+  fs::create_directories(vault_ / "previous/many");
+  for (const char* name : {"x", "y", "z"}) fs::copy_file(work_ / "many" / name, vault_ / "previous/many" / name);
+  for (const char* name : {"x", "y", "z"}) fs::permissions(vault_ / "previous/many" / name, fs::perms(0444));
+  std::vector<std::string> removed;
+  SnapshotCopyRequest request = sharing();
+  request.linkSource->digests = baseline;
+  request.link = [&](int oldDir, const char* oldName, int newDir, const char* newName) {
+    if (removed.empty() && std::string_view(oldName).size() == 1) {
+      for (const char* name : {"x", "y", "z"}) {
+        if (std::string_view(name) != oldName && fs::remove(work_ / "many" / name)) {
+          removed.push_back(std::string("many/") + name);
+        }
+      }
+    }
+    return hardLink(oldDir, oldName, newDir, newName);
+  };
+  ChangeSummary changes;
+  request.changes = &changes;
+  const SnapshotCopyResult stored = copyTo(vault_ / "listing", request);
+  ASSERT_EQ(removed.size(), 2u);
+  for (const std::string& path : removed) EXPECT_FALSE(stored.hashes.contains(path)) << path;
+  EXPECT_EQ(stored.fileCount, 5);  // kept.txt, sub/edited.txt, mode.txt, new.txt and the one left of many/
+  std::vector<std::string> deleted;
+  for (const FileChange& change : changes.deleted) deleted.push_back(change.path);
+  std::sort(deleted.begin(), deleted.end());
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(deleted, removed);
 }
 
 TEST_F(SnapshotSharingTest, WhereNoLinkCanBeMadeFilesAreCopied) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "core/support/errors.h"
 #include "core/domain/services/version_test_support.h"
@@ -109,11 +110,11 @@ TEST_F(CommitTest, CommitsTheSelectedChangesAndRecordsEverything) {
             R"("excluded_files":["skip.txt"]})");
 }
 
-// The snapshot stores the files as the commit's scan saw them, without a
-// second walk: a file found unchanged shares its previous copy even when it
-// changes before the copy, any other is copied as it is then. Either way every
-// recorded digest is that of the bytes stored.
-TEST_F(CommitTest, StoresWhatTheScanSawAndRecordsTheDigestsOfTheStoredBytes) {
+// The walk that stores the files is the commit's scan: the changes it
+// reports are those of the files stored, a file found unchanged shares its
+// previous copy, every recorded digest is that of the bytes stored, and a
+// file written once it was stored shows as a change afterwards.
+TEST_F(CommitTest, StoresWhatItsScanReportsAndRecordsTheDigestsOfTheStoredBytes) {
   write("same.txt", "same");
   write("later.txt", "before");
   write("edited.txt", "v1");
@@ -123,11 +124,17 @@ TEST_F(CommitTest, StoresWhatTheScanSawAndRecordsTheDigestsOfTheStoredBytes) {
   fs::remove(work / "gone.txt");
   write("edited.txt", "v2");
 
-  const CommitResult result = commitChanges(repo, versions, project.id, {.message = "m"}, [&](const ChangeSummary&) {
+  std::map<std::string, FileChangeType> reported;
+  const auto scanned = [&](const ChangeSummary& changes) {
+    for (const FileChange& change : changes.all()) reported[change.path] = change.type;
     write("later.txt", "after the scan");
-    write("edited.txt", "v3, after the scan");
-  });
+  };
+  const CommitResult result = commitChanges(repo, versions, project.id, {.message = "m"}, scanned);
 
+  EXPECT_EQ(reported, (std::map<std::string, FileChangeType>{{"a.txt", FileChangeType::modified},
+                                                             {"b.txt", FileChangeType::added},
+                                                             {"edited.txt", FileChangeType::modified},
+                                                             {"gone.txt", FileChangeType::deleted}}));
   const fs::path before = projectDir(project.id) / "versions" / project.currentVersion / "files";
   const fs::path stored = projectDir(project.id) / "versions" / result.version.version / "files";
   std::vector<std::string> paths;
@@ -137,7 +144,7 @@ TEST_F(CommitTest, StoresWhatTheScanSawAndRecordsTheDigestsOfTheStoredBytes) {
   }
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"a.txt", "b.txt", "edited.txt", "later.txt", "same.txt"}));
-  EXPECT_EQ(test::readText(stored / "edited.txt"), "v3, after the scan");
+  EXPECT_EQ(test::readText(stored / "edited.txt"), "v2");
   EXPECT_EQ(test::readText(stored / "later.txt"), "before");
   for (const char* shared : {"same.txt", "later.txt"}) {
     EXPECT_TRUE(fs::equivalent(before / shared, stored / shared)) << shared;
@@ -197,8 +204,10 @@ TEST_F(CommitTest, ReportsProgressAndACancelledCommitLeavesNothingBehind) {
   ASSERT_GE(reports.size(), 2u);
   EXPECT_EQ(reports.front().phase, "Copying files");
   EXPECT_EQ(reports.front().filesDone, 0);
-  EXPECT_EQ(reports.back().filesDone, 42);  // a.txt, gone.txt and the 40 new files
-  EXPECT_EQ(reports.back().filesTotal, 42);
+  // The files are stored as the walk finds them, counted against the
+  // previous version's: a.txt and gone.txt.
+  EXPECT_EQ(reports.back().filesDone, 2);
+  EXPECT_EQ(reports.back().filesTotal, 2);
   EXPECT_EQ(reports.back().bytesDone, reports.back().bytesTotal);
   for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].bytesDone, reports[i - 1].bytesDone);
 }
