@@ -156,9 +156,11 @@ TEST_F(FileWalkTest, AWalkLeavingTheStatusesToItsCallerListsTheSameFiles) {
   for (const char* path : {"a.txt", "b/c.txt", "b/d.log", "build/x.o", "e/f/g.txt", "e/h.log"}) {
     test::writeFile(root / path, "x");
   }
+#ifndef _WIN32  // neither a link nor a named pipe is listed
   test::writeFile(outside / "target.txt", "outside");
   fs::create_symlink(outside / "target.txt", root / "b/link.txt");
   ASSERT_EQ(::mkfifo((root / "e/pipe").c_str(), 0600), 0);
+#endif
   const IgnoreRules rules({"*.log", "build/"});
   const auto walk = [&](FileStatusRead statusRead, IgnoredTally& ignored) {
     std::vector<WalkedFile> files;

@@ -431,7 +431,7 @@ TEST_F(SnapshotSharingTest, AFileGoneBeforeItsStatusIsReadIsNeitherStoredNorAFai
   std::vector<std::string> removed;
   SnapshotCopyRequest request = sharing();
   request.linkSource->digests = baseline;
-  request.link = [&](int oldDir, const char* oldName, int newDir, const char* newName) {
+  request.link = [&](const UniqueFd& oldDir, const char* oldName, const UniqueFd& newDir, const char* newName) {
     if (removed.empty() && std::string_view(oldName).size() == 1) {
       for (const char* name : {"x", "y", "z"}) {
         if (std::string_view(name) != oldName && fs::remove(work_ / "many" / name)) {
