@@ -11,6 +11,7 @@
 #include "core/filesystem/stored_permissions.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "data/models/version_model.h"
 #include "domain/services/file_jobs.h"
 
@@ -33,14 +34,14 @@ std::vector<StagedSnapshot> readSnapshotRecords(const fs::path& versionsDir) {
   std::vector<StagedSnapshot> snapshots;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(versionsDir, missing)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = pathText(entry.path().filename());
     if (name.starts_with('.')) continue;  // never read, and removed by recovery
     if (!entry.is_directory() || entry.is_symlink()) refuseSnapshot(name, "it is not a folder");
     const fs::path recordFile = entry.path() / "meta.json";
     if (!fs::is_regular_file(fs::symlink_status(recordFile))) refuseSnapshot(name, "it has no record");
     std::optional<VersionModel> record;
     try {
-      record = VersionModel::fromJson(parseJson(readFile(recordFile), recordFile.string()));
+      record = VersionModel::fromJson(parseJson(readFile(recordFile), pathText(recordFile)));
     } catch (const KivoError& error) {
       refuseSnapshot(name, "its record is damaged (" + error.message() + ")");
     } catch (const std::exception& error) {
@@ -66,7 +67,7 @@ std::map<std::string, EntryShape> shapesBelow(const fs::path& root) {
   std::map<std::string, EntryShape> shapes;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const fs::file_status status = entry.symlink_status();
-    std::string relative = entry.path().lexically_relative(root).generic_string();
+    std::string relative = genericPathText(entry.path().lexically_relative(root));
     // The project record is compared by its content apart from its folder.
     const bool sized = fs::is_regular_file(status) && relative != "meta.json";
     shapes.emplace(std::move(relative), EntryShape{status.type(), sized ? entry.file_size() : 0});
@@ -76,7 +77,7 @@ std::map<std::string, EntryShape> shapesBelow(const fs::path& root) {
 
 // "versions/<v>/files/…": a stored copy.
 bool isStoredCopy(const std::string& relative) {
-  const fs::path path(relative);
+  const fs::path path = pathFromText(relative);
   auto part = path.begin();
   if (part == path.end() || *part != "versions" || ++part == path.end() || ++part == path.end()) return false;
   return *part == "files" && std::next(part) != path.end();
@@ -106,7 +107,7 @@ void verifyImportedSnapshots(Vault& vault, const fs::path& root, const WorkContr
   }
   for (const StagedSnapshot& snapshot : snapshots) {
     for (const auto& [path, digest] : snapshot.record.fileHashes) {
-      const fs::path file = snapshot.filesDir / path;
+      const fs::path file = snapshot.filesDir / pathFromText(path);
       fs::permissions(file, fs::perms(storedMode(static_cast<mode_t>(fs::status(file).permissions()))));
     }
   }
@@ -119,8 +120,8 @@ bool holdSameProject(const fs::path& a, const fs::path& b) {
     for (const auto& [relative, shape] : shapes) {
       if (shape.type != fs::file_type::regular || isStoredCopy(relative)) continue;
       if (relative == "meta.json") {
-        if (recordWithoutFolder(a / relative) != recordWithoutFolder(b / relative)) return false;
-      } else if (readFile(a / relative) != readFile(b / relative)) {
+        if (recordWithoutFolder(a / pathFromText(relative)) != recordWithoutFolder(b / pathFromText(relative))) return false;
+      } else if (readFile(a / pathFromText(relative)) != readFile(b / pathFromText(relative))) {
         return false;
       }
     }

@@ -8,6 +8,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "data/models/goal_counts.h"
@@ -49,7 +50,7 @@ CommitScan scanForCommit(ProjectSession& session) {
     throw StateError("The current snapshot is unavailable. Run an integrity check before committing.");
   }
   CommitScan scan;
-  scan.changes = ChangeDetectionService(session.vault()).detectChanges(current, session.project().path, &scan.files);
+  scan.changes = ChangeDetectionService(session.vault()).detectChanges(current, pathFromText(session.project().path), &scan.files);
   return scan;
 }
 

@@ -8,6 +8,7 @@
 #include "core/support/counted.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
+#include "core/support/path_text.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/workflows/path_glob.h"
 
@@ -57,7 +58,7 @@ std::vector<PathHistory> findAcrossVersions(const SnapshotSettings& versions, co
       if (!runs.empty() && seen.lastVersion + 1 == position && runs.back().digest == digest) {
         runs.back().versions.push_back(version.version);
       } else {
-        runs.push_back({{version.version}, digest, storedSize(versionsDir / version.version / "files" / path)});
+        runs.push_back({{version.version}, digest, storedSize(versionsDir / version.version / "files" / pathFromText(path))});
       }
       seen.lastVersion = position;
     }
