@@ -1,9 +1,11 @@
 #include "core/filesystem/temp_names.h"
 
+#include <cerrno>
 #include <charconv>
 
 #include "core/filesystem/durability.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/platform/directory_entries.h"
 #include "core/platform/process_id.h"
 #include "core/support/path_text.h"
 #include "core/support/uuid.h"
@@ -56,14 +58,15 @@ std::string trashName(std::string_view prefix) {
 bool isTrashName(std::string_view name) { return name.starts_with(kTrashPrefix); }
 
 std::optional<fs::path> moveToTrash(const fs::path& entry) {
-  const fs::path trash = entry.parent_path() / trashName(pathText(entry.filename()));
-  std::error_code error;
-  fs::rename(entry, trash, error);
-  if (!error) {
+  const fs::path trash = entry.parent_path() / pathFromText(trashName(pathText(entry.filename())));
+  // The platform's rename, so that Windows' retries while another program
+  // holds the entry open apply.
+  if (renamePath(entry, trash)) {
     // Once the caller goes on, the entry must not come back after a power cut.
     syncDirectory(entry.parent_path());
     return trash;
   }
+  const std::error_code error(errno, std::generic_category());
   if (error == std::errc::no_such_file_or_directory) return std::nullopt;
   throw fs::filesystem_error("cannot move to trash", entry, error);
 }
