@@ -31,7 +31,7 @@ std::string randomSuffix() {
 
 fs::path uniqueTempPath(const fs::path& target) {
   fs::path temp = target;
-  temp += "." + std::to_string(platform::currentProcessId()) + "-" + randomSuffix() + std::string(kTempSuffix);
+  temp += "." + std::to_string(currentProcessId()) + "-" + randomSuffix() + std::string(kTempSuffix);
   return temp;
 }
 
@@ -45,10 +45,10 @@ bool mayBeInUse(std::string_view name) {
   const std::string_view tag = name.substr(dot + 1);  // "<pid>-<random>"
   const std::size_t dash = tag.find('-');
   if (dash == std::string_view::npos || tag.size() - dash - 1 != kRandomDigits) return true;
-  platform::ProcessId pid = 0;
+  ProcessId pid = 0;
   const auto [end, error] = std::from_chars(tag.data(), tag.data() + dash, pid);
   if (error != std::errc() || end != tag.data() + dash || pid <= 0) return true;
-  return platform::processMayBeRunning(pid);
+  return processMayBeRunning(pid);
 }
 
 std::string trashName(std::string_view prefix) {
