@@ -45,7 +45,7 @@ void printRecoveryNotices(const Terminal& terminal, Vault& vault) {
 // --vault DIR, else $KIVO_VAULT (when not empty), else the default vault.
 std::filesystem::path vaultRoot(const Invocation& call) {
   if (call.vaultDir) return pathFromText(*call.vaultDir);
-  return platform::environmentPath("KIVO_VAULT").value_or(std::filesystem::path());
+  return environmentPath("KIVO_VAULT").value_or(std::filesystem::path());
 }
 
 // "kivo-cli: <subject>: Commit failed: <text>" on the error stream.

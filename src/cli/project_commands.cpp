@@ -187,7 +187,7 @@ int runExport(const Invocation& call) {
   const ProjectModel project = findProject(repository, call.arguments[0]);
   fs::path destination = pathFromText(call.arguments[1]);
   // A folder as destination gets the proposed file name inside it.
-  if (fs::is_directory(destination)) destination /= proposedExportFileName(project.name);
+  if (fs::is_directory(destination)) destination /= pathFromText(proposedExportFileName(project.name));
   {
     const Progress progress(*call.terminal, "Writing archive");
     ProjectToolsService(*call.vault).exportVaultProject(project.id, destination, progress.control());

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-using platform::LockFile;
 
 fs::path scratchFolder(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("kivo-win-" + name + "-" + std::to_string(GetCurrentProcessId()));
@@ -42,12 +41,12 @@ TEST(WindowsCommandLineTest, EveryArgumentReadsBackAsItWas) {
       "C:\\Program Files\\restic\\restic.exe", "plain", "", "two words", "say \"hi\"", "trailing\\", "dir with\\",
       "a\\\\b\\\"c", "\\\\server\\share", "tab\there", "Grüße ✓", "--password-command=echo \"x y\"", "\"",
   };
-  const std::wstring line = platform::quotedCommandLine(argv);
+  const std::wstring line = quotedCommandLine(argv);
   int count = 0;
   wchar_t** parsed = CommandLineToArgvW(line.c_str(), &count);
   ASSERT_NE(parsed, nullptr);
   std::vector<std::string> back;
-  for (int i = 0; i < count; ++i) back.push_back(platform::utf8Text(parsed[i]));
+  for (int i = 0; i < count; ++i) back.push_back(utf8Text(parsed[i]));
   LocalFree(parsed);
   EXPECT_EQ(back, argv);
 }
@@ -59,7 +58,7 @@ TEST(WindowsChildHelper, DISABLED_Run) {
   const char* mode = std::getenv("KIVO_CHILD_MODE");
   if (mode != nullptr && std::string_view(mode) == "sleep") Sleep(30'000);
   const wchar_t* only = _wgetenv(L"ONLY");
-  std::cout << "child: ONLY=" << platform::utf8Text(only ? only : L"") << "\n";
+  std::cout << "child: ONLY=" << utf8Text(only ? only : L"") << "\n";
   for (std::string line; std::getline(std::cin, line);) std::cout << "child: " << line << "\n";
   std::cout << std::flush;
   std::_Exit(3);
@@ -71,7 +70,7 @@ ChildCommand helperCommand(const std::string& mode, std::optional<std::string> i
   std::vector<std::string> environment = inheritedEnvironment([](const std::string&) { return false; });
   environment.push_back("ONLY=this ✓");
   environment.push_back("KIVO_CHILD_MODE=" + mode);
-  return {{platform::utf8Text(self), "--gtest_also_run_disabled_tests", "--gtest_filter=WindowsChildHelper.DISABLED_Run"},
+  return {{utf8Text(self), "--gtest_also_run_disabled_tests", "--gtest_filter=WindowsChildHelper.DISABLED_Run"},
           environment,
           std::move(input)};
 }
@@ -136,7 +135,7 @@ TEST(WindowsLockFileTest, SharedAndExclusiveHoldersExcludeEachOther) {
 }
 
 TEST(WindowsProcessTest, TempNamesOfThisProcessAreInUseAndOfNoProcessAbandoned) {
-  EXPECT_TRUE(platform::processMayBeRunning(platform::currentProcessId()));
+  EXPECT_TRUE(processMayBeRunning(currentProcessId()));
   const std::string mine = pathText(uniqueTempPath("record.json").filename());
   EXPECT_TRUE(mayBeInUse(mine));
   // Windows hands out ids that are multiples of four: this one is never used.

@@ -1,9 +1,11 @@
 #include "core/filesystem/temp_names.h"
 
+#include <cerrno>
 #include <charconv>
 
 #include "core/filesystem/durability.h"
 #include "core/filesystem/remove_tree.h"
+#include "core/platform/directory_entries.h"
 #include "core/platform/process_id.h"
 #include "core/support/path_text.h"
 #include "core/support/uuid.h"
@@ -29,7 +31,7 @@ std::string randomSuffix() {
 
 fs::path uniqueTempPath(const fs::path& target) {
   fs::path temp = target;
-  temp += "." + std::to_string(platform::currentProcessId()) + "-" + randomSuffix() + std::string(kTempSuffix);
+  temp += "." + std::to_string(currentProcessId()) + "-" + randomSuffix() + std::string(kTempSuffix);
   return temp;
 }
 
@@ -43,10 +45,10 @@ bool mayBeInUse(std::string_view name) {
   const std::string_view tag = name.substr(dot + 1);  // "<pid>-<random>"
   const std::size_t dash = tag.find('-');
   if (dash == std::string_view::npos || tag.size() - dash - 1 != kRandomDigits) return true;
-  platform::ProcessId pid = 0;
+  ProcessId pid = 0;
   const auto [end, error] = std::from_chars(tag.data(), tag.data() + dash, pid);
   if (error != std::errc() || end != tag.data() + dash || pid <= 0) return true;
-  return platform::processMayBeRunning(pid);
+  return processMayBeRunning(pid);
 }
 
 std::string trashName(std::string_view prefix) {
@@ -56,14 +58,15 @@ std::string trashName(std::string_view prefix) {
 bool isTrashName(std::string_view name) { return name.starts_with(kTrashPrefix); }
 
 std::optional<fs::path> moveToTrash(const fs::path& entry) {
-  const fs::path trash = entry.parent_path() / trashName(pathText(entry.filename()));
-  std::error_code error;
-  fs::rename(entry, trash, error);
-  if (!error) {
+  const fs::path trash = entry.parent_path() / pathFromText(trashName(pathText(entry.filename())));
+  // The platform's rename, so that Windows' retries while another program
+  // holds the entry open apply.
+  if (renamePath(entry, trash)) {
     // Once the caller goes on, the entry must not come back after a power cut.
     syncDirectory(entry.parent_path());
     return trash;
   }
+  const std::error_code error(errno, std::generic_category());
   if (error == std::errc::no_such_file_or_directory) return std::nullopt;
   throw fs::filesystem_error("cannot move to trash", entry, error);
 }

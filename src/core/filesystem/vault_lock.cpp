@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 namespace kivo {
 namespace {
 
-using platform::LockFile;
 
 // The locks this thread holds, by lock file; an unopened file for a shared
 // lock granted on a vault that cannot be written.

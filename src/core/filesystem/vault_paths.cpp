@@ -43,10 +43,10 @@ void VaultPaths::requireOutsideVault(const fs::path& folder) const {
     return !relative.empty() && *relative.begin() != "..";
   };
   if (within(vault, candidate)) {
-    throw GeneralError("A project folder cannot contain the Kivo vault (" + vault.string() + ").");
+    throw GeneralError("A project folder cannot contain the Kivo vault (" + pathText(vault) + ").");
   }
   if (within(candidate, vault)) {
-    throw GeneralError("A project folder cannot lie inside the Kivo vault (" + vault.string() + ").");
+    throw GeneralError("A project folder cannot lie inside the Kivo vault (" + pathText(vault) + ").");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/filesystem/durability.h"
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_paths.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 
 namespace fs = std::filesystem;
@@ -64,10 +65,10 @@ void forgetAbandonedWorkLocks(const Vault& vault) {
   const fs::path projectsDir = vault.paths().getProjectsDir();
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(locksDir, error)) {
-    std::string name = entry.path().filename().string();
+    std::string name = pathText(entry.path().filename());
     if (!name.starts_with(kWorkLockPrefix) || !name.ends_with(kLockSuffix)) continue;
     name = name.substr(kWorkLockPrefix.size(), name.size() - kWorkLockPrefix.size() - kLockSuffix.size());
-    if (fs::exists(fs::symlink_status(projectsDir / name))) continue;
+    if (fs::exists(fs::symlink_status(projectsDir / pathFromText(name)))) continue;
     if (auto owner = VaultLock::tryWork(vault, name)) owner->releaseAndForget();
   }
 }

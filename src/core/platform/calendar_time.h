@@ -2,10 +2,10 @@
 
 #include <ctime>
 
-namespace kivo::platform {
+namespace kivo {
 
 // The local calendar parts of `seconds` since the epoch in the machine's time
 // zone; false when the system cannot express that instant locally.
 bool localCalendarTime(std::time_t seconds, std::tm& parts);
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
-namespace kivo::platform {
+namespace kivo {
 
 // An open lock file holding (or about to hold) a whole-file lock that the
 // system releases when the file is closed or the process ends, however it
@@ -43,4 +43,4 @@ class LockFile {
   std::intptr_t native_ = kNone;  // a descriptor or a HANDLE
 };
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace kivo::platform {
+namespace kivo {
 
 // A process id as the system hands it out (pid_t, DWORD); both fit 32 bits.
 using ProcessId = std::int32_t;
@@ -14,4 +14,4 @@ ProcessId currentProcessId();
 // only what is certainly abandoned.
 bool processMayBeRunning(ProcessId pid);
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-namespace kivo::platform {
+namespace kivo {
 
 // The processors this process may run on (its affinity), 0 when unknown.
 std::size_t availableProcessorCount();
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-namespace kivo::platform {
+namespace kivo {
 
 // Fills `data` with bytes from the system's cryptographic generator. Fails
 // with std::runtime_error ("No random bytes available").
 void fillRandomBytes(unsigned char* data, std::size_t size);
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace kivo::platform {
+namespace kivo {
 
 // The system's SHA-256: OpenSSL's EVP interface on Linux (the CPU's SHA
 // instructions where present), BCrypt on Windows. Move-free, one per thread.
@@ -26,4 +26,4 @@ class Sha256Engine {
   void* context_ = nullptr;  // EVP_MD_CTX* or BCRYPT_HASH_HANDLE
 };
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -9,7 +9,7 @@ ProgramMissingError::ProgramMissingError(std::string program, const std::string&
 
 std::vector<std::string> inheritedEnvironment(const std::function<bool(const std::string& name)>& drop) {
   std::vector<std::string> result;
-  for (std::string& entry : platform::environmentEntries()) {
+  for (std::string& entry : environmentEntries()) {
     const std::size_t equals = entry.find('=');
     if (equals == std::string::npos || drop(entry.substr(0, equals))) continue;
     result.push_back(std::move(entry));

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "core/support/path_text.h"
+
 namespace kivo {
 
 namespace {
@@ -39,7 +41,7 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
 }
 
 std::string typedRelativePath(std::string_view text) {
-  std::string path = std::filesystem::path(text).lexically_normal().generic_string();
+  std::string path = genericPathText(pathFromText(text).lexically_normal());
   while (path.starts_with("./")) path.erase(0, 2);
   while (path.ends_with('/')) path.pop_back();
   return path == "." ? "" : path;

@@ -37,7 +37,7 @@ std::string pad(long value, int width) {
 LocalDateTime localFromUnix(std::time_t seconds, std::int64_t micros) {
   std::tm parts{};
   // An instant the system cannot place in the local zone is read as UTC.
-  if (!platform::localCalendarTime(seconds, parts)) return LocalDateTime::fromMicros(seconds * kMicrosPerSecond + micros);
+  if (!localCalendarTime(seconds, parts)) return LocalDateTime::fromMicros(seconds * kMicrosPerSecond + micros);
   return LocalDateTime::fromParts(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                                   parts.tm_hour, parts.tm_min, parts.tm_sec,
                                   static_cast<int>(micros));

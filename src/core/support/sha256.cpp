@@ -8,7 +8,7 @@
 namespace kivo {
 
 struct Sha256::State {
-  platform::Sha256Engine engine;
+  Sha256Engine engine;
 };
 
 Sha256::Sha256() : state_(std::make_unique<State>()) {}
@@ -18,7 +18,7 @@ Sha256::~Sha256() = default;
 void Sha256::update(const void* data, std::size_t size) { state_->engine.update(data, size); }
 
 std::string Sha256::hexDigest() {
-  const platform::Sha256Engine::Digest digest = state_->engine.finish();
+  const Sha256Engine::Digest digest = state_->engine.finish();
   static const char kHex[] = "0123456789abcdef";
   std::string text(digest.size() * 2, '0');
   for (std::size_t i = 0; i < digest.size(); ++i) {

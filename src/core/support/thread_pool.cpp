@@ -44,7 +44,7 @@ void ThreadPool::run() {
 }
 
 std::size_t ThreadPool::defaultThreadCount() {
-  std::size_t count = platform::availableProcessorCount();
+  std::size_t count = availableProcessorCount();
   if (count == 0) count = std::thread::hardware_concurrency();
   return std::clamp<std::size_t>(count, 1, 8);
 }

@@ -6,7 +6,7 @@ namespace kivo {
 
 std::string uuidV4() {
   unsigned char bytes[16];
-  platform::fillRandomBytes(bytes, sizeof bytes);
+  fillRandomBytes(bytes, sizeof bytes);
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   static const char kHex[] = "0123456789abcdef";

@@ -25,19 +25,19 @@ Vault::Vault(VaultOptions options)
       lockWait_(std::move(options.lockWait)),
       clock_(options.clock ? std::move(options.clock) : &LocalDateTime::now),
       pool_(std::move(options.pool)),
-      poolOwner_(pool_ ? platform::currentProcessId() : 0) {}
+      poolOwner_(pool_ ? currentProcessId() : 0) {}
 
 Vault::~Vault() {
   // In a child made by fork() the parent's workers do not exist: joining
   // them would wait forever, so the pool is left as it is.
-  if (pool_ && poolOwner_ != platform::currentProcessId()) new std::shared_ptr<ThreadPool>(std::move(pool_));
+  if (pool_ && poolOwner_ != currentProcessId()) new std::shared_ptr<ThreadPool>(std::move(pool_));
 }
 
 const fs::path& Vault::root() const { return paths_->getVaultRoot(); }
 
 fs::path Vault::homeDir() {
-  if (auto profile = platform::environmentPath("USERPROFILE")) return *profile;
-  if (auto home = platform::environmentPath("HOME")) return *home;
+  if (auto profile = environmentPath("USERPROFILE")) return *profile;
+  if (auto home = environmentPath("HOME")) return *home;
   return fs::current_path();
 }
 
@@ -45,11 +45,11 @@ fs::path Vault::defaultRoot() { return homeDir() / ".kivo" / "ProjectVault"; }
 
 ThreadPool& Vault::pool() {
   const std::lock_guard guard(mutex_);
-  if (!pool_ || poolOwner_ != platform::currentProcessId()) {
+  if (!pool_ || poolOwner_ != currentProcessId()) {
     // The parent's pool stays alive (and untouched) in a forked child.
     if (pool_) new std::shared_ptr<ThreadPool>(std::move(pool_));
     pool_ = std::make_shared<ThreadPool>();
-    poolOwner_ = platform::currentProcessId();
+    poolOwner_ = currentProcessId();
   }
   return *pool_;
 }

@@ -88,7 +88,7 @@ class Vault {
   std::function<LocalDateTime()> clock_;
   std::mutex mutex_;           // guards what follows
   std::shared_ptr<ThreadPool> pool_;
-  platform::ProcessId poolOwner_ = 0;
+  ProcessId poolOwner_ = 0;
   std::vector<std::string> notices_;
 };
 

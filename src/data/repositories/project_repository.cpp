@@ -162,7 +162,7 @@ bool ProjectRepository::tracksFolder(const std::string& absolutePath) const {
   }
   for (const std::string& id : ids) {
     try {
-      if (auto project = loadProject(id); project && isSameFolder(project->path, absolutePath)) return true;
+      if (auto project = loadProject(id); project && isSameFolder(pathFromText(project->path), pathFromText(absolutePath))) return true;
     } catch (const std::exception&) {
       // a damaged record tracks nothing that can be known
     }
@@ -204,8 +204,8 @@ ProjectListing ProjectRepository::loadProjectListing() const {
     } catch (const std::exception& error) {
       // The file is named apart: the reason does not repeat its path.
       std::string reason = displayText(error);
-      if (const std::size_t at = reason.find(file.string() + ": "); at != std::string::npos) {
-        reason.erase(at, file.string().size() + 2);
+      if (const std::size_t at = reason.find(pathText(file) + ": "); at != std::string::npos) {
+        reason.erase(at, pathText(file).size() + 2);
       }
       listing.damaged.push_back({id, readableName(paths(), id), file, std::move(reason)});
     }
@@ -245,7 +245,7 @@ void ProjectRepository::deleteProject(const std::string& id) const {
     fs::remove(paths().getRecordCacheFile(id));
     fs::remove(paths().getVersionRecordCopyFile(id));
     if (const auto record = loadProject(id)) {
-      if (const auto cacheFile = DigestCache::locationFor(paths(), record->path)) fs::remove(*cacheFile);
+      if (const auto cacheFile = DigestCache::locationFor(paths(), pathFromText(record->path))) fs::remove(*cacheFile);
     }
   } catch (const std::exception&) {
   }
@@ -266,7 +266,7 @@ ProjectModel ProjectRepository::refreshDerivedState(const ProjectModel& project)
   // An index entry whose folder is gone (or has no versions yet) counts none.
   const fs::path versionsDir = paths().getVersionsDir(project.id);
   for (const auto& entry : fs::exists(versionsDir) ? fs::directory_iterator(versionsDir) : fs::directory_iterator()) {
-    if (entry.is_directory() && !entry.path().filename().string().starts_with('.')) ++versionCount;
+    if (entry.is_directory() && !pathText(entry.path().filename()).starts_with('.')) ++versionCount;
   }
 
   const GoalCounts goalCounts = countGoals(goals, now());

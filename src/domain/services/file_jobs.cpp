@@ -345,7 +345,7 @@ int hardLink(const UniqueFd& oldDir, const char* oldName, const UniqueFd& newDir
 ChangeSummary FileJobs::scanChanges(const ChangeScanRequest& request, Vault& vault) {
   std::error_code ignored;
   if (!fs::is_directory(request.workingPath, ignored)) {
-    throw GeneralError("Working directory does not exist: " + request.workingPath.string());
+    throw GeneralError("Working directory does not exist: " + pathText(request.workingPath));
   }
   const IgnoreRules& rules = request.ignoreRules;
   const BaselineDigests& baseline = request.baseline;

@@ -70,7 +70,7 @@ std::map<std::string, EntryShape> shapesBelow(const fs::path& root) {
   std::map<std::string, EntryShape> shapes;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const fs::file_status status = entry.symlink_status();
-    std::string relative = entry.path().lexically_relative(root).generic_string();
+    std::string relative = genericPathText(entry.path().lexically_relative(root));
     // The project record is compared by its content apart from its folder.
     const bool sized = fs::is_regular_file(status) && relative != "meta.json";
     shapes.emplace(std::move(relative), EntryShape{status.type(), sized ? entry.file_size() : 0});
@@ -80,7 +80,7 @@ std::map<std::string, EntryShape> shapesBelow(const fs::path& root) {
 
 // "versions/<v>/files/…": a stored copy.
 bool isStoredCopy(const std::string& relative) {
-  const fs::path path(relative);
+  const fs::path path = pathFromText(relative);
   auto part = path.begin();
   if (part == path.end() || *part != "versions" || ++part == path.end() || ++part == path.end()) return false;
   return *part == "files" && std::next(part) != path.end();
@@ -111,7 +111,7 @@ void verifyImportedSnapshots(Vault& vault, const fs::path& root, const WorkContr
   for (const fs::path& entry : entries) {
     const BaselineDigests digests = snapshotDigests(entry);
     for (std::size_t i = 0; i < digests.size(); ++i) {
-      const fs::path file = entry / "files" / digests.path(i);
+      const fs::path file = entry / "files" / pathFromText(digests.path(i));
       fs::permissions(file, fs::perms(storedMode(static_cast<mode_t>(fs::status(file).permissions()))));
     }
   }
@@ -124,8 +124,8 @@ bool holdSameProject(const fs::path& a, const fs::path& b) {
     for (const auto& [relative, shape] : shapes) {
       if (shape.type != fs::file_type::regular || isStoredCopy(relative)) continue;
       if (relative == "meta.json") {
-        if (recordWithoutFolder(a / relative) != recordWithoutFolder(b / relative)) return false;
-      } else if (readFile(a / relative) != readFile(b / relative)) {
+        if (recordWithoutFolder(a / pathFromText(relative)) != recordWithoutFolder(b / pathFromText(relative))) return false;
+      } else if (readFile(a / pathFromText(relative)) != readFile(b / pathFromText(relative))) {
         return false;
       }
     }

@@ -5,6 +5,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -17,12 +18,12 @@ std::vector<RemoteEntry> readRemotes(const VaultPaths& paths) {
   if (!fs::exists(fs::symlink_status(file))) return {};
   const Json record = readJsonFile(file);
   const auto list = record.is_object() ? record.find("remotes") : record.end();
-  if (list == record.end() || !list->is_array()) throw FormatError("The record of remotes " + file.string() + " is damaged.");
+  if (list == record.end() || !list->is_array()) throw FormatError("The record of remotes " + pathText(file) + " is damaged.");
   std::vector<RemoteEntry> remotes;
   for (const Json& item : *list) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("location") ||
         !item["location"].is_string()) {
-      throw FormatError("The record of remotes " + file.string() + " is damaged.");
+      throw FormatError("The record of remotes " + pathText(file) + " is damaged.");
     }
     remotes.push_back({item["name"].get<std::string>(), item["location"].get<std::string>()});
   }

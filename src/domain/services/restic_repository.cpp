@@ -4,6 +4,7 @@
 
 #include "core/support/child_process.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -248,7 +249,7 @@ ResticBackupSummary ResticRepository::backup(const std::vector<fs::path>& paths,
   // NUL: any name is read as it is, and no list is too long for a command line.
   arguments.insert(arguments.end(), {"--files-from-raw", "/dev/stdin"});
   std::string list;
-  for (const fs::path& path : paths) list += path.string() + '\0';
+  for (const fs::path& path : paths) list += pathText(path) + '\0';
   BackupMessages messages(control, phase);
   run(arguments, control, [&](const std::string& line) { messages.read(line); }, &list);
   return messages.summary();
@@ -272,7 +273,7 @@ std::string ResticRepository::dump(const std::string& snapshotId, const std::str
 
 void ResticRepository::restore(const std::string& snapshotId, const fs::path& target,
                                const WorkControl& control) const {
-  run({"restore", "--verify", "--target", target.string(), "--", snapshotId}, control);
+  run({"restore", "--verify", "--target", pathText(target), "--", snapshotId}, control);
 }
 
 void ResticRepository::check(const WorkControl& control) const {

@@ -61,7 +61,7 @@ BackupPlan planBackup(const FileHashes& baseHashes, const ChangeSummary& changes
   // present rules. A restore writes the version's copy over it, so it is kept
   // when its content differs.
   for (const auto& change : changes.deleted) {
-    const fs::path file = workingPath / change.path;
+    const fs::path file = workingPath / pathFromText(change.path);
     changed.insert(change.path);
     if (!fs::is_regular_file(fs::symlink_status(file))) {
       plan.deleted.push_back(change.path);
@@ -180,9 +180,9 @@ std::optional<WorkingTreeBackup> backupWorkingTree(ProjectSession& session, Loca
                                                    std::vector<ScannedFile>* files) {
   const ProjectModel& project = session.project();
   std::error_code ignored;
-  if (!fs::is_directory(project.path, ignored)) return std::nullopt;
+  if (!fs::is_directory(pathFromText(project.path), ignored)) return std::nullopt;
   return backupAgainst(session.vault(), project.id, project.currentVersion, session.currentVersionRecord(),
-                       project.path, now, scope, files, false);
+                       pathFromText(project.path), now, scope, files, false);
 }
 
 }  // namespace kivo

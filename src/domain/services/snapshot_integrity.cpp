@@ -71,7 +71,7 @@ std::vector<std::string> backupNames(const VaultPaths& paths, const std::string&
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(paths.getProjectDir(projectId) / kBackupsDirName, error)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = pathText(entry.path().filename());
     if (!name.starts_with('.') && entry.is_directory() && !entry.is_symlink()) names.push_back(name);
   }
   std::sort(names.rbegin(), names.rend());

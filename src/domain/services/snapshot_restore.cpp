@@ -104,7 +104,7 @@ void SnapshotRestore::restoreSnapshot(const std::string& projectId, const std::s
 void SnapshotRestore::restoreFromScan(ProjectSession& session, const std::string& version, const VersionModel& record,
                                       const std::vector<ScannedFile>& scanned, WorkingFileGuard& guard,
                                       const WorkControl& control) const {
-  restoreLocked(session.projectId(), version, record, session.project().path, control, &scanned, &guard);
+  restoreLocked(session.projectId(), version, record, pathFromText(session.project().path), control, &scanned, &guard);
 }
 
 void SnapshotRestore::restoreLocked(const std::string& projectId, const std::string& version,
@@ -250,7 +250,7 @@ std::optional<WorkingTreeBackup> SnapshotRestore::cleanWorkingTree(ProjectSessio
                                                                    const BeforeRestore& beforeRestore,
                                                                    ConcurrentChanges* meanwhile) const {
   const ProjectModel& project = session.project();
-  return cleanLocked(project.id, project.currentVersion, session.currentVersionRecord(), project.path,
+  return cleanLocked(project.id, project.currentVersion, session.currentVersionRecord(), pathFromText(project.path),
                      [&](std::vector<ScannedFile>& files) {
                        return backupWorkingTree(session, settings_.now(), {}, &files);
                      },

@@ -8,6 +8,7 @@
 #include "core/filesystem/temp_names.h"
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/support/sha256.h"
 #include "core/support/uuid.h"
 #include "data/models/version_record_text.h"
@@ -54,7 +55,7 @@ VersionModel SnapshotWriter::createSnapshot(ProjectSession& session, const std::
   const std::optional<BaselineDigests>& digests = session.currentVersionDigests();
   std::optional<PreviousSnapshot> current;
   if (digests) current = PreviousSnapshot{session.project().currentVersion, *digests};
-  return createLocked(session.projectId(), session.project().path, version, message, completedGoalIds, options,
+  return createLocked(session.projectId(), pathFromText(session.project().path), version, message, completedGoalIds, options,
                       current);
 }
 
@@ -106,7 +107,7 @@ VersionModel SnapshotWriter::buildSnapshot(const fs::path& finalDir, const fs::p
                                            const SnapshotOptions& options,
                                            const std::function<std::optional<PreviousSnapshot>()>& previousVersion,
                                            const std::optional<fs::path>& recordCopyFile) const {
-  const std::string version = finalDir.filename().string();
+  const std::string version = pathText(finalDir.filename());
   // Hidden until complete; every failure from here on removes it again.
   const fs::path staging = finalDir.parent_path() / ("." + version + "." + uuidV4() + ".tmp");
   bool published = false;

@@ -17,6 +17,7 @@
 #include "core/filesystem/work_folder.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "data/models/project_model.h"
@@ -44,7 +45,7 @@ std::vector<fs::directory_entry> entriesOf(const fs::path& dir) {
   return entries;
 }
 
-std::string nameOf(const fs::directory_entry& entry) { return entry.path().filename().string(); }
+std::string nameOf(const fs::directory_entry& entry) { return pathText(entry.path().filename()); }
 
 // Temporary files directly in `dir`: all of them when every writer there
 // holds the lock the caller holds, else only those whose writer is gone.
@@ -196,10 +197,10 @@ void adoptOrRemoveOrphans(const ProjectRepository& repository, const fs::path& p
   if (orphans.empty()) return;
   std::set<std::string> trackedFolders;
   for (const std::string& id : ids) {
-    if (auto record = readRecord(projectsDir / id)) trackedFolders.insert(fs::absolute(record->path).string());
+    if (auto record = readRecord(projectsDir / id)) trackedFolders.insert(pathText(fs::absolute(pathFromText(record->path))));
   }
   for (const ProjectModel& orphan : orphans) {
-    if (trackedFolders.insert(fs::absolute(orphan.path).string()).second) {
+    if (trackedFolders.insert(pathText(fs::absolute(pathFromText(orphan.path)))).second) {
       repository.addToIndex(orphan.id);
     } else {
       discardTree(projectsDir / orphan.id);  // a second project for one folder was never acknowledged

@@ -15,6 +15,7 @@
 #include "core/support/path_text.h"
 #include "core/support/json.h"
 #include "core/support/ordered_pipeline.h"
+#include "core/support/path_text.h"
 #include "core/support/sha256.h"
 #include "core/vault/vault.h"
 #include "data/models/version_digests.h"
@@ -36,7 +37,7 @@ std::vector<std::string> snapshotDirectories(const fs::path& versionsDir) {
   std::vector<std::string> names;
   if (!fs::exists(versionsDir)) return names;  // a project without snapshots
   for (const auto& entry : fs::directory_iterator(versionsDir)) {
-    std::string name = entry.path().filename().string();
+    std::string name = pathText(entry.path().filename());
     if (!entry.is_directory() || entry.is_symlink() || name.starts_with('.') || !isPlainSegment(name)) continue;
     names.push_back(std::move(name));
   }
@@ -69,7 +70,7 @@ bool isVersionUpTo(const std::string& name, const SemanticVersion& limit) {
 
 // The record held by `text`, read from `file` (named in errors).
 VersionModel decodeRecord(const std::string& text, const fs::path& file) {
-  return VersionModel::fromJson(parseJson(text, file.string()));
+  return VersionModel::fromJson(parseJson(text, pathText(file)));
 }
 
 // Gives `listed` the record read from its directory and that record's order.
@@ -186,7 +187,7 @@ std::vector<VersionModel> VersionCatalogue::listVersionSummaries(const std::stri
         if (!text) return;
         const std::optional<RawDigest> digest = digestBytes(sha256Text(*text));
         listed.read = VersionSummaryCache::Entry{listed.stat.value_or(FileStat{}), startedAt,
-                                                 digest.value_or(RawDigest{}), readVersionSummary(*text, file.string())};
+                                                 digest.value_or(RawDigest{}), readVersionSummary(*text, pathText(file))};
       },
       [&](Summarised& listed) {
         const VersionSummaryCache::Entry* entry = listed.cached ? listed.cached : listed.read ? &*listed.read : nullptr;

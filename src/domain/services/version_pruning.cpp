@@ -7,6 +7,7 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "domain/services/version_catalogue.h"
 #include "domain/services/version_pruning.h"
 
@@ -50,7 +51,7 @@ std::vector<fs::path> VersionPruning::trashVersionsAbove(const std::string& proj
   std::vector<std::string> doomed;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(settings_.paths().getVersionsDir(projectId), error)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = pathText(entry.path().filename());
     if (name.starts_with('.') || !isPlainSegment(name) || !entry.is_directory()) continue;
     try {
       if (limit < SemanticVersion::parse(name)) doomed.push_back(name);

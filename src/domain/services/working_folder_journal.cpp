@@ -10,6 +10,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 #include "domain/services/path_checks.h"
 #include "domain/services/snapshot_backup.h"
@@ -54,7 +55,7 @@ std::vector<std::string> requiredList(const Json& json, const char* key) {
 
 std::string WorkingFolderJournal::targetText() const {
   if (restoredVersion) return "v" + *restoredVersion;
-  const std::string source = fs::path(sourceDir).parent_path().filename().string();
+  const std::string source = pathText(pathFromText(sourceDir).parent_path().filename());
   if (sourceDir.starts_with(std::string(kBackupsDirName) + "/")) return "backup " + source;
   return "files of v" + source;
 }
@@ -138,13 +139,13 @@ void writeStoredCopies(const fs::path& sourceDir, const fs::path& destination, c
   fs::create_directories(destination);
   for (const std::string& path : paths) {
     makeRealParents(destination, path);
-    guard ? guard->replace(sourceDir / path, path) : replaceWithStoredCopy(sourceDir / path, destination / path);
+    guard ? guard->replace(sourceDir / pathFromText(path), path) : replaceWithStoredCopy(sourceDir / pathFromText(path), destination / pathFromText(path));
   }
 }
 
 bool removeWorkingEntry(const fs::path& root, const std::string& relative, WorkingFileGuard* guard) {
   fs::path at = root;
-  const fs::path path(relative);
+  const fs::path path = pathFromText(relative);
   for (auto part = path.begin(); part != path.end(); ++part) {
     at /= *part;
     const fs::file_status status = fs::symlink_status(at);
@@ -160,7 +161,7 @@ bool removeWorkingEntry(const fs::path& root, const std::string& relative, Worki
 std::vector<std::string> applyFileCopies(const VaultPaths& vaultPaths, const std::string& projectId,
                                          const fs::path& workingPath, const WorkingFolderJournal& journal,
                                          WorkingFileGuard* guard) {
-  writeStoredCopies(vaultPaths.getProjectDir(projectId) / journal.sourceDir, workingPath, journal.written, guard);
+  writeStoredCopies(vaultPaths.getProjectDir(projectId) / pathFromText(journal.sourceDir), workingPath, journal.written, guard);
   std::vector<std::string> removed;
   for (const std::string& path : journal.removed) {
     if (removeWorkingEntry(workingPath, path, guard)) removed.push_back(path);
@@ -215,12 +216,12 @@ std::optional<std::string> finishInterruptedOperation(const ProjectRepository& r
         scope = journal->written;
         scope.insert(scope.end(), journal->removed.begin(), journal->removed.end());
       }
-      backup = backupWorkingTree(repository.vault(), record.id, journal->fromVersion, record.path,
+      backup = backupWorkingTree(repository.vault(), record.id, journal->fromVersion, pathFromText(record.path),
                                  repository.vault().now(), scope);
       if (journal->restoredVersion) {
-        SnapshotRestore(versions).restoreSnapshot(record.id, *journal->restoredVersion, record.path);
+        SnapshotRestore(versions).restoreSnapshot(record.id, *journal->restoredVersion, pathFromText(record.path));
       } else {
-        applyFileCopies(repository.paths(), record.id, record.path, *journal);
+        applyFileCopies(repository.paths(), record.id, pathFromText(record.path), *journal);
       }
     }
     const FinishedOperation finished = finishWorkingFolderOperation(repository, versions, record, *journal, true);
@@ -231,7 +232,7 @@ std::optional<std::string> finishInterruptedOperation(const ProjectRepository& r
   std::string notice = "A " + journal->operation + " of " + record.name + " to " + journal->targetText() +
                        " was interrupted; it has now been finished.";
   if (journal->backupId) notice += " The uncommitted work it replaced is in backup " + *journal->backupId + ".";
-  if (backup) notice += " What the folder held when it was finished is in backup " + backup->directory.filename().string() + ".";
+  if (backup) notice += " What the folder held when it was finished is in backup " + pathText(backup->directory.filename()) + ".";
   return notice;
 }
 

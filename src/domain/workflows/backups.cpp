@@ -17,6 +17,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
@@ -43,7 +44,7 @@ std::vector<std::string> backupNames(const VaultPaths& paths, const std::string&
   std::vector<std::string> names;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(backupsDir(paths, projectId), missing)) {
-    std::string name = entry.path().filename().string();
+    std::string name = pathText(entry.path().filename());
     if (entry.is_directory() && !entry.is_symlink() && !name.starts_with('.')) names.push_back(std::move(name));
   }
   if (missing && missing != std::errc::no_such_file_or_directory) {
@@ -113,12 +114,12 @@ std::optional<std::string> visibleDamage(const fs::path& dir, const Manifest& ma
   for (const auto* list : {&manifest.added, &manifest.modified}) {
     for (const std::string& path : *list) {
       std::error_code missing;
-      const fs::file_status status = fs::symlink_status(dir / "files" / path, missing);
+      const fs::file_status status = fs::symlink_status(dir / "files" / pathFromText(path), missing);
       if (missing || !fs::is_regular_file(status)) return "missing " + path;
       if (!manifest.digests) continue;
       const auto digest = manifest.digests->find(path);
       if (digest == manifest.digests->end()) return path + " has no recorded digest";
-      if (digest->second != kEmptyDigest && fs::file_size(dir / "files" / path) == 0) return notRecordedBytes(path);
+      if (digest->second != kEmptyDigest && fs::file_size(dir / "files" / pathFromText(path)) == 0) return notRecordedBytes(path);
     }
   }
   return std::nullopt;
@@ -132,7 +133,7 @@ Manifest verifiedManifest(const fs::path& dir) {
   if (!manifest.digests) return manifest;
   for (const auto* list : {&manifest.added, &manifest.modified}) {
     for (const std::string& path : *list) {
-      const fs::path copy = dir / "files" / path;
+      const fs::path copy = dir / "files" / pathFromText(path);
       const OpenFile file = openRegular(copy);
       if (stream(file.first.get(), copy).digest != manifest.digests->at(path)) {
         throw FormatError(notRecordedBytes(path));
@@ -157,7 +158,7 @@ Manifest checkedManifest(const std::string& id, const fs::path& dir) {
 
 }  // namespace
 
-std::string backupId(const WorkingTreeBackup& backup) { return backup.directory.filename().string(); }
+std::string backupId(const WorkingTreeBackup& backup) { return pathText(backup.directory.filename()); }
 
 std::optional<std::string> backupNotice(const std::optional<WorkingTreeBackup>& backup,
                                         const ConcurrentChanges& meanwhile) {
@@ -264,7 +265,7 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
   result.backup = backupWorkingTree(session, repository.vault().now(), touched, &files);
-  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom,
+  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, pathFromText(project.path), files, scannedFrom,
                          result.backup);
 
   // The plan is on disk before the first working file changes: the next
@@ -282,14 +283,14 @@ BackupRestoreResult restoreBackup(const ProjectRepository& repository, const Pro
   WorkingFolderJournal journal{
       .operation = "backup restore",
       .fromVersion = project.currentVersion,
-      .sourceDir = (fs::path(kBackupsDirName) / id / "files").string(),
+      .sourceDir = pathText(fs::path(kBackupsDirName) / id / "files"),
       .written = result.restored,
       .removed = manifest.deleted,
       .backupId = result.backup ? std::optional(backupId(*result.backup)) : std::nullopt,
       .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, repository.vault().now(), "Restored backup " + id,
                 entryFor(manifest.deleted)}};
   writeWorkingFolderJournal(repository.paths(), project.id, journal);
-  result.removed = applyFileCopies(repository.paths(), project.id, project.path, journal, &guard);
+  result.removed = applyFileCopies(repository.paths(), project.id, pathFromText(project.path), journal, &guard);
   journal.entry = {journal.entry.id, journal.entry.type, journal.entry.timestamp, journal.entry.message,
                    entryFor(result.removed)};
   result.entry = journal.entry;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
 #include "domain/services/vault_recovery.h"
@@ -41,7 +42,7 @@ bool newestCheckpointIsCurrent(const Vault& vault, const ProjectModel& project, 
       if (!found->second.empty()) return false;
       continue;
     }
-    const std::string digest = change.hash ? *change.hash : FileJobs::hashFile(fs::path(project.path) / change.path);
+    const std::string digest = change.hash ? *change.hash : FileJobs::hashFile(pathFromText(project.path) / pathFromText(change.path));
     if (found->second.empty() || found->second != digest) return false;
   }
   return true;
@@ -56,11 +57,11 @@ CheckpointRun takeCheckpoint(const ProjectRepository& repository, const std::str
   if (!project) throw InputError("Project metadata is unavailable.");
   CheckpointRun run;
   std::error_code missing;
-  if (fs::is_directory(project->path, missing)) {
+  if (fs::is_directory(pathFromText(project->path), missing)) {
     requireRegisteredFolder(repository, *project);
     const ChangeSummary changes = scanAgainstCurrentVersion(vault, *project);
     if (changes.hasChanges() && !newestCheckpointIsCurrent(vault, *project, changes)) {
-      run.taken = backupWorkingTree(vault, project->id, project->currentVersion, project->path, now, {}, nullptr, true);
+      run.taken = backupWorkingTree(vault, project->id, project->currentVersion, pathFromText(project->path), now, {}, nullptr, true);
     }
   }
   std::vector<std::pair<std::string, LocalDateTime>> checkpoints;

@@ -8,6 +8,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "data/models/goal_counts.h"

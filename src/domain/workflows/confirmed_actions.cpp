@@ -1,5 +1,7 @@
 #include "confirmed_actions.h"
 
+#include "core/support/path_text.h"
+
 namespace kivo {
 namespace {
 
@@ -36,7 +38,7 @@ DeleteProjectQuestion deleteProjectQuestion(const Vault& vault, const std::strin
 }
 
 std::string deletedProjectNotice(const std::optional<std::filesystem::path>& kept) {
-  return kept ? "Project deleted. Its backups were kept in " + kept->string() + "." : "Project deleted.";
+  return kept ? "Project deleted. Its backups were kept in " + pathText(*kept) + "." : "Project deleted.";
 }
 
 std::string restoredBackupNotice(const BackupRestoreResult& result) {

@@ -5,6 +5,7 @@
 
 #include "core/filesystem/bounded_read.h"
 #include "core/filesystem/path_rules.h"
+#include "core/support/path_text.h"
 #include "core/support/utf8_text.h"
 
 namespace fs = std::filesystem;
@@ -40,8 +41,8 @@ std::vector<std::string> listWorkingFiles(const fs::path& workingFolder, const I
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(workingFolder)) {
     if (!fs::is_regular_file(entry.symlink_status())) continue;
-    std::string relative = withForwardSlashes(entry.path().lexically_relative(workingFolder).generic_string());
-    const std::string normalised = withForwardSlashes(fs::path(relative).lexically_normal().generic_string());
+    std::string relative = withForwardSlashes(genericPathText(entry.path().lexically_relative(workingFolder)));
+    const std::string normalised = withForwardSlashes(genericPathText(pathFromText(relative).lexically_normal()));
     if (!isIgnored(normalised)) files.push_back(std::move(relative));
   }
   std::sort(files.begin(), files.end());
@@ -56,7 +57,7 @@ std::vector<std::string> listSnapshotFiles(std::vector<std::string> recordedPath
 FilePreview previewFile(const fs::path& baseDir, std::string_view relativePath) {
   if (!isSafeRelativePath(relativePath)) return message(kPreviewUnreadable);
   try {
-    return decide(readBounded(baseDir / fs::path(relativePath)));
+    return decide(readBounded(baseDir / pathFromText(relativePath)));
   } catch (const std::exception&) {
     return message(kPreviewUnreadable);
   }

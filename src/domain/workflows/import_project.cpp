@@ -6,6 +6,7 @@
 #include "core/filesystem/folder_identity.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "domain/services/imported_project_check.h"
 #include "domain/services/project_tools_service.h"
 #include "domain/services/vault_recovery.h"
@@ -27,17 +28,17 @@ bool holdsFiles(const fs::path& folder) {
 std::string settleWorkingFolder(const std::string& recorded, const ImportOptions& options) {
   if (options.workingFolder) {
     const fs::path chosen = fs::absolute(*options.workingFolder);
-    if (fs::exists(chosen) && !fs::is_directory(chosen)) throw GeneralError(chosen.string() + " is not a folder.");
-    return chosen.string();
+    if (fs::exists(chosen) && !fs::is_directory(chosen)) throw GeneralError(pathText(chosen) + " is not a folder.");
+    return pathText(chosen);
   }
   // A relative path would be resolved against whichever folder the next
   // command runs in.
-  if (!fs::path(recorded).is_absolute()) {
+  if (!pathFromText(recorded).is_absolute()) {
     throw FolderChoiceNeededError(
-        recorded, "The archive's project folder \"" + recorded + "\" is not an absolute path. Choose a folder for the project.",
+        pathFromText(recorded), "The archive's project folder \"" + recorded + "\" is not an absolute path. Choose a folder for the project.",
         false);
   }
-  if (!options.adoptExistingFolder && holdsFiles(recorded)) throw FolderInUseError(recorded);
+  if (!options.adoptExistingFolder && holdsFiles(pathFromText(recorded))) throw FolderInUseError(pathFromText(recorded));
   return recorded;
 }
 
@@ -73,7 +74,7 @@ void requireImportable(const ProjectRepository& repository, const ProjectModel& 
   if (isListed(repository, record.id)) repository.requireUnusedId(record.id);
   if (fs::exists(fs::symlink_status(repository.paths().getProjectDir(record.id)))) return;
   const std::string folder = settleWorkingFolder(record.path, options);
-  repository.paths().requireOutsideVault(folder);
+  repository.paths().requireOutsideVault(pathFromText(folder));
   requireSeparateFolder(repository, folder);
   repository.requireUntrackedFolder(folder);
 }
@@ -88,7 +89,7 @@ FolderChoiceNeededError::FolderChoiceNeededError(fs::path folder, const std::str
 
 FolderInUseError::FolderInUseError(fs::path folder)
     : FolderChoiceNeededError(folder,
-                              "The archive's project folder " + folder.string() +
+                              "The archive's project folder " + pathText(folder) +
                                   " already exists and holds files. Choose a folder for the project, or adopt the "
                                   "existing folder.",
                               true) {}
@@ -113,10 +114,10 @@ std::string importStagedProject(const ProjectRepository& repository, StagedImpor
   const VaultLock vault = lockVaultForWriting(repository.vault());
   requireNewProject(repository, staged, listedBefore);
   project.path = settleWorkingFolder(project.path, options);
-  repository.paths().requireOutsideVault(project.path);
+  repository.paths().requireOutsideVault(pathFromText(project.path));
   requireSeparateFolder(repository, project.path);
   // An identity the archive brings names a folder of the machine it came from.
-  project.folderIdentity = folderIdentityOf(project.path);
+  project.folderIdentity = folderIdentityOf(pathFromText(project.path));
   if (project.path != staged.record.path || project.folderIdentity != staged.record.folderIdentity) {
     // Only the folder changes: every other key stays as the archive has it.
     const fs::path meta = staged.root / "meta.json";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/support/counted.h"
+#include "core/support/path_text.h"
 #include "data/models/semantic_version.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/version_catalogue.h"
@@ -22,7 +23,7 @@ PrunePreview previewOf(std::vector<VersionModel> deleted, std::size_t listed, co
 
 std::size_t changesAgainst(const SnapshotSettings& versions, const ProjectModel& project, const std::string& version) {
   return ChangeDetectionService(*versions.vault)
-      .detectChanges(VersionCatalogue(versions).loadVersion(project.id, version), project.path)
+      .detectChanges(VersionCatalogue(versions).loadVersion(project.id, version), pathFromText(project.path))
       .totalChanged();
 }
 

@@ -263,8 +263,8 @@ void linkSharedFiles(const fs::path& folder, const fs::path& base, const std::st
   const VersionModel record = VersionModel::fromJson(readJsonFile(folder / "meta.json"));
   for (const auto& [path, digest] : record.fileHashes) {
     if (!isSafeRelativePath(path)) untrusted(projectId, "a version record names an unsafe path");
-    const fs::path target = folder / "files" / path;
-    const fs::path source = base / "files" / path;
+    const fs::path target = folder / "files" / pathFromText(path);
+    const fs::path source = base / "files" / pathFromText(path);
     if (fs::symlink_status(target).type() != fs::file_type::not_found) continue;
     if (fs::symlink_status(source).type() != fs::file_type::regular) continue;  // verify names it missing
     fs::create_directories(target.parent_path());
@@ -369,7 +369,7 @@ bool addRemote(Vault& vault, const RemoteEntry& given, const RemotePassword& pas
   if (!repository.exists(control)) {
     // A local folder holding other files is not a repository someone forgot
     // to create: initialising there would mix restic's files with them.
-    if (local && fs::is_directory(remote.location) && !fs::is_empty(remote.location)) {
+    if (local && fs::is_directory(pathFromText(remote.location)) && !fs::is_empty(pathFromText(remote.location))) {
       throw GeneralError(remote.location + " holds files but no restic repository.");
     }
     repository.init(control);
@@ -542,7 +542,7 @@ std::string pullProject(const ProjectRepository& repository, const RemoteEntry& 
   WorkFolder work = WorkFolder::create(repository.vault(), ".import_", "pull-" + microsecondsNow());
   const fs::path root = work.path() / projectId;
   fs::create_directories(root / "versions");
-  for (const auto& [name, bytes] : manifest.records) atomicWrite(root / name, bytes, false);
+  for (const auto& [name, bytes] : manifest.records) atomicWrite(root / pathFromText(name), bytes, false);
   // Refused before any version is fetched: an id already in the vault, a
   // working folder that cannot be used.
   ProjectModel record = readProjectRecord(root / "meta.json");

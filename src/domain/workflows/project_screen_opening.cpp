@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/support/errors.h"
+#include "core/support/path_text.h"
 
 namespace kivo {
 
@@ -10,10 +11,10 @@ WatchStart startWatchingWorkingFolder(const ProjectRepository& repository, FileW
                                       const std::string& projectId) {
   const auto project = repository.loadProject(projectId);
   if (!project) return {};
-  if (!std::filesystem::is_directory(project->path)) return {.outcome = WatchStart::Outcome::folderMissing, .failure = {}};
+  if (!std::filesystem::is_directory(pathFromText(project->path))) return {.outcome = WatchStart::Outcome::folderMissing, .failure = {}};
   WatchStart start{.outcome = WatchStart::Outcome::started, .failure = {}};
   try {
-    watcher.watch(project->path);
+    watcher.watch(pathFromText(project->path));
   } catch (...) {
     start.failure = currentExceptionText();
   }

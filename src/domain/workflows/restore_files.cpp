@@ -11,6 +11,7 @@
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "domain/services/file_jobs.h"
@@ -49,14 +50,14 @@ RestoreFilesResult restoreElsewhere(const SnapshotSettings& versions, const Proj
   const fs::path vault = fs::weakly_canonical(versions.paths().getVaultRoot());
   const fs::path target = fs::weakly_canonical(fs::absolute(destination));
   if (target == vault || isBelow(target, vault)) {
-    throw InputError("Files cannot be restored into the Kivo vault (" + vault.string() + ").");
+    throw InputError("Files cannot be restored into the Kivo vault (" + pathText(vault) + ").");
   }
   const VaultLock lock = VaultLock::project(*versions.vault, project.id, LockMode::shared);
   const VersionModel record = storedVersionRecord(versions, project.id, version);
   const std::vector<std::string> paths = selectVersionFiles(record, selection);
   for (const std::string& path : paths) {
-    if (fs::exists(fs::symlink_status(target / path))) {
-      throw InputError(path + " is already in " + target.string() + "; choose an empty folder.");
+    if (fs::exists(fs::symlink_status(target / pathFromText(path)))) {
+      throw InputError(path + " is already in " + pathText(target) + "; choose an empty folder.");
     }
   }
   const fs::path filesDir = versions.paths().getVersionsDir(project.id) / version / "files";
@@ -101,7 +102,7 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Snaps
                                 const std::optional<fs::path>& destination) {
   if (destination) {
     std::error_code differs;
-    if (!fs::equivalent(*destination, shown.path, differs) || differs) {
+    if (!fs::equivalent(*destination, pathFromText(shown.path), differs) || differs) {
       return restoreElsewhere(versions, shown, version, selection, *destination);
     }
   }
@@ -123,7 +124,7 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Snaps
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup = backupWorkingTree(session, repository.vault().now(), paths, &files);
-  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom,
+  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, pathFromText(project.path), files, scannedFrom,
                          backup);
   Json metadata = Json::object();
   metadata["version"] = version;
@@ -135,17 +136,17 @@ RestoreFilesResult restoreFiles(const ProjectRepository& repository, const Snaps
   const WorkingFolderJournal journal{
       .operation = "restore",
       .fromVersion = project.currentVersion,
-      .sourceDir = (fs::path("versions") / version / "files").string(),
+      .sourceDir = pathText(fs::path("versions") / version / "files"),
       .written = paths,
       .backupId = backup ? std::optional(backupId(*backup)) : std::nullopt,
       .entry = {uuidV4(), HistoryEventType::cleanWorkingTree, repository.vault().now(),
                 restoredFilesMessage(paths.size(), version), std::move(metadata)}};
   writeWorkingFolderJournal(repository.paths(), project.id, journal);
-  applyFileCopies(repository.paths(), project.id, project.path, journal, &guard);
+  applyFileCopies(repository.paths(), project.id, pathFromText(project.path), journal, &guard);
   ConcurrentChanges meanwhile = guard.finish();
   finishWorkingFolderOperation(repository, versions, project, journal, false);
   HistoryEntry entry = journal.entry;
-  return {version, project.path, paths, std::move(backup), std::move(entry), std::move(meanwhile)};
+  return {version, pathFromText(project.path), paths, std::move(backup), std::move(entry), std::move(meanwhile)};
 }
 
 }  // namespace kivo

@@ -9,6 +9,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/support/errors.h"
 #include "core/support/json.h"
+#include "core/support/path_text.h"
 #include "core/support/uuid.h"
 #include "core/vault/vault.h"
 #include "data/models/semantic_version.h"
@@ -127,7 +128,7 @@ RollbackResult rollback(const ProjectRepository& repository, const SnapshotSetti
   std::vector<ScannedFile> files;
   const std::int64_t scannedFrom = DigestCache::nowNs();
   std::optional<WorkingTreeBackup> backup = backupWorkingTree(session, repository.vault().now(), {}, &files);
-  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, project.path, files, scannedFrom,
+  WorkingFileGuard guard(repository.vault(), project.id, project.currentVersion, pathFromText(project.path), files, scannedFrom,
                          backup);
   const std::optional<VersionModel> record = targetRecord.get();
 

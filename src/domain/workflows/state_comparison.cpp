@@ -10,6 +10,7 @@
 #include "core/filesystem/vault_lock.h"
 #include "core/support/errors.h"
 #include "core/support/input_text.h"
+#include "core/support/path_text.h"
 #include "core/support/utf8_text.h"
 #include "domain/services/change_detection_service.h"
 #include "domain/services/snapshot_settings.h"
@@ -48,7 +49,7 @@ std::map<std::string, FileStatus> compareRecords(const FileHashes& from, const F
 // turns it round.
 std::map<std::string, FileStatus> compareWithWorking(Vault& vault, const std::optional<VersionModel>& baseline,
                                                      const ProjectModel& project, bool workingIsFrom) {
-  const ChangeSummary changes = ChangeDetectionService(vault).detectChanges(baseline, project.path);
+  const ChangeSummary changes = ChangeDetectionService(vault).detectChanges(baseline, pathFromText(project.path));
   std::map<std::string, FileStatus> statuses;
   if (baseline) {
     for (const auto& [path, digest] : baseline->fileHashes) statuses[path] = FileStatus::unchanged;
@@ -62,8 +63,8 @@ std::map<std::string, FileStatus> compareWithWorking(Vault& vault, const std::op
 }
 
 bool isWorkingFileKept(const ProjectModel& project, const std::string& path) {
-  return !IgnoreRules::forDirectory(project.path).isIgnored(path) &&
-         fs::is_regular_file(fs::symlink_status(fs::path(project.path) / path));
+  return !IgnoreRules::forDirectory(pathFromText(project.path)).isIgnored(path) &&
+         fs::is_regular_file(fs::symlink_status(pathFromText(project.path) / pathFromText(path)));
 }
 
 bool holds(const ProjectModel& project, const std::optional<VersionModel>& record, const std::string& path) {
@@ -151,7 +152,7 @@ std::optional<BoundedContent> readStateCopy(const VaultPaths& paths, const Proje
   requireSafeRelativePath(relativePath, "comparison");
   const std::string path(relativePath);
   if (!isWorkingFileKept(project, path)) return std::nullopt;
-  return readBounded(fs::path(project.path) / path);
+  return readBounded(pathFromText(project.path) / pathFromText(path));
 }
 
 FileDiff diffStateFile(const SnapshotSettings& versions, const ProjectModel& project, const ComparedState& from,

@@ -5,6 +5,7 @@
 
 #include "core/filesystem/path_rules.h"
 #include "core/filesystem/snapshot_files_dir.h"
+#include "core/support/path_text.h"
 #include "core/support/utf8_text.h"
 
 namespace kivo {
@@ -58,7 +59,7 @@ std::string makeDiff(const std::vector<std::string>& first, const std::vector<st
 std::optional<BoundedContent> readSnapshotCopy(const VaultPaths& paths, std::string_view projectId,
                                                std::string_view version, std::string_view relativePath) {
   requireSafeRelativePath(relativePath, "version comparison");
-  return readBounded(snapshotFilesDir(paths, projectId, version) / std::filesystem::path(relativePath));
+  return readBounded(snapshotFilesDir(paths, projectId, version) / pathFromText(relativePath));
 }
 
 std::string compareSnapshotFile(const VaultPaths& paths, std::string_view projectId, std::string_view firstVersion,

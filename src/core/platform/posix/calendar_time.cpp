@@ -1,7 +1,7 @@
 #include "core/platform/calendar_time.h"
 
-namespace kivo::platform {
+namespace kivo {
 
 bool localCalendarTime(std::time_t seconds, std::tm& parts) { return ::localtime_r(&seconds, &parts) != nullptr; }
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -4,7 +4,7 @@
 
 extern char** environ;
 
-namespace kivo::platform {
+namespace kivo {
 
 std::optional<std::filesystem::path> environmentPath(const char* name) {
   if (const char* value = std::getenv(name)) return std::filesystem::path(value);
@@ -17,4 +17,4 @@ std::vector<std::string> environmentEntries() {
   return entries;
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -10,7 +10,7 @@
 
 #include "core/platform/file_handle.h"
 
-namespace kivo::platform {
+namespace kivo {
 namespace {
 
 bool isReadOnly(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -50,4 +50,4 @@ bool LockFile::tryLock(Mode mode) {
   }
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <type_traits>
 
-namespace kivo::platform {
+namespace kivo {
 
 static_assert(std::is_same_v<pid_t, ProcessId>);
 
@@ -14,4 +14,4 @@ ProcessId currentProcessId() { return ::getpid(); }
 
 bool processMayBeRunning(ProcessId pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-}  // namespace kivo::platform
+}  // namespace kivo

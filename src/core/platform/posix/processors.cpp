@@ -2,7 +2,7 @@
 
 #include <sched.h>
 
-namespace kivo::platform {
+namespace kivo {
 
 std::size_t availableProcessorCount() {
   cpu_set_t set;
@@ -11,4 +11,4 @@ std::size_t availableProcessorCount() {
   return static_cast<std::size_t>(CPU_COUNT(&set));
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -5,7 +5,7 @@
 
 #include <openssl/rand.h>
 
-namespace kivo::platform {
+namespace kivo {
 
 void fillRandomBytes(unsigned char* data, std::size_t size) {
   if (size > INT_MAX || RAND_bytes(data, static_cast<int>(size)) != 1) {
@@ -13,4 +13,4 @@ void fillRandomBytes(unsigned char* data, std::size_t size) {
   }
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

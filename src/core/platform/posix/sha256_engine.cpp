@@ -4,7 +4,7 @@
 
 #include <openssl/evp.h>
 
-namespace kivo::platform {
+namespace kivo {
 namespace {
 
 EVP_MD_CTX* context(void* handle) { return static_cast<EVP_MD_CTX*>(handle); }
@@ -30,4 +30,4 @@ Sha256Engine::Digest Sha256Engine::finish() {
   return digest;
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -15,9 +15,6 @@
 namespace kivo {
 namespace {
 
-using platform::utf8Text;
-using platform::wideText;
-
 constexpr std::size_t kErrorTextLimit = 64 * 1024;
 constexpr auto kInterruptGrace = std::chrono::seconds(4);
 
@@ -142,7 +139,7 @@ ChildOutcome runChild(const ChildCommand& command, const std::function<void(cons
                       const WorkControl& control) {
   if (command.argv.empty()) throw std::invalid_argument("runChild: no program");
   const std::filesystem::path program = resolveProgram(command.argv.front(), command.environment);
-  std::wstring line = platform::quotedCommandLine(command.argv);
+  std::wstring line = quotedCommandLine(command.argv);
   const std::wstring environment = environmentBlock(command.environment);
 
   Handle inputRead, inputWrite, outRead, outWrite, errRead, errWrite;

@@ -2,7 +2,7 @@
 
 #include "core/platform/win32/win32_text.h"
 
-namespace kivo::platform {
+namespace kivo {
 namespace {
 
 // One argument as the C runtime's command-line parser reads it back:
@@ -43,4 +43,4 @@ std::wstring quotedCommandLine(const std::vector<std::string>& argv) {
   return line;
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -4,7 +4,7 @@
 
 #include "core/platform/win32/win32_text.h"
 
-namespace kivo::platform {
+namespace kivo {
 
 std::optional<std::filesystem::path> environmentPath(const char* name) {
   if (const wchar_t* value = ::_wgetenv(wideText(name).c_str())) return std::filesystem::path(value);
@@ -25,4 +25,4 @@ std::vector<std::string> environmentEntries() {
   return entries;
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

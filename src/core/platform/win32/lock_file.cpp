@@ -5,7 +5,7 @@
 #include "core/platform/file_handle.h"
 #include "core/platform/win32/win32_files.h"
 
-namespace kivo::platform {
+namespace kivo {
 namespace {
 
 bool isReadOnly(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT; }
@@ -55,4 +55,4 @@ bool LockFile::tryLock(Mode mode) {
   throwErrno("cannot lock", std::filesystem::path(L"lock file"));
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace kivo::platform {
+namespace kivo {
 
 ProcessId currentProcessId() { return static_cast<ProcessId>(GetCurrentProcessId()); }
 
@@ -15,4 +15,4 @@ bool processMayBeRunning(ProcessId pid) {
   return running;
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

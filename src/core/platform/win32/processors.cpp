@@ -4,7 +4,7 @@
 
 #include <bit>
 
-namespace kivo::platform {
+namespace kivo {
 
 std::size_t availableProcessorCount() {
   DWORD_PTR processMask = 0;
@@ -17,4 +17,4 @@ std::size_t availableProcessorCount() {
   return GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

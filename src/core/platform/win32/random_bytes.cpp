@@ -6,7 +6,7 @@
 #include <climits>
 #include <stdexcept>
 
-namespace kivo::platform {
+namespace kivo {
 
 void fillRandomBytes(unsigned char* data, std::size_t size) {
   if (size > ULONG_MAX ||
@@ -15,4 +15,4 @@ void fillRandomBytes(unsigned char* data, std::size_t size) {
   }
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

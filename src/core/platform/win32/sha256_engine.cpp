@@ -6,7 +6,7 @@
 #include <climits>
 #include <stdexcept>
 
-namespace kivo::platform {
+namespace kivo {
 namespace {
 
 // The algorithm provider is opened once for the process and never closed.
@@ -53,4 +53,4 @@ Sha256Engine::Digest Sha256Engine::finish() {
   return digest;
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

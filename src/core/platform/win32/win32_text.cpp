@@ -1,6 +1,6 @@
 #include "core/platform/win32/win32_text.h"
 
-namespace kivo::platform {
+namespace kivo {
 
 std::wstring wideText(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -19,4 +19,4 @@ std::string utf8Text(std::wstring_view wide) {
   return utf8;
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

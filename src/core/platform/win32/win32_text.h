@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace kivo::platform {
+namespace kivo {
 
 // UTF-8 text as UTF-16 for the wide Win32 calls, and back.
 std::wstring wideText(std::string_view utf8);
 std::string utf8Text(std::wstring_view wide);
 
-}  // namespace kivo::platform
+}  // namespace kivo

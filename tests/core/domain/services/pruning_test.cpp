@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/filesystem/remove_tree.h"
 #include "core/support/errors.h"
 #include "domain/services/version_pruning.h"
 #include "version_test_support.h"
@@ -40,7 +41,7 @@ TEST_F(PruningTest, PruneKeepsTheNewestAndTheProtectedVersion) {
       {0, "1.0.2", {"1.0.2"}},
   };
   for (const auto& c : cases) {
-    fs::remove_all(versionsDir());
+    removeTree(versionsDir());
     snapshots(all);
     pruning.pruneVersions(kProject, c.keep, c.protectedVersion);
     EXPECT_EQ(listed(), c.remaining) << "keep " << c.keep << ", protected " << c.protectedVersion;
