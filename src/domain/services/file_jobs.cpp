@@ -132,7 +132,7 @@ void storeWorkingFile(const SnapshotCopyRequest& request, const CopyGroup& group
 // when the previous snapshot has it and its digest is not known.
 void readExcludedFile(const SnapshotCopyRequest& request, CopyItem& item) {
   if (request.changes == nullptr || !item.previousIndex || !item.file.digest.empty()) return;
-  item.digest = sha256File(request.workingPath / item.file.path);
+  item.digest = sha256File(request.workingPath / pathFromText(item.file.path));
   item.fresh = true;
 }
 

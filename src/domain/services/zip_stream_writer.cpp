@@ -59,7 +59,7 @@ bool isAscii(std::string_view text) {
 // The DOS date and time of `mtime` in local time (years before 1980 become 1980).
 std::pair<std::uint16_t, std::uint16_t> dosDateTime(std::int64_t mtime) {
   std::tm local{};
-  if (!platform::localCalendarTime(static_cast<std::time_t>(mtime), local)) return {(1 << 5) | 1, 0};
+  if (!localCalendarTime(static_cast<std::time_t>(mtime), local)) return {(1 << 5) | 1, 0};
   if (local.tm_year < 80) local.tm_year = 80;
   const auto date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
   const auto time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec >> 1));
