@@ -15,6 +15,7 @@
 #include "core/filesystem/vault_paths.h"
 #include "core/platform/file_status.h"
 #include "core/support/sha256.h"
+#include "domain/services/version_summary_bytes.h"
 
 namespace kivo {
 namespace {
@@ -64,15 +65,8 @@ std::optional<std::pair<std::shared_ptr<const char[]>, std::string_view>> openCo
     return std::nullopt;
   }
 
-  record.version = in->text();
+  readVersionSummary(*in, record);
   if (record.version != version) return std::nullopt;
-  record.message = in->text();
-  record.createdAt = LocalDateTime::parse(in->text());
-  if (in->number<std::uint8_t>() != 0) record.authorNote = std::string(in->text());
-  record.completedGoalIds = in->texts();
-  record.tags = in->texts();
-  record.fileCount = in->number<std::int64_t>();
-  record.totalSizeBytes = in->number<std::int64_t>();
   return std::make_pair(std::move(content->first), *body);
 }
 
@@ -108,15 +102,7 @@ void writeCopyContent(const VersionModel& record, const FileStat& recordStat, co
   putBinary(out, recordStat.device);
   putBinary(out, madeAtNs);
   out.append(reinterpret_cast<const char*>(recordDigest.data()), recordDigest.size());
-  putCacheText(out, record.version);
-  putCacheText(out, record.message);
-  putCacheText(out, record.createdAt.toIso());
-  putBinary(out, static_cast<std::uint8_t>(record.authorNote ? 1 : 0));
-  if (record.authorNote) putCacheText(out, *record.authorNote);
-  putCacheTexts(out, record.completedGoalIds);
-  putCacheTexts(out, record.tags);
-  putBinary(out, record.fileCount);
-  putBinary(out, record.totalSizeBytes);
+  putVersionSummary(out, record);
   putBinary(out, static_cast<std::uint64_t>(record.fileHashes.size()));
   for (const auto& [path, digest] : record.fileHashes) {
     putCacheText(out, path);

@@ -7,6 +7,7 @@
 #include "core/filesystem/digest_cache.h"
 #include "core/filesystem/vault_paths.h"
 #include "core/support/sha256.h"
+#include "domain/services/version_summary_bytes.h"
 
 namespace kivo {
 namespace {
@@ -43,15 +44,7 @@ VersionSummaryCache VersionSummaryCache::load(const std::filesystem::path& file)
       entry.stat.device = in.number<std::uint64_t>();
       entry.madeAtNs = in.number<std::int64_t>();
       std::memcpy(entry.recordDigest.data(), in.take(kRawDigestSize).data(), kRawDigestSize);
-      VersionModel& summary = entry.summary;
-      summary.version = in.text();
-      summary.message = in.text();
-      summary.createdAt = LocalDateTime::parse(in.text());
-      if (in.number<std::uint8_t>() != 0) summary.authorNote = std::string(in.text());
-      summary.completedGoalIds = in.texts();
-      summary.tags = in.texts();
-      summary.fileCount = in.number<std::int64_t>();
-      summary.totalSizeBytes = in.number<std::int64_t>();
+      readVersionSummary(in, entry.summary);
       cache.entries_.insert_or_assign(std::move(name), std::move(entry));
     }
     if (!in.atEnd()) cache.entries_.clear();
@@ -134,16 +127,7 @@ void VersionSummaryCache::save(const std::filesystem::path& file) const {
     putBinary(out, entry.stat.device);
     putBinary(out, entry.madeAtNs);
     out.append(reinterpret_cast<const char*>(entry.recordDigest.data()), entry.recordDigest.size());
-    const VersionModel& summary = entry.summary;
-    putCacheText(out, summary.version);
-    putCacheText(out, summary.message);
-    putCacheText(out, summary.createdAt.toIso());
-    putBinary(out, static_cast<std::uint8_t>(summary.authorNote ? 1 : 0));
-    if (summary.authorNote) putCacheText(out, *summary.authorNote);
-    putCacheTexts(out, summary.completedGoalIds);
-    putCacheTexts(out, summary.tags);
-    putBinary(out, summary.fileCount);
-    putBinary(out, summary.totalSizeBytes);
+    putVersionSummary(out, entry.summary);
   }
   replaceCacheFile(file, {out});
 }
