@@ -39,4 +39,8 @@ mkdir -p "$WINEPREFIX"
 "$wine_bin" wineboot --init >/dev/null 2>&1
 
 cd "$build"
-ctest --output-on-failure --timeout 600 --parallel "${KIVO_JOBS:-$(nproc)}" "${selection[@]}" "$@"
+# Now and then, with many tests starting at once, wine fails to start a test
+# process at all (it fails at once, printing nothing); such a test gets a
+# second run; a failure that repeats still fails the run.
+ctest --output-on-failure --timeout 600 --repeat until-pass:2 --parallel "${KIVO_JOBS:-$(nproc)}" \
+  "${selection[@]}" "$@"
